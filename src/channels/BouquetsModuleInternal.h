@@ -103,6 +103,8 @@ struct SaveContext {
         quint64 content = 0;
         // The form of a file the set did not have, as it was written.
         std::optional<SetFileForm::Form> made;
+        // The file read was kept as it was (not written anew).
+        bool kept = false;
     };
     QList<Written> written;
     bool servicesWritten = false;

@@ -1,6 +1,7 @@
 // Reading and writing the files of a settings set in the form each file had.
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
 #include <optional>
@@ -14,7 +15,6 @@
 #include "channels/FolderRead.h"
 #include "channels/FolderSwap.h"
 #include "channels/ServiceModul.h"
-#include "channels/SettingsSetCheck.h"
 #include "core/ChannelFiles.h"
 #include "platform/sys/FileContents.h"
 #include "platform/sys/FolderWalk.h"
@@ -208,9 +208,10 @@ bool keepAsRead(const SetFileForm::Form& form, const QString& from, const QStrin
     });
 }
 
-void noteWritten(const QString& item, int copy, quint64 content, const std::optional<SetFileForm::Form>& form) {
+void noteWritten(const QString& item, int copy, quint64 content, const std::optional<SetFileForm::Form>& form,
+                 bool kept = false) {
     if (SaveContext* save = currentSave())
-        save->written.append({item, copy, content, form});
+        save->written.append({item, copy, content, form, kept});
 }
 
 } // namespace
@@ -246,8 +247,12 @@ ReadResult readSetBytes(const QString& path, QByteArray& bytes) {
             return ReadResult::Unreadable;
         break;
     }
-    bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    // What identified the file as its bytes were read: a look by the path after the read could see
+    // another file, or one changed meanwhile.
+    struct stat before;
+    const bool looked = PathBytes::retried([&] { return ::fstat(f.handle(), &before); }) == 0;
+    // Read through the descriptor: Qt tries an interrupted read again for ever.
+    if (!PathBytes::readAll(f.handle(), &bytes))
         return ReadResult::Unreadable;
     // A save in place of this folder's files notes what each held without reading it again.
     FileContents::noteOpen(f.handle(), bytes);
@@ -256,7 +261,9 @@ ReadResult readSetBytes(const QString& path, QByteArray& bytes) {
         // folder's own item: a save keeps, writes through or replaces that one. An item read from
         // a cut save's temporary is kept from there until that save is finished.
         SetFileForm::Form form = SetFileForm::formOf(path, bytes);
-        form.bytesHash = SettingsSetCheck::hashOfRead(path, bytes);
+        form.bytesHash = SetFileForm::hashOfBytes(bytes);
+        form.steady =
+            looked && SetFileForm::identityOf(before) == form.identity() && before.st_size == bytes.size();
         if (const QString named = FolderRead::named(path); named != path) {
             const QString readFrom = FileAttributes::linkText(path);
             if (FolderSwap::isTempName(QFileInfo(readFrom).fileName()))
@@ -331,7 +338,7 @@ bool writeSetFileAs(const QString& folder, const QString& name, quint64 content,
         // Kept from where what was read is now: the file, or the temporary of a save cut short.
         if (const QString from = SetFileForm::heldAt(*form);
             !from.isEmpty() && keepAsRead(*form, from, target)) {
-            noteWritten(item, copy, content, std::nullopt);
+            noteWritten(item, copy, content, std::nullopt, true);
             return true;
         }
     }
@@ -362,8 +369,9 @@ bool writeSetFileAs(const QString& folder, const QString& name, quint64 content,
     std::optional<SetFileForm::Form> made;
     if (!form) {
         QFile file;
-        if (PathBytes::openForReading(file, written))
-            made = SetFileForm::formOf(written, file.read(4096));
+        QByteArray head;
+        if (PathBytes::openForReading(file, written) && PathBytes::readAll(file.handle(), &head, 4096))
+            made = SetFileForm::formOf(written, head);
     }
     noteWritten(item, copy, content, made);
     return true;
@@ -454,6 +462,14 @@ void noteContents() {
 
 void formsFollowSave(const SaveContext& save, const QString& folder) {
     auto& forms = state().Forms;
+    // Files the save wrote anew (not kept as read): what they hold now is read back once, for a
+    // later save to tell them from files another program wrote meanwhile.
+    QSet<QString> rewritten;
+    for (const auto& w : save.written) {
+        if (!w.kept)
+            rewritten.insert(w.item);
+    }
+    QSet<QString> followed;
     for (const auto& w : save.written) {
         const QString path = ChannelFiles::join(folder, w.item);
         auto it = forms.find(w.item);
@@ -463,8 +479,13 @@ void formsFollowSave(const SaveContext& save, const QString& folder) {
         // into another folder, for an upload, is no new home for the set).
         if (it == forms.end() || (!w.made && it->path != path && SetFileForm::unchanged(*it)))
             continue;
+        followed.insert(w.item);
         SetFileForm::identify(*it, path);
         it->content[w.copy] = w.content;
+    }
+    for (const QString& item : std::as_const(followed)) {
+        if (rewritten.contains(item))
+            SetFileForm::identifyWithBytes(forms[item], ChannelFiles::join(folder, item));
     }
 }
 

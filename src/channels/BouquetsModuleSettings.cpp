@@ -144,9 +144,13 @@ QString readFailure(const QString& path) {
     if (!PathBytes::openForReading(file, path, &why))
         return why;
     char buffer[64 * 1024];
-    while (file.read(buffer, sizeof buffer) > 0) {
+    for (;;) {
+        const ssize_t n = PathBytes::retried([&] { return ::read(file.handle(), buffer, sizeof buffer); });
+        if (n == 0)
+            return QString();
+        if (n < 0)
+            return PathBytes::errorText(errno);
     }
-    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
 }
 
 namespace {
@@ -489,6 +493,16 @@ QString notesUnreadText(const QString& name, const QStringList& whys, const QStr
         .arg(name, whys.join(QLatin1Char('\n')), notes.join(QStringLiteral(", ")));
 }
 
+// Names for a message: the first few, and how many more.
+QString namesShort(const QStringList& names) {
+    constexpr qsizetype kShown = 10;
+    if (names.size() <= kShown)
+        return names.join(QStringLiteral(", "));
+    return QStringLiteral("%1 and %2 more")
+        .arg(names.mid(0, kShown).join(QStringLiteral(", ")))
+        .arg(names.size() - kShown);
+}
+
 // Says what finishing the saves file by file of folder (a resolved path) that were cut short
 // did, at an open or a save: a save does not say again what the folder's open said.
 FolderSwap::CutSave clearCutSave(const QString& folder, const QString& name, bool atSave) {
@@ -527,11 +541,20 @@ FolderSwap::CutSave clearCutSave(const QString& folder, const QString& name, boo
                          "%1\nThe next open says this again, and a save of the folder replaces that save.")
                          .arg(cut.recordStays);
     } else if (cut.finished || !cut.recordStays.isEmpty()) {
-        lines << (cut.finished
-                      ? QStringLiteral("The last save of \"%1\" had been cut short and was finished now.")
-                            .arg(name)
-                      : QStringLiteral("The last save of \"%1\" had been cut short and is finished.")
-                            .arg(name));
+        if (cut.finished && !cut.placedNow && !cut.oldRemoved.isEmpty()) {
+            // Every file of that save was in place: only files of the old set it could not remove
+            // were left, and those went now.
+            lines << QStringLiteral(
+                         "The last save of \"%1\" was finished now: it had left files of the old set "
+                         "in the folder, which were removed: %2.")
+                         .arg(name, namesShort(cut.oldRemoved));
+        } else {
+            lines << (cut.finished
+                          ? QStringLiteral("The last save of \"%1\" had been cut short and was finished now.")
+                                .arg(name)
+                          : QStringLiteral("The last save of \"%1\" had been cut short and is finished.")
+                                .arg(name));
+        }
         if (!cut.recordStays.isEmpty())
             lines << QStringLiteral(
                          "Its record stays, as the disk did not confirm all of it or it could not be "
@@ -872,8 +895,9 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
             QStringList made;
             if (!copyRecursively(ChannelFiles::join(path, item), ChannelFiles::join(building, item), made,
                                  &save.lost)) {
+                const QString why = PathBytes::errorText(errno);
                 if (!unread.contains(item))
-                    return abandon(name, QStringLiteral("Could not copy \"%1\"").arg(item));
+                    return abandon(name, QStringLiteral("Could not copy \"%1\": %2").arg(item, why));
                 *stays = item;
                 return abandon(name, QString());
             }

@@ -183,8 +183,8 @@ bool copy(const QString& from, const QString& to, Lost* lost) {
     QFile in;
     if (!PathBytes::openForReading(in, from))
         return false;
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!PathBytes::readAll(in.handle(), &bytes))
         return false;
     const int fd = ::open(t.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)

@@ -1,6 +1,7 @@
 #include "channels/FolderLock.h"
 
 #include "channels/FolderSwap.h"
+#include "platform/sys/PathBytes.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -85,14 +86,13 @@ Attempt lockOne(const QByteArray& path, bool folder, bool blocking, int* fd) {
             folder ? ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : openLockFile(path);
         if (f < 0)
             return Attempt::NoLock;
-        int r;
-        do {
-            r = ::flock(f, LOCK_EX | (blocking ? 0 : LOCK_NB));
-        } while (r != 0 && errno == EINTR);
+        const int r = PathBytes::retried([&] { return ::flock(f, LOCK_EX | (blocking ? 0 : LOCK_NB)); });
         if (r != 0) {
             const int e = errno;
             ::close(f);
-            return e == EWOULDBLOCK ? Attempt::Busy : Attempt::NoLock;
+            // A lock interrupted every time may be held by another program: as busy, never as
+            // one this file system cannot hold.
+            return e == EWOULDBLOCK || e == EINTR ? Attempt::Busy : Attempt::NoLock;
         }
         // A holder removes the lock file as it lets go, and a save may put another folder under
         // the name: the lock counts on what has the name now, else that is tried.

@@ -57,9 +57,12 @@ FolderRead::Opened FolderRead::open(const QString& path, QFile& file) {
         return Opened::Elsewhere;
     const QByteArray item = PathBytes::encode(name);
     struct stat st;
-    if (::fstatat(read->m_fd, item.constData(), &st, 0) != 0 || !S_ISREG(st.st_mode))
+    // An interrupted look or open is made again, as the read is.
+    if (PathBytes::retried([&] { return ::fstatat(read->m_fd, item.constData(), &st, 0); }) != 0 ||
+        !S_ISREG(st.st_mode))
         return Opened::Missing;
-    const int fd = ::openat(read->m_fd, item.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd =
+        PathBytes::retried([&] { return ::openat(read->m_fd, item.constData(), O_RDONLY | O_CLOEXEC); });
     if (fd < 0)
         return Opened::Unreadable;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -320,16 +320,10 @@ int lookAt(int dirfd, const QByteArray& name, struct stat* st) {
 }
 
 ssize_t readOf(int fd, const QByteArray& name, char* into, size_t size) {
-    for (int interrupted = 0;; ++interrupted) {
+    return PathBytes::retried([&]() -> ssize_t {
         const int fault = injected(ReadCall::Read, name);
-        const ssize_t n = fault != 0 ? (errno = fault, -1) : ::read(fd, into, size);
-        if (n >= 0 || errno != EINTR)
-            return n;
-        if (interrupted == kMostInterrupted) {
-            errno = EINTR;
-            return -1;
-        }
-    }
+        return fault != 0 ? (errno = fault, -1) : ::read(fd, into, size);
+    });
 }
 
 SmallRead readSmallAt(int dirfd, const QByteArray& name, qint64 limit) {

@@ -96,6 +96,10 @@ bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& 
 struct CutSave {
     // A record was finished.
     bool finished = false;
+    // Of the records finished: files were put in place now (else every file was in place already,
+    // and only files of the old set were still there), and the files of the old set removed now.
+    bool placedNow = false;
+    QStringList oldRemoved;
     // A record whose folder was changed since, so that nothing of it was done: the items that
     // are not as that save left them, each "NAME (why)", and those it had already put in place
     // (their temporaries gone, whatever the files hold now).

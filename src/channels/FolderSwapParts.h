@@ -68,10 +68,8 @@ SmallRead readSmallAt(int dirfd, const QByteArray& name, qint64 limit);
 // fstatat(dirfd, name) without following a link, as the read fault hook lets it: 0, or the
 // system's error number.
 int lookAt(int dirfd, const QByteArray& name, struct stat* st);
-// read(fd) of the file name, as the read fault hook lets it; an interrupted read is tried again,
-// but no more than kMostInterrupted times in a row (a broken FUSE server may interrupt every one):
-// then it fails with EINTR, a file that cannot be read.
-constexpr int kMostInterrupted = 1000;
+// read(fd) of the file name, as the read fault hook lets it; an interrupted read is tried again as
+// PathBytes::retried() does: then it fails with EINTR, a file that cannot be read.
 ssize_t readOf(int fd, const QByteArray& name, char* into, size_t size);
 
 // The note of a temporary made elsewhere, and removing the temporaries that notes of folder

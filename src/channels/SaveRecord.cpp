@@ -704,6 +704,8 @@ struct Placing {
     qsizetype placed = 0;
     // Anything was renamed or removed.
     bool did = false;
+    // The files of the old set removed now.
+    QStringList removed;
     // After a failure: the new files, the old ones still there, and the new ones not there yet.
     QStringList fresh, old, missing;
     // After a failure: items whose new text is in a temporary, and items the save removes that
@@ -760,6 +762,7 @@ void removeOldFiles(Dirs& dirs, const Record& what, const std::vector<Dir*>& in,
         }
         if (stepAllowed(Step::OldRemoved) ? ::unlinkat(folder.fd, r.file.constData(), 0) == 0 : (errno = EIO, false)) {
             out.did = true;
+            out.removed << PathBytes::decode(r.file);
             continue;
         }
         out.failedErrno = errno;
@@ -1247,6 +1250,8 @@ CutSave finishCutSave(const QString& folder) {
         const Placing done = place(dirs, name, record, now.dirs, now.placed);
         out.finished = out.finished || done.did;
         if (done.failed.isEmpty()) {
+            out.placedNow = out.placedNow || done.placed > 0;
+            out.oldRemoved += done.removed;
             for (const QByteArray& r : record.replaces)
                 dropped.insert(r);
             if (!done.notOnDisk.isEmpty()) {

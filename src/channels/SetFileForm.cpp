@@ -3,7 +3,13 @@
 #include <QFile>
 #include <QHashFunctions>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 #include "core/ChannelFiles.h"
 #include "platform/sys/PathBytes.h"
@@ -110,19 +116,142 @@ Form formOf(const QString& path, const QByteArray& bytes) {
     return form;
 }
 
+Identity identityOf(const struct stat& st) {
+    return Identity{st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                    qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, quint64(st.st_ino),
+                    quint64(st.st_dev)};
+}
+
+namespace {
+
+// File systems of this machine's own disks and memory, whose change time is the kernel's clock at
+// each change: no call sets it.
+bool keepsChangeTime(__fsword_t type) {
+    constexpr __fsword_t kZfs = 0x2FC12FC1;
+    constexpr __fsword_t kJfs = 0x3153464A;
+    constexpr __fsword_t kBcachefs = 0xCA451A4E;
+    switch (type) {
+    case EXT4_SUPER_MAGIC: // ext2, ext3 and ext4
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case RAMFS_MAGIC:
+    case REISERFS_SUPER_MAGIC:
+    case NILFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case kZfs:
+    case kJfs:
+    case kBcachefs:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr qsizetype kBlock = 64 * 1024;
+constexpr quint64 kHashStart = 0x9e3779b97f4a7c15ull;
+
+quint64 hashBlock(quint64 h, QByteArrayView block) {
+    return qHash(block, size_t(h)) * 0x100000001b3ull + quint64(block.size());
+}
+
+} // namespace
+
+bool identityProves(const QString& path) {
+    const QByteArray p = PathBytes::encode(path);
+    struct statfs fs;
+    if (PathBytes::retried([&] { return ::statfs(p.constData(), &fs); }) != 0)
+        return false;
+    return keepsChangeTime(fs.f_type);
+}
+
+quint64 hashOfBytes(QByteArrayView bytes) {
+    quint64 h = kHashStart;
+    qsizetype at = 0;
+    for (; bytes.size() - at >= kBlock; at += kBlock)
+        h = hashBlock(h, bytes.sliced(at, kBlock));
+    h = hashBlock(h, bytes.sliced(at));
+    return h ? h : 1;
+}
+
+std::optional<Content> contentOf(const QString& path) {
+    const QByteArray p = PathBytes::encode(path);
+    // Not blocking: a FIFO named like a set file would hold the look.
+    const int fd =
+        PathBytes::retried([&] { return ::open(p.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
+    if (fd < 0)
+        return std::nullopt;
+    // Where it fails, errno says why.
+    const auto fail = [fd](int error) -> std::optional<Content> {
+        ::close(fd);
+        errno = error;
+        return std::nullopt;
+    };
+    struct stat before;
+    if (PathBytes::retried([&] { return ::fstat(fd, &before); }) != 0)
+        return fail(errno);
+    if (!S_ISREG(before.st_mode))
+        return fail(EINVAL);
+    // A block at a time, so that a large lamedb costs no memory of its size.
+    QByteArray block(kBlock, Qt::Uninitialized);
+    quint64 h = kHashStart;
+    qint64 total = 0;
+    for (bool end = false; !end;) {
+        qsizetype filled = 0;
+        while (filled < kBlock) {
+            const ssize_t n = PathBytes::retried(
+                [&] { return ::read(fd, block.data() + filled, size_t(kBlock - filled)); });
+            if (n < 0)
+                return fail(errno);
+            if (n == 0) {
+                end = true;
+                break;
+            }
+            filled += n;
+        }
+        h = hashBlock(h, QByteArrayView(block.constData(), filled));
+        total += filled;
+    }
+    struct stat after;
+    const bool steady = PathBytes::retried([&] { return ::fstat(fd, &after); }) == 0 &&
+                        identityOf(after) == identityOf(before) && total == before.st_size;
+    ::close(fd);
+    Content content{total, h ? h : 1, std::nullopt};
+    if (steady)
+        content.id = identityOf(before);
+    return content;
+}
+
 bool identify(Form& form, const QString& path) {
     struct stat st;
     form.path = path;
     form.readFrom.clear();
-    if (::stat(PathBytes::encode(path).constData(), &st) != 0) {
+    form.steady = true;
+    const QByteArray p = PathBytes::encode(path);
+    if (PathBytes::retried([&] { return ::stat(p.constData(), &st); }) != 0) {
         form.size = -1;
         return false;
     }
-    form.size = st.st_size;
-    form.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    form.inode = st.st_ino;
-    form.device = st.st_dev;
+    const Identity id = identityOf(st);
+    form.size = id.size;
+    form.mtimeNs = id.mtimeNs;
+    form.ctimeNs = id.ctimeNs;
+    form.inode = id.inode;
+    form.device = id.device;
     form.mode = int(st.st_mode & 07777);
+    return true;
+}
+
+bool identifyWithBytes(Form& form, const QString& path) {
+    form.bytesHash = 0;
+    if (!identify(form, path))
+        return false;
+    const std::optional<Content> content = contentOf(path);
+    if (!content)
+        return false;
+    form.bytesHash = content->hash;
+    // The identity is the one the bytes had, where nothing changed them between the two looks.
+    form.steady = content->id == form.identity();
     return true;
 }
 
@@ -130,8 +259,20 @@ namespace {
 
 bool holds(const Form& form, const QString& path) {
     Form now;
-    return identify(now, path) && now.size == form.size && now.mtimeNs == form.mtimeNs &&
-           now.inode == form.inode && now.device == form.device;
+    if (!identify(now, path) || now.size != form.size || now.mtimeNs != form.mtimeNs ||
+        now.inode != form.inode || now.device != form.device)
+        return false;
+    // Where identities prove, the change time must be the one taken. Elsewhere the same identity
+    // stands unless the check before a save into the folder read other bytes there
+    // (SettingsSetCheck), which took it back: reading every file kept would cost a stick's save
+    // as much again.
+    if (form.steady && (now.ctimeNs == form.ctimeNs || !identityProves(path)))
+        return true;
+    // Only the bytes tell here.
+    if (form.bytesHash == 0)
+        return false;
+    const std::optional<Content> content = contentOf(path);
+    return content && content->hash == form.bytesHash;
 }
 
 } // namespace

@@ -1,8 +1,13 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
+
+#include <optional>
+
+struct stat;
 
 // How a file of an opened settings set was written (line ends, byte-order mark, the form of
 // its "#SERVICE" lines, the heading of a list, its mode) and what it held, so that a save
@@ -26,6 +31,39 @@ inline const QByteArray& bom() {
     return b;
 }
 
+// Where the disk keeps a file and the times it gives it.
+struct Identity {
+    qint64 size = -1;
+    qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+    bool operator==(const Identity&) const = default;
+};
+Identity identityOf(const struct stat& st);
+
+// Whether an identity that stayed the same proves that the file at path holds what it held: only
+// where its file system keeps a change time that no program can set back (ext2/3/4, XFS, Btrfs,
+// tmpfs, F2FS and their like). On FUSE (exFAT and NTFS sticks among them), FAT, exFAT, NTFS and
+// network file systems a program can give other bytes of the same size the old times, or the
+// change time is only the modification time: there only the bytes tell.
+bool identityProves(const QString& path);
+
+// A hash of bytes, made a block at a time, so that a file's bytes hash alike however they are
+// read; never 0.
+quint64 hashOfBytes(QByteArrayView bytes);
+// What a file holds now, read a block at a time through one descriptor (an interrupted call tried
+// again as PathBytes::retried() does): the size and hash of its bytes, and its identity while they
+// were read (none where it changed meanwhile). None where it is no regular file or cannot be read,
+// errno then saying why.
+struct Content {
+    qint64 size = -1;
+    quint64 hash = 0;
+    std::optional<Identity> id;
+    bool sameBytes(const Content& other) const { return size == other.size && hash == other.hash; }
+};
+std::optional<Content> contentOf(const QString& path);
+
 struct Form {
     // Where the file was read or last written, with what identified it then.
     QString path;
@@ -34,8 +72,12 @@ struct Form {
     QString readFrom;
     qint64 size = -1;
     qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0;
     quint64 inode = 0;
     quint64 device = 0;
+    // The identity is that of the bytes hashed (bytesHash): nothing changed the file while it was
+    // read.
+    bool steady = true;
     int mode = -1;
     LineEnd lineEnd = LineEnd::LF;
     bool bom = false;
@@ -50,18 +92,25 @@ struct Form {
     // Hash of the text the writer makes of what was read (per copy: a bouquet file may be
     // named in the TV and in the radio list); 0 while unknown.
     quint64 content[2] = {0, 0};
-    // Hash of the bytes read, for a file that makes a folder a settings set
-    // (SettingsSetCheck::hashOfRead); 0 for other files and while unknown.
+    // Hash of the bytes read or written (hashOfBytes, with a byte-order mark the file has); 0
+    // while unknown.
     quint64 bytesHash = 0;
+
+    Identity identity() const { return {size, mtimeNs, ctimeNs, inode, device}; }
 };
 
 // The form of the file at path, from its bytes (with a byte-order mark, if it has one).
 Form formOf(const QString& path, const QByteArray& bytes);
-// Takes path's identity (size, time, inode, mode) as it is now, the form then being of path alone;
+// Takes path's identity (size, times, inode, mode) as it is now, the form then being of path alone;
 // false when it is gone.
 bool identify(Form& form, const QString& path);
+// The same with what path holds now, read for it (bytesHash); false when it cannot be read, and
+// bytesHash is then unknown.
+bool identifyWithBytes(Form& form, const QString& path);
 // Where the file the form was taken of still is, unchanged: form.path, or form.readFrom while
-// path is not that file yet; empty when neither is.
+// path is not that file yet; empty when neither is. Where identities prove (identityProves()),
+// its identity and change time tell; elsewhere its identity does, unless the form is not steady
+// (the check before a save found other bytes there): then the file's bytes must be those hashed.
 QString heldAt(const Form& form);
 // Whether the file the form was taken of is still there unchanged.
 bool unchanged(const Form& form);

@@ -3,10 +3,15 @@
 #include <QDir>
 #include <QHash>
 #include <QList>
+#include <QSet>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,6 +28,9 @@ namespace SettingsSetCheck {
 
 namespace {
 
+using SetFileForm::Content;
+using SetFileForm::Identity;
+
 // The files that make a folder a settings set.
 constexpr int kNames = 4;
 const QLatin1String kSetFiles[kNames] = {QLatin1String("lamedb"), QLatin1String("services"),
@@ -30,100 +38,94 @@ const QLatin1String kSetFiles[kNames] = {QLatin1String("lamedb"), QLatin1String(
 // What follows the file's name in a temporary of FolderSwap::makeTempBeside: ".saving-XXXXXX".
 constexpr qsizetype kTempTail = 14;
 
-// Where the disk keeps a file and the times it gives it: numbers that change while the bytes stay
-// (a stick mounted again, a folder copied back), but that do not stay while the bytes change, the
-// change time included (no program can set it back).
-struct Identity {
-    qint64 size = -1;
-    qint64 mtimeNs = 0;
-    qint64 ctimeNs = 0;
-    quint64 inode = 0;
-    quint64 device = 0;
-    bool operator==(const Identity&) const = default;
-};
-
 // What a look at a path finds. Any error but "no such file" is one that cannot be looked at: it
-// proves nothing absent.
+// proves nothing absent. An interrupted look is made again, as reads are.
 enum class Found { File, Missing, NoFile, Unreadable };
 
-Found fileAt(const QString& path, struct stat* st) {
-    if (::stat(PathBytes::encode(path).constData(), st) != 0)
+Found fileAt(const QString& path, Identity* id) {
+    const QByteArray p = PathBytes::encode(path);
+    struct stat st;
+    if (PathBytes::retried([&] { return ::stat(p.constData(), &st); }) != 0)
         return errno == ENOENT || errno == ENOTDIR ? Found::Missing : Found::Unreadable;
-    return S_ISREG(st->st_mode) ? Found::File : Found::NoFile;
+    if (!S_ISREG(st.st_mode))
+        return Found::NoFile;
+    *id = SetFileForm::identityOf(st);
+    return Found::File;
 }
 
 std::optional<Identity> identityOf(const QString& path) {
-    struct stat st;
-    if (fileAt(path, &st) != Found::File)
-        return std::nullopt;
-    return Identity{st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                    qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, quint64(st.st_ino),
-                    quint64(st.st_dev)};
+    Identity id;
+    return fileAt(path, &id) == Found::File ? std::optional<Identity>(id) : std::nullopt;
 }
 
-// What a file holds: its size and a hash of its bytes.
-struct Content {
-    qint64 size = -1;
-    quint64 hash = 0;
-    bool operator==(const Content&) const = default;
+// A folder opened once for a look: each of its files (thousands of bouquet files) is looked at
+// through the handle, not by a path the system walks again for each.
+class Handle {
+public:
+    explicit Handle(const QString& folder) : m_folder(folder) {
+        const QByteArray path = PathBytes::encode(folder);
+        m_fd =
+            PathBytes::retried([&] { return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    }
+    ~Handle() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    // As fileAt() of the folder's item.
+    Found at(const QString& item, Identity* id) const {
+        if (m_fd < 0)
+            return fileAt(ChannelFiles::join(m_folder, item), id);
+        const QByteArray name = PathBytes::encode(item);
+        struct stat st;
+        if (PathBytes::retried([&] { return ::fstatat(m_fd, name.constData(), &st, 0); }) != 0)
+            return errno == ENOENT || errno == ENOTDIR ? Found::Missing : Found::Unreadable;
+        if (!S_ISREG(st.st_mode))
+            return Found::NoFile;
+        *id = SetFileForm::identityOf(st);
+        return Found::File;
+    }
+    std::optional<Identity> identityAt(const QString& item) const {
+        Identity id;
+        return at(item, &id) == Found::File ? std::optional<Identity>(id) : std::nullopt;
+    }
+    // The disk the folder is on; none where it could not be opened.
+    std::optional<quint64> device() const {
+        struct stat st;
+        if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+            return std::nullopt;
+        return quint64(st.st_dev);
+    }
+
+private:
+    QString m_folder;
+    int m_fd = -1;
 };
 
-// Bytes are hashed in blocks of one size, however they come (read a block at a time from the file,
-// or whole at the open), so that the same bytes hash alike.
-constexpr qsizetype kBlock = 64 * 1024;
-constexpr quint64 kHashStart = 0x9e3779b97f4a7c15ull;
-
-quint64 hashBlock(quint64 h, QByteArrayView block) {
-    return qHash(block, size_t(h)) * 0x100000001b3ull + quint64(block.size());
-}
-
-// The hash of bytes as contentOf() makes it of a file that holds them.
-quint64 hashOfBytes(QByteArrayView bytes) {
-    quint64 h = kHashStart;
-    qsizetype at = 0;
-    for (; bytes.size() - at >= kBlock; at += kBlock)
-        h = hashBlock(h, bytes.sliced(at, kBlock));
-    h = hashBlock(h, bytes.sliced(at));
-    return h ? h : 1;
-}
-
-// A block at a time, so that a large lamedb costs no memory of its size.
-std::optional<Content> contentOf(const QString& path) {
-    const int fd = ::open(PathBytes::encode(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
+// f(i) for each i below n; where there are more than perThread, on threads of their own (a look
+// at each of thousands of bouquet files, or a read of each, every one a call to the system), all
+// ended before this returns.
+template <class F> void forEachOf(qsizetype n, qsizetype perThread, const F& f) {
+    const qsizetype threads =
+        std::min<qsizetype>({8, qsizetype(std::thread::hardware_concurrency()), n / perThread});
+    if (threads <= 1) {
+        for (qsizetype i = 0; i < n; ++i)
+            f(i);
+        return;
     }
-    QByteArray block(kBlock, Qt::Uninitialized);
-    quint64 h = kHashStart;
-    qint64 total = 0;
-    // A broken FUSE server may interrupt every read: after this many in a row it cannot be read.
-    int interrupted = 0;
-    for (bool end = false; !end;) {
-        qsizetype filled = 0;
-        while (filled < kBlock) {
-            const ssize_t n = ::read(fd, block.data() + filled, size_t(kBlock - filled));
-            if (n < 0 && errno == EINTR && ++interrupted < 1000)
-                continue;
-            if (n < 0) {
-                ::close(fd);
-                return std::nullopt;
-            }
-            interrupted = 0;
-            if (n == 0) {
-                end = true;
-                break;
-            }
-            filled += n;
-        }
-        h = hashBlock(h, QByteArrayView(block.constData(), filled));
-        total += filled;
-    }
-    ::close(fd);
-    return Content{total, h ? h : 1};
+    std::atomic<qsizetype> next{0};
+    auto run = [&] {
+        for (qsizetype i = next++; i < n; i = next++)
+            f(i);
+    };
+    std::vector<std::thread> pool;
+    for (qsizetype t = 1; t < threads; ++t)
+        pool.emplace_back(run);
+    run();
+    for (std::thread& t : pool)
+        t.join();
 }
 
 // The index of the set file named name (letter case ignored), or -1.
@@ -140,8 +142,8 @@ struct Look {
     // The item of each set file: the one of exactly its name, else of those whose names equal it
     // with letter case ignored the least in byte order (as ChannelFiles::FolderItems finds it).
     QString items[kNames];
-    // Temporaries of set files, each with the set file it is for.
-    QList<QPair<QString, int>> temps;
+    // Temporaries of files of the folder (".NAME.saving-XXXXXX"), each with the item it is for.
+    QList<QPair<QString, QString>> temps;
     // The folder could not be listed (whole), though it may be there.
     bool unreadable = false;
 };
@@ -149,14 +151,19 @@ struct Look {
 Look lookAt(const QString& folder, bool temps) {
     Look look;
     QByteArray taken[kNames];
-    DIR* dir = ::opendir(PathBytes::encode(folder).constData());
+    const QByteArray path = PathBytes::encode(folder);
+    DIR* dir = PathBytes::retried([&] { return ::opendir(path.constData()); }, [](DIR* d) { return !d; });
     if (!dir) {
         look.unreadable = errno != ENOENT && errno != ENOTDIR;
         return look;
     }
     for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
+        const dirent* entry = PathBytes::retried(
+            [&] {
+                errno = 0;
+                return ::readdir(dir);
+            },
+            [](const dirent* e) { return !e && errno != 0; });
         if (!entry) {
             look.unreadable = errno != 0;
             break;
@@ -167,11 +174,8 @@ Look lookAt(const QString& folder, bool temps) {
             if (!temps || length <= kTempTail + 1)
                 continue;
             const QString item = PathBytes::decode(QByteArray(name, length));
-            if (!FolderSwap::isTempName(item))
-                continue;
-            const int i = setNameIndex(QStringView(item).mid(1, item.size() - 1 - kTempTail));
-            if (i >= 0)
-                look.temps.append({item, i});
+            if (FolderSwap::isTempName(item))
+                look.temps.append({item, item.mid(1, item.size() - 1 - kTempTail)});
             continue;
         }
         // Only names that can equal a set file's without regard to case are decoded: each begins
@@ -206,8 +210,8 @@ QString folderOf(const QString& path) {
     return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
-// A set file known to be the model's own: as it was seen, and what it held (none: it could not be
-// read, and only the same identity is the same file).
+// A file known to be the model's own: as it was seen, and what it held (none: it could not be
+// read, and only the same identity, where identities prove, is the same file).
 struct Entry {
     Identity id;
     std::optional<Content> content;
@@ -218,16 +222,18 @@ std::optional<Entry> entryOf(const QString& path) {
     const std::optional<Identity> id = identityOf(path);
     if (!id)
         return std::nullopt;
-    return Entry{*id, contentOf(path)};
+    return Entry{*id, SetFileForm::contentOf(path)};
 }
 
 // What is known of the set in the model's folder.
 struct Own {
     QString folder;
     QString real;
-    // By set file: what the last save there wrote, and what saves of the model cut short there
-    // left.
-    QList<Entry> saved[kNames];
+    // By item: what the last save there wrote, and what saves of the model cut short there left.
+    QHash<QString, QList<Entry>> saved;
+    // By item: files found to hold what the open read, where the disk keeps them now (a stick
+    // mounted again): the next look needs no read where identities prove.
+    QHash<QString, QList<Entry>> seen;
     // Set files the open did not read, as the first look after the open found them.
     QList<Entry> sighted[kNames];
     bool sightedTaken = false;
@@ -235,9 +241,11 @@ struct Own {
     // elsewhere (into the receiver, an export) moves the module's own to where it wrote.
     QHash<QString, SetFileForm::Form> forms;
     QHash<QString, QString> readItems;
-    // What the last isOwnSet() found, for a save that fails after it.
+    // The files the last look could not look at or read, each with why.
+    QStringList unread;
+    // What the last noteSaveStarts() found, for a save that fails after it.
     bool looked = false;
-    std::optional<Identity> lookedAt[kNames];
+    QHash<QString, Identity> lookedAt;
     QHash<QString, Identity> lookedTemps;
 };
 
@@ -263,61 +271,117 @@ Own& ownOf(const QString& folder) {
     return *o;
 }
 
+// What one look works out once: which folder a form was taken in, and which file systems keep
+// identities that prove.
+class LookCache {
+public:
+    explicit LookCache(const Own& o) : m_own(o) {}
+
+    // The form was taken of a file of the model's folder.
+    bool inFolder(const SetFileForm::Form& form) {
+        // Most are the folder's path joined with a name: no path to work out.
+        const QString& folder = m_own.folder;
+        if (form.path.size() > folder.size() + 1 && form.path.startsWith(folder) &&
+            form.path.at(folder.size()) == QLatin1Char('/') &&
+            form.path.indexOf(QLatin1Char('/'), folder.size() + 1) < 0)
+            return true;
+        const QString from = folderOf(form.path);
+        auto it = m_inFolder.constFind(from);
+        if (it == m_inFolder.constEnd()) {
+            const bool here = QDir::cleanPath(from) == QDir::cleanPath(m_own.folder) ||
+                              (!m_own.real.isEmpty() && PathBytes::canonical(from) == m_own.real);
+            it = m_inFolder.insert(from, here);
+        }
+        return *it;
+    }
+    // Whether the identity id of the file at path() proves what it holds
+    // (SetFileForm::identityProves): found once for each disk.
+    template <class Path> bool proves(const Identity& id, const Path& path) {
+        auto it = m_proves.constFind(id.device);
+        if (it == m_proves.constEnd())
+            it = m_proves.insert(id.device, SetFileForm::identityProves(path()));
+        return *it;
+    }
+
+private:
+    const Own& m_own;
+    QHash<QString, bool> m_inFolder;
+    QHash<quint64, bool> m_proves;
+};
+
 // The form of the file the open read for set file i, where it read it in the folder; its item goes
 // to key.
-const SetFileForm::Form* formRead(const Own& o, int i, QString* key) {
+const SetFileForm::Form* formRead(const Own& o, LookCache& cache, int i, QString* key) {
     const QString name = kSetFiles[i];
     *key = o.readItems.value(name, name);
     const auto it = o.forms.constFind(*key);
-    if (it == o.forms.constEnd())
-        return nullptr;
-    const QString from = folderOf(it->path);
-    if (QDir::cleanPath(from) == QDir::cleanPath(o.folder) ||
-        (!o.real.isEmpty() && PathBytes::canonical(from) == o.real))
-        return &*it;
-    return nullptr;
+    return it != o.forms.constEnd() && cache.inFolder(*it) ? &*it : nullptr;
 }
 
-// Whether the file at path, the folder's item for set file i, is the model's own. A file the open
-// did not read is, at the first look after the open, and goes to sightings.
-bool isOwn(Own& o, int i, const QString& item, const QString& path, const Identity& id,
-           QList<QPair<int, Entry>>& sightings) {
-    QString key;
-    const SetFileForm::Form* read = formRead(o, i, &key);
-    // Where the disk kept it when read, unchanged (or in the temporary of a save cut short that
-    // the next save finishes).
-    if (read && key == item && !SetFileForm::heldAt(*read).isEmpty())
-        return true;
-    for (QList<Entry>* list : {&o.saved[i], &o.sighted[i]}) {
-        for (const Entry& e : std::as_const(*list)) {
-            if (e.id == id)
+// A file that a look could not look at or read, and why, as the question before a save names it.
+QString unreadText(const QString& item, int error) {
+    return QStringLiteral("\"%1\" (%2)").arg(item, PathBytes::errorText(error));
+}
+
+// Whether the file at path, item of the folder as it is now (id), is the model's own: it holds what
+// the open read (read, may be null), what a save left (o.saved) or what an earlier look found own
+// (o.seen, sighted). The identity answers only where it proves; elsewhere the bytes are read.
+bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item, const Identity& id,
+            const SetFileForm::Form* read, QList<Entry>* sighted,
+            const std::optional<std::optional<Content>>& readBefore = std::nullopt, int readError = 0) {
+    QString joined;
+    auto path = [&]() -> const QString& {
+        if (joined.isEmpty())
+            joined = ChannelFiles::join(folder, item);
+        return joined;
+    };
+    QList<Entry>* lists[3] = {nullptr, nullptr, sighted};
+    if (const auto it = o.saved.find(item); it != o.saved.end())
+        lists[0] = &*it;
+    if (const auto it = o.seen.find(item); it != o.seen.end())
+        lists[1] = &*it;
+    if (cache.proves(id, path)) {
+        if (read && read->steady && read->identity() == id)
+            return true;
+        for (const QList<Entry>* list : lists) {
+            if (list && std::any_of(list->begin(), list->end(), [&id](const Entry& e) { return e.id == id; }))
                 return true;
         }
     }
-    if (!read && !o.sightedTaken) {
-        sightings.append({i, Entry{id, contentOf(path)}});
+    // Read from the temporary of a save cut short, which the next save finishes: own while that
+    // holds what was read.
+    if (read && !read->readFrom.isEmpty()) {
+        Identity temp;
+        if (fileAt(read->readFrom, &temp) == Found::File) {
+            if (read->steady && read->identity() == temp &&
+                cache.proves(temp, [read]() -> const QString& { return read->readFrom; }))
+                return true;
+            const std::optional<Content> bytes = SetFileForm::contentOf(read->readFrom);
+            if (bytes && read->bytesHash != 0 && bytes->hash == read->bytesHash)
+                return true;
+        }
+    }
+    if (!read && std::all_of(std::begin(lists), std::end(lists),
+                             [](const QList<Entry>* list) { return !list || list->isEmpty(); }))
+        return false;
+    const std::optional<Content> content = readBefore ? *readBefore : SetFileForm::contentOf(path());
+    if (!content) {
+        o.unread << unreadText(item, readBefore ? readError : errno);
+        return false;
+    }
+    if (read && read->bytesHash != 0 && content->hash == read->bytesHash) {
+        // The same bytes where the disk keeps them now: the next look needs no read.
+        if (content->id)
+            o.seen[item].append(Entry{*content->id, content});
         return true;
     }
-    // Read here, but the disk numbers it anew (a stick mounted again) or gives it another time.
-    const bool readHere = read && key == item && read->bytesHash != 0;
-    // Read from the temporary of a save cut short, which the next save finishes.
-    if (readHere && !read->readFrom.isEmpty()) {
-        const std::optional<Content> temp = contentOf(read->readFrom);
-        if (temp && temp->hash == read->bytesHash)
-            return true;
-    }
-    if (!readHere && o.saved[i].isEmpty() && o.sighted[i].isEmpty())
-        return false;
-    const std::optional<Content> content = contentOf(path);
-    if (!content)
-        return false;
-    if (readHere && content->hash == read->bytesHash)
-        return true;
-    for (QList<Entry>* list : {&o.saved[i], &o.sighted[i]}) {
+    for (QList<Entry>* list : lists) {
+        if (!list)
+            continue;
         for (Entry& e : *list) {
-            if (e.content == content) {
-                // The same bytes where the disk keeps them now: the next look needs no read.
-                e.id = id;
+            if (e.content && e.content->sameBytes(*content)) {
+                if (content->id)
+                    e.id = *content->id;
                 return true;
             }
         }
@@ -325,11 +389,51 @@ bool isOwn(Own& o, int i, const QString& item, const QString& path, const Identi
     return false;
 }
 
+// The file of item, as the open read it (read), holds other bytes now: the module's form of it no
+// longer tells by its identity that it is unchanged (SetFileForm::heldAt), so that a save writes
+// it anew rather than keep what another program put there.
+void tookBack(const QString& item, const SetFileForm::Form& read) {
+    auto& forms = BouquetsModule::state().Forms;
+    const auto it = forms.find(item);
+    if (it != forms.end() && it->path == read.path && it->identity() == read.identity())
+        it->steady = false;
+}
+
+// Every item a look judges besides the set files it finds, with the form of the open's read of it
+// (null for none): each file the open read here, and each a save left.
+QList<QPair<QString, const SetFileForm::Form*>> itemsKnown(const Own& o, LookCache& cache) {
+    QList<QPair<QString, const SetFileForm::Form*>> items;
+    items.reserve(o.forms.size());
+    for (auto it = o.forms.cbegin(); it != o.forms.cend(); ++it) {
+        if (cache.inFolder(*it))
+            items.append({it.key(), &*it});
+    }
+    for (auto it = o.saved.cbegin(); it != o.saved.cend(); ++it) {
+        const auto form = o.forms.constFind(it.key());
+        if (form == o.forms.constEnd() || !cache.inFolder(*form))
+            items.append({it.key(), nullptr});
+    }
+    return items;
+}
+
+// The items whose identities noteSaveStarts() takes and noteSaveCut() compares.
+QSet<QString> itemsOfSave(const Own& o, const Look& look) {
+    LookCache cache(o);
+    QSet<QString> items;
+    for (const auto& [item, read] : itemsKnown(o, cache))
+        items.insert(item);
+    for (const QString& item : look.items) {
+        if (!item.isEmpty())
+            items.insert(item);
+    }
+    return items;
+}
+
 // The temporaries of set files the look found, for a save that fails after it.
-void takeTemps(Own& o, const QString& folder, const Look& look) {
+void takeTemps(Own& o, const Handle& handle, const Look& look) {
     o.lookedTemps.clear();
-    for (const auto& [item, i] : look.temps) {
-        if (const std::optional<Identity> id = identityOf(ChannelFiles::join(folder, item)))
+    for (const auto& [item, of] : look.temps) {
+        if (const std::optional<Identity> id = handle.identityAt(item))
             o.lookedTemps.insert(item, *id);
     }
     o.looked = true;
@@ -343,8 +447,8 @@ bool holdsSet(const QString& folder) {
     if (found.unreadable)
         return true;
     for (const QString& item : found.items) {
-        struct stat st;
-        const Found file = item.isEmpty() ? Found::Missing : fileAt(ChannelFiles::join(folder, item), &st);
+        Identity id;
+        const Found file = item.isEmpty() ? Found::Missing : fileAt(ChannelFiles::join(folder, item), &id);
         if (file == Found::File || file == Found::Unreadable)
             return true;
     }
@@ -355,47 +459,143 @@ bool isOwnSet(const QString& folder) {
     Own& o = ownOf(folder);
     // A look that an earlier failed save took is not this save's.
     o.looked = false;
+    o.unread.clear();
     const Look look = lookAt(folder, false);
     // A folder or a set file that cannot be looked at is not known to be the set: the user is
     // asked.
-    if (look.unreadable)
+    if (look.unreadable) {
+        o.unread << unreadText(QDir(folder).dirName(), errno);
         return false;
-    bool ownSet = true;
+    }
+    LookCache cache(o);
     QList<QPair<int, Entry>> sightings;
+    QSet<QString> judgedItems;
+    // Every file is judged, also after one was found another's: a save after a Yes writes each
+    // that holds other bytes anew.
+    bool ownSet = true;
+    const auto judge = [&](const QString& item, const Identity& id, const SetFileForm::Form* read,
+                           QList<Entry>* sighted, const std::optional<std::optional<Content>>& content,
+                           int readError) {
+        if (judged(o, cache, folder, item, id, read, sighted, content, readError))
+            return;
+        ownSet = false;
+        if (read)
+            tookBack(item, *read);
+    };
     for (int i = 0; i < kNames; ++i) {
-        if (look.items[i].isEmpty())
+        const QString& item = look.items[i];
+        if (item.isEmpty())
             continue;
-        const QString path = ChannelFiles::join(folder, look.items[i]);
-        struct stat st;
-        const Found file = fileAt(path, &st);
-        if (file == Found::Unreadable)
+        const QString path = ChannelFiles::join(folder, item);
+        Identity id;
+        const Found file = fileAt(path, &id);
+        if (file == Found::Unreadable) {
+            o.unread << unreadText(item, errno);
             ownSet = false;
-        const std::optional<Identity> id = file == Found::File ? identityOf(path) : std::nullopt;
-        if (!id)
+        }
+        if (file != Found::File)
             continue;
-        if (!isOwn(o, i, look.items[i], path, *id, sightings))
-            ownSet = false;
+        judgedItems.insert(item);
+        QString key;
+        const SetFileForm::Form* read = formRead(o, cache, i, &key);
+        if (read && key != item)
+            read = nullptr;
+        // A set file the open did not read is, at the first look after the open, as it is then.
+        if (!read && !o.sightedTaken && !o.saved.contains(item)) {
+            sightings.append({i, Entry{id, SetFileForm::contentOf(path)}});
+            continue;
+        }
+        judge(item, id, read, &o.sighted[i], std::nullopt, 0);
     }
+    // Every other file the open read here (the bouquet files, satellites.xml, the parental lists)
+    // or a save left: a save writes over each. Each is looked at, and read where its identity does
+    // not tell, all at once; then judged.
+    const Handle handle(folder);
+    const std::optional<quint64> device = handle.device();
+    const bool proves = device && cache.proves(Identity{-1, 0, 0, 0, *device}, [&folder] { return folder; });
+    const auto items = itemsKnown(o, cache);
+    struct Seen {
+        Found file = Found::Missing;
+        Identity id;
+        bool known = false;
+        std::optional<std::optional<Content>> content;
+        // Why it could not be looked at or read.
+        int error = 0;
+    };
+    std::vector<Seen> seen(size_t(items.size()));
+    // A look costs little beside starting a thread; a read costs more.
+    forEachOf(items.size(), 256, [&](qsizetype i) {
+        const auto& [item, read] = items.at(i);
+        Seen& one = seen[size_t(i)];
+        if (judgedItems.contains(item))
+            return;
+        one.file = handle.at(item, &one.id);
+        if (one.file == Found::Unreadable)
+            one.error = errno;
+        if (one.file != Found::File)
+            return;
+        const auto known = [&one](const QHash<QString, QList<Entry>>& by, const QString& key) {
+            const auto it = by.constFind(key);
+            return it != by.constEnd() &&
+                   std::any_of(it->begin(), it->end(), [&one](const Entry& e) { return e.id == one.id; });
+        };
+        one.known = proves && one.id.device == *device &&
+                    ((read && read->steady && read->identity() == one.id) || known(o.saved, item) ||
+                     known(o.seen, item));
+    });
+    std::vector<qsizetype> toRead;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Seen& one = seen[size_t(i)];
+        const SetFileForm::Form* read = items.at(i).second;
+        if (one.file == Found::File && !one.known && (!read || read->readFrom.isEmpty()))
+            toRead.push_back(i);
+    }
+    forEachOf(qsizetype(toRead.size()), 16, [&](qsizetype r) {
+        Seen& one = seen[size_t(toRead[size_t(r)])];
+        one.content = SetFileForm::contentOf(ChannelFiles::join(folder, items.at(toRead[size_t(r)]).first));
+        if (!*one.content)
+            one.error = errno;
+    });
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const auto& [item, read] = items.at(i);
+        const Seen& one = seen[size_t(i)];
+        if (one.file == Found::Unreadable) {
+            o.unread << unreadText(item, one.error);
+            ownSet = false;
+        }
+        // One gone is written anew: nothing of another set is lost.
+        if (one.file != Found::File || one.known)
+            continue;
+        judge(item, one.id, read, nullptr, one.content, one.error);
+    }
+    if (!ownSet)
+        return false;
     // What came with another set is no file of the open's.
-    if (ownSet) {
-        for (const auto& [i, entry] : std::as_const(sightings))
-            o.sighted[i].append(entry);
-        o.sightedTaken = true;
-    }
-    return ownSet;
+    for (const auto& [i, entry] : std::as_const(sightings))
+        o.sighted[i].append(entry);
+    o.sightedTaken = true;
+    return true;
+}
+
+QString unreadInLastLook() {
+    const std::optional<Own>& o = own();
+    return o ? o->unread.join(QStringLiteral(", ")) : QString();
 }
 
 void noteOpened(const QString& folder) {
     Own& o = ownOf(folder);
     takeForms(o);
+    o.saved.clear();
+    o.seen.clear();
     for (QList<Entry>& s : o.sighted)
         s.clear();
+    LookCache cache(o);
     const Look look = lookAt(folder, false);
     for (int i = 0; i < kNames; ++i) {
         if (look.items[i].isEmpty())
             continue;
         QString key;
-        if (formRead(o, i, &key) && key == look.items[i])
+        if (formRead(o, cache, i, &key) && key == look.items[i])
             continue;
         if (const std::optional<Entry> entry = entryOf(ChannelFiles::join(folder, look.items[i])))
             o.sighted[i].append(*entry);
@@ -404,22 +604,27 @@ void noteOpened(const QString& folder) {
     o.looked = false;
 }
 
-quint64 hashOfRead(const QString& name, QByteArrayView bytes) {
-    return setNameIndex(QStringView(name).mid(name.lastIndexOf(QLatin1Char('/')) + 1)) >= 0
-               ? hashOfBytes(bytes)
-               : 0;
-}
-
 void noteSaved(const QString& folder) {
     Own& o = ownOf(folder);
     takeForms(o);
-    const Look look = lookAt(folder, false);
-    for (int i = 0; i < kNames; ++i) {
-        o.saved[i].clear();
-        if (look.items[i].isEmpty())
+    o.saved.clear();
+    o.seen.clear();
+    LookCache cache(o);
+    // What the save left that no form here tells of: set files it did not write, and files it kept
+    // from another folder (a save into a new folder keeps the forms of the files read elsewhere).
+    QSet<QString> items;
+    for (const QString& item : lookAt(folder, false).items) {
+        if (!item.isEmpty())
+            items.insert(item);
+    }
+    for (auto it = o.forms.cbegin(); it != o.forms.cend(); ++it)
+        items.insert(it.key());
+    for (const QString& item : std::as_const(items)) {
+        const auto form = o.forms.constFind(item);
+        if (form != o.forms.constEnd() && cache.inFolder(*form) && form->bytesHash != 0)
             continue;
-        if (const std::optional<Entry> entry = entryOf(ChannelFiles::join(folder, look.items[i])))
-            o.saved[i].append(*entry);
+        if (const std::optional<Entry> entry = entryOf(ChannelFiles::join(folder, item)))
+            o.saved[item].append(*entry);
     }
     o.sightedTaken = true;
     o.looked = false;
@@ -431,12 +636,13 @@ void noteSaveStarts(const QString& folder) {
         return;
     Own& o = *opt;
     const Look look = lookAt(folder, true);
-    for (int i = 0; i < kNames; ++i) {
-        o.lookedAt[i].reset();
-        if (!look.items[i].isEmpty())
-            o.lookedAt[i] = identityOf(ChannelFiles::join(folder, look.items[i]));
+    const Handle handle(folder);
+    o.lookedAt.clear();
+    for (const QString& item : itemsOfSave(o, look)) {
+        if (const std::optional<Identity> id = handle.identityAt(item))
+            o.lookedAt.insert(item, *id);
     }
-    takeTemps(o, folder, look);
+    takeTemps(o, handle, look);
 }
 
 void noteSaveCut(const QString& folder) {
@@ -447,20 +653,19 @@ void noteSaveCut(const QString& folder) {
     o.looked = false;
     // What is not where the look before the save found it, the save put there: it held the lock.
     const Look look = lookAt(folder, true);
-    for (int i = 0; i < kNames; ++i) {
-        if (look.items[i].isEmpty())
-            continue;
-        const QString path = ChannelFiles::join(folder, look.items[i]);
-        const std::optional<Identity> id = identityOf(path);
-        if (id && o.lookedAt[i] != id)
-            o.saved[i].append({*id, contentOf(path)});
+    const Handle handle(folder);
+    for (const QString& item : itemsOfSave(o, look)) {
+        const std::optional<Identity> id = handle.identityAt(item);
+        const auto before = o.lookedAt.constFind(item);
+        if (id && (before == o.lookedAt.constEnd() || *before != *id))
+            o.saved[item].append({*id, SetFileForm::contentOf(ChannelFiles::join(folder, item))});
     }
-    for (const auto& [item, i] : look.temps) {
+    for (const auto& [item, of] : look.temps) {
         const QString path = ChannelFiles::join(folder, item);
-        const std::optional<Identity> id = identityOf(path);
+        const std::optional<Identity> id = handle.identityAt(item);
         const auto before = o.lookedTemps.constFind(item);
         if (id && (before == o.lookedTemps.constEnd() || *before != *id))
-            o.saved[i].append({*id, contentOf(path)});
+            o.saved[of].append({*id, SetFileForm::contentOf(path)});
     }
 }
 

@@ -50,8 +50,9 @@ bool readText(const QString& path, QString& text) {
     QFile f;
     if (!PathBytes::openForReading(f, path))
         return false;
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    // Through the descriptor: Qt tries an interrupted read again for ever.
+    QByteArray bytes;
+    if (!PathBytes::readAll(f.handle(), &bytes))
         return false;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);

@@ -303,9 +303,7 @@ PrefRead readPrefFile(const QByteArray& path, bool encipher, const QByteArray& p
     }
     QByteArray content;
     char buffer[65536];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
-        if (n < 0 && errno == EINTR)
-            continue;
+    for (ssize_t n; (n = PathBytes::retried([&] { return ::read(fd, buffer, sizeof buffer); })) != 0;) {
         if (n < 0) {
             ::close(fd);
             return unusableFile(path);

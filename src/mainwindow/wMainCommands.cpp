@@ -225,10 +225,14 @@ bool wMain::_FileSave_Action() {
     if (!SettingsSetCheck::isOwnSet(folder)) {
         const QString name = QFileInfo(folder).fileName();
         const QString shown = name.isEmpty() ? folder : name;
+        // What could not be read is said: it is no other set that anyone made.
+        const QString unread = SettingsSetCheck::unreadInLastLook();
         const QString question =
-            QStringLiteral("\"%1\" now holds another settings set than the one opened or last saved there.\n"
-                           "Do you want to replace it?")
-                .arg(shown);
+            QStringLiteral("\"%1\" now holds another settings set than the one opened or last saved there.\n")
+                .arg(shown) +
+            (unread.isEmpty() ? QString()
+                              : QStringLiteral("These files could not be read: %1.\n").arg(unread)) +
+            QStringLiteral("Do you want to replace it?");
         if (!FileDialogs::askToReplace(this, LanguageConstants::kSaveUserSettings(), question)) {
             // Return takes No: whoever pressed it is told that the set was not saved.
             tellUser(

@@ -1,5 +1,6 @@
 #include "receiver/RecordingRelay.h"
 
+#include "platform/sys/PathBytes.h"
 #include "receiver/Dreambox.h"
 
 #include <QCoreApplication>
@@ -187,9 +188,8 @@ private:
 
     static bool sendAll(int fd, const char* data, qint64 size) {
         while (size > 0) {
-            const ssize_t n = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR)
-                continue;
+            const ssize_t n =
+                PathBytes::retried([&] { return ::send(fd, data, size_t(size), MSG_NOSIGNAL); });
             if (n <= 0)
                 return false;
             data += n;
@@ -230,9 +230,7 @@ private:
         QByteArray head;
         char buf[2048];
         while (!head.contains("\r\n\r\n") && head.size() < 16384) {
-            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n < 0 && errno == EINTR)
-                continue;
+            const ssize_t n = PathBytes::retried([&] { return ::recv(fd, buf, sizeof buf, 0); });
             if (n <= 0)
                 return {};
             head.append(buf, n);

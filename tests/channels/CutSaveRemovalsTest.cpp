@@ -98,6 +98,60 @@ TEST_F(CutSaveRemovalsTest, ARemovalACutSaveStillOwedIsCarriedIntoTheNextSave) {
     EXPECT_EQ(result, 0) << "what was wrong is in the error output";
 }
 
+// A save that puts every file in place but cannot remove a file of the old set (the system refuses
+// with EPERM: the file is immutable) says so; the next open removes it once it can, and says that
+// it removed what that save had left, not that the save had been cut short.
+TEST_F(CutSaveRemovalsTest, AnOldFileASaveCouldNotRemoveIsRemovedByTheNextOpenSayingSo) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        if (!makeSetOnOwnDisk())
+            return kCannotHere;
+        const CutState fresh = savedOnce();
+        if (fresh.folder.isEmpty() || fresh.folder.contains("userbouquet.LastScanned.tv"))
+            return 1;
+        openAndEdit();
+        const QByteArray old = QFile::encodeName(folder) + "/userbouquet.LastScanned.tv";
+        auto immutable = [&old](bool on) {
+            const int fd = ::open(old.constData(), O_RDONLY | O_CLOEXEC);
+            int flags = 0;
+            bool set = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+            if (set) {
+                flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+                set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+            }
+            if (fd >= 0)
+                ::close(fd);
+            return set;
+        };
+        if (!immutable(true)) {
+            std::fprintf(stderr, "no immutable files here (%s): that case is left out\n",
+                         std::strerror(errno));
+            return 0;
+        }
+        host.sheets.clear();
+        const bool saved = SaveUserSettings(folder);
+        const QString said = shown();
+        if (!immutable(false) || !saved || !said.contains("not all of its old files could be removed") ||
+            !said.contains(QString::fromLocal8Bit(std::strerror(EPERM))) ||
+            withoutLeftovers(state().folder).value("userbouquet.LastScanned.tv").isEmpty()) {
+            std::fprintf(stderr, "the save answered %d; said %s\n", saved, qPrintable(said));
+            return 2;
+        }
+        freshModel();
+        OpenSettingsFolder(folder, false);
+        if (state() != fresh || shown().contains("cut short") ||
+            !shown().contains(
+                "The last save of \"set\" was finished now: it had left files of the old set in "
+                "the folder, which were removed: userbouquet.LastScanned.tv.")) {
+            std::fprintf(stderr, "the open after: new %d, left %s; said %s\n", state() == fresh,
+                         qPrintable((savingLeftovers(folder) + savingLeftovers(shared)).join(", ")),
+                         qPrintable(shown()));
+            return 3;
+        }
+        return 0;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
+}
+
 // The same where the folder is replaced whole by the save after: the cut save went file by file
 // while the folder was mounted over itself; unmounted, the save of what the open read swaps in a
 // folder without the bouquet file that save was still to remove, and leaves nothing beside.

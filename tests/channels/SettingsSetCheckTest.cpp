@@ -12,6 +12,7 @@
 #include "support/ReadFault.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -90,6 +91,90 @@ protected:
             return false;
         f.close();
         return shiftedBy(file, st, 0);
+    }
+    // What each file the save writes over goes through on a disk whose set folder is root itself (a
+    // mount point: saved file by file) or a folder in it (replaced whole): after the open and after
+    // a save there, each change below is another set's; the bytes put back are the model's again,
+    // and so is what a save after a Yes writes over the change. 0, or what went wrong on the error
+    // output.
+    int everyChangeIsAnotherSets(const QString& root) {
+        struct Change {
+            const char* what;
+            const char* file;
+            bool inPlace;
+        } changes[] = {
+            {"lamedb rewritten in place with other bytes of its size, its time put back", "lamedb", true},
+            {"a bouquet file the save keeps, edited by hand", "userbouquet.dbe01.tv", false},
+            {"a bouquet file the save keeps, rewritten in place with its size and time",
+             "userbouquet.polsat__tv_.tv", true},
+            {"the bouquet file the save writes, rewritten in place with its size and time",
+             "userbouquet.favourites.tv", true},
+            {"satellites.xml edited by hand", "satellites.xml", false},
+        };
+        for (const bool whole : {false, true}) {
+            const QString set = whole ? root + "/set" : root;
+            const char* how = whole ? "replaced whole" : "saved file by file";
+            freshModel();
+            useRealSatellites();
+            copySet(fixtures() + "/e2-3360", set);
+            OpenSettingsFolder(set, false);
+            if (state().mySettingsFolder != set) {
+                std::fprintf(stderr, "%s: the set was not opened\n", how);
+                return 1;
+            }
+            for (const bool saved : {false, true}) {
+                const char* when = saved ? "after a save" : "after the open";
+                if (saved) {
+                    Dreambox::state().UserTvBouquet.first()->Name += " renamed";
+                    ServiceModul::state().myServices.first()->Name = "Renamed";
+                    ServiceModul::ComposeMyServicesFileText();
+                    if (!SaveUserSettings(set)) {
+                        std::fprintf(stderr, "%s: the save failed: %s\n", how,
+                                     qPrintable(host.sheets.join(" | ")));
+                        return 2;
+                    }
+                    SettingsSetCheck::noteSaved(set);
+                }
+                if (!SettingsSetCheck::isOwnSet(set)) {
+                    std::fprintf(stderr, "%s, %s: the set is taken for another\n", how, when);
+                    return 3;
+                }
+                for (const Change& c : changes) {
+                    const QString file = set + "/" + c.file;
+                    const QByteArray held = readBytes(file);
+                    if (!c.inPlace)
+                        writeBytes(file, held + "#DESCRIPTION mine\n");
+                    else if (!rewrittenAlike(file))
+                        return 4;
+                    const QByteArray theirs = readBytes(file);
+                    if (theirs == held || SettingsSetCheck::isOwnSet(set)) {
+                        std::fprintf(stderr, "%s, %s, %s: not asked\n", how, when, c.what);
+                        return 5;
+                    }
+                    if (saved) {
+                        // Replaced with a Yes: the save writes what is open over it, and the set in the
+                        // folder is the model's again.
+                        if (!SaveUserSettings(set) || readBytes(file) == theirs) {
+                            std::fprintf(stderr, "%s, %s, %s: what was there is still there\n", how, when,
+                                         c.what);
+                            return 6;
+                        }
+                        SettingsSetCheck::noteSaved(set);
+                    } else {
+                        // Its own bytes again, on another inode: the model's.
+                        if (!QFile::remove(file))
+                            return 6;
+                        writeBytes(file, held);
+                    }
+                    if (!SettingsSetCheck::isOwnSet(set)) {
+                        std::fprintf(stderr, "%s, %s, %s %s: taken for another set\n", how, when, c.what,
+                                     saved ? "replaced" : "put back");
+                        return 7;
+                    }
+                }
+            }
+        }
+        return 0;
     }
 };
 
@@ -451,6 +536,80 @@ TEST_F(SettingsSetCheckTest, AStickMountedAgainAfterTheOpenStillHoldsTheSetRead)
         },
         &why);
     EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
+}
+
+// Every file a save writes over is judged by what it holds, on a tmpfs and on an exFAT stick, for
+// a set saved file by file and one replaced whole: a bouquet file edited by hand, and a file
+// rewritten in place with other bytes of its size and its time put back, are another set's.
+TEST_F(SettingsSetCheckTest, AFileChangedInPlaceIsAnotherSetsOnEveryDisk) {
+    const int onTmpfs = inChild([&] {
+        const QString disk = path("disk");
+        if (!mountPrivateTmpfs(disk, "size=32m"))
+            return kCannotHere;
+        return everyChangeIsAnotherSets(disk);
+    });
+    if (onTmpfs == kCannotHere)
+        std::fprintf(stderr, "no tmpfs of its own here: the tmpfs is left out\n");
+    else
+        EXPECT_EQ(onTmpfs, 0) << "on tmpfs: what was wrong is in the error output";
+
+    SKIP_WITHOUT_CASE_BLIND_DISK();
+    QString why;
+    const QString stick = path("stick");
+    const int onStick = CaseBlindDisk::run(
+        stick, path("stick.img"), [&] { return everyChangeIsAnotherSets(stick); }, &why);
+    EXPECT_RAN_ON_CASE_BLIND_DISK(onStick, why);
+}
+
+// A look interrupted once (EINTR) at the folder's open or listing, or at a file's look, open or
+// read, is made again, as a read is: the set is still the one opened. One interrupted every time
+// is one that cannot be made: the user is asked, told which file could not be read and why.
+TEST_F(SettingsSetCheckTest, AnInterruptedLookIsMadeAgain) {
+    SKIP_WITHOUT_READ_FAULTS();
+    const QString set = copySet(fixtures() + "/e2-3360", path("set"));
+    OpenSettingsFolder(set, false);
+    ASSERT_EQ(state().mySettingsFolder, set);
+    // Numbered anew and an hour off, so that the look reads lamedb and a bouquet file.
+    ASSERT_TRUE(renumberedAndShifted(set, 3600));
+    const QString bouquet = set + "/userbouquet.dbe01.tv";
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(bouquet).constData(), &st), 0);
+    ASSERT_TRUE(shiftedBy(bouquet, st, 3600));
+    const struct {
+        const char* what;
+        QString path;
+        QByteArray syscalls;
+        bool everyTime;
+    } cases[] = {
+        {"the folder's open", set, "open,openat", false},
+        {"the folder's listing", set, "getdents64", false},
+        {"the look at lamedb", set + "/lamedb", "stat,newfstatat,statx", false},
+        {"the open of lamedb", set + "/lamedb", "open,openat", false},
+        {"a read of lamedb", set + "/lamedb", "read", false},
+        {"a look at a file through the folder", set, "newfstatat,statx", false},
+        {"the open of a bouquet file", bouquet, "open,openat", false},
+        {"every read of lamedb", set + "/lamedb", "read", true},
+        {"every look at a file through the folder", set, "newfstatat,statx", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int result = ReadFault::runFailing(c.path, c.syscalls, "EINTR", !c.everyTime, [&]() -> int {
+            if (SettingsSetCheck::isOwnSet(set) == c.everyTime) {
+                std::fprintf(stderr, "%s: %s\n", c.what,
+                             c.everyTime ? "taken for the set opened" : "taken for another set");
+                return 1;
+            }
+            // The question names what could not be read, and why.
+            const QString unread = SettingsSetCheck::unreadInLastLook();
+            if (c.everyTime != unread.contains(QString::fromLocal8Bit(std::strerror(EINTR)))) {
+                std::fprintf(stderr, "%s: unread %s\n", c.what, qPrintable(unread));
+                return 2;
+            }
+            return 0;
+        });
+        EXPECT_RAN_WITH_READ_FAULT(result);
+    }
+    EXPECT_TRUE(SettingsSetCheck::isOwnSet(set));
 }
 
 } // namespace settings_set_check

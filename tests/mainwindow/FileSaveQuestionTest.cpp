@@ -2,8 +2,9 @@
 // set in the folder only where that folder holds another set than the one opened or last saved
 // there, judged by what its files hold: not for a stick pulled and plugged in again (its files
 // numbered anew) and read under another time offset, not for the program's own save that failed
-// part way among its renames, not for a set file the open did not read. A set replaced by hand is
-// asked about, and No says that nothing was saved. The stick is an exFAT disk mounted in a
+// part way among its renames, not for a set file the open did not read. A set replaced by hand, a
+// bouquet file edited by hand and lamedb rewritten with its size and time kept are asked about,
+// and No says that nothing was saved. The stick is an exFAT disk mounted in a
 // namespace of a child, where a run of this binary presses the keys.
 #include "channels/FolderSwap.h"
 #include "layout/SavesByKey.h"
@@ -184,6 +185,42 @@ TEST_F(FileSaveAsksOnlyAboutAnotherSet, OnAStickInChild) {
     EXPECT_TRUE(bytesOf(stick + "/lamedb").contains("\nRenamed\n"));
     for (const QString& item : QDir(stick).entryList(QDir::Files | QDir::Hidden))
         EXPECT_FALSE(item.contains(".saving-")) << qPrintable(item);
+
+    // A bouquet file edited by hand, and lamedb rewritten in place with other bytes of its size and
+    // its time put back (the stick's change time is its modification time): each is asked about;
+    // No leaves what is there, Yes writes what is open over it.
+    for (const char* file : {"userbouquet.dbe01.tv", "lamedb"}) {
+        SCOPED_TRACE(file);
+        const QString path = stick + "/" + file;
+        const QByteArray held = bytesOf(path);
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QByteArray theirs = held;
+        theirs[theirs.size() / 2] = theirs.at(theirs.size() / 2) == 'x' ? 'y' : 'x';
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_EQ(f.write(theirs), theirs.size());
+        }
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        answers.insert(question(name), QMessageBox::No);
+        messages.clear();
+        ASSERT_NO_FATAL_FAILURE(saveByKeys());
+        EXPECT_EQ(messages, (QStringList{question(name), nothingSaved(name)}));
+        EXPECT_EQ(bytesOf(path), theirs);
+        // Yes: what is open is written over it.
+        answers.insert(question(name), QMessageBox::Yes);
+        messages.clear();
+        ASSERT_NO_FATAL_FAILURE(saveByKeys());
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.first(), question(name));
+        EXPECT_FALSE(messages.contains(nothingSaved(name))) << messages.join("\n---\n").toStdString();
+        EXPECT_NE(bytesOf(path), theirs);
+        messages.clear();
+        ASSERT_NO_FATAL_FAILURE(saveByKeys());
+        EXPECT_FALSE(asked()) << messages.join("\n---\n").toStdString();
+    }
 
     // Another set written over it by hand: asked; No (Return) saves nothing and says so.
     const QByteArray theirs = "eDVB services /4/\ntransponders\nend\nservices\nend\n";

@@ -105,9 +105,7 @@ bool copyFile(const QString& from, const QString& to, QString* why) {
     char buffer[65536];
     int error = 0;
     while (true) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = PathBytes::retried([&] { return ::read(in, buffer, sizeof buffer); });
         if (n < 0) {
             error = errno;
             break;

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -170,10 +171,21 @@ QStringList list(const QString& folder) {
     QStringList items;
     if (folder.isEmpty())
         return items;
-    DIR* dir = ::opendir(encode(folder).constData());
+    const QByteArray path = encode(folder);
+    DIR* dir = retried([&] { return ::opendir(path.constData()); }, [](DIR* d) { return !d; });
     if (!dir)
         return items;
-    while (const dirent* entry = ::readdir(dir)) {
+    // An interrupted read of the listing is made again: one cut short there would pass for a
+    // folder without the rest of its items.
+    const auto next = [dir] {
+        return retried(
+            [dir] {
+                errno = 0;
+                return ::readdir(dir);
+            },
+            [](const dirent* e) { return !e && errno != 0; });
+    };
+    while (const dirent* entry = next()) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
@@ -228,8 +240,35 @@ QString nameRefusal(const QString& name, const QString& why) {
                           "older PC tools write names, Latin-1 for one)");
 }
 
+bool readAll(int fd, QByteArray* bytes, qint64 limit) {
+    bytes->clear();
+    struct stat st;
+    // Room for what the file holds now, and a byte more to find its end in one read.
+    qint64 room = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? qint64(st.st_size) + 1 : 64 * 1024;
+    if (limit >= 0)
+        room = std::min(room, limit);
+    QByteArray out(qsizetype(room), Qt::Uninitialized);
+    qint64 at = 0;
+    for (;;) {
+        if (limit >= 0 && at == limit)
+            break;
+        if (at == out.size())
+            out.resize(qsizetype(limit >= 0 ? std::min(limit, at * 2 + 64) : at * 2 + 64));
+        const ssize_t n = retried([&] { return ::read(fd, out.data() + at, size_t(out.size() - at)); });
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        at += n;
+    }
+    out.truncate(qsizetype(at));
+    *bytes = std::move(out);
+    return true;
+}
+
 bool openForReading(QFile& file, const QString& path, QString* why) {
-    const int fd = ::open(encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArray p = encode(path);
+    const int fd = retried([&] { return ::open(p.constData(), O_RDONLY | O_CLOEXEC); });
     if (fd < 0) {
         if (why)
             *why = errorText(errno);
@@ -325,9 +364,7 @@ bool SaveFile::open() {
 
 bool writeAll(int fd, const char* data, qint64 size) {
     for (qint64 done = 0; done < size;) {
-        const ssize_t n = ::write(fd, data + done, size_t(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = retried([&] { return ::write(fd, data + done, size_t(size - done)); });
         if (n <= 0) {
             if (n == 0)
                 errno = ENOSPC;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
+
 class QFile;
 struct stat;
 
@@ -40,6 +42,30 @@ bool isDir(const QString& path);
 bool remove(const QString& path);
 // The path with every link resolved (realpath); empty when that fails.
 QString canonical(const QString& path);
+
+// How many times in a row a call that the system interrupts (EINTR) is made again. A broken FUSE
+// or network file system may interrupt every one: tried for ever, the call would never come back.
+// After that many the call fails with EINTR, as a file that cannot be read or written.
+constexpr int kMostInterrupted = 1000;
+
+// Makes call() again while failed(its answer) and errno is EINTR, at most kMostInterrupted times in
+// a row; answers the last answer (errno then EINTR where every try was interrupted). Every loop of
+// the program that tries an interrupted call again goes through here.
+template <class Call, class Failed> auto retried(Call&& call, Failed&& failed) -> decltype(call()) {
+    for (int interrupted = 0;; ++interrupted) {
+        auto answer = call();
+        if (!failed(answer) || errno != EINTR || interrupted == kMostInterrupted)
+            return answer;
+    }
+}
+// The same for a call that answers a negative number when it fails (read, write, open, stat).
+template <class Call> auto retried(Call&& call) -> decltype(call()) {
+    return retried(call, [](const auto& answer) { return answer < 0; });
+}
+
+// Reads fd to its end (or limit bytes, where limit is not negative) into *bytes, an interrupted
+// read tried again as retried() does; false with errno set where a read fails.
+bool readAll(int fd, QByteArray* bytes, qint64 limit = -1);
 
 // Opens file at path for reading through a descriptor of its own: for names Qt cannot spell.
 // False, with why the system gives in *why (may be null), when it cannot be opened.

@@ -1,0 +1,252 @@
+// The check that File > Save makes before it writes over the folder (whether the folder still
+// holds the set opened or last saved there), beside that save, as a user's Ctrl+S after an edit
+// meets them; each round in a process of its own. A set of 10,764 services with N bouquet files is
+// opened, a service and a bouquet renamed; then the check, the save (with what it notes for the
+// next check), and the check of the next File > Save. On a disk whose identities prove (the tmpfs
+// here) the check looks at each file without reading it; after every file was moved an hour (a
+// stick read under another time offset) it reads them all. Once in a folder replaced whole, once
+// in one that is a disk of its own (saved file by file), and once at the root of an exFAT stick
+// mounted through FUSE, whose identities prove nothing: there the check reads every file always.
+// Judged by the check's share of the save (bar: a tenth), and its cost for each file of the
+// folder at each N against the smallest N (bar: twice, so that it may grow only as the folder).
+//   bench_setcheck [fixtures folder] [rounds]
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "support/BigSettings.h"
+#include "support/Figures.h"
+#include "support/SaveSteps.h"
+
+#include "channels/BouquetsModule.h"
+#include "channels/ServiceModul.h"
+#include "channels/SettingsSetCheck.h"
+#include "receiver/Dreambox.h"
+
+namespace {
+
+using Bench::fail;
+
+constexpr int kServices = 10764;
+const int kBouquetCounts[] = {100, 1000, 4000};
+// Percent of the save.
+constexpr double kShareOfSaveBar = 10;
+constexpr double kPerFileGrowthBar = 2;
+
+// What one round measures, in milliseconds.
+struct Round {
+    double checkAfterOpen = 0;
+    double save = 0;
+    double checkAfterSave = 0;
+    double checkReadingAll = 0;
+};
+
+// A tmpfs of its own at disk, in a mount namespace of this process (as root), and one at disk/root
+// inside it: a set in disk/set is replaced whole, one in disk/root (a mount point) file by file.
+void ownDisks(const QString& disk) {
+    const QByteArray d = QFile::encodeName(disk);
+    const QByteArray root = d + "/root";
+    QDir().mkpath(disk);
+    if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", d.constData(), "tmpfs", 0, "size=2g") != 0 || ::mkdir(root.constData(), 0755) != 0 ||
+        ::mount("tmpfs", root.constData(), "tmpfs", 0, "size=2g") != 0)
+        fail("no disk of its own here (an administrator, a mount namespace and tmpfs)");
+}
+
+// Runs a program quietly; its exit status, or -1.
+int runQuietly(std::vector<QByteArray> args) {
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// An exFAT stick (an image on a loop device, mounted through FUSE, as the sticks used with
+// receivers are read here) at point; false where this machine cannot have one.
+bool stickAt(const QString& point, const QString& image) {
+    QDir().mkpath(point);
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(512) * 1024 * 1024))
+        return false;
+    file.close();
+    return runQuietly({"mkfs.exfat", QFile::encodeName(image)}) == 0 &&
+           runQuietly({"mount", "-t", "exfat-fuse", "-o", "loop", QFile::encodeName(image),
+                       QFile::encodeName(point)}) == 0;
+}
+
+// Every file of folder with its modification time moved by an hour.
+void shiftEveryFile(const QString& folder) {
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        const QByteArray path = QFile::encodeName(folder + "/" + name);
+        struct stat st;
+        if (::stat(path.constData(), &st) != 0)
+            fail("cannot look at", name);
+        struct timespec times[2] = {st.st_atim, st.st_mtim};
+        times[1].tv_sec += 3600;
+        if (::utimensat(AT_FDCWD, path.constData(), times, 0) != 0)
+            fail("cannot move the time of", name);
+    }
+}
+
+double timedCheck(const QString& folder) {
+    QElapsedTimer timer;
+    timer.start();
+    const bool own = SettingsSetCheck::isOwnSet(folder);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (!own)
+        fail("the set saved is taken for another in", folder);
+    return ms;
+}
+
+// One round in a process of its own.
+Round roundInChild(const QString& folder, int argc, char** argv) {
+    int out[2];
+    if (::pipe(out) != 0)
+        fail("no pipe");
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        QCoreApplication app(argc, argv);
+        SaveSteps::openAsReceiverSet(folder);
+        if (Dreambox::state().UserTvBouquet.isEmpty() || ServiceModul::state().myServices.isEmpty())
+            fail("the set did not load from", folder);
+        Dreambox::state().UserTvBouquet.first()->Name += " *";
+        ServiceModul::state().myServices.first()->Name += " *";
+        ServiceModul::ComposeMyServicesFileText();
+        Round r;
+        r.checkAfterOpen = timedCheck(folder);
+        bool saved = false;
+        QElapsedTimer timer;
+        timer.start();
+        saved = BouquetsModule::SaveUserSettings(folder);
+        SettingsSetCheck::noteSaved(folder);
+        r.save = timer.nsecsElapsed() / 1e6;
+        if (!saved)
+            fail("the save failed:", folder);
+        r.checkAfterSave = timedCheck(folder);
+        shiftEveryFile(folder);
+        r.checkReadingAll = timedCheck(folder);
+        const bool sent = ::write(out[1], &r, sizeof r) == ssize_t(sizeof r);
+        std::fflush(nullptr);
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(out[1]);
+    Round r;
+    const bool got = child > 0 && ::read(out[0], &r, sizeof r) == ssize_t(sizeof r);
+    ::close(out[0]);
+    int status = 0;
+    if (!got || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fail("a round in a child process failed in", folder);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    BigSettings::usePrivateFolders(home);
+    const QString fixtures = BigSettings::fixturesOf(argc, argv);
+    const int rounds = BigSettings::roundsOf(argc, argv, 3);
+    ownDisks(home.path() + "/disk");
+    const QString stick = home.path() + "/disk/stick";
+    const bool onStick = stickAt(stick, home.path() + "/disk/stick.img");
+    if (!onStick)
+        std::printf("no exFAT stick here (mkfs.exfat, exfat-fuse, a loop device): that disk is left out\n");
+    enum Disk { Whole, FileByFile, Stick };
+    for (const Disk disk : {Whole, FileByFile, Stick}) {
+        if (disk == Stick && !onStick)
+            continue;
+        const QString folder = home.path() + (disk == Whole        ? "/disk/set"
+                                              : disk == FileByFile ? "/disk/root"
+                                                                   : "/disk/stick");
+        const char* how = disk == Whole        ? "replaced whole"
+                          : disk == FileByFile ? "file by file"
+                                               : "exFAT stick, file by file";
+        // The check's least cost for each file at the smallest folder, the one others are judged by.
+        double perFileAtLeast = 0;
+        double perFileReadingAtLeast = 0;
+        for (const int bouquets : kBouquetCounts) {
+            std::printf("File > Save of %d services and %d bouquet files, %s, in a new process:\n", kServices,
+                        bouquets, how);
+            const pid_t maker = ::fork();
+            if (maker == 0) {
+                QDir(folder).removeRecursively();
+                BigSettings::makeFolder(folder, fixtures, kServices, bouquets);
+                std::fflush(nullptr);
+                ::_exit(0);
+            }
+            int status = 0;
+            if (maker < 0 || ::waitpid(maker, &status, 0) != maker || !WIFEXITED(status) ||
+                WEXITSTATUS(status))
+                fail("cannot make", folder);
+            const qsizetype files = QDir(folder).entryList(QDir::Files).size();
+            const QString at = QStringLiteral("%1 bouquets, %2").arg(bouquets).arg(QLatin1String(how));
+            Bench::Figure share(QStringLiteral("check / save, %1").arg(at), kShareOfSaveBar,
+                                QStringLiteral("%"));
+            Bench::Figure shareReading(QStringLiteral("check reading all / save, %1").arg(at),
+                                       kShareOfSaveBar, QStringLiteral("%"));
+            Bench::Figure perFile(QStringLiteral("check per file / at %1, %2").arg(kBouquetCounts[0]).arg(at),
+                                  kPerFileGrowthBar, QStringLiteral("x"));
+            Bench::Figure perFileReading(
+                QStringLiteral("check reading all per file / at %1, %2").arg(kBouquetCounts[0]).arg(at),
+                kPerFileGrowthBar, QStringLiteral("x"));
+            for (int round = 0; round < rounds; ++round) {
+                const Round r = roundInChild(folder, argc, argv);
+                const double check = std::max(r.checkAfterOpen, r.checkAfterSave);
+                std::printf("  round %d: save %.1f ms; check after the open %.2f ms, after the save %.2f ms, "
+                            "reading every file %.2f ms\n",
+                            round + 1, r.save, r.checkAfterOpen, r.checkAfterSave, r.checkReadingAll);
+                std::fflush(stdout);
+                share.add(100 * check / r.save);
+                shareReading.add(100 * r.checkReadingAll / r.save);
+                if (bouquets == kBouquetCounts[0]) {
+                    const double each = check / double(files),
+                                 eachReading = r.checkReadingAll / double(files);
+                    perFileAtLeast = round == 0 ? each : std::min(perFileAtLeast, each);
+                    perFileReadingAtLeast =
+                        round == 0 ? eachReading : std::min(perFileReadingAtLeast, eachReading);
+                } else {
+                    perFile.add(check / double(files) / perFileAtLeast);
+                    perFileReading.add(r.checkReadingAll / double(files) / perFileReadingAtLeast);
+                }
+            }
+            share.print();
+            shareReading.print();
+            if (bouquets != kBouquetCounts[0]) {
+                perFile.print();
+                perFileReading.print();
+            }
+        }
+    }
+    // The disks go before the folder they are in.
+    for (const char* mounted : {"/disk/stick", "/disk/root", "/disk"})
+        ::umount2(QFile::encodeName(home.path() + mounted).constData(), MNT_DETACH);
+    return 0;
+}
