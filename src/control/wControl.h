@@ -142,6 +142,8 @@ public:
     QString LastFtpFile;
     QString PluginsFTPAktion;
     QString PluginReadDirectory;
+    // Telnet could not say which package folder the receiver keeps: the FTP listing tells.
+    bool PluginReadFolderUnchecked = false;
     std::shared_ptr<TelnetQueue> myTelnetQueue;
     qint32 LastlbPluginTypeListIndex = 0;
     QString SpinnerFolder;
@@ -582,6 +584,8 @@ private:
     void upgradeCheckFailed(const QString& why);
     // The installed packages could not be read: the info window closes and the user learns why.
     void pluginReadFailed(const QString& why);
+    // The listing of an unchecked package folder was refused or empty: the other folder, or the end.
+    bool pluginFolderNotThere();
 
 public:
     // A right click, or a click with Control held: the press asks for a context menu.

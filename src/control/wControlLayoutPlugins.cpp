@@ -234,6 +234,7 @@ void wControl::bindPluginsPage() {
     connect(bbInstallUpgrade, &BevelButton::Action, this, &wControl::bbInstallUpgrade_Action);
     connect(myFTPSocketPlugins, &FTPSocket::LoggedIn, this, &wControl::myFTPSocketPlugins_LoggedIn);
     connect(myFTPSocketPlugins, &FTPSocket::ListReceived, this, &wControl::myFTPSocketPlugins_ListReceived);
+    connect(myFTPSocketPlugins, &FTPSocket::ProtocolError, this, [this] { pluginFolderNotThere(); });
     connect(PluginTelnetSocket, &TelnetSocketQNL::LoginSuccess, this,
             &wControl::PluginTelnetSocket_LoginSuccess);
     connect(PluginTelnetSocket, &TelnetSocketQNL::QueueChanged, this,

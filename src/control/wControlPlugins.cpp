@@ -133,22 +133,33 @@ void wControl::DoReadPlugins() {
     namespace LC = LanguageConstants;
     Globals::ShowInfo(LC::kReading() + QStringLiteral("Plugins..."), false);
     Globals::PathExists(this, QStringLiteral("/usr/lib/opkg/info/"), true, [this](Globals::PathCheck answer) {
-        // Unchecked, either folder may be the one: reading the other would show a wrong list.
-        if (answer == Globals::PathCheck::Unchecked) {
-            pluginReadFailed(
-                QStringLiteral("The plug-ins were not read: whether the receiver keeps its package list in "
-                               "/usr/lib/opkg/info/ or in /var/lib/opkg/info/ could not be checked over "
-                               "telnet (no answer in time, or the login was refused)."));
-            return;
-        }
-        PluginReadDirectory = answer == Globals::PathCheck::There ? QStringLiteral("/usr/lib/opkg/info/")
-                                                                  : QStringLiteral("/var/lib/opkg/info/");
-        Globals::WriteToDebugWindow(QStringLiteral("PluginReadDirectory: ") + PluginReadDirectory);
-        Globals::ShowInfo(LanguageConstants::kReading() + QStringLiteral("Plugins '") + Dreambox::state().BoxName +
-                              QStringLiteral("'"),
+        // Unchecked (a receiver without telnet, say), the FTP listing shows which folder is there;
+        // guessing one would show a wrong list.
+        PluginReadFolderUnchecked = answer == Globals::PathCheck::Unchecked;
+        PluginReadDirectory = answer == Globals::PathCheck::Absent ? QStringLiteral("/var/lib/opkg/info/")
+                                                                   : QStringLiteral("/usr/lib/opkg/info/");
+        Globals::WriteToDebugWindow(
+            QStringLiteral("PluginReadDirectory: ") + PluginReadDirectory +
+            (PluginReadFolderUnchecked ? QStringLiteral(" (not checked over telnet)") : QString()));
+        Globals::ShowInfo(LanguageConstants::kReading() + QStringLiteral("Plugins '") +
+                              Dreambox::state().BoxName + QStringLiteral("'"),
                           false);
         ConnectToFTPPlugins();
     });
+}
+
+bool wControl::pluginFolderNotThere() {
+    if (PluginsFTPAktion != kReadPlugins || !PluginReadFolderUnchecked)
+        return false;
+    if (PluginReadDirectory == QStringLiteral("/usr/lib/opkg/info/")) {
+        PluginReadDirectory = QStringLiteral("/var/lib/opkg/info/");
+        Globals::WriteToDebugWindow(QStringLiteral("PluginReadDirectory: ") + PluginReadDirectory);
+        myFTPSocketPlugins->ListFiles(PluginReadDirectory, false);
+        return true;
+    }
+    PluginReadFolderUnchecked = false;
+    pluginReadFailed(LanguageConstants::kPluginFoldersNotRead());
+    return true;
 }
 
 void wControl::pluginReadFailed(const QString& why) {
@@ -180,6 +191,10 @@ void wControl::myFTPSocketPlugins_ListReceived(const FTPListing& listing, bool) 
         Globals::WriteToDebugWindow(item->Text());
         names << item->Name();
     }
+    // A receiver always has packages installed: an empty listing is a folder that is not there.
+    if (names.isEmpty() && pluginFolderNotThere())
+        return;
+    PluginReadFolderUnchecked = false;
     // Control files are read only when the preferences ask for it: on the work queue.
     const bool readControls = PrefsControl::checkBox(QStringLiteral("cbOrganizePluginTypes"), false);
     const QString folder = PluginReadDirectory;

@@ -1,6 +1,7 @@
 // The Plugins page and the feed browser against the emulated receiver: the installed list
 // from opkg's info folder, installing a dropped .ipk, removing, the upgrade check, failures
 // that must read as failures, and the feed browser's install and downloads.
+#include "core/LanguageConstants.h"
 #include "ControlFixture.h"
 
 #include "control/ControlDialogs.h"
@@ -154,7 +155,10 @@ TEST_F(PluginManagerTest, TheInstalledListFollowsThePathCheck) {
     } cases[] = {
         {"there", {}, false, "/usr/lib/opkg/info/"},
         {"absent", {}, true, "/var/lib/opkg/info/"},
-        {"unchecked", {"--telnet-mute", "shell"}, false, ""},
+        // Telnet cannot tell: the FTP listing shows which folder is there.
+        {"unchecked, under /usr", {"--telnet-mute", "shell"}, false, "/usr/lib/opkg/info/"},
+        {"unchecked, under /var", {"--telnet-mute", "shell"}, true, "/var/lib/opkg/info/"},
+        {"unchecked, neither", {"--telnet-mute", "shell"}, false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,10 +169,14 @@ TEST_F(PluginManagerTest, TheInstalledListFollowsThePathCheck) {
             ASSERT_TRUE(
                 QDir().rename(box.rootPath("/usr/lib/opkg/info"), box.rootPath("/var/lib/opkg/info")));
         }
+        if (c.folder.isEmpty()) {
+            ASSERT_TRUE(QDir(box.rootPath("/usr/lib/opkg/info")).removeRecursively());
+        }
+        const bool unchecked = !c.args.isEmpty();
         messages.clear();
         makePane();
         receiver(box);
-        if (c.folder.isEmpty())
+        if (unchecked)
             Globals::pathCheckLimits().answerSec = 1; // the check's own limit ends the silence
         const bool already = pane->tpControl->Value() == wControl::PagePlugins;
         pane->tpControl->setValue(wControl::PagePlugins);
@@ -176,12 +184,8 @@ TEST_F(PluginManagerTest, TheInstalledListFollowsThePathCheck) {
             pane->DoReadPlugins();
         if (c.folder.isEmpty()) {
             ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
-            EXPECT_TRUE(messages.first().contains("could not be checked")) << messages.first().toStdString();
+            EXPECT_EQ(messages.first(), LanguageConstants::kPluginFoldersNotRead());
             EXPECT_EQ(pane->lbPluginType->ListCount(), 0);
-            ASSERT_TRUE(ReceiverQueue::waitForIdle());
-            for (const QJsonObject& entry : box.requests("ftp"))
-                EXPECT_FALSE(entry.value("arg").toString().contains("opkg"))
-                    << entry.value("arg").toString().toStdString();
         } else {
             ASSERT_TRUE(waitUntil([&] { return pane->lbPluginType->ListCount() > 0; }));
             EXPECT_EQ(pane->PluginReadDirectory, c.folder);
