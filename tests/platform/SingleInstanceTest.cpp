@@ -400,6 +400,27 @@ TEST_F(SingleInstanceTest, AStartThatCannotReachTheHolderSaysAtOnceWhoHoldsItAnd
     }
 }
 
+// A program that the folder's program started (a player, a terminal) and that runs on after it
+// ended holds nothing of the folder: the next start runs as the folder's program.
+TEST_F(SingleInstanceTest, AProgramTheHolderStartedHoldsNothingOnceTheHolderEnded) {
+    QProcess child;
+    const auto end = qScopeGuard([&] {
+        child.kill();
+        child.waitForFinished(kEventWaitMs);
+    });
+    {
+        SingleInstance holder(folder);
+        ASSERT_EQ(holder.claim({}), SingleInstance::Outcome::Running);
+        ASSERT_TRUE(holder.holdsFolder());
+        child.start(QStringLiteral("/bin/sleep"), {QStringLiteral("600")});
+        ASSERT_TRUE(child.waitForStarted(kEventWaitMs));
+    }
+    ASSERT_EQ(child.state(), QProcess::Running);
+    SingleInstance next(folder);
+    EXPECT_EQ(next.claim(documents), SingleInstance::Outcome::Running) << next.error().toStdString();
+    EXPECT_TRUE(next.holdsFolder());
+}
+
 // A program that could not listen (its socket's place is taken) still holds the folder, and
 // says so in the lock file: a later start says at once that it takes no documents.
 TEST_F(SingleInstanceTest, AHolderThatCouldNotListenIsNamedAtOnce) {

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 #include <utility>
 
@@ -15,15 +17,21 @@ int g_signalPipe[2] = {-1, -1};
 std::function<void()> g_instead;
 
 void onTerminationSignal(int) {
+    // The thread it interrupts may be about to read errno.
+    const int saved = errno;
     const char c = 1;
+    // A full pipe has a quit waiting already: the write never blocks the thread it interrupts.
     [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
+    errno = saved;
 }
 
 } // namespace
 
 void catchAll() {
-    if (::pipe(g_signalPipe) != 0)
+    // Neither end goes to the programs this one starts.
+    if (::pipe2(g_signalPipe, O_CLOEXEC) != 0)
         return;
+    ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
     struct sigaction sa {};
     sa.sa_handler = onTerminationSignal;
     sigemptyset(&sa.sa_mask);
