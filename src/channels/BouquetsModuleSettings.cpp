@@ -69,7 +69,12 @@ bool copyRecursively(const QString& from, const QString& to, QStringList& copied
     if (PathBytes::isDir(from)) {
         if (::mkdir(PathBytes::encode(to).constData(), 0700) != 0)
             return false;
-        for (const QString& item : ChannelFiles::folderItems(from)) {
+        // Only a whole listing is carried: the new folder takes the old one's place.
+        bool whole;
+        const QStringList items = PathBytes::list(from, &whole);
+        if (!whole)
+            return false;
+        for (const QString& item : items) {
             // Files written through links into this folder are put in place later.
             if (FolderSwap::isTempName(item))
                 continue;
@@ -885,7 +890,14 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
         QSet<QString> built;
         for (const QString& item : ChannelFiles::folderItems(building))
             built.insert(item);
-        for (const QString& item : ChannelFiles::folderItems(path)) {
+        // What is not listed would not be carried over, and would go with the old folder.
+        bool whole;
+        const QStringList items = PathBytes::list(path, &whole);
+        if (!whole) {
+            const QString unlisted = PathBytes::errorText(errno);
+            return abandon(name, QStringLiteral("Could not list \"%1\": %2").arg(path, unlisted));
+        }
+        for (const QString& item : items) {
             // On a disk blind to letter case, "USERBOUQUET.Y.TV" is the new "userbouquet.y.tv".
             if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item) ||
                 owed.contains(item) || PathBytes::exists(ChannelFiles::join(building, item)))

@@ -579,7 +579,16 @@ bool isOwnSet(const QString& folder) {
 
 QString unreadInLastLook() {
     const std::optional<Own>& o = own();
-    return o ? o->unread.join(QStringLiteral(", ")) : QString();
+    if (!o)
+        return {};
+    // A disk that fails every look fails thousands: the question names the first few.
+    constexpr qsizetype kNamed = 10;
+    const QStringList& unread = o->unread;
+    if (unread.size() <= kNamed)
+        return unread.join(QStringLiteral(", "));
+    return QStringLiteral("%1 and %2 more")
+        .arg(unread.mid(0, kNamed).join(QStringLiteral(", ")))
+        .arg(unread.size() - kNamed);
 }
 
 void noteOpened(const QString& folder) {

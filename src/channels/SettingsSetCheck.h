@@ -23,8 +23,8 @@ bool holdsSet(const QString& folder);
 // module no longer keeps it by its identity.
 bool isOwnSet(const QString& folder);
 // The files the last isOwnSet() could not look at or read (the folder's own name where it could not
-// be listed), each quoted with why ("\"lamedb\" (Input/output error)"), comma-separated; empty for
-// none.
+// be listed), each quoted with why ("\"lamedb\" (Input/output error)"), comma-separated; the first
+// ten and how many more (", ... and 30 more") where there are more; empty for none.
 QString unreadInLastLook();
 // After a full open of folder: the set files it did not read are the model's own while they hold
 // what they hold now.

@@ -136,7 +136,7 @@ TEST_F(InterruptedCallsTest, AnOpenSaysWhichFileCouldNotBeRead) {
                 freshModel();
                 OpenSettingsFolder(set, false);
                 if (!said().contains(file) || !said().contains(interrupted())) {
-                    std::fprintf(stderr, "%s: said %s\n", file, qPrintable(said()));
+                    std::fprintf(stderr, "%s: said %s\n", file, qPrintable(said().replace("\n", " / ")));
                     return 1;
                 }
                 return 0;
@@ -165,7 +165,7 @@ TEST_F(InterruptedCallsTest, ASaveSaysWhichFileCouldNotBeRead) {
         ReadFault::runFailing(set + "/terrestrial.xml", "read,pread64,readv", "EINTR", false, [&]() -> int {
             if (SaveUserSettings(set) ||
                 !said().contains("Could not copy \"terrestrial.xml\": " + interrupted())) {
-                std::fprintf(stderr, "said %s\n", qPrintable(said()));
+                std::fprintf(stderr, "said %s\n", qPrintable(said().replace("\n", " / ")));
                 return 1;
             }
             return 0;
@@ -178,7 +178,7 @@ TEST_F(InterruptedCallsTest, ASaveSaysWhichFileCouldNotBeRead) {
     const int saved =
         ReadFault::runFailing(set + "/lamedb", "read,pread64,readv", "EINTR", false, [&]() -> int {
             if (!SaveUserSettings(set)) {
-                std::fprintf(stderr, "not saved: said %s\n", qPrintable(said()));
+                std::fprintf(stderr, "not saved: said %s\n", qPrintable(said().replace("\n", " / ")));
                 return 1;
             }
             return 0;
@@ -186,6 +186,52 @@ TEST_F(InterruptedCallsTest, ASaveSaysWhichFileCouldNotBeRead) {
     EXPECT_RAN_WITH_READ_FAULT(saved);
     EXPECT_TRUE(readBytes(set + "/lamedb").startsWith("eDVB services /4/\n"));
     EXPECT_TRUE(readBytes(set + "/userbouquet.favourites.tv").contains(" renamed\n"));
+}
+
+// A listing failing every time (interrupted, or a read error of the disk), of the folder or of a
+// folder in it, in a save that replaces the folder whole: what the save could not list it cannot
+// carry into the new folder, so it writes nothing, says why, and every file of the folder, of the
+// set or not, is there as it was.
+TEST_F(InterruptedCallsTest, ASaveOfAFolderThatCannotBeListedLosesNothing) {
+    SKIP_WITHOUT_READ_FAULTS();
+    useRealSatellites();
+    const struct {
+        const char* error;
+        int code;
+        const char* listed;
+    } cases[] = {
+        {"EINTR", EINTR, ""},
+        {"EIO", EIO, ""},
+        {"EIO", EIO, "/timers"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.error) + " listing the set's folder" + c.listed);
+        const QString set = copySet(fixtures() + "/e2-3360", path(QString("set%1").arg(++n)));
+        writeBytes(set + "/receiver.conf", "kept by the receiver\n");
+        ASSERT_TRUE(QDir().mkpath(set + "/timers"));
+        writeBytes(set + "/timers/timer.xml", "<timers/>\n");
+        freshModel();
+        OpenSettingsFolder(set, false);
+        ASSERT_EQ(state().mySettingsFolder, set);
+        Dreambox::state().UserTvBouquet.first()->Name += " renamed";
+        const auto before = filesOf(set);
+        const QString why = QString::fromLocal8Bit(std::strerror(c.code));
+        const int result = ReadFault::runFailing(set + c.listed, "getdents64", c.error, false, [&]() -> int {
+            if (SaveUserSettings(set)) {
+                std::fprintf(stderr, "saved\n");
+                return 1;
+            }
+            if (!said().contains(QFileInfo(set).fileName()) || !said().contains(why)) {
+                std::fprintf(stderr, "said %s\n", qPrintable(said()));
+                return 2;
+            }
+            return 0;
+        });
+        EXPECT_RAN_WITH_READ_FAULT(result);
+        EXPECT_TRUE(filesOf(set) == before) << "the folder changed";
+        EXPECT_EQ(readBytes(set + "/timers/timer.xml"), "<timers/>\n");
+    }
 }
 
 } // namespace interrupted_calls

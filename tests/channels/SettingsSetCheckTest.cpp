@@ -612,4 +612,32 @@ TEST_F(SettingsSetCheckTest, AnInterruptedLookIsMadeAgain) {
     EXPECT_TRUE(SettingsSetCheck::isOwnSet(set));
 }
 
+// A disk that fails every look fails it for each of thousands of bouquet files: the question names
+// the first few that could not be looked at, with why, and says how many more there are.
+TEST_F(SettingsSetCheckTest, TheQuestionNamesTheFirstFilesThatCouldNotBeReadAndHowManyMore) {
+    const QString set = copySet(fixtures() + "/e2-3360", path("set"));
+    QByteArray list = readBytes(set + "/bouquets.tv");
+    QStringList extras;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray name = "userbouquet.extra" + QByteArray::number(i) + ".tv";
+        writeBytes(set + "/" + name, "#NAME Extra " + QByteArray::number(i) + "\n");
+        list += "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"" + name + "\" ORDER BY bouquet\n";
+        extras << QString::fromUtf8(name);
+    }
+    writeBytes(set + "/bouquets.tv", list);
+    OpenSettingsFolder(set, false);
+    ASSERT_EQ(state().mySettingsFolder, set);
+    // Each a link to itself now: a look at it fails (ELOOP), as on a disk that fails every look.
+    for (const QString& name : extras) {
+        ASSERT_TRUE(QFile::remove(set + "/" + name));
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(name).constData(), QFile::encodeName(set + "/" + name).constData()),
+            0);
+    }
+    EXPECT_FALSE(SettingsSetCheck::isOwnSet(set));
+    const QString unread = SettingsSetCheck::unreadInLastLook();
+    EXPECT_EQ(unread.count(QString::fromLocal8Bit(std::strerror(ELOOP))), 10) << qPrintable(unread);
+    EXPECT_TRUE(unread.endsWith(" and 30 more")) << qPrintable(unread);
+}
+
 } // namespace settings_set_check

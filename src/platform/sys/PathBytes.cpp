@@ -168,9 +168,17 @@ QByteArray encode(const QString& text) {
 }
 
 QStringList list(const QString& folder) {
+    bool whole;
+    return list(folder, &whole);
+}
+
+QStringList list(const QString& folder, bool* whole) {
     QStringList items;
-    if (folder.isEmpty())
+    *whole = false;
+    if (folder.isEmpty()) {
+        errno = ENOENT;
         return items;
+    }
     const QByteArray path = encode(folder);
     DIR* dir = retried([&] { return ::opendir(path.constData()); }, [](DIR* d) { return !d; });
     if (!dir)
@@ -191,7 +199,10 @@ QStringList list(const QString& folder) {
             continue;
         items << decode(QByteArray(name));
     }
+    const int error = errno;
     ::closedir(dir);
+    *whole = error == 0;
+    errno = error;
     return items;
 }
 

@@ -29,6 +29,9 @@ bool holdsKeptBytes(const QString& text);
 
 // The names of a folder's items in the file system's own order, without "." and "..".
 QStringList list(const QString& folder);
+// The same; *whole false (errno saying why) where the folder could not be opened or its listing
+// failed before its end: what is answered then is only part of what it holds.
+QStringList list(const QString& folder, bool* whole);
 
 // lstat() and stat() of a path; false when it fails (errno set).
 bool linkStat(const QString& path, struct stat* st);
