@@ -53,8 +53,18 @@ protected:
         QuarnPrefs::SetPref("FeedbackMailAddress", QString());
     }
     void TearDown() override {
+        if (window)
+            window->close();
         qputenv("PATH", savedPath);
         AppFixture::TearDown();
+    }
+    // The fatal-error window shown with a report, the clipboard holding "before"; closed by TearDown.
+    wFatalError* showWindow() {
+        QGuiApplication::clipboard()->setText("before");
+        window = wFatalError::instance();
+        window->init("std::runtime_error: wMain Open\n");
+        window->show();
+        return window;
     }
     // Only the stand-in is found on PATH (or nothing, for a computer without dpkg).
     void useDpkg(const Package& p) {
@@ -75,6 +85,7 @@ protected:
     }
     QByteArray savedPath;
     std::unique_ptr<QTemporaryDir> bin;
+    QPointer<wFatalError> window;
 };
 
 } // namespace
@@ -104,14 +115,11 @@ TEST_F(FeedbackReport, TheFatalErrorWindowKeepsItsReportAndSaysWhere) {
     for (const Package& p : {packages()[0], packages()[1]}) {
         SCOPED_TRACE(p.name);
         useDpkg(p);
-        QGuiApplication::clipboard()->setText("before");
-        QPointer<wFatalError> w = wFatalError::instance();
+        QPointer<wFatalError> w = showWindow();
         const auto closeIt = qScopeGuard([&] {
             if (w)
                 w->close();
         });
-        w->init("std::runtime_error: wMain Open\n");
-        w->show();
         EXPECT_TRUE(w->lError->Text().contains("clipboard")) << w->lError->Text().toStdString();
         QTest::mouseClick(w->lError, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return w && w->lError->Text().contains("saved as"); }));
@@ -140,14 +148,7 @@ TEST_F(FeedbackReport, TheFatalErrorWindowKeepsItsReportAndSaysWhere) {
 // With an address the click opens the mail, as before, and the clipboard is left alone.
 TEST_F(FeedbackReport, WithAnAddressTheWindowMailsTheReport) {
     QuarnPrefs::SetPref("FeedbackMailAddress", QString("support@example.org"));
-    QGuiApplication::clipboard()->setText("before");
-    QPointer<wFatalError> w = wFatalError::instance();
-    const auto closeIt = qScopeGuard([&] {
-        if (w)
-            w->close();
-    });
-    w->init("std::runtime_error: wMain Open\n");
-    w->show();
+    QPointer<wFatalError> w = showWindow();
     EXPECT_EQ(w->lError->Text(), LanguageConstants::kErrorMessageAdding() + "support@example.org");
     QTest::mouseClick(w->lError, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !mails.isEmpty(); }));

@@ -352,6 +352,16 @@ SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
             tellWaiting(unnamedNotice());
         return waitFor(-1, 0, kRetryMs) != Woken::Cancelled;
     };
+    // The folder's program is between the folder and the file: the next try, or the end of the wait.
+    const auto waitForItsName = [&]() -> std::optional<Outcome> {
+        if (deadline.hasExpired()) {
+            m_error = doesNotAnswer() + notOpened(absolute);
+            return Outcome::Failed;
+        }
+        if (!pause())
+            return cancelled(absolute);
+        return std::nullopt;
+    };
     // The record of a holder this start could not reach at the last try: found again, it is not
     // one that a holder that just took the lock is about to replace.
     QByteArray unreachable;
@@ -383,12 +393,8 @@ SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
             }
             if (onFolder == FolderHold::Theirs) {
                 // Its program is between the folder and the file: starting or ending.
-                if (deadline.hasExpired()) {
-                    m_error = doesNotAnswer() + notOpened(absolute);
-                    return Outcome::Failed;
-                }
-                if (!pause())
-                    return cancelled(absolute);
+                if (const std::optional<Outcome> end = waitForItsName())
+                    return *end;
                 continue;
             }
             // The lock cannot be made at all; guarding the folder is not worth refusing to run.
@@ -415,12 +421,8 @@ SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
                 ::close(fd);
                 if (const std::optional<Outcome> found = toHolderOfAnotherFile(leftSocket, absolute))
                     return *found;
-                if (deadline.hasExpired()) {
-                    m_error = doesNotAnswer() + notOpened(absolute);
-                    return Outcome::Failed;
-                }
-                if (!pause())
-                    return cancelled(absolute);
+                if (const std::optional<Outcome> end = waitForItsName())
+                    return *end;
                 continue;
             }
             // An older program holds no lock on the folder.
