@@ -6,9 +6,15 @@
 // here) the check looks at each file without reading it; after every file was moved an hour (a
 // stick read under another time offset) it reads them all. Once in a folder replaced whole, once
 // in one that is a disk of its own (saved file by file), and once at the root of an exFAT stick
-// mounted through FUSE, whose identities prove nothing: there the check reads every file always.
+// mounted through FUSE, whose identities prove nothing: there the check reads every file always,
+// and the first comes a while after the open, as a user's Ctrl+S does, when the kernel no longer
+// holds what the FUSE server told it of each name (for a second, unless the mount says more).
 // Judged by the check's share of the save (bar: a tenth), and its cost for each file of the
 // folder at each N against the smallest N (bar: twice, so that it may grow only as the folder).
+// Beside it the least read of every file (each opened, read and closed, nothing judged), in the
+// state a check that read every file met (on the stick the first one): its share of the save says
+// what any check that reads them costs on that disk, its growth for each file how the disk itself
+// grows with the folder, and the check's ratio to it what the check adds.
 //   bench_setcheck [fixtures folder] [rounds]
 #include <QCoreApplication>
 #include <QDir>
@@ -17,12 +23,15 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -44,6 +53,8 @@ const int kBouquetCounts[] = {100, 1000, 4000};
 // Percent of the save.
 constexpr double kShareOfSaveBar = 10;
 constexpr double kPerFileGrowthBar = 2;
+// Longer than the kernel holds a FUSE server's answer for a name or its attributes by default.
+constexpr useconds_t kUserPause = 1500 * 1000;
 
 // What one round measures, in milliseconds.
 struct Round {
@@ -51,6 +62,7 @@ struct Round {
     double save = 0;
     double checkAfterSave = 0;
     double checkReadingAll = 0;
+    double leastRead = 0;
 };
 
 // A tmpfs of its own at disk, in a mount namespace of this process (as root), and one at disk/root
@@ -114,6 +126,57 @@ void shiftEveryFile(const QString& folder) {
     }
 }
 
+// The least a program pays to learn what every file of the folder holds (those the check judges:
+// all but hidden ones): each opened through the folder's handle, looked at through the open file,
+// read whole and closed, on as many threads as the check reads them on.
+double leastRead(const QString& folder) {
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* list = dir < 0 ? nullptr : ::fdopendir(::dup(dir));
+    if (!list)
+        fail("cannot list", folder);
+    std::vector<QByteArray> names;
+    while (const dirent* entry = ::readdir(list)) {
+        if (entry->d_name[0] != '.')
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(list);
+    const size_t threads = std::clamp<size_t>(std::min<size_t>(8, std::thread::hardware_concurrency()), 1,
+                                              std::max<size_t>(1, names.size() / 16));
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto run = [&] {
+        char buffer[64 * 1024];
+        for (size_t i = next++; i < names.size(); i = next++) {
+            const int fd = ::openat(dir, names[i].constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            struct stat st;
+            if (fd < 0 || ::fstat(fd, &st) != 0) {
+                failed = true;
+            } else if (S_ISREG(st.st_mode)) {
+                // A read that does not fill the buffer is the last.
+                ssize_t n;
+                while ((n = ::read(fd, buffer, sizeof buffer)) == ssize_t(sizeof buffer)) {
+                }
+                failed = failed || n < 0;
+            }
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t)
+        pool.emplace_back(run);
+    run();
+    for (std::thread& t : pool)
+        t.join();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    ::close(dir);
+    if (failed)
+        fail("cannot read every file of", folder);
+    return ms;
+}
+
 double timedCheck(const QString& folder) {
     QElapsedTimer timer;
     timer.start();
@@ -125,7 +188,7 @@ double timedCheck(const QString& folder) {
 }
 
 // One round in a process of its own.
-Round roundInChild(const QString& folder, int argc, char** argv) {
+Round roundInChild(const QString& folder, bool pause, int argc, char** argv) {
     int out[2];
     if (::pipe(out) != 0)
         fail("no pipe");
@@ -141,6 +204,8 @@ Round roundInChild(const QString& folder, int argc, char** argv) {
         ServiceModul::state().myServices.first()->Name += " *";
         ServiceModul::ComposeMyServicesFileText();
         Round r;
+        if (pause)
+            ::usleep(kUserPause);
         r.checkAfterOpen = timedCheck(folder);
         bool saved = false;
         QElapsedTimer timer;
@@ -153,6 +218,10 @@ Round roundInChild(const QString& folder, int argc, char** argv) {
         r.checkAfterSave = timedCheck(folder);
         shiftEveryFile(folder);
         r.checkReadingAll = timedCheck(folder);
+        // In the state the check that read every file met: on the stick the first one.
+        if (pause)
+            ::usleep(kUserPause);
+        r.leastRead = leastRead(folder);
         const bool sent = ::write(out[1], &r, sizeof r) == ssize_t(sizeof r);
         std::fflush(nullptr);
         ::_exit(sent ? 0 : 1);
@@ -192,6 +261,7 @@ int main(int argc, char** argv) {
         // The check's least cost for each file at the smallest folder, the one others are judged by.
         double perFileAtLeast = 0;
         double perFileReadingAtLeast = 0;
+        double perFileLeastReadAtLeast = 0;
         for (const int bouquets : kBouquetCounts) {
             std::printf("File > Save of %d services and %d bouquet files, %s, in a new process:\n", kServices,
                         bouquets, how);
@@ -212,36 +282,52 @@ int main(int argc, char** argv) {
                                 QStringLiteral("%"));
             Bench::Figure shareReading(QStringLiteral("check reading all / save, %1").arg(at),
                                        kShareOfSaveBar, QStringLiteral("%"));
+            Bench::Figure leastShare(QStringLiteral("least read of every file / save, %1").arg(at),
+                                     kShareOfSaveBar, QStringLiteral("%"));
             Bench::Figure perFile(QStringLiteral("check per file / at %1, %2").arg(kBouquetCounts[0]).arg(at),
                                   kPerFileGrowthBar, QStringLiteral("x"));
             Bench::Figure perFileReading(
                 QStringLiteral("check reading all per file / at %1, %2").arg(kBouquetCounts[0]).arg(at),
                 kPerFileGrowthBar, QStringLiteral("x"));
+            Bench::Figure perFileLeast(
+                QStringLiteral("least read per file / at %1, %2").arg(kBouquetCounts[0]).arg(at),
+                kPerFileGrowthBar, QStringLiteral("x"));
             for (int round = 0; round < rounds; ++round) {
-                const Round r = roundInChild(folder, argc, argv);
+                const Round r = roundInChild(folder, disk == Stick, argc, argv);
                 const double check = std::max(r.checkAfterOpen, r.checkAfterSave);
+                // The check that read every file in the state the least read met.
+                const double readingAll = disk == Stick ? r.checkAfterOpen : r.checkReadingAll;
                 std::printf("  round %d: save %.1f ms; check after the open %.2f ms, after the save %.2f ms, "
-                            "reading every file %.2f ms\n",
-                            round + 1, r.save, r.checkAfterOpen, r.checkAfterSave, r.checkReadingAll);
+                            "reading every file %.2f ms; least read of every file %.2f ms (the check reading "
+                            "every file %.1f times that)\n",
+                            round + 1, r.save, r.checkAfterOpen, r.checkAfterSave, r.checkReadingAll,
+                            r.leastRead, readingAll / r.leastRead);
                 std::fflush(stdout);
                 share.add(100 * check / r.save);
                 shareReading.add(100 * r.checkReadingAll / r.save);
+                leastShare.add(100 * r.leastRead / r.save);
                 if (bouquets == kBouquetCounts[0]) {
                     const double each = check / double(files),
-                                 eachReading = r.checkReadingAll / double(files);
+                                 eachReading = r.checkReadingAll / double(files),
+                                 eachLeast = r.leastRead / double(files);
                     perFileAtLeast = round == 0 ? each : std::min(perFileAtLeast, each);
                     perFileReadingAtLeast =
                         round == 0 ? eachReading : std::min(perFileReadingAtLeast, eachReading);
+                    perFileLeastReadAtLeast =
+                        round == 0 ? eachLeast : std::min(perFileLeastReadAtLeast, eachLeast);
                 } else {
                     perFile.add(check / double(files) / perFileAtLeast);
                     perFileReading.add(r.checkReadingAll / double(files) / perFileReadingAtLeast);
+                    perFileLeast.add(r.leastRead / double(files) / perFileLeastReadAtLeast);
                 }
             }
             share.print();
             shareReading.print();
+            leastShare.print();
             if (bouquets != kBouquetCounts[0]) {
                 perFile.print();
                 perFileReading.print();
+                perFileLeast.print();
             }
         }
     }

@@ -370,9 +370,15 @@ bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item
         return false;
     }
     if (read && read->bytesHash != 0 && content->hash == read->bytesHash) {
-        // The same bytes where the disk keeps them now: the next look needs no read.
-        if (content->id)
-            o.seen[item].append(Entry{*content->id, content});
+        // The same bytes where the disk keeps them now: the next look needs no read where the
+        // identity proves; elsewhere it would be read again anyway. Once for each identity, or a
+        // list grows with every look that is answered No.
+        if (content->id && cache.proves(*content->id, path)) {
+            QList<Entry>& entries = o.seen[item];
+            const Identity& now = *content->id;
+            if (std::none_of(entries.begin(), entries.end(), [&now](const Entry& e) { return e.id == now; }))
+                entries.append(Entry{now, content});
+        }
         return true;
     }
     for (QList<Entry>* list : lists) {
@@ -523,8 +529,21 @@ bool isOwnSet(const QString& folder) {
         int error = 0;
     };
     std::vector<Seen> seen(size_t(items.size()));
-    // A look costs little beside starting a thread; a read costs more.
-    forEachOf(items.size(), 256, [&](qsizetype i) {
+    const auto toRead = [&](qsizetype i) {
+        const Seen& one = seen[size_t(i)];
+        const SetFileForm::Form* read = items.at(i).second;
+        return one.file == Found::File && !one.known && (!read || read->readFrom.isEmpty());
+    };
+    const auto readOne = [&](qsizetype i) {
+        Seen& one = seen[size_t(i)];
+        one.content = SetFileForm::contentOf(ChannelFiles::join(folder, items.at(i).first));
+        if (!*one.content)
+            one.error = errno;
+    };
+    // Where identities prove, a look costs little beside starting a thread, and most files need no
+    // more. Where they prove nothing every file is read, and each look and read waits for a FUSE or
+    // network server: each file is looked at and read at once, on threads from a few files on.
+    forEachOf(items.size(), proves ? 256 : 16, [&](qsizetype i) {
         const auto& [item, read] = items.at(i);
         Seen& one = seen[size_t(i)];
         if (judgedItems.contains(item))
@@ -542,20 +561,17 @@ bool isOwnSet(const QString& folder) {
         one.known = proves && one.id.device == *device &&
                     ((read && read->steady && read->identity() == one.id) || known(o.saved, item) ||
                      known(o.seen, item));
+        if (!proves && toRead(i))
+            readOne(i);
     });
-    std::vector<qsizetype> toRead;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const Seen& one = seen[size_t(i)];
-        const SetFileForm::Form* read = items.at(i).second;
-        if (one.file == Found::File && !one.known && (!read || read->readFrom.isEmpty()))
-            toRead.push_back(i);
+    if (proves) {
+        std::vector<qsizetype> reads;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (toRead(i))
+                reads.push_back(i);
+        }
+        forEachOf(qsizetype(reads.size()), 16, [&](qsizetype r) { readOne(reads[size_t(r)]); });
     }
-    forEachOf(qsizetype(toRead.size()), 16, [&](qsizetype r) {
-        Seen& one = seen[size_t(toRead[size_t(r)])];
-        one.content = SetFileForm::contentOf(ChannelFiles::join(folder, items.at(toRead[size_t(r)]).first));
-        if (!*one.content)
-            one.error = errno;
-    });
     for (qsizetype i = 0; i < items.size(); ++i) {
         const auto& [item, read] = items.at(i);
         const Seen& one = seen[size_t(i)];
