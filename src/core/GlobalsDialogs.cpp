@@ -160,6 +160,16 @@ bool AskOkCancel(const QString& message, QWidget* window, const QString& explana
     return runMessageDialog(message, explanation, window, spec) == 0;
 }
 
+namespace {
+// A box that ended with no button pressed (every event loop ended at quit, or closed from code)
+// was answered by nobody: that is Cancel where there is one, never the action.
+qint32 answerOf(int pressed, const DialogSpec& spec) {
+    if (pressed >= 0)
+        return pressed;
+    return spec.cancelState == Button::Shown ? 1 : 0;
+}
+} // namespace
+
 qint32 AskUser(const QString& message, const QString& explanation, QWidget* window,
                const QString& actionCaption, const QString& cancelCaption, const QString& alternateCaption,
                DefaultAnswer answer) {
@@ -170,8 +180,7 @@ qint32 AskUser(const QString& message, const QString& explanation, QWidget* wind
     spec.cancel = cancelCaption;
     spec.alternateState = alternateCaption.isEmpty() ? Button::Hidden : Button::Shown;
     spec.alternate = alternateCaption;
-    const int r = runMessageDialog(message, explanation, window, spec);
-    return r < 0 ? 0 : r;
+    return answerOf(runMessageDialog(message, explanation, window, spec), spec);
 }
 
 qint32 AskWithTreeOptions(const QString& message, const QString& actionCaption, const QString& cancelCaption,
@@ -184,8 +193,7 @@ qint32 AskWithTreeOptions(const QString& message, const QString& actionCaption, 
     spec.cancel = cancelCaption;
     spec.alternateState = Button::Shown;
     spec.alternate = alternateCaption;
-    const int r = runMessageDialog(message, explanation, window, spec);
-    return r < 0 ? 0 : r;
+    return answerOf(runMessageDialog(message, explanation, window, spec), spec);
 }
 
 namespace {

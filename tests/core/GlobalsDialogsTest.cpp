@@ -62,6 +62,11 @@ void answerWith(const QString& caption, Seen* seen = nullptr) {
             box->close();
             return;
         }
+        // Ended with no button, as when every event loop ends at quit.
+        if (caption == "<ended>") {
+            box->done(QDialog::Rejected);
+            return;
+        }
         if (caption.isEmpty()) {
             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(box, &esc);
@@ -126,6 +131,16 @@ TEST(GlobalsDialogs, ThreeWayQuestions) {
     EXPECT_EQ(AskWithTreeOptions("M", "Save", "Cancel", "Alt", "E", nullptr), 2);
     answerWith("Cancel");
     EXPECT_EQ(AskWithTreeOptions("M", "Save", "Cancel", "Alt", "E", nullptr), 1);
+
+    // A question that nobody answered is no Yes: Cancel where there is one.
+    answerWith("<ended>");
+    EXPECT_EQ(AskUser("M", "E", nullptr, "Check again", "Stay offline", "Quit"), 1);
+    answerWith("<ended>");
+    EXPECT_EQ(AskWithTreeOptions("M", "Replace", "Cancel", "Add", "E", nullptr), 1);
+    answerWith("<ended>");
+    EXPECT_EQ(AskUser("M", "E", nullptr, "Only", "", ""), 0);
+    answerWith("<ended>");
+    EXPECT_FALSE(AskYesNo("Delete?", nullptr, ""));
 }
 
 namespace {
