@@ -282,10 +282,13 @@ qint64 modifiedNs(const struct stat& st) {
 PrefRead unusableFile(const QByteArray& path) {
     PrefRead read;
     struct stat st {};
-    if (::stat(path.constData(), &st) != 0)
+    if (PathBytes::retried([&] { return ::stat(path.constData(), &st); }) == 0) {
+        read.modifiedNs = modifiedNs(st);
+        read.size = st.st_size;
+    } else if (errno == ENOENT || errno == ENOTDIR) {
         return read;
-    read.modifiedNs = modifiedNs(st);
-    read.size = st.st_size;
+    }
+    // Also where it cannot be looked at: taken for no file, the first save would write over it.
     read.unusable = true;
     return read;
 }
@@ -293,11 +296,12 @@ PrefRead unusableFile(const QByteArray& path) {
 // POSIX calls, not QFile: run ahead of the application object, a thread that made the
 // process's first QObject would count as its main thread.
 PrefRead readPrefFile(const QByteArray& path, bool encipher, const QByteArray& password) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // An interrupted open or look is tried again as the reads are: once is no unusable file.
+    const int fd = PathBytes::retried([&] { return ::open(path.constData(), O_RDONLY | O_CLOEXEC); });
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? PrefRead() : unusableFile(path);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    if (PathBytes::retried([&] { return ::fstat(fd, &st); }) != 0) {
         ::close(fd);
         return unusableFile(path);
     }

@@ -2,6 +2,7 @@
 #include "platform/crypto/Cipher.h"
 #include "platform/sys/PathBytes.h"
 #include "support/PrefDamages.h"
+#include "support/ReadFault.h"
 
 #include <QDir>
 #include <QFile>
@@ -483,6 +484,58 @@ TEST_F(QuarnPrefsTest, AFileThatCannotBeUsedIsMovedAsideUnchanged) {
         EXPECT_TRUE(state().UnusableFile.isEmpty());
         EXPECT_TRUE(UnusableFileMessage().isEmpty());
         QFile::remove(aside);
+    }
+}
+
+// The preference file's open and look, interrupted once, are made again: the settings are read.
+// Where neither the open nor a look gets through (a read error of the disk), the file is one that
+// could not be used, never one that is not there, which the quit's write would replace.
+TEST_F(QuarnPrefsTest, AnInterruptedOrFailedOpenNeverTakesTheFileForNone) {
+    SKIP_WITHOUT_READ_FAULTS();
+    InitPrefFile(name, true);
+    SetPref("A", 1);
+    ASSERT_TRUE(WritePrefFile());
+    QByteArray written;
+    ASSERT_TRUE(readBytes(path(), written));
+    const struct {
+        const char* what;
+        const char* syscalls;
+        const char* error;
+        bool firstOnly;
+        bool read;
+    } cases[] = {
+        {"open interrupted once", "openat", "EINTR", true, true},
+        {"look interrupted once", "fstat,newfstatat,statx", "EINTR", true, true},
+        {"neither open nor look gets through", "openat,fstat,newfstatat,statx", "EIO", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int result = ReadFault::runFailing(path(), c.syscalls, c.error, c.firstOnly, [&]() -> int {
+            reset();
+            InitPrefFile(name, true);
+            const bool read = GetPref("A", 7) == 1 && state().UnusableFile.isEmpty();
+            if (read != c.read) {
+                std::fprintf(stderr, "read %d, A %d, unusable \"%s\"\n", int(read), int(GetPref("A", 7)),
+                             qPrintable(state().UnusableFile));
+                return 1;
+            }
+            if (!read && state().UnusableFile != path())
+                return 2;
+            return 0;
+        });
+        EXPECT_RAN_WITH_READ_FAULT(result);
+        // What was set aside is the file as it was.
+        const QDir folder(PrefFolder());
+        const QStringList aside = folder.entryList({name + ".unreadable-*"}, QDir::Files);
+        QByteArray kept;
+        if (c.read) {
+            EXPECT_TRUE(aside.isEmpty());
+        } else {
+            ASSERT_EQ(aside.size(), 1);
+            ASSERT_TRUE(readBytes(folder.filePath(aside.first()), kept));
+            EXPECT_EQ(kept, written);
+            ASSERT_TRUE(QFile::rename(folder.filePath(aside.first()), path()));
+        }
     }
 }
 
