@@ -512,6 +512,21 @@ QString namesShort(const QStringList& names) {
 // did, at an open or a save: a save does not say again what the folder's open said.
 FolderSwap::CutSave clearCutSave(const QString& folder, const QString& name, bool atSave) {
     FolderSwap::CutSave cut = FolderSwap::finishCutSave(folder);
+    if (!cut.unlisted.isEmpty()) {
+        // What was not listed may be the record of a save cut short, and files of the set.
+        host().showInfo(
+            (atSave
+                 ? QStringLiteral("\"%1\" was not saved: its folder could not be listed whole, so whether "
+                                  "its last save was cut short is not known.\n%2\n")
+                           .arg(name, cut.unlisted) +
+                       detail::nothingChangedText()
+                 : QStringLiteral("\"%1\" was not read: its folder could not be listed whole, so whether its "
+                                  "last save was cut short is not known, and a set read from it could miss "
+                                  "files it holds.\n%2")
+                       .arg(name, cut.unlisted)),
+            true);
+        return cut;
+    }
     QStringList lines;
     if (!cut.unread.isEmpty()) {
         lines << QStringLiteral("The last save of \"%1\" had been cut short, and its record could not be read:\n%2")
@@ -685,7 +700,7 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
     FileContents::forget();
     const FolderSwap::CutSave cut = clearCutSave(real, QFileInfo(given).fileName(), false);
     // A record that could not be read may leave any mix of the old set and the new one.
-    if (!cut.unread.isEmpty())
+    if (!cut.unread.isEmpty() || !cut.unlisted.isEmpty())
         return;
     // A save that cannot be finished now (a medium that cannot be written to) is read as it
     // leaves the folder: never the mix of old and new files the folder holds meanwhile.
@@ -1072,6 +1087,8 @@ bool SaveUserSettings(const QString& folder) {
     }
     FolderSwap::recover(path);
     const FolderSwap::CutSave cut = clearCutSave(path, name, true);
+    if (!cut.unlisted.isEmpty())
+        return false;
     // A save whose record cannot be read may be finished by the next open: nothing replaces it.
     // One that cannot be finished is replaced by this save once it is in place; on a medium that
     // cannot be written to, the save tells that itself.

@@ -219,6 +219,18 @@ bool exists(const QString& path) {
     return linkStat(path, &st);
 }
 
+bool look(const QString& path, struct stat* st, bool following) {
+    const QByteArray p = encode(path);
+    return retried([&] { return following ? ::stat(p.constData(), st) : ::lstat(p.constData(), st); }) == 0;
+}
+
+Presence presence(const QString& path, bool following) {
+    struct stat st;
+    if (look(path, &st, following))
+        return Presence::Present;
+    return isAbsence(errno) ? Presence::Absent : Presence::Unknown;
+}
+
 bool isFile(const QString& path) {
     struct stat st;
     return fileStat(path, &st) && S_ISREG(st.st_mode);

@@ -38,6 +38,19 @@ bool linkStat(const QString& path, struct stat* st);
 bool fileStat(const QString& path, struct stat* st);
 // A path that names something (a link counts, also one whose file is missing).
 bool exists(const QString& path);
+// Whether a look at a path (stat, lstat, fstatat) that failed with error found it absent. One that
+// failed otherwise (a read error of the disk, no right to the folder, every try interrupted) tells
+// nothing of whether it is there.
+inline bool isAbsence(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+// stat() (following) or lstat() of a path, an interrupted look made again as retried() does;
+// false when it fails (errno set).
+bool look(const QString& path, struct stat* st, bool following);
+// What a look at a path found: Unknown (errno set) where it failed otherwise than by absence.
+// Present counts a link, also one whose file is missing, unless following.
+enum class Presence { Absent, Present, Unknown };
+Presence presence(const QString& path, bool following = false);
 // A regular file or a folder, links followed.
 bool isFile(const QString& path);
 bool isDir(const QString& path);
