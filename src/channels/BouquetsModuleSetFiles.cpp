@@ -240,12 +240,18 @@ ReadResult readSetBytes(const QString& path, QByteArray& bytes) {
         return ReadResult::Unreadable;
     case FolderRead::Opened::Ok:
         break;
-    case FolderRead::Opened::Elsewhere:
-        if (!PathBytes::isFile(path))
+    case FolderRead::Opened::Elsewhere: {
+        // Missing only where the look found nothing, or no file: one that failed otherwise is a file
+        // that could not be read.
+        struct stat st;
+        if (!PathBytes::look(path, &st, true))
+            return PathBytes::isAbsence(errno) ? ReadResult::Missing : ReadResult::Unreadable;
+        if (!S_ISREG(st.st_mode))
             return ReadResult::Missing;
         if (!PathBytes::openForReading(f, path))
             return ReadResult::Unreadable;
         break;
+    }
     }
     // What identified the file as its bytes were read: a look by the path after the read could see
     // another file, or one changed meanwhile.

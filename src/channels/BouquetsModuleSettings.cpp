@@ -53,7 +53,13 @@ void noteUnreadExtras(const QString& folder, bool lists) {
             item.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) ||
             (lists && (nameIs(item, QLatin1String("whitelist")) || nameIs(item, QLatin1String("blacklist"))));
         const QString path = ChannelFiles::join(folder, item);
-        if (extra && PathBytes::isFile(path) && !detail::readFailure(path).isEmpty())
+        if (!extra)
+            continue;
+        // One that cannot be looked at is not known to be no file.
+        struct stat st;
+        const bool file =
+            PathBytes::look(path, &st, true) ? S_ISREG(st.st_mode) : !PathBytes::isAbsence(errno);
+        if (file && !detail::readFailure(path).isEmpty())
             detail::noteUnread(path);
     }
 }
@@ -144,6 +150,10 @@ struct ModelSnapshot {
 namespace detail {
 
 QString readFailure(const QString& path) {
+    // A file that cannot be looked at is read through no more than a file that cannot be opened.
+    struct stat st;
+    if (!PathBytes::look(path, &st, true) && !PathBytes::isAbsence(errno))
+        return PathBytes::errorText(errno);
     QFile file;
     QString why;
     if (!PathBytes::openForReading(file, path, &why))
@@ -815,7 +825,8 @@ QStringList unreadIn(const QString& folder) {
     const QString real = QFileInfo(folder).canonicalFilePath();
     QStringList items;
     for (const auto& u : state().UnreadFiles) {
-        if (inFolder(u.path, real) && PathBytes::exists(u.path))
+        // One that cannot be looked at now is not known to be gone: it stays as well.
+        if (inFolder(u.path, real) && PathBytes::presence(u.path) != PathBytes::Presence::Absent)
             items << QFileInfo(u.path).fileName();
     }
     return items;
