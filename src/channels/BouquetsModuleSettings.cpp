@@ -390,7 +390,21 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
         host().showInfo(error, true);
         return false;
     };
+    // Every listing of the folder whole: what one cut short did not list would be missing from the
+    // set read (a bouquet list, its bouquets), and a save would leave it out.
+    const ChannelFiles::WholeListings listings;
+    auto noteUnlisted = [&listings]() {
+        if (listings.failure().isEmpty())
+            return false;
+        detail::refuseRead(
+            listings.failure() + QLatin1Char('\n') +
+            QStringLiteral("The folder was not read: what was not listed would be missing from "
+                           "the set, and a save would leave it out."));
+        return true;
+    };
     const QString kind = OpenLamedbOrServicesFile(folder);
+    if (noteUnlisted())
+        return refuseForReadError();
     if (kind == QLatin1String("NotFound")) {
         if (read.readAgain())
             return refuse();
@@ -449,6 +463,7 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
     // removed as it was read.
     if (read.readAgain())
         return refuse();
+    noteUnlisted();
     if (!state().ReadError.isEmpty()) {
         const bool again = refuseForReadError();
         detail::refreshEditor();
@@ -648,7 +663,14 @@ public:
             why = PathBytes::errorText(errno);
             return false;
         };
-        for (const QString& item : PathBytes::list(folder)) {
+        // An item not listed would be missing from the set read.
+        bool whole = false;
+        const QStringList items = PathBytes::list(folder, &whole);
+        if (!whole) {
+            why = QStringLiteral("Could not list \"%1\": %2").arg(folder, PathBytes::errorText(errno));
+            return;
+        }
+        for (const QString& item : items) {
             if (FolderSwap::isTempName(item) || gone.contains(item))
                 continue;
             if (!link(item, readFrom.value(item, folder + QLatin1Char('/') + item)))
