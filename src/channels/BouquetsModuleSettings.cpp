@@ -241,7 +241,12 @@ bool SaveLamedbOrServices(const QString& folder) {
         why = PathBytes::errorText(errno);
     else if (!S_ISDIR(st.st_mode))
         why = PathBytes::errorText(ENOTDIR);
-    else if (PathBytes::exists(target) && ::access(PathBytes::encode(target).constData(), W_OK) != 0)
+    else if (const PathBytes::Presence there = PathBytes::presence(target);
+             there == PathBytes::Presence::Unknown)
+        // Not known to be writable: a database the user made read-only would be replaced.
+        why = PathBytes::errorText(errno);
+    else if (there == PathBytes::Presence::Present &&
+             ::access(PathBytes::encode(target).constData(), W_OK) != 0)
         why = PathBytes::errorText(errno);
     if (!why.isEmpty()) {
         QString text = QStringLiteral("Could not save \"") + name + QStringLiteral("\" !\n") + why;
@@ -946,9 +951,19 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
             return abandon(name, QStringLiteral("Could not list \"%1\": %2").arg(path, unlisted));
         }
         for (const QString& item : items) {
-            // On a disk blind to letter case, "USERBOUQUET.Y.TV" is the new "userbouquet.y.tv".
             if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item) ||
-                owed.contains(item) || PathBytes::exists(ChannelFiles::join(building, item)))
+                owed.contains(item))
+                continue;
+            // On a disk blind to letter case, "USERBOUQUET.Y.TV" is the new "userbouquet.y.tv". One
+            // that cannot be looked at in the new folder is not known to be there: not carried, it
+            // would go with the old folder.
+            const PathBytes::Presence there = PathBytes::presence(ChannelFiles::join(building, item));
+            if (there == PathBytes::Presence::Unknown) {
+                const QString why = PathBytes::errorText(errno);
+                return abandon(name, QStringLiteral("Could not look at \"%1\": %2")
+                                         .arg(ChannelFiles::join(building, item), why));
+            }
+            if (there == PathBytes::Presence::Present)
                 continue;
             // A second name of a file that cannot be read needs no flush (its bytes are on disk)
             // and could not be opened for one; a copy can.
