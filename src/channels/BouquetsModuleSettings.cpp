@@ -776,7 +776,8 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
 
 namespace detail {
 
-QStringList namedBouquetFiles(const QString& folder, const ChannelFiles::FolderItems& items, bool enigma1) {
+QStringList namedBouquetFiles(const QString& folder, const ChannelFiles::FolderItems& items, bool enigma1,
+                              QString* unread) {
     QStringList names;
     const QStringList lists = enigma1 ? QStringList{QStringLiteral("userbouquets.tv.epl"),
                                                     QStringLiteral("userbouquets.radio.epl")}
@@ -784,8 +785,13 @@ QStringList namedBouquetFiles(const QString& folder, const ChannelFiles::FolderI
     for (const QString& list : lists) {
         const QString item = items.find(list);
         QString text;
-        if (item.isEmpty() || !ChannelFiles::readText(ChannelFiles::join(folder, item), text))
+        if (item.isEmpty())
             continue;
+        if (!ChannelFiles::readText(ChannelFiles::join(folder, item), text)) {
+            if (unread && unread->isEmpty())
+                *unread = ChannelFiles::join(folder, item);
+            continue;
+        }
         text.remove(QLatin1Char('\r'));
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (qsizetype i = detail::firstEntryLine(lines); i < lines.size(); ++i) {
@@ -1291,7 +1297,9 @@ void UploadUserSettings(const QString& folder, std::function<void(bool ok)> done
                      });
     if (!upload->start(folder)) {
         upload->deleteLater();
-        host().showInfo(QStringLiteral("This is not a Settings Folder !"), true);
+        host().showInfo(upload->errorText().isEmpty() ? QStringLiteral("This is not a Settings Folder !")
+                                                      : upload->errorText(),
+                        true);
         finish(false);
         return;
     }
