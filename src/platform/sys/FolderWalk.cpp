@@ -127,13 +127,26 @@ bool copyFile(const QString& from, const QString& to, QString* why) {
     return true;
 }
 
-QStringList files(const QString& folder, bool hidden) {
+QStringList files(const QString& folder, bool hidden, bool* whole) {
     QStringList out;
-    for (const QString& name : PathBytes::list(folder))
-        if ((hidden || !name.startsWith(QLatin1Char('.'))) &&
-            PathBytes::isFile(folder + QLatin1Char('/') + name))
-            out << name;
+    bool listed = false;
+    const QStringList names = PathBytes::list(folder, &listed);
+    int error = listed ? 0 : (errno != 0 ? errno : EIO);
+    for (const QString& name : names) {
+        if (!hidden && name.startsWith(QLatin1Char('.')))
+            continue;
+        struct stat st;
+        if (PathBytes::look(folder + QLatin1Char('/') + name, &st, true)) {
+            if (S_ISREG(st.st_mode))
+                out << name;
+        } else if (!PathBytes::isAbsence(errno) && error == 0) {
+            error = errno;
+        }
+    }
     std::sort(out.begin(), out.end());
+    if (whole)
+        *whole = error == 0;
+    errno = error;
     return out;
 }
 
