@@ -671,8 +671,13 @@ bool isTempName(const QString& item) {
 
 bool mayReplace(const QString& target, QString* error) {
     struct stat st;
-    if (::lstat(PathBytes::encode(target).constData(), &st) != 0)
-        return errno == ENOENT;
+    if (!PathBytes::look(target, &st, false)) {
+        if (errno == ENOENT)
+            return true;
+        // Not known to be no folder, or none at all: nothing is put in its place.
+        *error = systemError(QStringLiteral("Could not look at"), target);
+        return false;
+    }
     if (!S_ISDIR(st.st_mode)) {
         *error = QStringLiteral("\"%1\" is not a folder").arg(target);
         return false;
@@ -718,12 +723,18 @@ bool syncToDisk(const QStringList& files, QString* error) {
 bool swapIn(const QString& built, const QString& target, QString* error, bool* busy) {
     const QString parent = parentOf(target);
     struct stat st;
-    const bool existed = ::lstat(PathBytes::encode(target).constData(), &st) == 0;
+    const bool existed = PathBytes::look(target, &st, false);
+    const int lookError = existed ? 0 : errno;
     auto giveUp = [&built](const QString& why, QString* out) {
         *out = why;
         FolderWalk::removeTree(built);
         return false;
     };
+    // A target that cannot be looked at is not taken for one that is not there.
+    if (!existed && lookError != ENOENT) {
+        errno = lookError;
+        return giveUp(systemError(QStringLiteral("Could not look at"), target), error);
+    }
     auto renameBusy = [busy] {
         if (busy && (errno == EBUSY || errno == EXDEV))
             *busy = true;
