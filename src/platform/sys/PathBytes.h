@@ -105,7 +105,9 @@ bool makePath(const QString& path);
 // QSaveFile does, but for names Qt cannot spell: the old file stays until the new one is complete.
 // A new file gets 0666 less the umask, one that replaces another keeps that one's permissions
 // where the file system takes them (else the owner's alone); a link is followed to its file, also
-// to one that is missing. Removed again unless committed.
+// to one that is missing. open() fails where the file or a link on the way cannot be looked at
+// otherwise than as absent: the file's rights, or where a link leads, are not known. Removed again
+// unless committed.
 class SaveFile {
 public:
     explicit SaveFile(const QString& path);
@@ -128,6 +130,8 @@ private:
 
     QByteArray m_target;
     QByteArray m_temp;
+    // Why the path, or a link on the way to its file, could not be looked at; 0 where it could.
+    int m_lookError = 0;
     int m_fd = -1;
     qint64 m_size = 0;
     QString m_error;
