@@ -6,6 +6,7 @@
 // strace makes the calls fail in a child process.
 #include "ChannelsTestSupport.h"
 
+#include "channels/FolderLock.h"
 #include "channels/SettingsUpload.h"
 #include "platform/sys/PathBytes.h"
 #include "support/ReadFault.h"
@@ -345,6 +346,28 @@ TEST_F(FolderFaultsTest, AnUploadThatCannotListTheSetSendsNothing) {
         }
         return 0;
     });
+    EXPECT_RAN_WITH_READ_FAULT(result);
+}
+
+// A lock file that cannot be looked at after it was locked: whether it is the one that has its name
+// is not known, so it is no lock, and the folder's own lock is taken; tried again, the look would
+// fail for ever, and the program would hang. (Bounded: an alarm ends a child that hangs.)
+TEST_F(FolderFaultsTest, ALockFileThatCannotBeLookedAtIsNoLock) {
+    SKIP_WITHOUT_READ_FAULTS();
+    const QString folder = makeFolder("locked", {{"lamedb", "db"}});
+    const QString lockFile = path(".locked.veltrano-lock");
+    // Each try at the lock file looks at it three times: at its handle as it is opened and again
+    // once it is locked, then by its name. Only the last fails.
+    const int result =
+        ReadFault::runFailingWhen({lockFile}, "newfstatat,statx,stat,fstat", "EIO", "3+3", [&]() -> int {
+            ::alarm(60);
+            const FolderLock lock = FolderLock::tryTake(folder);
+            if (!lock.held() || lock.busy()) {
+                std::fprintf(stderr, "held %d, busy %d\n", int(lock.held()), int(lock.busy()));
+                return 1;
+            }
+            return 0;
+        });
     EXPECT_RAN_WITH_READ_FAULT(result);
 }
 
