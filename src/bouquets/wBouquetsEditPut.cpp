@@ -63,7 +63,16 @@ void wBouquets::PutInBox() {
     if (answer == 1) {
         // The receiver keeps its own service database and satellites: the set's files go however
         // they are spelled, as the upload would send any of them under the receiver's name.
-        for (const QString& item : ChannelFiles::folderItems(folder)) {
+        // One not listed would be sent, and replace the receiver's own.
+        bool whole = false;
+        const QStringList items = PathBytes::list(folder, &whole);
+        if (!whole) {
+            showSheet(QStringLiteral("Nothing was sent: \"%1\" could not be listed (%2).")
+                          .arg(folder, PathBytes::errorText(errno)));
+            m_putRunning = false;
+            return;
+        }
+        for (const QString& item : items) {
             const bool kept = std::any_of(
                 std::begin(kKeptOnReceiver), std::end(kKeptOnReceiver), [&item](const char* name) {
                     return item.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;

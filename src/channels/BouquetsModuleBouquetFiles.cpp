@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
 #include "channels/ChannelsHost.h"
@@ -144,7 +146,9 @@ QString withoutServicePrefix(const QString& line) {
 // A bouquet whose file is missing or could not be read stays in its list where it stood; the
 // open names the file, and a save leaves one that could not be read as it is.
 void keepMissing(const QString& file, bool tv, const Bouquet& bouquet, const BouquetList& loaded) {
-    if (PathBytes::isFile(file))
+    // Missing only where a look finds no file: one that cannot be looked at could not be read.
+    struct stat st;
+    if (PathBytes::look(file, &st, true) ? S_ISREG(st.st_mode) : !PathBytes::isAbsence(errno))
         detail::noteUnread(file);
     else
         state().MissingBouquetFiles << QFileInfo(file).fileName();

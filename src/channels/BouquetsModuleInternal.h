@@ -182,8 +182,10 @@ QString listText(bool tv, bool enigma1);
 // open of the folder reads, and no others.
 QStringList settingsSetItems(const QString& folder, bool enigma1, bool enigma2, bool extras);
 // The bouquet files that a folder's index files (Enigma2) or .epl lists (Enigma1) name, as their
-// lines spell them; items are the folder's.
-QStringList namedBouquetFiles(const QString& folder, const ChannelFiles::FolderItems& items, bool enigma1);
+// lines spell them; items are the folder's. *unread (may be null) is set to an index or list that
+// is there and could not be read: the files it names are not among those answered.
+QStringList namedBouquetFiles(const QString& folder, const ChannelFiles::FolderItems& items, bool enigma1,
+                              QString* unread = nullptr);
 
 // Points the alternatives entries of a bouquet read in add-only mode at the names their
 // files were given (BouquetsModule::State::AddedAlternativesRenames).

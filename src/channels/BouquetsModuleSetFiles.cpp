@@ -143,8 +143,17 @@ QString replaceFile(const QString& target, const std::function<bool(const QStrin
 // name for it when the save replaces its folder, a copy otherwise (two folders never share
 // a file that an editor could change in both). A copy keeps the file's mode and times.
 bool keep(const QString& source, const QString& target) {
-    if (FolderWalk::sameFile(source, target))
+    // Where it cannot be told whether target is source already, target is not removed or replaced:
+    // it may be the very file kept. A path kept as itself stays as it is.
+    QString unknown;
+    switch (FolderWalk::whetherSameFile(source, target, &unknown)) {
+    case FolderWalk::Same::Yes:
         return true;
+    case FolderWalk::Same::Unknown:
+        return source == target || failWrite(unknown);
+    case FolderWalk::Same::No:
+        break;
+    }
     SaveContext* save = currentSave();
     // Set only where the save replaces the folder source is in: there a link stays a link;
     // into another folder (a copy to upload) goes what it names.
@@ -194,14 +203,30 @@ bool writeThroughLink(SaveContext& save, const QString& link, const QString& tar
     return true;
 }
 
+// Whether path is a link; nullopt (the failure noted) where it cannot be looked at: a link taken
+// for a file would be replaced by one in the folder built anew, and the file it names kept old.
+std::optional<bool> isLinkOrFail(const QString& path) {
+    struct stat st;
+    if (PathBytes::look(path, &st, false))
+        return S_ISLNK(st.st_mode);
+    if (PathBytes::isAbsence(errno))
+        return false;
+    failWrite(QStringLiteral("Could not look at \"%1\": %2").arg(path, PathBytes::errorText(errno)));
+    return std::nullopt;
+}
+
 // Keeps what was read of the file of form from where it is now (from, form.path or the temporary
 // of a save cut short). A file read from such a temporary that the set names through a link, in
 // a folder the save builds anew, is written through that link as a new text of it would be: a
 // copy of the temporary in its place would leave the folder without the link.
 bool keepAsRead(const SetFileForm::Form& form, const QString& from, const QString& target) {
     SaveContext* save = currentSave();
-    if (from == form.path || !save || !save->direct || !lostRights(save, form.path) ||
-        !FileAttributes::isLink(form.path))
+    if (from == form.path || !save || !save->direct || !lostRights(save, form.path))
+        return keep(from, target);
+    const std::optional<bool> link = isLinkOrFail(form.path);
+    if (!link)
+        return false;
+    if (!*link)
         return keep(from, target);
     return writeThroughLink(*save, form.path, target, [&](const QString& temp) {
         return FileAttributes::copy(from, temp, &save->lost) || failWrite(PathBytes::errorText(errno));
@@ -240,12 +265,18 @@ ReadResult readSetBytes(const QString& path, QByteArray& bytes) {
         return ReadResult::Unreadable;
     case FolderRead::Opened::Ok:
         break;
-    case FolderRead::Opened::Elsewhere:
-        if (!PathBytes::isFile(path))
+    case FolderRead::Opened::Elsewhere: {
+        // Missing only where the look found nothing, or no file: one that failed otherwise is a file
+        // that could not be read.
+        struct stat st;
+        if (!PathBytes::look(path, &st, true))
+            return PathBytes::isAbsence(errno) ? ReadResult::Missing : ReadResult::Unreadable;
+        if (!S_ISREG(st.st_mode))
             return ReadResult::Missing;
         if (!PathBytes::openForReading(f, path))
             return ReadResult::Unreadable;
         break;
+    }
     }
     // What identified the file as its bytes were read: a look by the path after the read could see
     // another file, or one changed meanwhile.
@@ -349,7 +380,14 @@ bool writeSetFileAs(const QString& folder, const QString& name, quint64 content,
     if (save && save->direct) {
         // The file read, in the folder this new one replaces: its rights go to the new file.
         FileAttributes::Lost* lost = form ? lostRights(save, form->path) : nullptr;
-        if (lost && FileAttributes::isLink(form->path)) {
+        bool link = false;
+        if (lost) {
+            const std::optional<bool> looked = isLinkOrFail(form->path);
+            if (!looked)
+                return false;
+            link = *looked;
+        }
+        if (link) {
             if (!writeThroughLink(*save, form->path, target, writeTo))
                 return false;
         } else {

@@ -53,7 +53,13 @@ void noteUnreadExtras(const QString& folder, bool lists) {
             item.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) ||
             (lists && (nameIs(item, QLatin1String("whitelist")) || nameIs(item, QLatin1String("blacklist"))));
         const QString path = ChannelFiles::join(folder, item);
-        if (extra && PathBytes::isFile(path) && !detail::readFailure(path).isEmpty())
+        if (!extra)
+            continue;
+        // One that cannot be looked at is not known to be no file.
+        struct stat st;
+        const bool file =
+            PathBytes::look(path, &st, true) ? S_ISREG(st.st_mode) : !PathBytes::isAbsence(errno);
+        if (file && !detail::readFailure(path).isEmpty())
             detail::noteUnread(path);
     }
 }
@@ -144,6 +150,10 @@ struct ModelSnapshot {
 namespace detail {
 
 QString readFailure(const QString& path) {
+    // A file that cannot be looked at is read through no more than a file that cannot be opened.
+    struct stat st;
+    if (!PathBytes::look(path, &st, true) && !PathBytes::isAbsence(errno))
+        return PathBytes::errorText(errno);
     QFile file;
     QString why;
     if (!PathBytes::openForReading(file, path, &why))
@@ -231,7 +241,12 @@ bool SaveLamedbOrServices(const QString& folder) {
         why = PathBytes::errorText(errno);
     else if (!S_ISDIR(st.st_mode))
         why = PathBytes::errorText(ENOTDIR);
-    else if (PathBytes::exists(target) && ::access(PathBytes::encode(target).constData(), W_OK) != 0)
+    else if (const PathBytes::Presence there = PathBytes::presence(target);
+             there == PathBytes::Presence::Unknown)
+        // Not known to be writable: a database the user made read-only would be replaced.
+        why = PathBytes::errorText(errno);
+    else if (there == PathBytes::Presence::Present &&
+             ::access(PathBytes::encode(target).constData(), W_OK) != 0)
         why = PathBytes::errorText(errno);
     if (!why.isEmpty()) {
         QString text = QStringLiteral("Could not save \"") + name + QStringLiteral("\" !\n") + why;
@@ -380,7 +395,21 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
         host().showInfo(error, true);
         return false;
     };
+    // Every listing of the folder whole: what one cut short did not list would be missing from the
+    // set read (a bouquet list, its bouquets), and a save would leave it out.
+    const ChannelFiles::WholeListings listings;
+    auto noteUnlisted = [&listings]() {
+        if (listings.failure().isEmpty())
+            return false;
+        detail::refuseRead(
+            listings.failure() + QLatin1Char('\n') +
+            QStringLiteral("The folder was not read: what was not listed would be missing from "
+                           "the set, and a save would leave it out."));
+        return true;
+    };
     const QString kind = OpenLamedbOrServicesFile(folder);
+    if (noteUnlisted())
+        return refuseForReadError();
     if (kind == QLatin1String("NotFound")) {
         if (read.readAgain())
             return refuse();
@@ -439,6 +468,7 @@ bool readSettingsFolder(const QString& folder, bool justAdding, const FolderRead
     // removed as it was read.
     if (read.readAgain())
         return refuse();
+    noteUnlisted();
     if (!state().ReadError.isEmpty()) {
         const bool again = refuseForReadError();
         detail::refreshEditor();
@@ -512,6 +542,21 @@ QString namesShort(const QStringList& names) {
 // did, at an open or a save: a save does not say again what the folder's open said.
 FolderSwap::CutSave clearCutSave(const QString& folder, const QString& name, bool atSave) {
     FolderSwap::CutSave cut = FolderSwap::finishCutSave(folder);
+    if (!cut.unlisted.isEmpty()) {
+        // What was not listed may be the record of a save cut short, and files of the set.
+        host().showInfo(
+            (atSave
+                 ? QStringLiteral("\"%1\" was not saved: its folder could not be listed whole, so whether "
+                                  "its last save was cut short is not known.\n%2\n")
+                           .arg(name, cut.unlisted) +
+                       detail::nothingChangedText()
+                 : QStringLiteral("\"%1\" was not read: its folder could not be listed whole, so whether its "
+                                  "last save was cut short is not known, and a set read from it could miss "
+                                  "files it holds.\n%2")
+                       .arg(name, cut.unlisted)),
+            true);
+        return cut;
+    }
     QStringList lines;
     if (!cut.unread.isEmpty()) {
         lines << QStringLiteral("The last save of \"%1\" had been cut short, and its record could not be read:\n%2")
@@ -623,7 +668,14 @@ public:
             why = PathBytes::errorText(errno);
             return false;
         };
-        for (const QString& item : PathBytes::list(folder)) {
+        // An item not listed would be missing from the set read.
+        bool whole = false;
+        const QStringList items = PathBytes::list(folder, &whole);
+        if (!whole) {
+            why = QStringLiteral("Could not list \"%1\": %2").arg(folder, PathBytes::errorText(errno));
+            return;
+        }
+        for (const QString& item : items) {
             if (FolderSwap::isTempName(item) || gone.contains(item))
                 continue;
             if (!link(item, readFrom.value(item, folder + QLatin1Char('/') + item)))
@@ -685,7 +737,7 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
     FileContents::forget();
     const FolderSwap::CutSave cut = clearCutSave(real, QFileInfo(given).fileName(), false);
     // A record that could not be read may leave any mix of the old set and the new one.
-    if (!cut.unread.isEmpty())
+    if (!cut.unread.isEmpty() || !cut.unlisted.isEmpty())
         return;
     // A save that cannot be finished now (a medium that cannot be written to) is read as it
     // leaves the folder: never the mix of old and new files the folder holds meanwhile.
@@ -724,7 +776,8 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
 
 namespace detail {
 
-QStringList namedBouquetFiles(const QString& folder, const ChannelFiles::FolderItems& items, bool enigma1) {
+QStringList namedBouquetFiles(const QString& folder, const ChannelFiles::FolderItems& items, bool enigma1,
+                              QString* unread) {
     QStringList names;
     const QStringList lists = enigma1 ? QStringList{QStringLiteral("userbouquets.tv.epl"),
                                                     QStringLiteral("userbouquets.radio.epl")}
@@ -732,8 +785,13 @@ QStringList namedBouquetFiles(const QString& folder, const ChannelFiles::FolderI
     for (const QString& list : lists) {
         const QString item = items.find(list);
         QString text;
-        if (item.isEmpty() || !ChannelFiles::readText(ChannelFiles::join(folder, item), text))
+        if (item.isEmpty())
             continue;
+        if (!ChannelFiles::readText(ChannelFiles::join(folder, item), text)) {
+            if (unread && unread->isEmpty())
+                *unread = ChannelFiles::join(folder, item);
+            continue;
+        }
         text.remove(QLatin1Char('\r'));
         const QStringList lines = text.split(QLatin1Char('\n'));
         for (qsizetype i = detail::firstEntryLine(lines); i < lines.size(); ++i) {
@@ -800,7 +858,8 @@ QStringList unreadIn(const QString& folder) {
     const QString real = QFileInfo(folder).canonicalFilePath();
     QStringList items;
     for (const auto& u : state().UnreadFiles) {
-        if (inFolder(u.path, real) && PathBytes::exists(u.path))
+        // One that cannot be looked at now is not known to be gone: it stays as well.
+        if (inFolder(u.path, real) && PathBytes::presence(u.path) != PathBytes::Presence::Absent)
             items << QFileInfo(u.path).fileName();
     }
     return items;
@@ -898,9 +957,19 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
             return abandon(name, QStringLiteral("Could not list \"%1\": %2").arg(path, unlisted));
         }
         for (const QString& item : items) {
-            // On a disk blind to letter case, "USERBOUQUET.Y.TV" is the new "userbouquet.y.tv".
             if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item) ||
-                owed.contains(item) || PathBytes::exists(ChannelFiles::join(building, item)))
+                owed.contains(item))
+                continue;
+            // On a disk blind to letter case, "USERBOUQUET.Y.TV" is the new "userbouquet.y.tv". One
+            // that cannot be looked at in the new folder is not known to be there: not carried, it
+            // would go with the old folder.
+            const PathBytes::Presence there = PathBytes::presence(ChannelFiles::join(building, item));
+            if (there == PathBytes::Presence::Unknown) {
+                const QString why = PathBytes::errorText(errno);
+                return abandon(name, QStringLiteral("Could not look at \"%1\": %2")
+                                         .arg(ChannelFiles::join(building, item), why));
+            }
+            if (there == PathBytes::Presence::Present)
                 continue;
             // A second name of a file that cannot be read needs no flush (its bytes are on disk)
             // and could not be opened for one; a copy can.
@@ -1072,6 +1141,8 @@ bool SaveUserSettings(const QString& folder) {
     }
     FolderSwap::recover(path);
     const FolderSwap::CutSave cut = clearCutSave(path, name, true);
+    if (!cut.unlisted.isEmpty())
+        return false;
     // A save whose record cannot be read may be finished by the next open: nothing replaces it.
     // One that cannot be finished is replaced by this save once it is in place; on a medium that
     // cannot be written to, the save tells that itself.
@@ -1226,7 +1297,9 @@ void UploadUserSettings(const QString& folder, std::function<void(bool ok)> done
                      });
     if (!upload->start(folder)) {
         upload->deleteLater();
-        host().showInfo(QStringLiteral("This is not a Settings Folder !"), true);
+        host().showInfo(upload->errorText().isEmpty() ? QStringLiteral("This is not a Settings Folder !")
+                                                      : upload->errorText(),
+                        true);
         finish(false);
         return;
     }

@@ -57,10 +57,14 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Whether fd is the file that has the name path now.
+// Whether fd is the file that has the name path now; false with errno 0 where another has it,
+// else errno set (ENOENT: none has it).
 bool isNamed(int fd, const QByteArray& path) {
     struct stat own, now;
-    return ::fstat(fd, &own) == 0 && ::stat(path.constData(), &now) == 0 && sameFile(own, now);
+    if (::fstat(fd, &own) != 0 || PathBytes::retried([&] { return ::stat(path.constData(), &now); }) != 0)
+        return false;
+    errno = 0;
+    return sameFile(own, now);
 }
 
 enum class Attempt { Taken, Busy, NoLock };
@@ -95,12 +99,16 @@ Attempt lockOne(const QByteArray& path, bool folder, bool blocking, int* fd) {
             return e == EWOULDBLOCK || e == EINTR ? Attempt::Busy : Attempt::NoLock;
         }
         // A holder removes the lock file as it lets go, and a save may put another folder under
-        // the name: the lock counts on what has the name now, else that is tried.
+        // the name: the lock counts on what has the name now, else that is tried. Where that
+        // cannot be looked at, it is no lock (tried again, the look would fail for ever).
         if (isNamed(f, path)) {
             *fd = f;
             return Attempt::Taken;
         }
+        const int e = errno;
         ::close(f);
+        if (e != 0 && !PathBytes::isAbsence(e))
+            return Attempt::NoLock;
     }
 }
 

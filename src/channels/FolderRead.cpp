@@ -57,9 +57,12 @@ FolderRead::Opened FolderRead::open(const QString& path, QFile& file) {
         return Opened::Elsewhere;
     const QByteArray item = PathBytes::encode(name);
     struct stat st;
-    // An interrupted look or open is made again, as the read is.
-    if (PathBytes::retried([&] { return ::fstatat(read->m_fd, item.constData(), &st, 0); }) != 0 ||
-        !S_ISREG(st.st_mode))
+    // An interrupted look or open is made again, as the read is. A look that fails otherwise than
+    // by the file's absence (a read error of the disk, no right to it) tells nothing of whether it
+    // is there: the file is one that could not be read, never one that is missing.
+    if (PathBytes::retried([&] { return ::fstatat(read->m_fd, item.constData(), &st, 0); }) != 0)
+        return PathBytes::isAbsence(errno) ? Opened::Missing : Opened::Unreadable;
+    if (!S_ISREG(st.st_mode))
         return Opened::Missing;
     const int fd =
         PathBytes::retried([&] { return ::openat(read->m_fd, item.constData(), O_RDONLY | O_CLOEXEC); });

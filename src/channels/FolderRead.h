@@ -23,8 +23,9 @@ public:
 
     enum class Opened { Elsewhere, Missing, Unreadable, Ok };
     // Opens a file of the folder being read (path: the folder joined with the file's name)
-    // through the folder's handle: Missing where it holds no such file. Elsewhere, and file left
-    // closed, for any other path.
+    // through the folder's handle: Missing where it holds no such file (none of that name, or
+    // something else than a file), Unreadable where it cannot be opened or looked at. Elsewhere,
+    // and file left closed, for any other path.
     static Opened open(const QString& path, QFile& file);
     // path as the open keeps and tells it: one in a folder read in place of another names that one.
     static QString named(const QString& path);

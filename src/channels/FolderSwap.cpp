@@ -482,7 +482,8 @@ QString restore(const QString& folder) {
     const qsizetype tail = 1 + kOld.size() + kSuffix;
     if (name.size() > tail + 1 && name.startsWith(QLatin1Char('.')) && PathBytes::isDir(path)) {
         const QString target = QDir(parentOf(path)).filePath(name.mid(1, name.size() - 1 - tail));
-        if (leftoverKind(name, nameOf(target)) == kOld && !PathBytes::exists(target)) {
+        if (leftoverKind(name, nameOf(target)) == kOld &&
+            PathBytes::presence(target) == PathBytes::Presence::Absent) {
             recover(target);
             return target;
         }
@@ -670,8 +671,13 @@ bool isTempName(const QString& item) {
 
 bool mayReplace(const QString& target, QString* error) {
     struct stat st;
-    if (::lstat(PathBytes::encode(target).constData(), &st) != 0)
-        return errno == ENOENT;
+    if (!PathBytes::look(target, &st, false)) {
+        if (errno == ENOENT)
+            return true;
+        // Not known to be no folder, or none at all: nothing is put in its place.
+        *error = systemError(QStringLiteral("Could not look at"), target);
+        return false;
+    }
     if (!S_ISDIR(st.st_mode)) {
         *error = QStringLiteral("\"%1\" is not a folder").arg(target);
         return false;
@@ -717,12 +723,18 @@ bool syncToDisk(const QStringList& files, QString* error) {
 bool swapIn(const QString& built, const QString& target, QString* error, bool* busy) {
     const QString parent = parentOf(target);
     struct stat st;
-    const bool existed = ::lstat(PathBytes::encode(target).constData(), &st) == 0;
+    const bool existed = PathBytes::look(target, &st, false);
+    const int lookError = existed ? 0 : errno;
     auto giveUp = [&built](const QString& why, QString* out) {
         *out = why;
         FolderWalk::removeTree(built);
         return false;
     };
+    // A target that cannot be looked at is not taken for one that is not there.
+    if (!existed && lookError != ENOENT) {
+        errno = lookError;
+        return giveUp(systemError(QStringLiteral("Could not look at"), target), error);
+    }
     auto renameBusy = [busy] {
         if (busy && (errno == EBUSY || errno == EXDEV))
             *busy = true;
@@ -794,12 +806,25 @@ void recover(const QString& target) {
     const FolderLock lock = FolderLock::tryTake(target);
     if (!lock.held())
         return;
+    // Which aside folder is the one to put back is told only by the whole listing, and a look at
+    // each: otherwise nothing is touched.
+    bool whole = false;
+    const QStringList items = PathBytes::list(parent, &whole);
+    if (!whole)
+        return;
     QStringList asides;
-    for (const QString& item : PathBytes::list(parent)) {
-        struct stat st;
-        if (!PathBytes::linkStat(parent + QLatin1Char('/') + item, &st) || !S_ISDIR(st.st_mode))
-            continue;
+    for (const QString& item : items) {
         const QString kind = leftoverKind(item, name);
+        if (kind.isEmpty())
+            continue;
+        struct stat st;
+        if (!PathBytes::look(parent + QLatin1Char('/') + item, &st, false)) {
+            if (!PathBytes::isAbsence(errno))
+                return;
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode))
+            continue;
         if (kind == kSaving)
             FolderWalk::removeTree(parent + QLatin1Char('/') + item);
         else if (kind == kOld)
@@ -808,7 +833,10 @@ void recover(const QString& target) {
     if (asides.isEmpty())
         return;
     QString ignored;
-    if (!PathBytes::exists(target)) {
+    const PathBytes::Presence there = PathBytes::presence(target);
+    if (there == PathBytes::Presence::Unknown)
+        return;
+    if (there == PathBytes::Presence::Absent) {
         // A crash between moving the old folder aside and putting the new one in place.
         if (asides.size() == 1 && renamePath(asides.first(), target, &ignored)) {
             syncPath(parent, true, &ignored);

@@ -115,6 +115,10 @@ struct CutSave {
     // item's name, the temporary that holds its new text) and items it removes that are still there.
     QList<QPair<QString, QString>> readFrom;
     QStringList gone;
+    // Why the folder could not be listed whole ("Could not list ...: the system's reason"): a record
+    // or a temporary not listed is not known to be absent, so nothing was done, and nothing of the
+    // folder is to be read or saved before it can be.
+    QString unlisted;
     // Why a record could not be read, or is of a format this program does not know, or is not one
     // this program wrote: nothing of the folder is to be read then, and every temporary stays.
     QString unread;

@@ -742,20 +742,55 @@ void removeOldFiles(Dirs& dirs, const Record& what, const std::vector<Dir*>& in,
     }
     // Listed once after the renames, not for each file.
     const FolderWalk::OneListing listing;
+    // A file that cannot be told from one just put in place stays, and so does the record: the
+    // next open or save removes it once it can tell.
+    auto untold = [&out](const QByteArray& file, const QString& why, int error) {
+        if (out.failed.isEmpty()) {
+            out.failedErrno = error;
+            out.failed = why;
+        }
+        out.gone << PathBytes::decode(file);
+    };
     for (const Removal& r : what.removals) {
+        const QString path = folder.pathOf(r.file);
         struct stat st;
-        if (::fstatat(folder.fd, r.file.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (PathBytes::retried(
+                [&] { return ::fstatat(folder.fd, r.file.constData(), &st, AT_SYMLINK_NOFOLLOW); }) != 0) {
+            const int e = errno;
+            if (!PathBytes::isAbsence(e))
+                untold(r.file, systemError(QStringLiteral("Could not look at"), path), e);
             continue;
-        if (::fstatat(folder.fd, r.file.constData(), &st, 0) == 0 &&
-            inodes.contains({quint64(st.st_dev), quint64(st.st_ino)}))
+        }
+        if (PathBytes::retried([&] { return ::fstatat(folder.fd, r.file.constData(), &st, 0); }) == 0) {
+            if (inodes.contains({quint64(st.st_dev), quint64(st.st_ino)}))
+                continue;
+        } else if (const int e = errno; !PathBytes::isAbsence(e)) {
+            // A link whose file is missing is a link to remove like any other.
+            untold(r.file, systemError(QStringLiteral("Could not look at"), path), e);
             continue;
+        }
         // On a disk blind to letter case an old "Satellites.xml" is the "satellites.xml" just put
         // in place, also where the disk gives each spelling an inode number of its own.
-        const QString path = folder.pathOf(r.file);
         const QStringList twins = byName.value(FolderWalk::toUpper(PathBytes::decode(r.file)));
-        if (std::any_of(twins.begin(), twins.end(),
-                        [&path](const QString& placed) { return FolderWalk::sameFile(path, placed); }))
+        bool one = false;
+        QString why;
+        for (const QString& placed : twins) {
+            QString unknown;
+            const FolderWalk::Same same = FolderWalk::whetherSameFile(path, placed, &unknown);
+            one = one || same == FolderWalk::Same::Yes;
+            if (same == FolderWalk::Same::Unknown && why.isEmpty())
+                why =
+                    QStringLiteral("Could not tell \"%1\" from \"%2\", which was just put in place under "
+                                   "another spelling of its name (a disk blind to letter case takes the two "
+                                   "for one file): %3")
+                        .arg(path, placed, unknown);
+        }
+        if (one)
             continue;
+        if (!why.isEmpty()) {
+            untold(r.file, why, 0);
+            continue;
+        }
         if (!out.failed.isEmpty()) {
             out.gone << PathBytes::decode(r.file);
             continue;
@@ -971,7 +1006,15 @@ bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& 
         return false;
     }
     Dirs dirs(std::move(opened));
-    const QStringList items = PathBytes::list(folder);
+    // Whether a record of an earlier save is there takes the whole listing: one not listed would
+    // be finished over this save, or this save over it.
+    bool whole = false;
+    const QStringList items = PathBytes::list(folder, &whole);
+    if (!whole) {
+        *error = systemError(QStringLiteral("Could not list"), folder);
+        dropTemps();
+        return false;
+    }
     // A record that an earlier finish could not finish would be finished again over this save,
     // unless this save replaces it.
     for (const Listed& earlier : recordsIn(dirs.folder(), items)) {
@@ -1115,7 +1158,14 @@ CutSave finishCutSave(const QString& folder) {
         return out;
     Dirs dirs(std::move(opened));
     Dir& here = dirs.folder();
-    const QStringList items = PathBytes::list(folder);
+    // A record or a temporary not listed is not known to be absent: without the whole listing
+    // nothing is finished, and nothing is taken for a leftover.
+    bool whole = false;
+    const QStringList items = PathBytes::list(folder, &whole);
+    if (!whole) {
+        out.unlisted = systemError(QStringLiteral("Could not list"), folder);
+        return out;
+    }
     // Every record read first; those a whole one replaces wait for it. A record listed and then
     // not read, whatever the reason, is one that cannot be read.
     QList<QPair<QByteArray, Read>> records;
@@ -1216,9 +1266,13 @@ CutSave finishCutSave(const QString& folder) {
                 if (!now.placed[size_t(i)] && now.dirs[size_t(i)])
                     out.readFrom.append({itemOf(r), now.dirs[size_t(i)]->pathOf(r.temp)});
             }
+            // A file it removes that cannot be looked at is not known to be gone.
             for (const Removal& r : record.removals) {
                 struct stat st;
-                if (::fstatat(here.fd, r.file.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                if (PathBytes::retried([&] {
+                        return ::fstatat(here.fd, r.file.constData(), &st, AT_SYMLINK_NOFOLLOW);
+                    }) == 0 ||
+                    !PathBytes::isAbsence(errno))
                     out.gone << PathBytes::decode(r.file);
             }
             keep(name, record);

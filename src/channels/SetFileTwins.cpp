@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
 #include "channels/FolderSwap.h"
@@ -68,26 +70,35 @@ QList<QList<SavedFile>> twinsAmong(const QList<SavedFile>& files) {
 
 // Whether the disk of folder (or, where it is not there yet, of the nearest folder above it)
 // takes two spellings of a name for one file: a new file there is found under its name in
-// capitals as well.
-bool takesSpellingsForOne(const QString& folder) {
+// capitals as well. Unknown (why in *why) where a look or a listing that tells failed.
+FolderWalk::Same takesSpellingsForOne(const QString& folder, QString* why) {
     QString dir = folder;
-    while (!PathBytes::isDir(dir)) {
+    for (;;) {
+        struct stat st;
+        if (PathBytes::look(dir, &st, true)) {
+            if (S_ISDIR(st.st_mode))
+                break;
+        } else if (const int e = errno; !PathBytes::isAbsence(e)) {
+            // A folder that cannot be looked at may be there, on a disk of its own.
+            *why = QStringLiteral("Could not look at \"%1\": %2").arg(dir, PathBytes::errorText(e));
+            return FolderWalk::Same::Unknown;
+        }
         const QString up = QFileInfo(dir).absolutePath();
         if (up == dir)
-            return false;
+            return FolderWalk::Same::No;
         dir = up;
     }
     // A temporary of a save, which the next open or save there clears should this program end
     // before it goes.
-    QString why;
+    QString notMade;
     const QString probe =
-        FolderSwap::makeTempBeside(ChannelFiles::join(dir, QStringLiteral("case-probe")), &why);
+        FolderSwap::makeTempBeside(ChannelFiles::join(dir, QStringLiteral("case-probe")), &notMade);
     // Where nothing can be made, the save fails on its own and says why.
     if (probe.isEmpty())
-        return false;
+        return FolderWalk::Same::No;
     const qsizetype slash = probe.lastIndexOf(QLatin1Char('/'));
     const QString other = probe.left(slash + 1) + FolderWalk::toUpper(probe.mid(slash + 1));
-    const bool one = FolderWalk::sameFile(probe, other);
+    const FolderWalk::Same one = FolderWalk::whetherSameFile(probe, other, why);
     PathBytes::remove(probe);
     return one;
 }
@@ -100,7 +111,12 @@ QString quoted(const QString& text) {
 
 QString caseTwinsRefusal(const QString& folder) {
     const QList<QList<SavedFile>> twins = twinsAmong(filesSavedInto(folder));
-    if (twins.isEmpty() || !takesSpellingsForOne(folder))
+    if (twins.isEmpty())
+        return {};
+    // Where it cannot be told, the disk may take them for one: saved, one could replace the other.
+    QString unknown;
+    const FolderWalk::Same one = takesSpellingsForOne(folder, &unknown);
+    if (one == FolderWalk::Same::No)
         return {};
     QStringList pairs;
     // The bouquets to give new files: all but one of each group, and only where every group is
@@ -119,11 +135,18 @@ QString caseTwinsRefusal(const QString& folder) {
         byCopies = byCopies && bouquets == group.size();
         pairs << names.join(QStringLiteral(" and "));
     }
-    QString text = QStringLiteral("This disk takes file names that differ only in letter case for one file, "
-                                  "and the set has files whose names differ only so: %1. Saved here, one "
-                                  "would replace the other. Save the set onto another disk, such as this "
-                                  "computer's own")
-                       .arg(pairs.join(QStringLiteral("; ")));
+    QString text =
+        one == FolderWalk::Same::Yes
+            ? QStringLiteral("This disk takes file names that differ only in letter case for one file, "
+                             "and the set has files whose names differ only so: %1. Saved here, one "
+                             "would replace the other. Save the set onto another disk, such as this "
+                             "computer's own")
+                  .arg(pairs.join(QStringLiteral("; ")))
+            : QStringLiteral("Whether this disk takes file names that differ only in letter case for one "
+                             "file could not be told (%1), and the set has files whose names differ only so: "
+                             "%2. Saved here, one could replace the other. Save the set onto another disk, "
+                             "such as this computer's own")
+                  .arg(unknown, pairs.join(QStringLiteral("; ")));
     if (byCopies) {
         text +=
             toCopy.size() == 1

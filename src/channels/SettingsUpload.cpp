@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
 #include "channels/ChannelContext.h"
@@ -49,7 +51,9 @@ QStringList referencedAlternatives(const QString& folder, const QList<SetFile>& 
 // name of a set file, a bouquet file's name as its index line spells it, an alternatives file's
 // as a bouquet refers to it. Each is read from the item of exactly that name, else from one
 // spelled in another letter case (as an open reads it); no receiver name is given two files.
-QList<SetFile> receiverSetFiles(const QString& folder, bool enigma1, bool enigma2, bool extras) {
+// *unread: an index or list that could not be read (the bouquet files it names are not known).
+QList<SetFile> receiverSetFiles(const QString& folder, bool enigma1, bool enigma2, bool extras,
+                                QString* unread) {
     const ChannelFiles::FolderItems all(folder);
     QList<SetFile> files;
     QSet<QString> named;
@@ -74,7 +78,7 @@ QList<SetFile> receiverSetFiles(const QString& folder, bool enigma1, bool enigma
     for (const bool e1 : {true, false}) {
         if (e1 ? !enigma1 : !enigma2)
             continue;
-        for (const QString& name : BouquetsModule::detail::namedBouquetFiles(folder, all, e1)) {
+        for (const QString& name : BouquetsModule::detail::namedBouquetFiles(folder, all, e1, unread)) {
             if (add(name))
                 bouquets.append(files.last());
         }
@@ -146,6 +150,16 @@ bool SettingsUpload::start(const QString& folder) {
     const QString target = settingsDirectory(e1);
 
     m_items.clear();
+    m_error.clear();
+    // What is not listed, or not looked at, is not sent: the receiver would keep an old copy of it,
+    // or, where its old bouquets go first, lose it.
+    const ChannelFiles::WholeListings listings;
+    auto refuse = [this](const QString& why) {
+        m_items.clear();
+        m_error =
+            why + QLatin1Char('\n') + QStringLiteral("Nothing was sent: the receiver keeps its settings.");
+        return false;
+    };
     const QString satellites = ChannelFiles::findItem(folder, QStringLiteral("satellites.xml"));
     if (!satellites.isEmpty() && ChannelContext::useSatXml() &&
         !BouquetsModule::state().LastOpenedSettingFolder.isEmpty())
@@ -154,9 +168,22 @@ bool SettingsUpload::start(const QString& folder) {
     // Only the set's own files go: what else the folder holds (the receiver's other settings,
     // bouquets it keeps as deleted, ...) must not replace the receiver's copies.
     // Each goes under the name the receiver reads, whatever the folder spells it.
-    for (const SetFile& file : receiverSetFiles(folder, e1, e2, e2)) {
+    QString unread;
+    const QList<SetFile> files = receiverSetFiles(folder, e1, e2, e2, &unread);
+    if (!listings.failure().isEmpty())
+        return refuse(listings.failure());
+    if (!unread.isEmpty())
+        return refuse(QStringLiteral("Could not read \"%1\"").arg(unread));
+    for (const SetFile& file : files) {
         const QString local = ChannelFiles::join(folder, file.item);
-        if (!PathBytes::isFile(local))
+        struct stat st;
+        if (!PathBytes::look(local, &st, true)) {
+            if (PathBytes::isAbsence(errno))
+                continue;
+            return refuse(
+                QStringLiteral("Could not look at \"%1\": %2").arg(local, PathBytes::errorText(errno)));
+        }
+        if (!S_ISREG(st.st_mode))
             continue;
         const bool database =
             file.name == QLatin1String("services") || file.name == QLatin1String("services.locked");

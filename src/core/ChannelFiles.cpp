@@ -184,8 +184,28 @@ bool writeText(const QString& path, const QString& text) {
     return writeBytes(path, encode(text));
 }
 
+namespace {
+thread_local WholeListings* t_wholeListings = nullptr;
+} // namespace
+
+WholeListings::WholeListings() : previous_(t_wholeListings) {
+    t_wholeListings = this;
+}
+
+WholeListings::~WholeListings() {
+    t_wholeListings = previous_;
+}
+
 QStringList folderItems(const QString& folder) {
-    return PathBytes::list(folder);
+    bool whole = false;
+    QStringList items = PathBytes::list(folder, &whole);
+    const int error = errno;
+    if (WholeListings* listings = t_wholeListings;
+        !whole && listings && listings->failure_.isEmpty() && !PathBytes::isAbsence(error)) {
+        listings->failure_ =
+            QStringLiteral("Could not list \"%1\": %2").arg(folder, PathBytes::errorText(error));
+    }
+    return items;
 }
 
 QString findItem(const QString& folder, const QString& name) {

@@ -57,6 +57,27 @@ private:
 // (a byte that is not UTF-8 kept as PathBytes keeps it): paths made of them are opened, written
 // and removed through PathBytes.
 QStringList folderItems(const QString& folder);
+
+// While one lives on this thread, a listing of folderItems() (so of FolderItems and findItem) that
+// stopped before its end is noted: a reader that takes what it lists for all that a folder holds,
+// as an open of a set does, asks at its end whether every listing was whole. A folder that is not
+// there is listed whole, as one that holds nothing.
+class WholeListings {
+public:
+    WholeListings();
+    ~WholeListings();
+    WholeListings(const WholeListings&) = delete;
+    WholeListings& operator=(const WholeListings&) = delete;
+
+    // Empty while every listing was whole; else why the first that was not stopped ("Could not
+    // list "FOLDER": the system's reason").
+    const QString& failure() const { return failure_; }
+
+private:
+    friend QStringList folderItems(const QString& folder);
+    WholeListings* previous_;
+    QString failure_;
+};
 // The item of the folder named name: the one of exactly that spelling, else, of those whose
 // names equal it with letter case ignored, the least in byte order (the same one however the
 // disk lists them); empty if none.

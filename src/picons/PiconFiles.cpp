@@ -27,9 +27,21 @@ struct Twins {
 Twins splitTwins(const QStringList& files, const QString& target) {
     const QString name = QFileInfo(target).fileName();
     Twins twins;
-    for (const QString& f : files)
-        if (QFileInfo(f).fileName() != name)
-            (FolderWalk::sameFile(f, target) ? twins.joined : twins.others) << f;
+    for (const QString& f : files) {
+        if (QFileInfo(f).fileName() == name)
+            continue;
+        // One that cannot be told from target is neither: it is not removed, as it may be the copy.
+        switch (FolderWalk::whetherSameFile(f, target)) {
+        case FolderWalk::Same::Yes:
+            twins.joined << f;
+            break;
+        case FolderWalk::Same::No:
+            twins.others << f;
+            break;
+        case FolderWalk::Same::Unknown:
+            break;
+        }
+    }
     return twins;
 }
 

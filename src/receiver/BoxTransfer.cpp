@@ -9,6 +9,7 @@
 #include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPSocket.h"
 #include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 #include "receiver/Dreambox.h"
 
 BoxTransfer::BoxTransfer(QObject* parent) : QObject(parent), m_socket(new FTPSocket(this)) {
@@ -42,7 +43,8 @@ QString BoxTransfer::temporaryPath(const QString& remotePath) {
            QStringLiteral(".veltrano-upload");
 }
 
-QList<BoxTransfer::Target> BoxTransfer::targets(const QString& localItem, const QString& directory, bool e1Cable) {
+QList<BoxTransfer::Target> BoxTransfer::targets(const QString& localItem, const QString& directory,
+                                                bool e1Cable, QString* why) {
     QList<Target> out;
     const QFileInfo info(localItem);
     if (info.isFile()) {
@@ -55,7 +57,14 @@ QList<BoxTransfer::Target> BoxTransfer::targets(const QString& localItem, const 
     const QString cable = FTPModule::JoinPath(directory, QStringLiteral("cable"));
     // Names as the disk spells them: one that is not UTF-8 is sent under its own bytes.
     const QString folder = info.absoluteFilePath();
-    for (const QString& name : FolderWalk::files(folder)) {
+    bool whole = false;
+    const QStringList names = FolderWalk::files(folder, true, &whole);
+    if (!whole) {
+        if (why)
+            *why = QStringLiteral("Could not list \"%1\": %2").arg(folder, PathBytes::errorText(errno));
+        return out;
+    }
+    for (const QString& name : names) {
         const bool database = name.compare(QLatin1String("services"), Qt::CaseInsensitive) == 0 ||
                               name.compare(QLatin1String("services.locked"), Qt::CaseInsensitive) == 0;
         const QString target = e1Cable && !database ? cable : directory;
@@ -82,8 +91,8 @@ void BoxTransfer::start(const QString& localItem, const QString& directory) {
             problem = QStringLiteral("No FTP port is set for the receiver \"") + box.BoxName + QStringLiteral("\".");
     }
     if (problem.isEmpty()) {
-        m_targets = targets(localItem, directory, Dreambox::isE1cableBox());
-        if (m_targets.isEmpty()) {
+        m_targets = targets(localItem, directory, Dreambox::isE1cableBox(), &problem);
+        if (m_targets.isEmpty() && problem.isEmpty()) {
             // An empty folder: nothing to send, nothing to wait for.
             m_step = Step::Done;
             QTimer::singleShot(0, this, [this] { finish(Outcome::Done, QString()); });

@@ -30,12 +30,14 @@ public:
     void cancel();
 
     // Where each local file goes (receiver paths), in the order they are sent; empty when
-    // the item is neither a file nor a folder.
+    // the item is neither a file nor a folder, and, with why in *why (may be null), when the
+    // folder could not be listed whole or a file of it looked at: a file left out would not be sent.
     struct Target {
         QString local;
         QString remote;
     };
-    static QList<Target> targets(const QString& localItem, const QString& directory, bool e1Cable);
+    static QList<Target> targets(const QString& localItem, const QString& directory, bool e1Cable,
+                                 QString* why = nullptr);
     // The name a file travels under before it is renamed into place.
     static QString temporaryPath(const QString& remotePath);
 

@@ -5,6 +5,7 @@
 #include "platform/sys/PathBytes.h"
 #include "support/CaseBlindDisk.h"
 #include "support/MachineSkips.h"
+#include "support/ReadFault.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -122,4 +123,48 @@ TEST(FolderWalk, KeysAgreeWithAnExfatDisk) {
         },
         &why);
     EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
+}
+
+// Whether two paths are one file: not where either is missing, and not known where a look at
+// either fails otherwise, or the listing that tells two spellings apart on a disk that numbers
+// each spelling apart (as FUSE does) stops before its end. A caller then does nothing it could not
+// undo, were they one.
+TEST(FolderWalk, WhetherTwoPathsAreOneFileIsNotKnownWhereALookOrTheListingFails) {
+    SKIP_WITHOUT_READ_FAULTS();
+    QTemporaryDir dir;
+    const QString upper = dir.filePath("Satellites.xml");
+    const QString lower = dir.filePath("satellites.xml");
+    for (const QString& path : {upper, lower}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QString why;
+    EXPECT_EQ(FolderWalk::whetherSameFile(upper, lower, &why), FolderWalk::Same::No) << why.toStdString();
+    EXPECT_EQ(FolderWalk::whetherSameFile(upper, upper), FolderWalk::Same::Yes);
+    EXPECT_EQ(FolderWalk::whetherSameFile(upper, dir.filePath("SATELLITES.XML")), FolderWalk::Same::No);
+    const struct {
+        const char* what;
+        QString path;
+        const char* syscalls;
+        QString named;
+    } cases[] = {{"a look fails", lower, "newfstatat,statx,stat", lower},
+                 {"the listing fails", dir.path(), "getdents64", dir.path()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int result = ReadFault::runFailingWhen({c.path}, c.syscalls, "EIO", "", [&] {
+            // Two spellings numbered apart ask the listing, as on a FUSE disk that would be one file.
+            QString unknown;
+            const FolderWalk::Same same = FolderWalk::whetherSameFile(upper, lower, &unknown);
+            if (same != FolderWalk::Same::Unknown || !unknown.contains(c.named) ||
+                !unknown.contains(PathBytes::errorText(EIO))) {
+                std::fprintf(stderr, "answered %d, said \"%s\"\n", int(same), qPrintable(unknown));
+                return 1;
+            }
+            // Missing is missing, whatever the other path.
+            if (FolderWalk::whetherSameFile(dir.filePath("none"), lower) != FolderWalk::Same::No)
+                return 2;
+            return 0;
+        });
+        EXPECT_RAN_WITH_READ_FAULT(result);
+    }
 }

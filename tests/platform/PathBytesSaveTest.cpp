@@ -2,6 +2,7 @@
 // test's own, names Qt cannot spell included.
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
+#include "support/ReadFault.h"
 
 #include <QTemporaryDir>
 
@@ -81,6 +82,36 @@ TEST_F(PathBytesSave, ALinkIsFollowedToItsFile) {
     ASSERT_TRUE(PathBytes::linkStat(at("link"), &st));
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(content(target), "through the link");
+}
+
+// A file that cannot be looked at (a read error of the disk), itself or as the file a link names:
+// whether it is there, and with what rights, is not known, so nothing is written over it.
+TEST_F(PathBytesSave, AFileThatCannotBeLookedAtIsNotReplaced) {
+    SKIP_WITHOUT_READ_FAULTS();
+    const QString file = at("private");
+    ASSERT_TRUE(PathBytes::writeFile(file, "old"));
+    ASSERT_EQ(::chmod(PathBytes::encode(file).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("private", PathBytes::encode(at("link")).constData()), 0);
+    for (const char* name : {"private", "link"}) {
+        SCOPED_TRACE(name);
+        const QString written = at(name);
+        const int result = ReadFault::runFailingWhen({file}, "newfstatat,statx,lstat,stat", "EIO", "", [&] {
+            PathBytes::SaveFile out(written);
+            if (out.open()) {
+                std::fprintf(stderr, "opened\n");
+                return 1;
+            }
+            if (out.errorString() != PathBytes::errorText(EIO)) {
+                std::fprintf(stderr, "said \"%s\"\n", qPrintable(out.errorString()));
+                return 2;
+            }
+            return 0;
+        });
+        EXPECT_RAN_WITH_READ_FAULT(result);
+        EXPECT_EQ(content(file), "old");
+        EXPECT_EQ(modeOf(file), 0600);
+        EXPECT_EQ(PathBytes::list(dir.path()).size(), 2) << "a temporary was left";
+    }
 }
 
 TEST_F(PathBytesSave, FoldersAreMadeByTheirBytes) {

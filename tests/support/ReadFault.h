@@ -2,12 +2,14 @@
 // A read of one file that fails as on a worn disk: the system answers the process's reads of that
 // path with an error (strace injects it), while every other file reads as usual.
 #include <QFile>
-#include <QString>
 #include <QStandardPaths>
+#include <QString>
+#include <QStringList>
 
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -39,11 +41,13 @@ inline bool traced(pid_t pid) {
     return false;
 }
 
-// Runs body in a child process whose calls of syscalls (strace's names, comma-separated) on path
-// fail with the error named (strace's name: EIO, EACCES): only the first (firstOnly) or every one.
-// Answers body's exit code, -1 when the child did not end by itself, or kNoTracer.
-inline int runFailing(const QString& path, const QByteArray& syscalls, const QByteArray& error,
-                      bool firstOnly, const std::function<int()>& body) {
+// Runs body in a child process whose calls of syscalls (strace's names, comma-separated) on any of
+// paths fail with the error named (strace's name: EIO, EACCES): those that when counts among them
+// (strace's "when=": "1" the first, "3..1003" the third to the 1003rd), or every one where when
+// is empty. A bare name is matched as a call relative to a folder's handle names it. Answers
+// body's exit code, -1 when the child did not end by itself, or kNoTracer.
+inline int runFailingWhen(const QStringList& paths, const QByteArray& syscalls, const QByteArray& error,
+                          const QByteArray& when, const std::function<int()>& body) {
     int go[2];
     if (::pipe(go) != 0)
         return kNoTracer;
@@ -62,14 +66,25 @@ inline int runFailing(const QString& path, const QByteArray& syscalls, const QBy
     }
     ::close(go[0]);
     const QByteArray pid = QByteArray::number(child);
-    const QByteArray target = PathBytes::encode(path);
-    const QByteArray inject = "inject=" + syscalls + ":error=" + error + (firstOnly ? ":when=1" : "");
+    const QByteArray inject =
+        "inject=" + syscalls + ":error=" + error + (when.isEmpty() ? QByteArray() : ":when=" + when);
     const QByteArray trace = "trace=" + syscalls;
+    std::vector<QByteArray> args{"strace", "-qq", "-o", "/dev/null", "-p", pid};
+    for (const QString& path : paths) {
+        args.push_back("-P");
+        args.push_back(PathBytes::encode(path));
+    }
+    for (const QByteArray& e : {trace, inject}) {
+        args.push_back("-e");
+        args.push_back(e);
+    }
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     const pid_t tracer = ::fork();
     if (tracer == 0) {
-        ::execlp("strace", "strace", "-qq", "-o", "/dev/null", "-p", pid.constData(), "-P",
-                 target.constData(), "-e", trace.constData(), "-e", inject.constData(),
-                 static_cast<char*>(nullptr));
+        ::execvp("strace", argv.data());
         ::_exit(127);
     }
     // The child goes on once it is traced; a tracer that ended first cannot trace here.
@@ -99,6 +114,12 @@ inline int runFailing(const QString& path, const QByteArray& syscalls, const QBy
     if (!sent)
         return kNoTracer;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The same for one path: only the first call (firstOnly) or every one.
+inline int runFailing(const QString& path, const QByteArray& syscalls, const QByteArray& error,
+                      bool firstOnly, const std::function<int()>& body) {
+    return runFailingWhen({path}, syscalls, error, firstOnly ? "1" : "", body);
 }
 
 // Runs body in a child process whose reads of path fail with EIO: only the first (firstOnly) or

@@ -12,6 +12,7 @@
 #include "support/FakeBox.h"
 #include "support/FtpServer.h"
 #include "support/QtPrinting.h"
+#include "support/ReadFault.h"
 #include "support/ToolsTestUtil.h"
 #include "support/Wait.h"
 
@@ -111,6 +112,39 @@ TEST_F(BoxTransferTest, FolderTargetsWithTheEnigma1CableRule) {
     EXPECT_EQ(BoxTransfer::targets(folder + "/bouquets", "/var/tuxbox/config/enigma/", true).first().remote,
               "/var/tuxbox/config/enigma/bouquets");
     EXPECT_TRUE(BoxTransfer::targets(local.filePath("nothing"), "/etc/enigma2", false).isEmpty());
+}
+
+// A folder whose listing fails, or one of whose files cannot be looked at, sends nothing: a file
+// left out would not be sent, with nothing said.
+TEST_F(BoxTransferTest, AFolderThatCannotBeListedWholeGivesNoTargets) {
+    SKIP_WITHOUT_READ_FAULTS();
+    const QString folder = local.filePath("unlisted");
+    QDir().mkpath(folder);
+    for (const char* name : {"lamedb", "bouquets.tv", "userbouquet.1.tv"})
+        writeFile(folder + "/" + name, name);
+    const struct {
+        const char* what;
+        QString path;
+        const char* syscalls;
+    } cases[] = {{"the listing fails", folder, "getdents64"},
+                 {"a look at a file fails", folder + "/bouquets.tv", "newfstatat,statx"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int result = ReadFault::runFailingWhen({c.path}, c.syscalls, "EIO", "", [&]() -> int {
+            QString why;
+            const auto targets = BoxTransfer::targets(folder, "/etc/enigma2", false, &why);
+            if (!targets.isEmpty() || !why.contains(folder) ||
+                !why.contains(QString::fromLocal8Bit(strerror(EIO)))) {
+                std::fprintf(stderr, "%d targets; said \"%s\"\n", int(targets.size()), qPrintable(why));
+                return 1;
+            }
+            return 0;
+        });
+        EXPECT_RAN_WITH_READ_FAULT(result);
+    }
+    QString why;
+    EXPECT_EQ(BoxTransfer::targets(folder, "/etc/enigma2", false, &why).size(), 3);
+    EXPECT_TRUE(why.isEmpty()) << why.toStdString();
 }
 
 TEST_F(BoxTransferTest, Enigma1CableReceiverGetsTheFolderSplit) {

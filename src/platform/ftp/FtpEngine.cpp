@@ -53,6 +53,9 @@ const QString kStatusCwd = QStringLiteral("Changing Directories");
 // A name that the local disk takes for one this download has written already (%1 the new, %2 the earlier).
 const QString kNotBeside = QStringLiteral(
     "Cannot keep %1 beside %2: the disk takes both names for one (it does not tell letter cases apart)");
+// The same where that cannot be told (%3 why).
+const QString kNotToldApart = QStringLiteral(
+    "Cannot keep %1 beside %2: whether the disk takes both names for one could not be told (%3)");
 // A local file or folder (%1) that cannot be read, and why (%2).
 const QString kCannotRead = QStringLiteral("Cannot read %1: %2");
 const QString kCannotReadFolder = QStringLiteral("Cannot read the folder %1: %2");
@@ -1133,8 +1136,9 @@ bool Engine::downloadFile(const QString& remote, const QString& local, const FTP
         return fail(o, response);
     // Two files of the receiver whose names differ in letter case only are one on a stick: the
     // second would replace the first.
-    if (const QString other = writtenAs(local); !other.isEmpty())
-        return failLocally(kNotBeside.arg(local, other), response);
+    if (QString why, other = writtenAs(local, &why); !other.isEmpty())
+        return failLocally(
+            why.isEmpty() ? kNotBeside.arg(local, other) : kNotToldApart.arg(local, other, why), response);
     // The old local file stays until the new one is complete; the name is written as the
     // receiver spells it.
     PathBytes::SaveFile target(local);
@@ -1223,8 +1227,9 @@ bool Engine::downloadTree(const QString& remote, const QString& local, const FTP
     if (depth > kMaxDepth)
         return failLocally(kCannotMakeFolder.arg(local), response);
     // Merged into one on a stick, the two folders' files would replace each other.
-    if (const QString other = writtenAs(local); !other.isEmpty())
-        return failLocally(kNotBeside.arg(local, other), response);
+    if (QString why, other = writtenAs(local, &why); !other.isEmpty())
+        return failLocally(
+            why.isEmpty() ? kNotBeside.arg(local, other) : kNotToldApart.arg(local, other, why), response);
     if (!PathBytes::makePath(local))
         return cannotWrite(kCannotMakeFolder, local, PathBytes::errorText(errno), depth > 0, response);
     written(local);
@@ -1240,8 +1245,9 @@ bool Engine::downloadTree(const QString& remote, const QString& local, const FTP
         const QString childRemote = FTPModule::JoinPath(remote, name);
         const QString childLocal = local + '/' + name;
         // Of two names the disk takes for one, the first stays and the second is left out.
-        if (const QString other = writtenAs(childLocal); !other.isEmpty()) {
-            leaveOut(kNotBeside.arg(childLocal, other));
+        if (QString why, other = writtenAs(childLocal, &why); !other.isEmpty()) {
+            leaveOut(why.isEmpty() ? kNotBeside.arg(childLocal, other)
+                                   : kNotToldApart.arg(childLocal, other, why));
             continue;
         }
         const bool done = entry.IsDirectory()
@@ -1271,10 +1277,20 @@ QString writtenKey(const QString& local) {
 
 } // namespace
 
-QString Engine::writtenAs(const QString& local) const {
-    for (const QString& earlier : m_written.value(writtenKey(local)))
-        if (earlier != local && FolderWalk::sameFile(earlier, local))
+QString Engine::writtenAs(const QString& local, QString* why) const {
+    for (const QString& earlier : m_written.value(writtenKey(local))) {
+        if (earlier == local)
+            continue;
+        // One that cannot be told apart from the earlier one may replace it as well.
+        QString unknown;
+        const FolderWalk::Same same = FolderWalk::whetherSameFile(earlier, local, &unknown);
+        if (same == FolderWalk::Same::Yes)
             return earlier;
+        if (same == FolderWalk::Same::Unknown) {
+            *why = unknown;
+            return earlier;
+        }
+    }
     return {};
 }
 

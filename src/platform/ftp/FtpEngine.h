@@ -191,7 +191,8 @@ private:
     bool jobAborted() const;
     // A local file or folder this queue has written already that the disk takes local for under
     // another spelling (a disk blind to letter case); empty when there is none.
-    QString writtenAs(const QString& local) const;
+    // *why is set where it cannot be told whether the disk takes local for the earlier one.
+    QString writtenAs(const QString& local, QString* why) const;
     void written(const QString& local);
     // An item a folder action passes over and goes on: named at the action's end.
     void leaveOut(const QString& why) { m_leftOut << why; }

@@ -127,13 +127,26 @@ bool copyFile(const QString& from, const QString& to, QString* why) {
     return true;
 }
 
-QStringList files(const QString& folder, bool hidden) {
+QStringList files(const QString& folder, bool hidden, bool* whole) {
     QStringList out;
-    for (const QString& name : PathBytes::list(folder))
-        if ((hidden || !name.startsWith(QLatin1Char('.'))) &&
-            PathBytes::isFile(folder + QLatin1Char('/') + name))
-            out << name;
+    bool listed = false;
+    const QStringList names = PathBytes::list(folder, &listed);
+    int error = listed ? 0 : (errno != 0 ? errno : EIO);
+    for (const QString& name : names) {
+        if (!hidden && name.startsWith(QLatin1Char('.')))
+            continue;
+        struct stat st;
+        if (PathBytes::look(folder + QLatin1Char('/') + name, &st, true)) {
+            if (S_ISREG(st.st_mode))
+                out << name;
+        } else if (!PathBytes::isAbsence(errno) && error == 0) {
+            error = errno;
+        }
+    }
     std::sort(out.begin(), out.end());
+    if (whole)
+        *whole = error == 0;
+    errno = error;
     return out;
 }
 
@@ -187,33 +200,64 @@ OneListing*& oneListing() {
 
 } // namespace
 
-bool sameFile(const QString& a, const QString& b) {
+Same whetherSameFile(const QString& a, const QString& b, QString* why) {
+    auto unknown = [why](const QString& what, const QString& path, int error) {
+        if (why)
+            *why = QStringLiteral("Could not %1 \"%2\": %3").arg(what, path, PathBytes::errorText(error));
+        return Same::Unknown;
+    };
     struct stat sa, sb;
-    if (!PathBytes::fileStat(a, &sa) || !PathBytes::fileStat(b, &sb) || sa.st_dev != sb.st_dev)
-        return false;
+    const bool lookedA = PathBytes::look(a, &sa, true);
+    const int errorA = errno;
+    const bool lookedB = PathBytes::look(b, &sb, true);
+    const int errorB = errno;
+    // A path that is not there names no file; one that could not be looked at may be the other.
+    if ((!lookedA && PathBytes::isAbsence(errorA)) || (!lookedB && PathBytes::isAbsence(errorB)))
+        return Same::No;
+    if (!lookedA)
+        return unknown(QStringLiteral("look at"), a, errorA);
+    if (!lookedB)
+        return unknown(QStringLiteral("look at"), b, errorB);
+    if (sa.st_dev != sb.st_dev)
+        return Same::No;
     if (sa.st_ino == sb.st_ino)
-        return true;
+        return Same::Yes;
     // Through FUSE without inode numbers of its own (exFAT there), a file has one number for each
     // name it is looked up by: two spellings of a name in one folder are one file where the
-    // folder lists only one of them.
+    // folder lists only one of them. A listing cut short lists only one of two files as well.
     const qsizetype slashA = a.lastIndexOf(QLatin1Char('/'));
     const qsizetype slashB = b.lastIndexOf(QLatin1Char('/'));
     const QString folder = a.left(slashA);
     const QString nameA = a.mid(slashA + 1);
     const QString nameB = b.mid(slashB + 1);
     if (slashA < 0 || folder != b.left(slashB) || nameA == nameB || toUpper(nameA) != toUpper(nameB))
-        return false;
+        return Same::No;
     const QString listed = folder.isEmpty() ? QStringLiteral("/") : folder;
+    auto listing = [&listed] {
+        OneListing::Listed out;
+        bool whole = false;
+        const QStringList items = PathBytes::list(listed, &whole);
+        out.items = QSet<QString>(items.begin(), items.end());
+        out.error = whole ? 0 : (errno != 0 ? errno : EIO);
+        return out;
+    };
+    OneListing::Listed fresh;
+    const OneListing::Listed* seen = &fresh;
     if (OneListing* one = oneListing()) {
         auto it = one->listed_.constFind(listed);
-        if (it == one->listed_.constEnd()) {
-            const QStringList items = PathBytes::list(listed);
-            it = one->listed_.insert(listed, QSet<QString>(items.begin(), items.end()));
-        }
-        return !it->contains(nameA) || !it->contains(nameB);
+        if (it == one->listed_.constEnd())
+            it = one->listed_.insert(listed, listing());
+        seen = &*it;
+    } else {
+        fresh = listing();
     }
-    const QStringList items = PathBytes::list(listed);
-    return !items.contains(nameA) || !items.contains(nameB);
+    if (seen->error != 0)
+        return unknown(QStringLiteral("list"), listed, seen->error);
+    return seen->items.contains(nameA) && seen->items.contains(nameB) ? Same::No : Same::Yes;
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    return whetherSameFile(a, b) == Same::Yes;
 }
 
 OneListing::OneListing() : previous_(oneListing()) {

@@ -29,8 +29,9 @@ bool removeTree(const QString& path);
 bool copyFile(const QString& from, const QString& to, QString* why = nullptr);
 
 // The names of the folder's files (links followed), sorted by name; names that begin with a dot
-// only with hidden.
-QStringList files(const QString& folder, bool hidden = true);
+// only with hidden. *whole (may be null) false, errno set, where the listing stopped before its
+// end or an item could not be looked at: what is answered is then only part of them.
+QStringList files(const QString& folder, bool hidden = true, bool* whole = nullptr);
 
 // The name in upper case, for lookups without regard to case: each letter on its own by the
 // up-case table of exFAT (the disk of the sticks used with receivers), so two names are one key
@@ -39,12 +40,19 @@ QStringList files(const QString& folder, bool hidden = true);
 QString toUpper(const QString& name);
 
 // Whether two paths name one file: on a disk blind to letter case, "Satellites.xml" and
-// "satellites.xml" do. False where either is missing.
+// "satellites.xml" do. No where either is missing. Unknown, with why in *why (may be null), where
+// it cannot be told: a look at either failed otherwise than by its absence, or the listing of the
+// folder that tells two spellings apart stopped before its end.
+enum class Same { No, Yes, Unknown };
+Same whetherSameFile(const QString& a, const QString& b, QString* why = nullptr);
+// Whether two paths are known to name one file (whetherSameFile() answers Yes): for a caller
+// that does nothing it cannot undo where they are not.
 bool sameFile(const QString& a, const QString& b);
 
-// While one lives on this thread, sameFile() lists each folder it asks of once, not for each
-// pair: for a save that asks of thousands of files, while the names in its folder do not change
-// but by temporaries.
+// While one lives on this thread, whetherSameFile() lists each folder it asks of once, not for
+// each pair: for a save that asks of thousands of files, while the names in its folder do not
+// change but by temporaries. A listing that stopped short is kept as that too: a save tells the
+// two spellings apart from one listing or not at all.
 class OneListing {
 public:
     OneListing();
@@ -53,9 +61,14 @@ public:
     OneListing& operator=(const OneListing&) = delete;
 
 private:
-    friend bool sameFile(const QString& a, const QString& b);
+    friend Same whetherSameFile(const QString& a, const QString& b, QString* why);
+    struct Listed {
+        QSet<QString> items;
+        // 0, or why the listing stopped before its end.
+        int error = 0;
+    };
     OneListing* previous_;
-    QHash<QString, QSet<QString>> listed_;
+    QHash<QString, Listed> listed_;
 };
 
 } // namespace FolderWalk

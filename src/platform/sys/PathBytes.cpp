@@ -219,6 +219,18 @@ bool exists(const QString& path) {
     return linkStat(path, &st);
 }
 
+bool look(const QString& path, struct stat* st, bool following) {
+    const QByteArray p = encode(path);
+    return retried([&] { return following ? ::stat(p.constData(), st) : ::lstat(p.constData(), st); }) == 0;
+}
+
+Presence presence(const QString& path, bool following) {
+    struct stat st;
+    if (look(path, &st, following))
+        return Presence::Present;
+    return isAbsence(errno) ? Presence::Absent : Presence::Unknown;
+}
+
 bool isFile(const QString& path) {
     struct stat st;
     return fileStat(path, &st) && S_ISREG(st.st_mode);
@@ -322,7 +334,11 @@ SaveFile::SaveFile(const QString& path) : m_target(encode(path)) {
     QByteArray at = m_target;
     for (int depth = 0; depth < 40; ++depth) {
         struct stat st;
-        if (::lstat(at.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        const bool looked = retried([&] { return ::lstat(at.constData(), &st); }) == 0;
+        // A link that cannot be looked at is not written over as if it were none.
+        if (!looked && !isAbsence(errno))
+            m_lookError = errno;
+        if (!looked || !S_ISLNK(st.st_mode)) {
             m_target = at;
             return;
         }
@@ -354,8 +370,13 @@ bool SaveFile::open() {
     const QByteArray folder = slash < 0 ? QByteArray() : m_target.left(slash + 1);
     // Hidden, and short enough for the file system whatever the name's length.
     const QByteArray name = m_target.mid(slash + 1).left(NAME_MAX - 16);
+    if (m_lookError != 0)
+        return fail(m_lookError);
+    // A file that cannot be looked at may be there: its mode is not known, so nothing replaces it.
     struct stat old;
-    const bool replacing = ::stat(m_target.constData(), &old) == 0;
+    const bool replacing = retried([&] { return ::stat(m_target.constData(), &old); }) == 0;
+    if (!replacing && !isAbsence(errno))
+        return fail(errno);
     while (m_fd < 0) {
         const QByteArray temp = folder + '.' + name + '.' +
                                 QByteArray::number(QRandomGenerator::global()->generate() % 2176782336u, 36);

@@ -38,6 +38,19 @@ bool linkStat(const QString& path, struct stat* st);
 bool fileStat(const QString& path, struct stat* st);
 // A path that names something (a link counts, also one whose file is missing).
 bool exists(const QString& path);
+// Whether a look at a path (stat, lstat, fstatat) that failed with error found it absent. One that
+// failed otherwise (a read error of the disk, no right to the folder, every try interrupted) tells
+// nothing of whether it is there.
+inline bool isAbsence(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+// stat() (following) or lstat() of a path, an interrupted look made again as retried() does;
+// false when it fails (errno set).
+bool look(const QString& path, struct stat* st, bool following);
+// What a look at a path found: Unknown (errno set) where it failed otherwise than by absence.
+// Present counts a link, also one whose file is missing, unless following.
+enum class Presence { Absent, Present, Unknown };
+Presence presence(const QString& path, bool following = false);
 // A regular file or a folder, links followed.
 bool isFile(const QString& path);
 bool isDir(const QString& path);
@@ -92,7 +105,9 @@ bool makePath(const QString& path);
 // QSaveFile does, but for names Qt cannot spell: the old file stays until the new one is complete.
 // A new file gets 0666 less the umask, one that replaces another keeps that one's permissions
 // where the file system takes them (else the owner's alone); a link is followed to its file, also
-// to one that is missing. Removed again unless committed.
+// to one that is missing. open() fails where the file or a link on the way cannot be looked at
+// otherwise than as absent: the file's rights, or where a link leads, are not known. Removed again
+// unless committed.
 class SaveFile {
 public:
     explicit SaveFile(const QString& path);
@@ -115,6 +130,8 @@ private:
 
     QByteArray m_target;
     QByteArray m_temp;
+    // Why the path, or a link on the way to its file, could not be looked at; 0 where it could.
+    int m_lookError = 0;
     int m_fd = -1;
     qint64 m_size = 0;
     QString m_error;

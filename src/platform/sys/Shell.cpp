@@ -1,5 +1,7 @@
 #include "platform/sys/Shell.h"
 
+#include "platform/sys/PathBytes.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -75,7 +77,7 @@ pid_t joinGroup(pid_t group) {
 }
 
 // The groups with a member that runs (zombies do not); none where /proc shows the processes of
-// another pid namespace than this program's.
+// another pid namespace than this program's, or its listing stopped before its end.
 std::optional<QSet<qint64>> liveGroups() {
     char self[32] = {};
     if (::readlink("/proc/self", self, sizeof self - 1) <= 0 || std::atoll(self) != ::getpid())
@@ -84,7 +86,21 @@ std::optional<QSet<qint64>> liveGroups() {
     if (!proc)
         return std::nullopt;
     QSet<qint64> live;
-    while (const dirent* entry = ::readdir(proc)) {
+    for (;;) {
+        const dirent* entry = PathBytes::retried(
+            [proc] {
+                errno = 0;
+                return ::readdir(proc);
+            },
+            [](const dirent* e) { return !e && errno != 0; });
+        if (!entry) {
+            // A listing cut short does not show every group that has members: none is let go.
+            if (errno != 0) {
+                ::closedir(proc);
+                return std::nullopt;
+            }
+            break;
+        }
         if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
             continue;
         char path[300];
