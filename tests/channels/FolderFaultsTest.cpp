@@ -21,6 +21,10 @@ using namespace BouquetsModule;
 class FolderFaultsTest : public ChannelsTest {
 protected:
     QString said() const { return (host.sheets + host.infos + host.messages).join(" | "); }
+    // Whether text names what could not be listed or looked at, and the system's reason.
+    static bool namesWhy(const QString& text, const QString& what, int code) {
+        return text.contains(what) && text.contains(QString::fromLocal8Bit(strerror(code)));
+    }
 
     // A folder holding a save file by file killed at its second rename: a, b, c and d were "old",
     // each has a temporary holding "new", and "gone" is the file the save removes. Answers the
@@ -88,8 +92,7 @@ TEST_F(FolderFaultsTest, AFinishThatCannotListTheFolderTouchesNothing) {
                 std::fprintf(stderr, "finished\n");
                 return 1;
             }
-            if (!cut.unlisted.contains(dir) ||
-                !cut.unlisted.contains(QString::fromLocal8Bit(strerror(f.code)))) {
+            if (!namesWhy(cut.unlisted, dir, f.code)) {
                 std::fprintf(stderr, "said \"%s\"\n", qPrintable(cut.unlisted));
                 return 2;
             }
@@ -126,7 +129,7 @@ TEST_F(FolderFaultsTest, ASaveThatCannotListTheFolderWritesNothing) {
                 std::fprintf(stderr, "saved\n");
                 return 1;
             }
-            if (!error.contains(dir) || !error.contains(QString::fromLocal8Bit(strerror(f.code)))) {
+            if (!namesWhy(error, dir, f.code)) {
                 std::fprintf(stderr, "said \"%s\"\n", qPrintable(error));
                 return 2;
             }
@@ -176,8 +179,7 @@ TEST_F(FolderFaultsTest, AnOldFileIsRemovedOnlyWhereTheSaveCouldTellItFromTheNew
                 std::fprintf(stderr, "not saved: %s\n", qPrintable(error));
                 return 1;
             }
-            if (!stillThere.contains("Satellites.xml") ||
-                !stillThere.contains(QString::fromLocal8Bit(strerror(c.code)))) {
+            if (!namesWhy(stillThere, "Satellites.xml", c.code)) {
                 std::fprintf(stderr, "said \"%s\"\n", qPrintable(stillThere));
                 return 2;
             }
@@ -217,8 +219,7 @@ TEST_F(FolderFaultsTest, AFileThatCouldNotBeLookedAtIsNotMissing) {
                                      int(Dreambox::state().UserTvBouquet.size()), qPrintable(said()));
                         return 1;
                     }
-                    if (!said().contains("bouquets.tv") ||
-                        !said().contains(QString::fromLocal8Bit(strerror(e.code)))) {
+                    if (!namesWhy(said(), "bouquets.tv", e.code)) {
                         std::fprintf(stderr, "said %s\n", qPrintable(said()));
                         return 2;
                     }
@@ -288,7 +289,7 @@ TEST_F(FolderFaultsTest, AnOpenThatCannotListTheFolderReadsNothing) {
                 std::fprintf(stderr, "opened; said %s\n", qPrintable(said()));
                 return 1;
             }
-            if (!said().contains(set) || !said().contains(QString::fromLocal8Bit(strerror(EIO)))) {
+            if (!namesWhy(said(), set, EIO)) {
                 std::fprintf(stderr, "said %s\n", qPrintable(said()));
                 return 2;
             }
@@ -318,7 +319,7 @@ TEST_F(FolderFaultsTest, ASaveThatCannotListTheSetFolderChangesNothing) {
             std::fprintf(stderr, "saved; said %s\n", qPrintable(said()));
             return 1;
         }
-        if (!said().contains(set) || !said().contains(QString::fromLocal8Bit(strerror(EIO)))) {
+        if (!namesWhy(said(), set, EIO)) {
             std::fprintf(stderr, "said %s\n", qPrintable(said()));
             return 2;
         }
@@ -339,8 +340,7 @@ TEST_F(FolderFaultsTest, AnUploadThatCannotListTheSetSendsNothing) {
             std::fprintf(stderr, "started\n");
             return 1;
         }
-        if (!upload.errorText().contains(set) ||
-            !upload.errorText().contains(QString::fromLocal8Bit(strerror(EIO)))) {
+        if (!namesWhy(upload.errorText(), set, EIO)) {
             std::fprintf(stderr, "said %s\n", qPrintable(upload.errorText()));
             return 2;
         }
