@@ -84,6 +84,25 @@ TEST_F(PathBytesSave, ALinkIsFollowedToItsFile) {
     EXPECT_EQ(content(target), "through the link");
 }
 
+// A loop of links leads to no file: its name is written as one of its own, not refused as a name
+// that cannot be looked at.
+TEST_F(PathBytesSave, ALoopOfLinksIsReplacedAsANameOfItsOwn) {
+    ASSERT_EQ(::symlink("self", PathBytes::encode(at("self")).constData()), 0);
+    ASSERT_EQ(::symlink("two\xe9", PathBytes::encode(at("one")).constData()), 0);
+    ASSERT_EQ(::symlink("one", PathBytes::encode(at("two\xe9")).constData()), 0);
+    for (const char* name : {"self", "one"}) {
+        SCOPED_TRACE(name);
+        QString why;
+        ASSERT_TRUE(PathBytes::writeFile(at(name), "written", &why)) << why.toStdString();
+        struct stat st {};
+        ASSERT_TRUE(PathBytes::linkStat(at(name), &st));
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(content(at(name)), "written");
+    }
+    EXPECT_EQ(content(at("two\xe9")), "written");
+    EXPECT_EQ(PathBytes::list(dir.path()).size(), 3) << "a temporary was left";
+}
+
 // A file that cannot be looked at (a read error of the disk), itself or as the file a link names:
 // whether it is there, and with what rights, is not known, so nothing is written over it.
 TEST_F(PathBytesSave, AFileThatCannotBeLookedAtIsNotReplaced) {

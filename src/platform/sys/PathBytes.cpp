@@ -350,6 +350,8 @@ SaveFile::SaveFile(const QString& path) : m_target(encode(path)) {
         const qsizetype slash = at.lastIndexOf('/');
         at = to.startsWith('/') || slash < 0 ? to : at.left(slash + 1) + to;
     }
+    // Links without end: the name leads to no file, and is written as one of its own.
+    m_loop = true;
 }
 
 SaveFile::~SaveFile() {
@@ -374,8 +376,8 @@ bool SaveFile::open() {
         return fail(m_lookError);
     // A file that cannot be looked at may be there: its mode is not known, so nothing replaces it.
     struct stat old;
-    const bool replacing = retried([&] { return ::stat(m_target.constData(), &old); }) == 0;
-    if (!replacing && !isAbsence(errno))
+    const bool replacing = !m_loop && retried([&] { return ::stat(m_target.constData(), &old); }) == 0;
+    if (!m_loop && !replacing && !isAbsence(errno))
         return fail(errno);
     while (m_fd < 0) {
         const QByteArray temp = folder + '.' + name + '.' +

@@ -132,6 +132,8 @@ private:
     QByteArray m_temp;
     // Why the path, or a link on the way to its file, could not be looked at; 0 where it could.
     int m_lookError = 0;
+    // The path is a loop of links: no file is there to replace.
+    bool m_loop = false;
     int m_fd = -1;
     qint64 m_size = 0;
     QString m_error;
