@@ -14,6 +14,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 
 struct KeyCase {
@@ -167,4 +169,18 @@ TEST(FolderWalk, WhetherTwoPathsAreOneFileIsNotKnownWhereALookOrTheListingFails)
         });
         EXPECT_RAN_WITH_READ_FAULT(result);
     }
+}
+
+// A folder's files, with a link that leads nowhere and a loop of links beside them: neither is a
+// file, and both are known to be none, so the listing is whole.
+TEST(FolderWalk, LinksThatLeadToNoFileAreLeftOutOfAWholeListing) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath("movie.ts"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ASSERT_EQ(::symlink("gone", QFile::encodeName(dir.filePath("dangling")).constData()), 0);
+    ASSERT_EQ(::symlink("loop", QFile::encodeName(dir.filePath("loop")).constData()), 0);
+    bool whole = false;
+    EXPECT_EQ(FolderWalk::files(dir.path(), false, &whole), QStringList{"movie.ts"});
+    EXPECT_TRUE(whole);
 }

@@ -139,7 +139,8 @@ QStringList files(const QString& folder, bool hidden, bool* whole) {
         if (PathBytes::look(folder + QLatin1Char('/') + name, &st, true)) {
             if (S_ISREG(st.st_mode))
                 out << name;
-        } else if (!PathBytes::isAbsence(errno) && error == 0) {
+        } else if (!PathBytes::isAbsence(errno) && errno != ELOOP && error == 0) {
+            // A loop of links is known to lead to no file, as one that leads nowhere is.
             error = errno;
         }
     }
