@@ -1,6 +1,6 @@
 """opkg's feeds and bookkeeping as a receiver has them.
 
-- FeedServer: the feed's own HTTP server on a loopback port. It serves the fixture's package
+- FeedServer: the feed's own HTTP server on a port of the box's address. It serves the fixture's package
   list (/all/Packages) and an .ipk built here for each package in it, except one, whose file
   answers 404; one more entry names its file "../escape_1.0_all.ipk" (served at /escape_1.0_all.ipk).
 - FeedOpkg: the canned opkg of the shell, plus what the real one keeps on the receiver: one
@@ -90,11 +90,13 @@ class FeedServer(LoopbackServer, ThreadingHTTPServer):
                 continue
             path = os.path.normpath("/all/" + filename)
             self.files[path] = build_ipk(fields)
-        super().__init__(("127.0.0.1", 0), _FeedHandler)
+        # At the box's own address: a port of the feed on another address could bear the number of
+        # one of the box's own, where a check of the box's sockets would take it for the box's.
+        super().__init__((box.address, 0), _FeedHandler)
 
     @property
     def url(self):
-        return "http://127.0.0.1:%d/all" % self.port
+        return "http://%s:%d/all" % (self.box.address, self.port)
 
 
 class FeedOpkg(Opkg):
