@@ -30,7 +30,8 @@ bool copyFile(const QString& from, const QString& to, QString* why = nullptr);
 
 // The names of the folder's files (links followed), sorted by name; names that begin with a dot
 // only with hidden. *whole (may be null) false, errno set, where the listing stopped before its
-// end or an item could not be looked at: what is answered is then only part of them.
+// end or an item could not be looked at (a link that leads nowhere, or round in a loop, is known
+// to be no file): what is answered is then only part of them.
 QStringList files(const QString& folder, bool hidden = true, bool* whole = nullptr);
 
 // The name in upper case, for lookups without regard to case: each letter on its own by the
