@@ -584,6 +584,7 @@ private:
     void upgradeCheckFailed(const QString& why);
     // The installed packages could not be read: the info window closes and the user learns why.
     void pluginReadFailed(const QString& why);
+    void pluginFtpUnreachable();
     // The listing of an unchecked package folder was refused or empty: the other folder, or the end.
     bool pluginFolderNotThere();
 

@@ -235,6 +235,9 @@ void wControl::bindPluginsPage() {
     connect(myFTPSocketPlugins, &FTPSocket::LoggedIn, this, &wControl::myFTPSocketPlugins_LoggedIn);
     connect(myFTPSocketPlugins, &FTPSocket::ListReceived, this, &wControl::myFTPSocketPlugins_ListReceived);
     connect(myFTPSocketPlugins, &FTPSocket::ProtocolError, this, [this] { pluginFolderNotThere(); });
+    connect(myFTPSocketPlugins, &FTPSocket::LoginFailed, this, [this] { pluginFtpUnreachable(); });
+    connect(myFTPSocketPlugins, &FTPSocket::TCPError, this, [this] { pluginFtpUnreachable(); });
+    connect(myFTPSocketPlugins, &FTPSocket::TimedOut, this, [this] { pluginFtpUnreachable(); });
     connect(PluginTelnetSocket, &TelnetSocketQNL::LoginSuccess, this,
             &wControl::PluginTelnetSocket_LoginSuccess);
     connect(PluginTelnetSocket, &TelnetSocketQNL::QueueChanged, this,

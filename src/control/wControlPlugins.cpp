@@ -171,6 +171,15 @@ void wControl::pluginReadFailed(const QString& why) {
         Globals::ShowInfo(why, mainWindow(), QString());
 }
 
+// A read that cannot reach the FTP server says so: the info window would stay up, and the list
+// empty, with no word.
+void wControl::pluginFtpUnreachable() {
+    if (PluginsFTPAktion != kReadPlugins)
+        return;
+    PluginReadFolderUnchecked = false;
+    pluginReadFailed(LanguageConstants::kPluginsNotReadOverFtp());
+}
+
 void wControl::ConnectToFTPPlugins() {
     myFTPSocketPlugins->Encoding = QStringConverter::Utf8;
     if (myFTPSocketPlugins->IsConnected())

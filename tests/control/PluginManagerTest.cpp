@@ -159,6 +159,8 @@ TEST_F(PluginManagerTest, TheInstalledListFollowsThePathCheck) {
         {"unchecked, under /usr", {"--telnet-mute", "shell"}, false, "/usr/lib/opkg/info/"},
         {"unchecked, under /var", {"--telnet-mute", "shell"}, true, "/var/lib/opkg/info/"},
         {"unchecked, neither", {"--telnet-mute", "shell"}, false, ""},
+        // Neither telnet nor FTP lets the login in: the read ends with a word, not in silence.
+        {"unchecked, FTP refuses the login", {}, false, "<refused>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,17 +174,24 @@ TEST_F(PluginManagerTest, TheInstalledListFollowsThePathCheck) {
         if (c.folder.isEmpty()) {
             ASSERT_TRUE(QDir(box.rootPath("/usr/lib/opkg/info")).removeRecursively());
         }
-        const bool unchecked = !c.args.isEmpty();
+        const bool refused = c.folder == "<refused>";
+        const bool unchecked = !c.args.isEmpty() || refused;
         messages.clear();
         makePane();
         receiver(box);
+        if (refused)
+            Dreambox::state().BoxPassword = QStringLiteral("wrong");
         if (unchecked)
             Globals::pathCheckLimits().answerSec = 1; // the check's own limit ends the silence
         const bool already = pane->tpControl->Value() == wControl::PagePlugins;
         pane->tpControl->setValue(wControl::PagePlugins);
         if (already)
             pane->DoReadPlugins();
-        if (c.folder.isEmpty()) {
+        if (refused) {
+            ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
+            EXPECT_EQ(messages.first(), LanguageConstants::kPluginsNotReadOverFtp());
+            EXPECT_EQ(pane->lbPluginType->ListCount(), 0);
+        } else if (c.folder.isEmpty()) {
             ASSERT_TRUE(waitUntil([&] { return !messages.isEmpty(); }));
             EXPECT_EQ(messages.first(), LanguageConstants::kPluginFoldersNotRead());
             EXPECT_EQ(pane->lbPluginType->ListCount(), 0);
