@@ -17,6 +17,7 @@
 #include "platform/sys/Desktop.h"
 #include "platform/sys/FileNames.h"
 #include "platform/sys/Keyboard.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Shell.h"
 #include "platform/sys/SingleInstance.h"
@@ -50,6 +51,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1104,33 +1106,91 @@ void App::FetchPackageMaintainer(std::function<void(const QString& maintainer)> 
     QTimer::singleShot(10000, shell, [shell] { shell->close(); });
 }
 
-QString App::KeepReport(const QString& report) {
-    if (QClipboard* clipboard = QGuiApplication::clipboard())
+namespace {
+
+// What a report's file holds from now on: report in place of what it held.
+bool rewrite(int fd, const QByteArray& report) {
+    return ::lseek(fd, 0, SEEK_SET) == 0 && PathBytes::writeAll(fd, report.constData(), report.size()) &&
+           PathBytes::retried([&] { return ::ftruncate(fd, report.size()); }) == 0;
+}
+
+QString keptWords(const QString& path) {
+    return QStringLiteral("The report is on the clipboard and saved as \"%1\".").arg(path);
+}
+
+QString notKeptWords(const QString& path, const QString& why) {
+    return QStringLiteral("The report is on the clipboard; it could not be saved as \"%1\" (%2).")
+        .arg(path, why);
+}
+
+} // namespace
+
+App::KeptReport::~KeptReport() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString App::KeptReport::complete(const QString& report) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard();
+        clipboard && clipboard->text() == m_onClipboard) {
         clipboard->setText(report);
+        m_onClipboard = report;
+    }
+    if (m_fd < 0)
+        return m_told;
+    if (!rewrite(m_fd, report.toUtf8()))
+        m_told =
+            QStringLiteral("The report is on the clipboard; it could not be saved in full as \"%1\" (%2).")
+                .arg(m_path, PathBytes::errorText(errno));
+    ::close(m_fd);
+    m_fd = -1;
+    return m_told;
+}
+
+std::shared_ptr<App::KeptReport> App::KeepReport(const QString& report) {
+    auto kept = std::make_shared<KeptReport>();
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->setText(report);
+        kept->m_onClipboard = report;
+    }
     // The clipboard goes with the program on many desktops: a file stays.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     const QString name =
         Globals::state().App_Name.isEmpty() ? QStringLiteral("Veltrano") : Globals::state().App_Name;
-    const QString path = FileNames::freeName(
-        folder,
+    const QString fileName =
         Globals::SafeFileName(name + QStringLiteral(" error report ") +
                               QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"))) +
-            QStringLiteral(".txt"));
-    QFile file(path);
+        QStringLiteral(".txt");
+    // The report tells about the receiver and the computer: for the user's eyes until sent, from
+    // the moment the file exists. Never over another file, also one that came after the look.
+    int fd = -1;
+    QString path;
+    for (int tries = 0; fd < 0 && tries < 10; ++tries) {
+        path = FileNames::freeName(folder, fileName);
+        fd = PathBytes::retried([&] {
+            return ::open(PathBytes::encode(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        });
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        kept->m_told = notKeptWords(path, PathBytes::errorText(errno));
+        return kept;
+    }
     const QByteArray bytes = report.toUtf8();
-    // The report tells about the receiver and the computer: for the user's eyes until sent.
-    const bool saved = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
-                       file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-                       file.write(bytes) == bytes.size() && file.flush();
-    const QString failure = file.errorString();
-    file.close();
-    if (saved)
-        return QStringLiteral("The report is on the clipboard and saved as \"%1\".").arg(path);
-    file.remove();
-    return QStringLiteral("The report is on the clipboard; it could not be saved as \"%1\" (%2).")
-        .arg(path, failure);
+    if (!PathBytes::writeAll(fd, bytes.constData(), bytes.size())) {
+        kept->m_told = notKeptWords(path, PathBytes::errorText(errno));
+        ::close(fd);
+        PathBytes::remove(path);
+        return kept;
+    }
+    kept->m_fd = fd;
+    kept->m_path = path;
+    kept->m_told = keptWords(path);
+    return kept;
 }
 
 void App::SendFeedbackEmail(const QString& text, std::function<void(const QString& told)> told) {
@@ -1157,22 +1217,29 @@ void App::SendFeedbackEmail(const QString& text, std::function<void(const QStrin
         });
         return;
     }
+    // No mail to nobody: the report itself, for the user to send. Kept at once with what is known
+    // now (a quit before the slower steps end leaves it all the same), completed after them.
+    std::shared_ptr<KeptReport> kept;
+    if (to.isEmpty()) {
+        kept = KeepReport(FeedbackBody(text, true));
+        if (told)
+            told(kept->told());
+    }
     // Whether the receiver has a password is asked of the receiver, off the GUI thread.
     ReceiverQueue::post(
         this, [] { return Dreambox::HasPassword(); },
-        [this, text, to, told = std::move(told)](bool boxHasPassword) {
-            Globals::FetchVlcVersion(this, [this, text, to, boxHasPassword, told](const QString&) {
+        [this, text, to, kept, told = std::move(told)](bool boxHasPassword) {
+            Globals::FetchVlcVersion(this, [this, text, to, kept, boxHasPassword, told](const QString&) {
                 const QString body = FeedbackBody(text, boxHasPassword);
-                if (!to.isEmpty()) {
+                if (!kept) {
                     const QString subject = Globals::state().App_Name + QLatin1Char(' ') + AppVersion();
                     if (hooks.openMail)
                         hooks.openMail(to, subject, body);
                     return;
                 }
-                // No mail to nobody: the report itself, for the user to send.
-                FetchPackageMaintainer([body, told](const QString& maintainer) {
+                FetchPackageMaintainer([body, kept, told](const QString& maintainer) {
                     const QString where =
-                        KeepReport(body) +
+                        kept->complete(body) +
                         QStringLiteral(" Please send it to %1.").arg(reportRecipient(maintainer));
                     if (told)
                         told(where);

@@ -122,9 +122,30 @@ public:
     void SendFeedbackEmail(const QString& text, std::function<void(const QString& told)> told = {});
     // The support address: the preference "FeedbackMailAddress", else the one the build names.
     static QString FeedbackAddress();
-    // The report on the clipboard and in a new file of the user's documents folder (home when
-    // there is none); the sentence that says where it went.
-    static QString KeepReport(const QString& report);
+    // A report kept for the user to send: on the clipboard and in a new file of the user's
+    // documents folder (home when there is none), made for the owner alone (0600) from the start.
+    class KeptReport {
+    public:
+        KeptReport() = default;
+        KeptReport(const KeptReport&) = delete;
+        KeptReport& operator=(const KeptReport&) = delete;
+        ~KeptReport();
+        // The sentence that says where it went.
+        QString told() const { return m_told; }
+        // Writes report in place of the first one, into the same file (wherever the user moved
+        // it since) and on the clipboard unless something else was copied meanwhile; the sentence
+        // that says where it went.
+        QString complete(const QString& report);
+
+    private:
+        friend class App;
+        QString m_path;
+        QString m_told;
+        QString m_onClipboard;
+        int m_fd = -1;
+    };
+    // Kept at once, before any slow step, so that a quit leaves it all the same.
+    static std::shared_ptr<KeptReport> KeepReport(const QString& report);
     // The Maintainer field of the installed package, read with dpkg-query; empty when the
     // program is not installed from a package. done runs on the GUI thread, always once.
     void FetchPackageMaintainer(std::function<void(const QString& maintainer)> done);

@@ -32,6 +32,8 @@ QString EncodeCell(const QString& cell) {
             out += QLatin1String("%2C");
         else if (c == QLatin1Char('\r'))
             out += QLatin1String("%0D");
+        else if (c == QLatin1Char('\n'))
+            out += QLatin1String("%0A");
         else
             out += c;
     }
@@ -46,10 +48,13 @@ QString DecodeCell(const QString& cell) {
     for (qsizetype i = 0; i < cell.size(); ++i) {
         if (cell[i] == QLatin1Char('%') && i + 2 < cell.size()) {
             const QString code = cell.mid(i + 1, 2).toUpper();
-            if (code == QLatin1String("25") || code == QLatin1String("2C") || code == QLatin1String("0D")) {
-                out += code == QLatin1String("25")   ? QLatin1Char('%')
-                       : code == QLatin1String("2C") ? QLatin1Char(',')
-                                                     : QLatin1Char('\r');
+            const QChar decoded = code == QLatin1String("25")   ? QLatin1Char('%')
+                                  : code == QLatin1String("2C") ? QLatin1Char(',')
+                                  : code == QLatin1String("0D") ? QLatin1Char('\r')
+                                  : code == QLatin1String("0A") ? QLatin1Char('\n')
+                                                                : QChar();
+            if (!decoded.isNull()) {
+                out += decoded;
                 i += 2;
                 continue;
             }
@@ -61,19 +66,23 @@ QString DecodeCell(const QString& cell) {
 
 QList<QStringList> Parse(const QString& text) {
     QList<QStringList> rows;
-    if (text.isEmpty())
-        return rows;
-    const QStringList lines = text.split(QLatin1Char('\r'));
-    rows.reserve(lines.size());
-    for (const QString& line : lines) {
-        QStringList cells = line.split(QLatin1Char(','));
-        if (cells.size() > kCellCount)
-            cells = cells.mid(0, kCellCount);
-        for (QString& c : cells)
-            c = DecodeCell(c);
-        while (cells.size() < kCellCount)
-            cells << QString();
-        rows << cells;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+            ++end;
+        // A CRLF ends a row with its CR; the LF then closes an empty line, which is no row.
+        if (end > start) {
+            QStringList cells = text.mid(start, end - start).split(QLatin1Char(','));
+            if (cells.size() > kCellCount)
+                cells = cells.mid(0, kCellCount);
+            for (QString& c : cells)
+                c = DecodeCell(c);
+            while (cells.size() < kCellCount)
+                cells << QString();
+            rows << cells;
+        }
+        start = end + 1;
     }
     return rows;
 }

@@ -6,9 +6,10 @@
 // The stored form of the receiver list ("BoxesPrefsString" and the ".vlt" profile files):
 // rows joined by CR, 22 cells a row joined by ",".
 //
-// A "," or CR typed into a name or password would shift every later cell on the next start,
-// so inside a cell "%" is written as "%25", "," as "%2C" and CR as "%0D". Reading decodes only
-// these three sequences, so lists written before (without any encoding) read as they did.
+// A "," or line end typed into a name or password would shift every later cell on the next
+// start, so inside a cell "%" is written as "%25", "," as "%2C", CR as "%0D" and LF as "%0A".
+// Reading decodes only these four sequences, so lists written before (without any encoding)
+// read as they did, but for an LF such a list kept inside a cell: it now ends the row there.
 namespace BoxesPrefs {
 
 // The cells of a receiver row.
@@ -49,8 +50,9 @@ QString DefaultPiconPath();
 QString EncodeCell(const QString& cell);
 QString DecodeCell(const QString& cell);
 
-// Rows of exactly 22 cells: missing cells empty, cells beyond the 22nd dropped. An empty
-// text has no row; every CR starts a row (a trailing CR gives an empty last row).
+// Rows of exactly 22 cells: missing cells empty, cells beyond the 22nd dropped. A row ends at
+// CR, LF or CRLF (a profile file saved by an editor may use any of them); an empty line is no
+// row, so an empty text or a line end after the last row adds none.
 QList<QStringList> Parse(const QString& text);
 // The text of the rows (each written with 22 cells); no CR after the last row.
 QString Build(const QList<QStringList>& rows);

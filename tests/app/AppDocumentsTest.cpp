@@ -3,6 +3,8 @@
 #include "core/DontSleepTimer.h"
 #include "core/GlobalsDialogs.h"
 #include "core/LanguageConstants.h"
+#include "receiver/BoxesPrefs.h"
+#include "receiver/BoxesTable.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Scripts.h"
 #include "platform/sys/Shell.h"
@@ -146,6 +148,49 @@ TEST_F(Documents, ProfileFileAsksBeforeItReplacesTheReceivers) {
                                     "of your list will be replaced, with its login.");
     EXPECT_EQ(AppMainWindow::boxCount(), 2);
     EXPECT_TRUE(asked.isEmpty());
+}
+
+// A profile file saved by an editor ends its rows with LF or CRLF, or after its last row too: the
+// question counts its receivers, and Replace brings each with its own cells, no nameless one.
+TEST_F(Documents, ProfileFilesWithAnyLineEndsReplaceWithTheirReceivers) {
+    app->Event_Open();
+    AppMainWindow::Open();
+    const QByteArray attic = "Attic,10.0.0.7,8080,admin,pw", cellar = "Cellar,10.0.0.8,80,root,";
+    QByteArray full = "Loft,10.0.0.9,80,root,";
+    full += QByteArray(17, ',');
+    const struct {
+        const char* name;
+        QByteArray text;
+        QStringList receivers;
+    } files[] = {
+        {"cr-ended.vlt", attic + "\r" + cellar + "\r", {"Attic", "Cellar"}},
+        {"lf.vlt", attic + "\n" + cellar + "\n" + full, {"Attic", "Cellar", "Loft"}},
+        {"crlf.vlt", full + "\r\n" + attic + "\r\n\r\n", {"Loft", "Attic"}},
+        {"one.vlt", cellar + "\n", {"Cellar"}},
+    };
+    Answerer answer;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        answer.arm(Qt::ALT | Qt::Key_R); // Replace
+        app->Event_OpenDocument(write(f.name, f.text));
+        EXPECT_EQ(answer.said.value(1).section(';', 0, 0), QStringLiteral("The file holds %1 receiver%2")
+                                                               .arg(f.receivers.size())
+                                                               .arg(f.receivers.size() == 1 ? "" : "s"));
+        BoxesTable& boxes = BoxesTable::instance();
+        QStringList names;
+        for (int r = 0; r < boxes.ListCount(); ++r) {
+            names << boxes.Cell(r, BoxesPrefs::Name);
+            // The last cell of a row ends at its line end.
+            EXPECT_FALSE(boxes.Cell(r, BoxesPrefs::Tuners).contains(QLatin1Char('\n')));
+        }
+        EXPECT_EQ(names, f.receivers);
+        EXPECT_EQ(Dreambox::state().BoxName, f.receivers.value(0));
+        if (f.receivers.contains("Attic")) {
+            const int attic = int(f.receivers.indexOf("Attic"));
+            EXPECT_EQ(boxes.Cell(attic, BoxesPrefs::Password), "pw");
+            EXPECT_EQ(boxes.Cell(attic, BoxesPrefs::Port), "8080");
+        }
+    }
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PushButton.h"
+#include "receiver/InputModule.h"
 #include "support/TestScript.h"
 #include "support/Wait.h"
 #include "ui/wFatalError.h"
@@ -19,6 +21,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -122,7 +125,7 @@ TEST_F(FeedbackReport, TheFatalErrorWindowKeepsItsReportAndSaysWhere) {
         });
         EXPECT_TRUE(w->lError->Text().contains("clipboard")) << w->lError->Text().toStdString();
         QTest::mouseClick(w->lError, Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return w && w->lError->Text().contains("saved as"); }));
+        ASSERT_TRUE(waitUntil([&] { return w && w->lError->Text().contains("Please send it to"); }));
         const QString told = w->lError->Text();
         EXPECT_TRUE(told.endsWith(" Please send it to " + p.recipient + ".")) << told.toStdString();
 
@@ -155,4 +158,91 @@ TEST_F(FeedbackReport, WithAnAddressTheWindowMailsTheReport) {
     EXPECT_EQ(mails[0][0], "support@example.org");
     EXPECT_TRUE(mails[0][2].contains(w->mailBody()));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+}
+
+// The click keeps the report at once, with what is known then, in a file that is the owner's
+// alone from its making (also where the umask would let everyone read it). A Quit right after
+// leaves it although the receiver, VLC and the package database have not answered yet; once
+// they have, the same file holds the whole report, also after the user moved it.
+TEST_F(FeedbackReport, TheReportIsKeptAtOnceAndCompletedOnceEveryAnswerCame) {
+    // dpkg-query answers once the test lets it.
+    bin = std::make_unique<QTemporaryDir>();
+    const QString go = bin->filePath("go");
+    TestScript::write(bin->filePath("dpkg-query"),
+                      "while [ ! -e '" + go.toUtf8() +
+                          "' ]; do /bin/sleep 0.05; done\nprintf 'install ok installed\\nJane Doe "
+                          "<jane@example.org>\\n'\n");
+    qputenv("PATH", QFile::encodeName(bin->path()));
+    Globals::state().VlcPath = TestScript::write(
+        bin->filePath("vlc"), "echo 'VLC media player 3.0.99 Vetinari (revision 3.0.99)'\n");
+    const mode_t umaskBefore = ::umask(0);
+    const auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
+
+    QPointer<wFatalError> w = showWindow();
+    QTest::mouseClick(w->lError, Qt::LeftButton);
+    // Said and kept before any answer, with no wait.
+    const QString told = w->lError->Text();
+    EXPECT_FALSE(told.contains("Please send it to")) << told.toStdString();
+    const QRegularExpressionMatch m = QRegularExpression("saved as \"([^\"]+)\"").match(told);
+    ASSERT_TRUE(m.hasMatch()) << told.toStdString();
+    const QString path = m.captured(1);
+    const auto removeIt = qScopeGuard([&] { QFile::remove(path); });
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    const auto contents = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    const QString first = contents(path);
+    EXPECT_TRUE(first.contains(w->mailBody())) << first.toStdString();
+    EXPECT_TRUE(first.contains("SYSTEM INFO"));
+    EXPECT_TRUE(first.contains("VLC Version: " + LanguageConstants::kUnknown())) << first.toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), first);
+
+    QTest::mouseClick(w->pbQuit, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !w; }));
+    EXPECT_EQ(InputModule::state().InputText, "quit");
+    EXPECT_EQ(contents(path), first);
+    EXPECT_FALSE(QFile::exists(go));
+
+    // The user moves it away before the answers came: the moved file is completed, none is made
+    // again at the old name.
+    const QString moved = home.filePath("report.txt");
+    ASSERT_TRUE(QFile::rename(path, moved));
+    const auto removeMoved = qScopeGuard([&] { QFile::remove(moved); });
+    QFile(go).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(waitUntil([&] { return contents(moved).contains("VLC Version: 3.0.99"); }))
+        << contents(moved).toStdString();
+    const QString whole = contents(moved);
+    EXPECT_TRUE(whole.contains("std::runtime_error: wMain Open")) << whole.toStdString();
+    EXPECT_TRUE(whole.endsWith("- . - . - . - . - . - . - . - . - . - . - . - . -. - . -"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), whole);
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_EQ(::stat(QFile::encodeName(moved).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// Something copied meanwhile stays on the clipboard; the file is completed all the same.
+TEST_F(FeedbackReport, WhatTheUserCopiedMeanwhileStaysOnTheClipboard) {
+    bin = std::make_unique<QTemporaryDir>();
+    const QString go = bin->filePath("go");
+    TestScript::write(bin->filePath("dpkg-query"),
+                      "while [ ! -e '" + go.toUtf8() + "' ]; do /bin/sleep 0.05; done\nexit 1\n");
+    qputenv("PATH", QFile::encodeName(bin->path()));
+    QPointer<wFatalError> w = showWindow();
+    QTest::mouseClick(w->lError, Qt::LeftButton);
+    const QRegularExpressionMatch m = QRegularExpression("saved as \"([^\"]+)\"").match(w->lError->Text());
+    ASSERT_TRUE(m.hasMatch()) << w->lError->Text().toStdString();
+    const auto removeIt = qScopeGuard([&] { QFile::remove(m.captured(1)); });
+    QGuiApplication::clipboard()->setText("copied meanwhile");
+    QFile(go).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(waitUntil([&] { return w && w->lError->Text().contains("Please send it to"); }));
+    EXPECT_TRUE(
+        w->lError->Text().startsWith("The report is on the clipboard and saved as \"" + m.captured(1)))
+        << w->lError->Text().toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "copied meanwhile");
+    QFile file(m.captured(1));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(w->mailBody()));
 }

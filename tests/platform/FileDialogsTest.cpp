@@ -256,4 +256,64 @@ TEST_F(DialogsTest, ATypedNameGetsTheSuffixOfTheFilter) {
         }
 }
 
+// The desktop's own dialog asks about replacing the name as typed; the filter's suffix comes after
+// it. So "Kept" where "Kept.vlt" is there is asked about here as "Kept.vlt", No the default, and No
+// brings the dialog up again at that name. A name that gets no suffix was asked about by the dialog.
+TEST_F(DialogsTest, TheDesktopsOwnDialogLeavesNoNameWrittenUnasked) {
+    FileDialogs::setRunnerForTest(nullptr);
+    const QDir folder(elsewhere.path());
+    QFile existing(folder.filePath("Kept.vlt"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    const QString question = "Kept.vlt already exists.\nDo you want to replace it?";
+    using Questions = FileDialogKeys::Questions;
+    const struct {
+        const char* filter;
+        QStringList typed; // at each showing of the desktop's dialog; "" cancels it
+        Questions::Answer answer;
+        QStringList asked;
+        const char* saved; // "" for nothing chosen
+    } cases[] = {
+        {"Box Profiles (*.vlt)", {"Kept"}, Questions::click(QMessageBox::Yes), {question}, "Kept.vlt"},
+        {"Box Profiles (*.vlt)", {"Kept", ""}, Questions::pressReturn(), {question}, ""},
+        {"Box Profiles (*.vlt)",
+         {"Kept", "Other"},
+         Questions::click(QMessageBox::No),
+         {question},
+         "Other.vlt"},
+        {"Box Profiles (*.vlt)", {"Kept.vlt"}, Questions::click(QMessageBox::No), {}, "Kept.vlt"},
+        {"Box Profiles (*.vlt)", {"Mine"}, Questions::click(QMessageBox::No), {}, "Mine.vlt"},
+        {"Box Profiles (*.vlt)", {"Kept.txt"}, Questions::click(QMessageBox::No), {}, "Kept.txt"},
+        {"", {"Kept"}, Questions::click(QMessageBox::No), {}, "Kept"},
+    };
+    for (const auto& c : cases)
+        for (const bool labelled : {false, true}) {
+            SCOPED_TRACE(std::string(c.filter) + " / " + c.typed.join(", ").toStdString() +
+                         (labelled ? " / labelled" : ""));
+            QStringList proposed;
+            int shown = 0;
+            FileDialogs::setDesktopDialogForTest([&](QFileDialog& dialog) {
+                proposed << QFileInfo(dialog.selectedFiles().value(0)).fileName();
+                EXPECT_EQ(dialog.directory().absolutePath(), folder.absolutePath());
+                const QString typed = c.typed.value(shown++);
+                return typed.isEmpty() ? QString() : folder.filePath(typed);
+            });
+            Questions questions(c.answer);
+            const QString start = folder.filePath("x");
+            const QString chosen =
+                labelled ? FileDialogs::getSaveFileNameLabelled(nullptr, "Export", start, "Export", c.filter)
+                         : FileDialogs::getSaveFileName(nullptr, "Export", start, c.filter);
+            EXPECT_EQ(chosen, QString(c.saved).isEmpty() ? QString() : folder.filePath(c.saved));
+            EXPECT_EQ(questions.asked, c.asked);
+            for (const QMessageBox::StandardButton b : questions.defaults)
+                EXPECT_EQ(b, QMessageBox::No);
+            EXPECT_EQ(shown, c.typed.size());
+            // Shown again after a No, at the name that would have been written.
+            if (c.typed.size() > 1)
+                EXPECT_EQ(proposed.value(1), "Kept.vlt");
+            EXPECT_TRUE(QFileInfo::exists(folder.filePath("Kept.vlt")));
+        }
+    FileDialogs::setDesktopDialogForTest(nullptr);
+}
+
 } // namespace

@@ -18,6 +18,7 @@ namespace {
 struct State {
     QString lastFolder;
     Runner runner;
+    DesktopDialog desktopDialog;
 };
 
 State& state() {
@@ -248,6 +249,16 @@ private:
     Replacing m_replacing;
 };
 
+// The name the desktop's own dialog gave, as typed: Qt adds the default suffix to it only after
+// that dialog asked about replacing what the typed name names.
+QString typedInDesktopDialog(QFileDialog& dialog) {
+    const QString suffix = dialog.defaultSuffix();
+    dialog.setDefaultSuffix(QString());
+    const QString typed = dialog.selectedFiles().value(0);
+    dialog.setDefaultSuffix(suffix);
+    return typed;
+}
+
 QString runSave(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                 QString* selectedFilter, QFileDialog::Options options, const QString& button,
                 bool folders = false, Replacing replacing = {}) {
@@ -255,18 +266,45 @@ QString runSave(QWidget* parent, const QString& caption, const QString& dir, con
     dialog.setOptions(dialog.options() | options);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(filterSuffix(filter));
+    const QString suffix = filterSuffix(filter);
+    dialog.setDefaultSuffix(suffix);
     dialog.setSaveLabel(button);
     if (folders)
         dialog.savesFolders(std::move(replacing));
     if (selectedFilter && !selectedFilter->isEmpty())
         dialog.selectNameFilter(*selectedFilter);
     prepare(dialog, dir);
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    if (selectedFilter)
-        *selectedFilter = dialog.selectedNameFilter();
-    return dialog.chosen();
+    for (;;) {
+        QString typed;
+        if (state().desktopDialog && !dialog.testOption(QFileDialog::DontUseNativeDialog)) {
+            typed = state().desktopDialog(dialog);
+            if (typed.isEmpty())
+                return QString();
+        } else {
+            if (dialog.exec() != QDialog::Accepted)
+                return QString();
+            // Only Qt's own dialog has an item delegate; it asked about the name with its suffix.
+            if (dialog.itemDelegate()) {
+                if (selectedFilter)
+                    *selectedFilter = dialog.selectedNameFilter();
+                return dialog.chosen();
+            }
+            typed = typedInDesktopDialog(dialog);
+        }
+        if (selectedFilter)
+            *selectedFilter = dialog.selectedNameFilter();
+        // The desktop's dialog asked about the name as typed: the name written is asked about here.
+        const QString path = withDefaultSuffix(typed, suffix);
+        if (path == typed || dialog.testOption(QFileDialog::DontConfirmOverwrite) ||
+            !PathBytes::exists(path) ||
+            askToReplace(parent, dialog.windowTitle(),
+                         QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                             .arg(QFileInfo(path).fileName())))
+            return path;
+        // No: the dialog again, at the name that would have been written.
+        dialog.setDirectory(QFileInfo(path).absolutePath());
+        dialog.selectFile(QFileInfo(path).fileName());
+    }
 }
 
 } // namespace
@@ -488,6 +526,10 @@ void prepare(QFileDialog& dialog, const QString& proposed) {
 
 void setRunnerForTest(Runner runner) {
     state().runner = std::move(runner);
+}
+
+void setDesktopDialogForTest(DesktopDialog dialog) {
+    state().desktopDialog = std::move(dialog);
 }
 
 void reset() {

@@ -37,7 +37,9 @@ using Replacing = std::function<QString(const QString& folder)>;
 QString getSaveFolderName(QWidget* parent, const QString& caption, const QString& proposed,
                           const Replacing& replacing = {});
 // The suffix a save dialog adds to a typed name, as QFileDialog::setDefaultSuffix does: the one
-// of a filter of a single "*.ext" pattern ("Box Profiles (*.vlt)" gives "vlt"), else none.
+// of a filter of a single "*.ext" pattern ("Box Profiles (*.vlt)" gives "vlt"), else none. Where
+// the desktop's own dialog is used, the name with its suffix is asked about (replace, default No)
+// when that is not the name the dialog asked about; No brings the dialog up again at that name.
 QString filterSuffix(const QString& filter);
 // path with "." and suffix added where Qt's dialog adds its default suffix: to a name with no dot
 // in it that is no folder.
@@ -75,6 +77,11 @@ void prepare(QFileDialog& dialog, const QString& proposed);
 // path the dialog would open at; the answer is the chosen paths. nullptr: the real dialogs.
 using Runner = std::function<QStringList(const QString& kind, const QString& start)>;
 void setRunnerForTest(Runner runner);
+// Tests stand in for the desktop's own save dialog, which asks about replacing the name as typed
+// (before the filter's suffix is added): given the dialog as prepared (its folder, name, filter),
+// the answer is the path typed; empty when cancelled. nullptr: the real dialog.
+using DesktopDialog = std::function<QString(QFileDialog& dialog)>;
+void setDesktopDialogForTest(DesktopDialog dialog);
 // Forgets the last folder used (tests).
 void reset();
 
