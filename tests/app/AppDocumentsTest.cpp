@@ -409,7 +409,8 @@ TEST_F(Documents, ADocumentHandedOverWhileABoxIsUpIsAskedAfterIt) {
 
 // The home folder is shared with another computer, where the program runs with these settings:
 // the lock is held there, and its socket is in that computer's runtime folder. A start here says
-// at once where the program runs, and which of its documents it did not open; it opens nothing.
+// where the program runs (once the record has stood a few seconds), and which of its documents it
+// did not open; it opens nothing.
 TEST_F(Documents, AStartHeldFromAnotherComputerSaysWhereAndWhatItDidNotOpen) {
     ASSERT_TRUE(QDir().mkpath(Paths::prefsFolder()));
     const QString lock = SingleInstance::lockPath(Paths::prefsFolder());

@@ -64,6 +64,21 @@ protected:
     }
 
     QString lockFile() const { return SingleInstance::lockPath(folder); }
+    // What the file under the lock file's name holds where another program holds it locked; empty
+    // where none does.
+    QByteArray heldRecord() const {
+        QFile lock(lockFile());
+        if (!lock.open(QIODevice::ReadOnly) || ::flock(lock.handle(), LOCK_EX | LOCK_NB) == 0)
+            return {};
+        return lock.readAll();
+    }
+    // The whole record of the folder's program, the process pid, with its socket in the test's
+    // runtime folder.
+    QByteArray holderRecord(qint64 pid) const {
+        return QFile::encodeName(SingleInstance::socketPath(folder)) + "\nhost " +
+               QSysInfo::machineHostName().toUtf8() + "\npid " + QByteArray::number(pid) + "\nuser " +
+               thisUser().toUtf8() + "\n";
+    }
     void writeLock(const QByteArray& content) const {
         QFile f(lockFile());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -112,7 +127,8 @@ SingleInstance::Outcome laterStart(const QString& folder, const QStringList& doc
 // test HolderProgram: it holds the folder named in its environment, says "held" and then each
 // list of documents it is handed, a line each, until its standard input closes. A 'b' on its
 // standard input makes it busy: its GUI thread says "busy" and then waits, blocked, for the next
-// character. Its process may be given a name of its own (what /proc shows in parentheses).
+// character. It looks at its lock file only on an 'l', and then says "looked". Its process may be
+// given a name of its own (what /proc shows in parentheses).
 const char kHolderFolder[] = "VELTRANO_HOLDER_FOLDER";
 const char kHolderRuntime[] = "VELTRANO_HOLDER_RUNTIME";
 const char kHolderName[] = "VELTRANO_HOLDER_NAME";
@@ -159,6 +175,12 @@ public:
                waitUntil([&] { return readLines().count("busy") > before || !running(); }) && running();
     }
     bool free() { return m_process.write("g") == 1 && m_process.waitForBytesWritten(kEventWaitMs); }
+    // It looks at its lock file, as the program does time after time.
+    bool look() {
+        const qsizetype before = m_lines.count("looked");
+        return m_process.write("l") == 1 &&
+               waitUntil([&] { return readLines().count("looked") > before || !running(); }) && running();
+    }
     // The lists it was handed (each one's documents in a line, with tabs between), once it has
     // been handed count of them.
     std::vector<std::string> handed(size_t count) {
@@ -242,8 +264,11 @@ TEST_F(SingleInstanceTest, HolderProgram) {
         std::printf("%s%s\n", kSaid.constData(), line.toUtf8().constData());
         std::fflush(stdout);
     };
+    std::function<void()> look;
+    SingleInstance::looks() = [&](QObject*, const std::function<void()>& itsLook) { look = itsLook; };
     SingleInstance holder(holderFolder);
     ASSERT_EQ(holder.claim({}), SingleInstance::Outcome::Running) << holder.error().toStdString();
+    ASSERT_TRUE(look);
     QObject::connect(&holder, &SingleInstance::handedOver,
                      [&](const QStringList& documents) { say("handed " + documents.join('\t')); });
     say("held");
@@ -257,6 +282,9 @@ TEST_F(SingleInstanceTest, HolderProgram) {
             say("busy");
             if (::read(STDIN_FILENO, &c, 1) <= 0)
                 loop.quit();
+        } else if (c == 'l') {
+            look();
+            say("looked");
         }
     });
     loop.exec();
@@ -266,16 +294,19 @@ TEST_F(SingleInstanceTest, HolderProgram) {
 // start's connection, and nothing answers. The start names the holder (process, user, and the
 // name it wrote where the computer has been renamed since) and the documents it did not open,
 // and withdraws them: once the holder goes on, it opens the documents of the next start, never
-// those that this one said it did not open.
+// those that this one said it did not open. A holder whose lock file was emptied is found where
+// the start would listen itself, and named as the system shows it.
 TEST_F(SingleInstanceTest, AStoppedHolderIsNamedAndNeverOpensWhatTheStartSaidItDidNotOpen) {
     const struct {
         const char* what;
         QByteArray writtenName; // empty: the host's own
+        bool emptied;
         QString where;
     } cases[] = {
-        {"under the computer's name", {}, "on this computer"},
-        {"under a name the computer no longer has", "old-name.example",
+        {"under the computer's name", {}, false, "on this computer"},
+        {"under a name the computer no longer has", "old-name.example", false,
          "on this computer, under the name \"old-name.example\""},
+        {"with its lock file emptied", {}, true, "on this computer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -283,6 +314,9 @@ TEST_F(SingleInstanceTest, AStoppedHolderIsNamedAndNeverOpensWhatTheStartSaidItD
         ASSERT_TRUE(holder.holding());
         if (!c.writtenName.isEmpty()) {
             ASSERT_NO_FATAL_FAILURE(renameHostInRecord(lockFile(), c.writtenName));
+        }
+        if (c.emptied) {
+            ASSERT_TRUE(QFile(lockFile()).resize(0));
         }
         ASSERT_TRUE(holder.stop());
 
@@ -352,10 +386,11 @@ TEST_F(SingleInstanceTest, AStartInAContainerWithAHostNameOfItsOwnHandsOver) {
 
 // The folder is held, by a program that this start cannot reach (here, flock(1) holds the lock
 // file whose record the test wrote): on another computer with the same home folder, on this one
-// but without a socket, or with a socket that nobody listens on. The start says at once who
-// holds the folder and where, and which of its documents it did not open; it waits no 30
-// seconds to say that the program does not answer.
-TEST_F(SingleInstanceTest, AStartThatCannotReachTheHolderSaysAtOnceWhoHoldsItAndWhere) {
+// but without a socket, or with a socket that nobody listens on. Once the record has stood
+// longer than a look of a holder's (which writes its own again), the start says who holds the
+// folder and where, and which of its documents it did not open; it waits no 30 seconds to say
+// that the program does not answer.
+TEST_F(SingleInstanceTest, AStartThatCannotReachTheHolderSaysWhoHoldsItAndWhere) {
     // A socket file that a program left, bound once and listened on no more.
     const QString leftSocket = dir.filePath("run/left.socket");
     {
@@ -422,8 +457,9 @@ TEST_F(SingleInstanceTest, AProgramTheHolderStartedHoldsNothingOnceTheHolderEnde
 }
 
 // A program that could not listen (its socket's place is taken) still holds the folder, and
-// says so in the lock file: a later start says at once that it takes no documents.
-TEST_F(SingleInstanceTest, AHolderThatCouldNotListenIsNamedAtOnce) {
+// says so in the lock file: a later start says that it takes no documents once that record has
+// stood, and waits no 30 seconds for it.
+TEST_F(SingleInstanceTest, AHolderThatCouldNotListenIsNamed) {
     ASSERT_TRUE(QDir().mkpath(SingleInstance::socketPath(folder)));
     SingleInstance holder(folder);
     ASSERT_EQ(holder.claim({}), SingleInstance::Outcome::Running);
@@ -655,14 +691,14 @@ TEST_F(SingleInstanceTest, AWaitingStartEndsWhenCancelledAndTheHolderNeverOpensI
     }
 }
 
-// The lock file is replaced while its program cannot take the name back (it is stopped here; a
-// running one looks only every few seconds), and the program is started again from elsewhere:
+// The lock file is replaced or emptied while its program cannot name itself again (it is stopped
+// here; a running one does so at its next look), and the program is started again from elsewhere:
 // with another runtime folder, or with none and another temp folder, so that neither the file
 // nor the start's own environment names the program's socket. The folder itself stays held: the
 // start waits, and says so, and never runs as a second program. Once the program goes on and names
-// itself again, the start hands its document over.
+// itself again at its look, the start hands its document over.
 TEST_F(SingleInstanceTest, AStartFromElsewhereUnderAReplacedLockFileWaitsForTheProgramToNameItself) {
-    enum class Replace { ByAnEmptyFile, RenamedAway };
+    enum class Replace { ByAnEmptyFile, RenamedAway, Emptied };
     enum class From { AnotherRuntimeFolder, NoRuntimeFolderAndAnotherTemp };
     const struct {
         const char* what;
@@ -675,6 +711,8 @@ TEST_F(SingleInstanceTest, AStartFromElsewhereUnderAReplacedLockFileWaitsForTheP
          From::NoRuntimeFolderAndAnotherTemp},
         {"renamed away, another runtime folder", Replace::RenamedAway, From::AnotherRuntimeFolder},
         {"renamed away, another temp folder", Replace::RenamedAway, From::NoRuntimeFolderAndAnotherTemp},
+        {"emptied, another runtime folder", Replace::Emptied, From::AnotherRuntimeFolder},
+        {"emptied, another temp folder", Replace::Emptied, From::NoRuntimeFolderAndAnotherTemp},
     };
     const QString document = dir.filePath("second.vlt");
     for (const auto& c : cases) {
@@ -687,6 +725,8 @@ TEST_F(SingleInstanceTest, AStartFromElsewhereUnderAReplacedLockFileWaitsForTheP
         QFile::remove(other);
         if (c.replace == Replace::RenamedAway) {
             ASSERT_TRUE(QFile::rename(lockFile(), other));
+        } else if (c.replace == Replace::Emptied) {
+            ASSERT_TRUE(QFile(lockFile()).resize(0));
         } else {
             ASSERT_TRUE(QFile(other).open(QIODevice::WriteOnly));
             ASSERT_EQ(
@@ -734,6 +774,8 @@ TEST_F(SingleInstanceTest, AStartFromElsewhereUnderAReplacedLockFileWaitsForTheP
         ASSERT_FALSE(ended()) << said.toStdString();
 
         ASSERT_TRUE(holder.resume());
+        ASSERT_TRUE(holder.look());
+        EXPECT_EQ(heldRecord(), holderRecord(holder.pid()));
         ASSERT_TRUE(waitUntil(ended)) << said.toStdString();
         said += start.readAllStandardError();
         EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
@@ -790,7 +832,8 @@ TEST(ProcessState, IsReadAfterTheLastParenthesisOfTheName) {
 // The lock file is replaced while its program runs: a file renamed over it (an empty one, or a
 // copy of it), or the file renamed away. The next start takes the file under the name, yet finds
 // the program by its socket and hands its documents to it; no second program comes up beside
-// it. The program then takes the name again: a start after that finds it held, as before.
+// it. At its next look the program takes the name again: a start after that finds it held, as
+// before.
 TEST_F(SingleInstanceTest, AHolderWhoseLockFileWasReplacedIsStillFound) {
     enum class Replace { ByAnEmptyFile, ByACopy, RenamedAway };
     const struct {
@@ -828,18 +871,9 @@ TEST_F(SingleInstanceTest, AHolderWhoseLockFileWasReplacedIsStillFound) {
         EXPECT_EQ(holder.handed(1),
                   std::vector<std::string>{QFileInfo("second.vlt").absoluteFilePath().toStdString()});
 
-        // Taken again: the file under the name is locked, and names the program. The holder
-        // writes its record once it has the lock, the user's line last: a record is whole only
-        // once it ends with that line.
-        const QByteArray pidLine = "pid " + QByteArray::number(holder.pid()) + "\n";
-        const QByteArray lastLine = "\nuser " + thisUser().toUtf8() + "\n";
-        EXPECT_TRUE(waitUntil([&] {
-            QFile lock(lockFile());
-            if (!lock.open(QIODevice::ReadOnly) || ::flock(lock.handle(), LOCK_EX | LOCK_NB) == 0)
-                return false;
-            const QByteArray record = lock.readAll();
-            return record.contains(pidLine) && record.endsWith(lastLine);
-        }));
+        // Taken again: the file under the name is locked, and names the program.
+        ASSERT_TRUE(holder.look());
+        EXPECT_EQ(heldRecord(), holderRecord(holder.pid()));
         SingleInstance next(folder);
         EXPECT_EQ(next.claim({"third.vlt"}), SingleInstance::Outcome::HandedOver)
             << next.error().toStdString();
@@ -847,4 +881,92 @@ TEST_F(SingleInstanceTest, AHolderWhoseLockFileWasReplacedIsStillFound) {
                   (std::vector<std::string>{QFileInfo("second.vlt").absoluteFilePath().toStdString(),
                                             QFileInfo("third.vlt").absoluteFilePath().toStdString()}));
     }
+}
+
+// The lock file's record is emptied or written over while its program runs: with text that names
+// nothing, or with the record of another program of the user's (of another preference folder, and
+// listening too), in place or in a new file renamed over it. Before the program has looked again,
+// a start with its runtime folder finds it where it would listen itself and hands its document to
+// it, none to the other program. At its look the program writes its record again, whole, and
+// leaves nothing beside it; a start of the program from another runtime folder then finds it by
+// the record. Neither start runs as a second program.
+TEST_F(SingleInstanceTest, AHolderWhoseRecordWasEmptiedOrWrittenOverIsFoundAndWritesItAgain) {
+    const QString otherFolder = dir.filePath("other-prefs");
+    ASSERT_TRUE(QDir().mkpath(otherFolder));
+    HolderProgram other(otherFolder, dir.filePath("run"));
+    ASSERT_TRUE(other.holding());
+    QByteArray othersRecord;
+    {
+        QFile lock(SingleInstance::lockPath(otherFolder));
+        ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+        othersRecord = lock.readAll();
+    }
+    ASSERT_TRUE(othersRecord.endsWith('\n')) << othersRecord.toStdString();
+
+    enum class Write { InPlace, InANewFileRenamedOverIt };
+    const struct {
+        const char* what;
+        QByteArray text;
+        Write write;
+    } cases[] = {
+        {"emptied", "", Write::InPlace},
+        {"a line that names nothing", "garbage\n", Write::InPlace},
+        {"text with no line end", "garbage", Write::InPlace},
+        {"another program's record", othersRecord, Write::InPlace},
+        {"another program's record in a new file", othersRecord, Write::InANewFileRenamedOverIt},
+    };
+    const std::string second = QFileInfo("second.vlt").absoluteFilePath().toStdString();
+    const QString third = dir.filePath("third.vlt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(lockFile());
+        HolderProgram holder(folder, dir.filePath("run"));
+        ASSERT_TRUE(holder.holding());
+        const QString written = c.write == Write::InPlace ? lockFile() : dir.filePath("new.lock");
+        {
+            QFile f(written);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(c.text), c.text.size());
+        }
+        if (c.write == Write::InANewFileRenamedOverIt) {
+            ASSERT_EQ(
+                ::rename(QFile::encodeName(written).constData(), QFile::encodeName(lockFile()).constData()),
+                0);
+        }
+
+        {
+            SingleInstance start(folder);
+            EXPECT_EQ(start.claim({"second.vlt"}), SingleInstance::Outcome::HandedOver)
+                << start.error().toStdString();
+            EXPECT_FALSE(start.holdsFolder());
+        }
+        EXPECT_EQ(holder.handed(1), std::vector<std::string>{second});
+
+        ASSERT_TRUE(holder.look());
+        EXPECT_EQ(heldRecord(), holderRecord(holder.pid()));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{QFileInfo(lockFile()).fileName()});
+
+        const QString runtime = dir.filePath("other-run");
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        ::chmod(QFile::encodeName(runtime).constData(), 0700);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("VELTRANO_CONFIG_DIR", folder);
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        QProcess start;
+        start.setProcessEnvironment(env);
+        start.start(VELTRANO_BINARY, {third});
+        const auto end = qScopeGuard([&] {
+            if (start.state() != QProcess::NotRunning) {
+                start.kill();
+                start.waitForFinished(kEventWaitMs);
+            }
+        });
+        ASSERT_TRUE(start.waitForFinished(kEventWaitMs)) << "a second program runs";
+        EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(start.exitCode(), 0) << start.readAllStandardError().toStdString();
+        EXPECT_EQ(holder.end(), (std::vector<std::string>{second, third.toStdString()}));
+    }
+    EXPECT_EQ(other.end(), std::vector<std::string>{});
 }

@@ -50,8 +50,13 @@ constexpr int kClaimMs = 30000;
 constexpr int kAnswerMs = 2000;
 // How often a start that waits for a busy holder looks whether it has been stopped meanwhile.
 constexpr int kBusyLookMs = 250;
-// How often the holder makes sure that the lock file's name is still its lock.
-constexpr int kLockLookMs = 2000;
+// How often the holder makes sure that the lock file's name is still its lock, and that the file
+// still holds its record.
+constexpr int kLockLookMs = 1000;
+// A record in a held lock file that has stood this long is its holder's own: one that was emptied,
+// or written over, the holder writes again at its next look. Room is left for a holder that is slow
+// to get to it.
+constexpr int kStandsMs = kLockLookMs + 1500;
 // How often a start tries again while the program that holds the folder is not listening.
 constexpr int kRetryMs = 100;
 // A list of documents is small; a longer message is nobody's list.
@@ -59,13 +64,34 @@ constexpr qint64 kMaxMessage = 1 << 20;
 
 // The lock file's record of its holder: the socket's line (empty where the holder could not
 // listen), then "host", "pid" and "user" lines. An empty file is none: the holder is starting
-// or ending, and a start waits. An older program wrote the socket's line alone, on this host.
+// or ending (or the file was emptied), and a start waits. An older program wrote the socket's
+// line alone, on this host. Written here in place, over what the file held.
 void nameHolder(int lockFd, const QByteArray& record) {
     if (::ftruncate(lockFd, 0) != 0 || record.isEmpty())
         return;
     // A record cut short has no line end: a start takes it for none.
     const ssize_t written = ::pwrite(lockFd, record.constData(), size_t(record.size()), 0);
     Q_UNUSED(written)
+}
+
+// Whether fd holds record, and nothing else.
+bool holdsRecord(int fd, const QByteArray& record) {
+    QByteArray text(record.size() + 1, Qt::Uninitialized);
+    const ssize_t n = ::pread(fd, text.data(), size_t(text.size()), 0);
+    return n == record.size() && std::memcmp(text.constData(), record.constData(), size_t(n)) == 0;
+}
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 QString userName(uid_t uid) {
@@ -314,17 +340,39 @@ QString SingleInstance::lockPath(const QString& prefsFolder) {
     return QDir(prefsFolder).filePath(QStringLiteral("veltrano.lock"));
 }
 
-QString SingleInstance::socketPath(const QString& prefsFolder) {
+namespace {
+
+// The name of the socket of a program of the folder, in whatever runtime folder it runs.
+QString socketName(const QString& prefsFolder) {
     const QFileInfo info(prefsFolder);
     QString folder = info.canonicalFilePath();
     if (folder.isEmpty())
         folder = info.absoluteFilePath();
+    const QByteArray key =
+        QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex().left(16);
+    return QStringLiteral("veltrano-") + QString::fromLatin1(key) + QStringLiteral(".socket");
+}
+
+} // namespace
+
+QString SingleInstance::socketPath(const QString& prefsFolder) {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty())
         return {};
-    const QByteArray key =
-        QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex().left(16);
-    return runtime + QStringLiteral("/veltrano-") + QString::fromLatin1(key) + QStringLiteral(".socket");
+    return runtime + QLatin1Char('/') + socketName(prefsFolder);
+}
+
+bool SingleInstance::isFoldersSocket(const QString& socket) const {
+    return QFileInfo(socket).fileName() == socketName(m_folder);
+}
+
+SingleInstance::Looks& SingleInstance::looks() {
+    static Looks looks = [](QObject* holder, const std::function<void()>& look) {
+        auto* timer = new QTimer(holder);
+        QObject::connect(timer, &QTimer::timeout, holder, look);
+        timer->start(kLockLookMs);
+    };
+    return looks;
 }
 
 SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
@@ -343,12 +391,13 @@ SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
 
     const QByteArray folder = QFile::encodeName(m_folder);
     const QByteArray lockFile = QFile::encodeName(lockPath(m_folder));
+    const QString ownSocket = socketPath(m_folder);
     const QDeadlineTimer deadline(kClaimMs);
     // A start that has waited this long without a word says that it waits.
     const QDeadlineTimer quiet(kAnswerMs);
-    // Waits before the next try; false when cancelled.
-    const auto pause = [&] {
-        if (quiet.hasExpired())
+    // Waits before the next try, saying so where tell is given; false when cancelled.
+    const auto pause = [&](bool tell) {
+        if (tell && quiet.hasExpired())
             tellWaiting(unnamedNotice());
         return waitFor(-1, 0, kRetryMs) != Woken::Cancelled;
     };
@@ -358,13 +407,13 @@ SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
             m_error = doesNotAnswer() + notOpened(absolute);
             return Outcome::Failed;
         }
-        if (!pause())
+        if (!pause(true))
             return cancelled(absolute);
         return std::nullopt;
     };
-    // The record of a holder this start could not reach at the last try: found again, it is not
-    // one that a holder that just took the lock is about to replace.
-    QByteArray unreachable;
+    // The record of the held lock file as this start read it last, and since when it stands.
+    std::optional<QByteArray> standing;
+    QDeadlineTimer standsFrom;
     for (;;) {
         if (m_cancelled)
             return cancelled(absolute);
@@ -409,24 +458,29 @@ SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
                 continue;
             }
             // A holder whose lock file was replaced under its name (renamed over, or away) holds a
-            // file that no longer has the name, and still listens: the documents go to it.
+            // file that no longer has the name, and still listens: the documents go to it. Where
+            // the file names a socket, only one of this folder's: a record of another program's
+            // would lead to that program.
             const Holder left = readHolder(fd);
-            const QString leftSocket =
-                !left.record.isEmpty() && left.host.isEmpty() ? left.socket : QString();
+            QStringList sockets;
+            if (!left.record.isEmpty() && left.host.isEmpty() && isFoldersSocket(left.socket))
+                sockets << left.socket;
+            if (!ownSocket.isEmpty() && !sockets.contains(ownSocket))
+                sockets << ownSocket;
             if (onFolder == FolderHold::Theirs) {
                 // The folder's program holds the folder but not the file under the name: one put
                 // there since, which it takes back, or it is starting or ending. This start takes
                 // nothing: it finds the program where the file or its own environment says, or
                 // waits until the program names itself.
                 ::close(fd);
-                if (const std::optional<Outcome> found = toHolderOfAnotherFile(leftSocket, absolute))
+                if (const std::optional<Outcome> found = toHolderAt(sockets, absolute))
                     return *found;
                 if (const std::optional<Outcome> end = waitForItsName())
                     return *end;
                 continue;
             }
             // An older program holds no lock on the folder.
-            if (const std::optional<Outcome> found = toHolderOfAnotherFile(leftSocket, absolute)) {
+            if (const std::optional<Outcome> found = toHolderAt(sockets, absolute)) {
                 ::close(fd);
                 letGoOfFolder();
                 return *found;
@@ -449,13 +503,22 @@ SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
         letGoOfFolder();
         if (!held)
             return Outcome::Running; // no locks on this file system
-        // Held: the program is running, or starting and not listening yet, or ending.
+        // Held: the program is running, or starting and not listening yet, or ending. Its record
+        // may have been emptied or written over meanwhile (by another program's record, or anything
+        // else), which the holder writes again at its next look: a record is taken for the
+        // holder's own once it has stood that long.
+        if (holder.record != standing) {
+            standing = holder.record;
+            standsFrom = QDeadlineTimer(kStandsMs);
+        }
+        const bool stands = standsFrom.hasExpired();
         // Why this start cannot hand the documents to it; none while it names no holder yet.
         // The socket is tried whatever host the record names: only a holder on this computer
         // can be reached through it.
         QString cannot;
+        QString tried; // the socket tried
         if (holder.record.isEmpty()) {
-            // Starting or ending.
+            // Starting or ending, or emptied.
         } else if (holder.socket.isEmpty()) {
             cannot = holder.host.isEmpty()
                          ? QStringLiteral("It takes no documents: it could not listen for them.")
@@ -463,7 +526,11 @@ SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
         } else if (cannot = unusableSocket(holder.socket); !cannot.isEmpty()) {
             if (!holder.host.isEmpty())
                 cannot = anotherComputer();
+        } else if (!stands && !isFoldersSocket(holder.socket)) {
+            // Another program's socket, or the holder's where it sees the folder under another
+            // path (a container): not before the record has stood.
         } else {
+            tried = holder.socket;
             const auto busy = [&](qint64 pid) { tellWaiting(busyNotice(holder, pid)); };
             switch (handOver(holder.socket, absolute, busy, nullptr)) {
             case Handed::Taken:
@@ -484,29 +551,36 @@ SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
                 break; // it was ending: the next try may hold the folder itself
             }
         }
-        if (!cannot.isEmpty() && holder.record == unreachable) {
+        // Not through the record: the program may listen where this start would listen itself.
+        if (!ownSocket.isEmpty() && ownSocket != tried) {
+            if (const std::optional<Outcome> found = toHolderAt({ownSocket}, absolute))
+                return *found;
+        }
+        if (!cannot.isEmpty() && stands) {
             m_error = heldBy(holder, false, cannot) + notOpened(absolute);
             return Outcome::Failed;
         }
-        unreachable = cannot.isEmpty() ? QByteArray() : holder.record;
         if (deadline.hasExpired()) {
             // Named, it took the connection and let it go time after time.
             m_error = (holder.record.isEmpty() ? doesNotAnswer() : heldBy(holder, true, answersNothing())) +
                       notOpened(absolute);
             return Outcome::Failed;
         }
-        if (!pause())
+        if (!pause(holder.record.isEmpty()))
             return cancelled(absolute);
     }
 }
 
 void SingleInstance::nameItself() {
-    if (m_lock < 0 || m_lockLook)
+    if (m_lock < 0 || m_named)
         return;
-    nameHolder(m_lock, holderRecord(listen() ? m_server->fullServerName() : QString()));
-    m_lockLook = new QTimer(this);
-    connect(m_lockLook, &QTimer::timeout, this, &SingleInstance::keepLockNamed);
-    m_lockLook->start(kLockLookMs);
+    m_named = true;
+    m_record = holderRecord(listen() ? m_server->fullServerName() : QString());
+    keepRecord();
+    looks()(this, [self = QPointer<SingleInstance>(this)] {
+        if (self)
+            self->keepRecord();
+    });
 }
 
 void SingleInstance::cancel() {
@@ -547,15 +621,8 @@ SingleInstance::Outcome SingleInstance::cancelled(const QStringList& documents) 
     return Outcome::Cancelled;
 }
 
-std::optional<SingleInstance::Outcome> SingleInstance::toHolderOfAnotherFile(const QString& recordSocket,
-                                                                             const QStringList& documents) {
-    // Where a holder of this folder listens: where the file's record says (a copy of the holder's
-    // lock file put in its place), and where this start would listen itself.
-    QStringList sockets;
-    if (!recordSocket.isEmpty())
-        sockets << recordSocket;
-    if (const QString own = socketPath(m_folder); !own.isEmpty() && !sockets.contains(own))
-        sockets << own;
+std::optional<SingleInstance::Outcome> SingleInstance::toHolderAt(const QStringList& sockets,
+                                                                  const QStringList& documents) {
     for (const QString& socket : sockets) {
         if (!unusableSocket(socket).isEmpty())
             continue;
@@ -583,23 +650,47 @@ std::optional<SingleInstance::Outcome> SingleInstance::toHolderOfAnotherFile(con
     return std::nullopt;
 }
 
-void SingleInstance::keepLockNamed() {
+void SingleInstance::keepRecord() {
+    if (m_lock < 0 || m_record.isEmpty())
+        return;
     const QByteArray lockFile = QFile::encodeName(lockPath(m_folder));
-    if (m_lock < 0 || isNamed(m_lock, lockFile))
-        return;
-    // The file was replaced under its name: the one that has the name now becomes this program's
-    // lock, so that a start finds the folder held. One that a start holds meanwhile is tried later.
-    const int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !isNamed(fd, lockFile)) {
-        ::close(fd);
+    if (!isNamed(m_lock, lockFile)) {
+        // The file was replaced under its name, or removed: the one that has the name now becomes
+        // this program's lock first, so that no start holds it meanwhile. One that a start holds
+        // meanwhile is tried at the next look.
+        const int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !isNamed(fd, lockFile)) {
+            ::close(fd);
+            return;
+        }
+        ::close(std::exchange(m_lock, fd));
+    } else if (holdsRecord(m_lock, m_record)) {
         return;
     }
-    nameHolder(fd, {});
-    nameHolder(fd, holderRecord(m_server ? m_server->fullServerName() : QString()));
-    ::close(m_lock);
-    m_lock = fd;
+    // Emptied, written over, or new under the name.
+    writeRecord(lockFile);
+}
+
+void SingleInstance::writeRecord(const QByteArray& lockFile) {
+    // The record goes whole into a new file, locked before it takes the name: a start that reads
+    // the lock file meanwhile reads the record before or the one after, never half of one.
+    const QByteArray next = lockFile + ".new";
+    ::unlink(next.constData()); // one that a killed program left
+    const int fd = ::open(next.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && writeAll(fd, m_record) &&
+            ::rename(next.constData(), lockFile.constData()) == 0) {
+            // A start that opened the file before finds it gone once it has the lock.
+            ::close(std::exchange(m_lock, fd));
+            return;
+        }
+        ::unlink(next.constData());
+        ::close(fd);
+    }
+    // No file can be made beside it (a folder that is not to be written to): written over in place.
+    nameHolder(m_lock, m_record);
 }
 
 bool SingleInstance::holdsFolder() const {
@@ -640,9 +731,9 @@ bool SingleInstance::listen() {
 }
 
 void SingleInstance::stopListening() {
-    // Ending: the lock file names no program that takes documents from now on.
-    delete m_lockLook;
-    m_lockLook = nullptr;
+    // Ending: the lock file names no program that takes documents from now on, and the looks
+    // write no record again.
+    m_record.clear();
     if (!m_server)
         return;
     // A start from now on finds no socket named and waits for the lock.

@@ -10,8 +10,8 @@
 // computer with the folder, cannot take them, or does not answer: stopped, as Ctrl+Z stops it,
 // or busy on its GUI thread for longer than a program that ends may take) says who holds the
 // folder, and where, and which documents it did not open; a program that answers later never
-// opens them. A holder whose lock file was replaced under its name is still found by its socket,
-// and takes the name again.
+// opens them. A holder whose lock file was replaced under its name, emptied, or written over is
+// still found by its socket, and writes its record again under the name at its next look.
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -23,7 +23,6 @@
 
 class QLocalServer;
 class QLocalSocket;
-class QTimer;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -41,7 +40,10 @@ public:
     // Waits a little when that program is starting or ending, and while it runs but is busy (its
     // process is seen running, not stopped). A lock file that is a link, or that this user cannot
     // open, is refused. The holder's socket is tried whatever host name its
-    // record gives: the computer may have been renamed, or this start runs in a container.
+    // record gives: the computer may have been renamed, or this start runs in a container. A
+    // record that leads nowhere, or to another folder's program, is read again until it has stood
+    // longer than a look of the holder's (which writes its own record again); meanwhile the holder
+    // is tried where this start would listen itself.
     // take(), then nameItself() where this start holds the folder.
     Outcome claim(const QStringList& documents);
     // claim() without naming this program: it holds the folder, and a start waits until
@@ -61,6 +63,12 @@ public:
 
     // Takes no more documents (at quit): a start from now on waits until this program has ended.
     void stopListening();
+
+    // What has the holder look at its lock file time after time (look runs on its thread), from
+    // nameItself() on: the program's own looks every second; a test puts its own, to have the
+    // holder look when it says.
+    using Looks = std::function<void(QObject* holder, const std::function<void()>& look)>;
+    static Looks& looks();
 
     // The file in the folder that its program holds locked for as long as it runs, and which
     // names the program's socket, computer, process and user. The system lets go of the lock
@@ -96,11 +104,17 @@ private:
     // peer, where given, is set to the holder's process (0 where this system does not show it).
     Handed handOver(const QString& socket, const QStringList& documents,
                     const std::function<void(qint64)>& waiting, qint64* peer);
-    // The outcome of a hand-over to a holder that listens though this start holds the lock file:
-    // its file was replaced under its name. None where no program of the folder listens.
-    std::optional<Outcome> toHolderOfAnotherFile(const QString& recordSocket, const QStringList& documents);
-    // The holder's look at its lock file's name, which it takes again where it names another file.
-    void keepLockNamed();
+    // The outcome of a hand-over to a program of the folder that listens at one of sockets (this
+    // user's own), tried in turn, where its lock file does not lead to it (replaced under its name,
+    // emptied, written over). None where none listens there.
+    std::optional<Outcome> toHolderAt(const QStringList& sockets, const QStringList& documents);
+    // Whether socket is where a program of this folder listens, in whatever runtime folder.
+    bool isFoldersSocket(const QString& socket) const;
+    // The holder's look at its lock file: where the name leads to another file, or the file holds
+    // anything but this program's record, the record is written again under the name.
+    void keepRecord();
+    // m_record whole under the name of the lock file, which m_lock has now.
+    void writeRecord(const QByteArray& lockFile);
     void readFrom(QLocalSocket* socket);
     enum class Woken { Ready, TimedOut, Cancelled };
     // Waits until fd (none where negative) is ready for events, for at most ms, or until cancel().
@@ -117,7 +131,8 @@ private:
     QString m_toldWaiting; // what the claim under way said of its wait
 
     QLocalServer* m_server = nullptr;
-    QTimer* m_lockLook = nullptr;
+    bool m_named = false; // nameItself() ran
+    QByteArray m_record;  // what the lock file says of this program; empty once it names it no more
     // Offers answered, each waiting for its start's confirmation.
     QHash<QLocalSocket*, QStringList> m_offers;
     QString m_error;
