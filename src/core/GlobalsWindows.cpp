@@ -98,10 +98,13 @@ bool ShiftKeyOrCapsLock() {
     return Keyboard::shiftKey();
 }
 
-void BringMyAppInFront(bool force) {
+void BringMyAppInFront(bool force, QWidget* front) {
     if (!force && !detail::prefBool(QStringLiteral("KeepVeltranoinFocus"), false))
         return;
-    if (QWidget* w = detail::mainWindow()) {
+    // The window the user works in keeps the keys: the main window would hand them to a modal
+    // window it holds, not to a window in front of that one.
+    QWidget* w = front && front->window()->isVisible() ? front->window() : detail::mainWindow();
+    if (w) {
         w->raise();
         w->activateWindow();
     }

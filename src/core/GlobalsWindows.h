@@ -6,6 +6,7 @@ class QAbstractButton;
 class QAction;
 class QMenu;
 class QPainter;
+class QWidget;
 
 // Small helpers shared by the panes and windows: list boxes, menus, timers, keyboard,
 // front process, mouse, clipboard, gradient.
@@ -52,8 +53,9 @@ void RefreshBouquetTool();
 void CloseAllwFindText();
 bool MainWindowWasFullscreen();
 bool ShiftKeyOrCapsLock();
-// Brings the program to the front when force is true or "KeepVeltranoinFocus" is set.
-void BringMyAppInFront(bool force);
+// Brings the program to the front when force is true or "KeepVeltranoinFocus" is set: the window
+// of front (where a drop landed, say), or the main window when none is given.
+void BringMyAppInFront(bool force, QWidget* front = nullptr);
 // Brings the windows of the process with the id to the front, as far as the desktop lets
 // a program do so (X11 with wmctrl); nothing when it has no window.
 void SetAppFrontmost(qint64 pid);

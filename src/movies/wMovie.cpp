@@ -41,6 +41,8 @@
 #include <QPainter>
 #include <QStandardPaths>
 
+#include <utility>
+
 wMovie::Hooks& wMovie::hooks() {
     static Hooks h;
     return h;
@@ -107,12 +109,28 @@ void wMovie::initForReceiver(const ReceiverInfo& info) {
     lbMovieLocations->setEnabled(m_enigma2);
     SlideRectControlMovieHorizontal->setEnabled(m_enigma2);
     bbToggleLocations->setVisible(m_enigma2);
+    // A receiver of no known kind yet (one just added) leaves the list where it is.
     if (m_enigma2)
-        SlideRectControlMovieHorizontal->setToSavedPosition();
-    else
-        SlideRectControlMovieHorizontal->Collapse();
+        reopenLocations();
+    else if (m_enigma1)
+        shutLocations();
     init();
     lbMovies_Change();
+}
+
+void wMovie::shutLocations() {
+    SlideRectControl* bar = SlideRectControlMovieHorizontal;
+    if (m_locationsShutFrom < 0)
+        m_locationsShutFrom = bar->position();
+    bar->Collapse();
+}
+
+void wMovie::reopenLocations() {
+    SlideRectControl* bar = SlideRectControlMovieHorizontal;
+    if (m_locationsShutFrom < 0)
+        bar->setToSavedPosition();
+    else
+        bar->setToPosition(std::exchange(m_locationsShutFrom, -1));
 }
 
 void wMovie::reloadForReceiver() {

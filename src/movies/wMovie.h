@@ -326,6 +326,10 @@ signals:
 private:
     void CreateControls();
     void bindEvents();
+    // A receiver without locations (Enigma1) shuts the location list; the next Enigma2 receiver
+    // opens it where the user had it.
+    void shutLocations();
+    void reopenLocations();
     void fillRows(const MovieList& movies);
     QStringList rowCells(const MoviesClass& m) const;
     QString descriptionText(const MoviesClass& m) const;
@@ -366,6 +370,9 @@ private:
     bool m_enigma2 = false;
     bool m_internet = false;
     bool m_loadedOnce = false;
+    // Where the location list's bar stood before a receiver shut the list; -1 while it is not
+    // shut for a receiver. The bar's own place is kept (and stored at the quit) as this one.
+    int m_locationsShutFrom = -1;
     int m_searchType = 0;
     // Increased at every reading of the lists: an older reading's answer is dropped.
     int m_reading = 0;

@@ -291,6 +291,18 @@ void wMovie::bindEvents() {
 
     connect(SlideRectControlMovieHorizontal, &SlideRectControl::Open, this,
             &wMovie::SlideRectControlMovieHorizontal_Open);
+    // Opened, the bar takes its stored place; a list shut for the receiver stays shut.
+    connect(SlideRectControlMovieHorizontal, &SlideRectControl::Open2, this, [this] {
+        if (m_locationsShutFrom >= 0) {
+            m_locationsShutFrom = -1;
+            shutLocations();
+        }
+    });
+    // Closing, the bar stores its place: the user's, not the one the receiver shut it to.
+    connect(SlideRectControlMovieHorizontal, &SlideRectControl::Close, this, [this] {
+        if (m_locationsShutFrom >= 0)
+            SlideRectControlMovieHorizontal->setToPosition(m_locationsShutFrom);
+    });
     SlideRectControlMovieHorizontal->onDragEnter = [this](const QMimeData*, int) {
         return SlideRectControlMovieHorizontal_DragEnter();
     };

@@ -308,7 +308,7 @@ void wNFSMount::lbMounts_Change() {
 }
 
 void wNFSMount::lbMounts_DropObject(const QMimeData* item) {
-    Globals::BringMyAppInFront(true);
+    Globals::BringMyAppInFront(true, this);
     const QStringList items = DragItem::FolderItems(item);
     if (!items.isEmpty() && QFileInfo(items.first()).isDir())
         AddFolderToListBox(items.first());

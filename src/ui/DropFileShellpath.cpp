@@ -31,7 +31,7 @@ template <class T> void insertPath(T* control, int selStart, int selLength, cons
     control->setText(text.left(s) + path + ' ' + text.mid(s + len));
     control->setSelStart(s + int(path.size()) + 1);
     control->setFocus(Qt::OtherFocusReason);
-    Globals::BringMyAppInFront(false);
+    Globals::BringMyAppInFront(false, control);
 }
 
 // A drag that carries files is the control's own; true when it is accepted.
