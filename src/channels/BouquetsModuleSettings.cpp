@@ -858,6 +858,12 @@ QStringList settingsSetItems(const ChannelFiles::FolderItems& all, const QString
                 items << item;
         }
     }
+    // What an open does not read as a file (a folder, a FIFO, a socket, a device, also through a
+    // link) is no file of the set: a save leaves it as it is.
+    items.removeIf([&folder](const QString& item) {
+        struct stat st;
+        return PathBytes::look(ChannelFiles::join(folder, item), &st, true) && !S_ISREG(st.st_mode);
+    });
     return items;
 }
 

@@ -16,6 +16,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "channels/FolderRead.h"
+#include "platform/sys/PathBytes.h"
 #include "support/ReadFault.h"
 
 namespace save_beside {
@@ -75,7 +77,7 @@ QString describe(const std::optional<Look>& look) {
         .arg(look->links);
 }
 
-enum class Kind { Fifo, Socket, Device };
+enum class Kind { Fifo, Socket, Device, Folder };
 
 // A socket bound at path (relative to the working folder: a socket's path is short); its handle
 // stays open, so that a connect tells whether path still names it.
@@ -111,6 +113,8 @@ bool make(Kind kind, const QByteArray& path) {
     case Kind::Device:
         // As /dev/null is.
         return ::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    case Kind::Folder:
+        return ::mkdir(path.constData(), 0750) == 0 && writeRawFile(path + "/kept", "kept\n");
     }
     return false;
 }
@@ -171,19 +175,25 @@ protected:
     }
 };
 
-// A FIFO, a socket or a device beside the set, or in a folder of it: the save ends, saves the set,
-// and the item is the very one it was (the same inode, type and mode, a socket that still takes
-// connections), replaced whole or saved file by file (on a mount point).
+// A FIFO, a socket or a device beside the set, or in a folder of it, or under the name of a file of
+// the set (which an open finds missing): the save ends, saves the set, and the item is the very one
+// it was (the same inode, type and mode, a socket that still takes connections), replaced whole or
+// saved file by file (on a mount point). A folder under such a name keeps what it holds.
 TEST_F(SaveBesideItemsTest, ASaveEndsAndLeavesWhatIsNoFileAsItWas) {
     const struct {
         const char* what;
         Kind kind;
         const char* item;
+        // The TV list names it.
+        bool listed = false;
     } items[] = {
         {"a FIFO", Kind::Fifo, "control.fifo"},
         {"a FIFO in a folder", Kind::Fifo, "timers/control.fifo"},
         {"a socket", Kind::Socket, "control.sock"},
         {"a device", Kind::Device, "null"},
+        {"a FIFO that the TV list names", Kind::Fifo, "userbouquet.pipe.tv", true},
+        {"a socket named as the parental whitelist", Kind::Socket, "whitelist"},
+        {"a folder named as an alternatives file", Kind::Folder, "alternatives.kept.tv"},
     };
     QStringList cannot;
     for (const bool inPlace : {false, true}) {
@@ -204,6 +214,12 @@ TEST_F(SaveBesideItemsTest, ASaveEndsAndLeavesWhatIsNoFileAsItWas) {
                 const QByteArray item = QByteArray("set/") + c.item;
                 if (!make(c.kind, item))
                     return kCannotHere;
+                if (c.listed) {
+                    const QByteArray line = QByteArray("#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"") +
+                                            c.item + "\" ORDER BY bouquet\n";
+                    if (!writeRawFile(QFile::encodeName(set) + "/bouquets.tv", line, true))
+                        return 18;
+                }
                 const std::optional<Look> before = lookAt(set + "/" + c.item);
                 OpenSettingsFolder(set, false);
                 if (state().mySettingsFolder != set || !edit()) {
@@ -226,7 +242,10 @@ TEST_F(SaveBesideItemsTest, ASaveEndsAndLeavesWhatIsNoFileAsItWas) {
                     return 13;
                 }
                 const std::optional<Look> after = lookAt(set + "/" + c.item);
-                if (after != before) {
+                // A folder carried into a new one is a copy of it.
+                if (c.kind == Kind::Folder ? !after || !S_ISDIR(after->mode) || after->mode != before->mode ||
+                                                 readBytes(set + "/" + c.item + "/kept") != "kept\n"
+                                           : after != before) {
                     std::fprintf(stderr, "before: %s\nafter: %s\n", qPrintable(describe(before)),
                                  qPrintable(describe(after)));
                     return 14;
@@ -459,6 +478,70 @@ TEST_F(SaveBesideItemsTest, AListingCutShortNeverLeavesAnOldFileUnsaid) {
         }
     }
     EXPECT_GT(failedOnes, 0) << "no listing of the save failed";
+}
+
+// Each way a file a listing found is read or copied (a set file read, a file copied into a new
+// folder or elsewhere, a file of a folder being read) comes back at once from what is no regular
+// file, failing as a file that cannot be read, and leaves the item as it was.
+TEST_F(SaveBesideItemsTest, NoReaderOfAListedFileWaitsOnWhatIsNoFile) {
+    const QString folder = path("folder");
+    ASSERT_TRUE(QDir().mkpath(folder + "/sub"));
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> read;
+    } readers[] = {
+        {"PathBytes::openForReading",
+         [](const QString& p) {
+             QFile f;
+             return PathBytes::openForReading(f, p);
+         }},
+        {"ChannelFiles::readText",
+         [](const QString& p) {
+             QString text;
+             return ChannelFiles::readText(p, text);
+         }},
+        {"FolderWalk::copyFile", [&](const QString& p) { return FolderWalk::copyFile(p, path("copy")); }},
+        {"FileAttributes::copy",
+         [&](const QString& p) { return FileAttributes::copy(p, path("copy"), nullptr); }},
+        {"FolderRead::open",
+         [&](const QString& p) {
+             const FolderRead read(folder, true);
+             QFile f;
+             return FolderRead::open(p, f) != FolderRead::Opened::Missing;
+         }},
+    };
+    const struct {
+        const char* what;
+        Kind kind;
+        const char* name;
+    } items[] = {{"a FIFO", Kind::Fifo, "lamedb"},
+                 {"a socket", Kind::Socket, "bouquets.tv"},
+                 {"a device", Kind::Device, "userbouquet.a.tv"}};
+    const int result = watched([&]() -> int {
+        if (::chdir(QFile::encodeName(folder).constData()) != 0)
+            return 10;
+        QStringList wrong;
+        for (const auto& item : items) {
+            if (!make(item.kind, item.name)) {
+                // Only an administrator makes a device.
+                if (item.kind != Kind::Device)
+                    wrong << QString("could not make %1").arg(item.what);
+                continue;
+            }
+            const QString p = folder + "/" + item.name;
+            const std::optional<Look> before = lookAt(p);
+            for (const auto& reader : readers) {
+                if (reader.read(p))
+                    wrong << QString("%1 read %2").arg(reader.what, item.what);
+                if (lookAt(p) != before || QFile::exists(path("copy")))
+                    wrong << QString("%1 changed %2 or made a copy").arg(reader.what, item.what);
+            }
+        }
+        for (const QString& w : wrong)
+            std::fprintf(stderr, "%s\n", qPrintable(w));
+        return wrong.isEmpty() ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0) << (result == kHung ? "a reader did not come back" : "what was wrong is above");
 }
 
 } // namespace save_beside
