@@ -858,12 +858,6 @@ QStringList settingsSetItems(const ChannelFiles::FolderItems& all, const QString
                 items << item;
         }
     }
-    // What an open does not read as a file (a folder, a FIFO, a socket, a device, also through a
-    // link) is no file of the set: a save leaves it as it is.
-    items.removeIf([&folder](const QString& item) {
-        struct stat st;
-        return PathBytes::look(ChannelFiles::join(folder, item), &st, true) && !S_ISREG(st.st_mode);
-    });
     return items;
 }
 
@@ -968,6 +962,14 @@ bool listWhole(const QString& folder, QStringList* items, QString* why) {
     return false;
 }
 
+// Whether an item of the old set's names is no file (a folder, a FIFO, a socket, a device, also
+// through a link): an open does not read it as one, and a save that does not write that name
+// leaves it as it is. Asked only of the items a save would leave out.
+bool isNoFile(const QString& path) {
+    struct stat st;
+    return PathBytes::look(path, &st, true) && !S_ISREG(st.st_mode);
+}
+
 // Builds the set in a new folder beside path and swaps it in. *busy: path turned out not to
 // be replaceable at all; nothing was changed. *stays: an item of path that cannot be carried into
 // the new folder for a reason of its own (no right to it, no second name of it, a file of the set
@@ -1035,8 +1037,8 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, Stays* sta
             built.insert(item);
         QStringList carried;
         for (const QString& item : items) {
-            if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item) ||
-                owed.contains(item))
+            if (built.contains(item) || FolderSwap::isTempName(item) || owed.contains(item) ||
+                (oldSet.contains(item) && !isNoFile(ChannelFiles::join(path, item))))
                 continue;
             // On a disk blind to letter case, "USERBOUQUET.Y.TV" is the new "userbouquet.y.tv". One
             // that cannot be looked at in the new folder is not known to be there: not carried, it
@@ -1174,7 +1176,7 @@ bool saveFileByFile(const QString& path, const QString& name, const QStringList&
     for (const QString& item : oldSet) {
         // A file the new set also writes under another spelling is kept where the disk is blind to
         // letter case: the removal checks that it is not a file just put in place.
-        if (!written.contains(item))
+        if (!written.contains(item) && !isNoFile(ChannelFiles::join(path, item)))
             remove << ChannelFiles::join(path, item);
     }
     for (const QString& item : owed) {
@@ -1318,11 +1320,11 @@ bool SaveUserSettings(const QString& folder) {
                        .arg(name, save.oldStay);
     if (!mayStay.items.isEmpty()) {
         notices << QStringLiteral(
-                       "\"%1\" was saved, but these bouquet files were left as they were, and may be "
-                       "bouquets of the old set that the saved one no longer has: %2.\nWhich files "
-                       "the old set had is not known: %3\nNothing was removed that was not known to "
-                       "be the old set's; remove those files by hand where they are no longer "
-                       "needed.")
+                       "\"%1\" was saved, but these bouquet files were left as they were: %2.\nThey "
+                       "may be bouquets of the old set that the saved one no longer has: which "
+                       "files the old set had could not be told, as its list could not be read "
+                       "(%3).\nNothing was removed that was not known to be the old set's; remove "
+                       "those files by hand where they are no longer needed.")
                        .arg(name, namesShort(mayStay.items), mayStay.why);
     }
     if (!save.notCarried.isEmpty()) {

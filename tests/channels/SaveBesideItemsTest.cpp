@@ -403,10 +403,11 @@ TEST_F(SaveBesideItemsTest, ASaveThatCannotReadTheOldIndexSaysWhichFilesStayed) 
                     return 1;
                 }
                 const QString told =
-                    "\"set\" was saved, but these bouquet files were left as they were, and may "
-                    "be bouquets of the old set that the saved one no longer has: "
-                    "userbouquet.LastScanned.tv.\nWhich files the old set had is not known: " +
-                    why;
+                    "\"set\" was saved, but these bouquet files were left as they were: "
+                    "userbouquet.LastScanned.tv.\nThey may be bouquets of the old set that the "
+                    "saved one no longer has: which files the old set had could not be told, as "
+                    "its list could not be read (" +
+                    why + ").";
                 if (c.saved && !said().contains(told)) {
                     std::fprintf(stderr, "said: %s\n", qPrintable(said()));
                     return 2;
