@@ -1058,8 +1058,9 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, Stays* sta
             if (!copyRecursively(ChannelFiles::join(path, item), ChannelFiles::join(building, item), made,
                                  &save.lost, &itemStays)) {
                 const QString why = PathBytes::errorText(errno);
-                // Where only carrying it over keeps it, the save is refused: it would go with the old
-                // folder. A save file by file leaves it where it is.
+                // A failure of the disk (a read error, an interruption, no space) refuses the save,
+                // as the item would go with the old folder; one of the item's own leaves it to a save
+                // file by file, which does not touch it.
                 if (unread.contains(item))
                     *stays = {item, QString()};
                 else if (itemStays)

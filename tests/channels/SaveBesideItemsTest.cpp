@@ -288,13 +288,12 @@ TEST_F(SaveBesideItemsTest, AnItemTheSwapCannotCarryIsLeftAndTheSetSavedFileByFi
         const char* item;
         const char* inside;
         mode_t mode;
-        const char* why;
+        int why;
     } cases[] = {
-        {"a file only its owner may read", "secret.conf", nullptr, 0, "Permission denied"},
-        {"a folder this user cannot list", "locked", "inside.conf", 0, "Permission denied"},
-        {"a folder this user cannot enter", "closed", "inside.conf", 0444, "Permission denied"},
-        {"a FIFO of which no second name can be made", "control.fifo", nullptr, S_IFIFO | 0600,
-         "Operation not permitted"},
+        {"a file only its owner may read", "secret.conf", nullptr, 0, EACCES},
+        {"a folder this user cannot list", "locked", "inside.conf", 0, EACCES},
+        {"a folder this user cannot enter", "closed", "inside.conf", 0444, EACCES},
+        {"a FIFO of which no second name can be made", "control.fifo", nullptr, S_IFIFO | 0600, EPERM},
     };
     ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
     FileAttributes::setLinkHook([](const char*, const char*) {
@@ -345,7 +344,7 @@ TEST_F(SaveBesideItemsTest, AnItemTheSwapCannotCarryIsLeftAndTheSetSavedFileByFi
                 QString("\"set\" holds \"%1\", which cannot be carried into a new folder (%2). It "
                         "was left as it is, and only the files of the set were written. \"set\" "
                         "was saved file by file, not in one step: ")
-                    .arg(c.item, c.why);
+                    .arg(c.item, QString::fromLocal8Bit(std::strerror(c.why)));
             if (host.sheets.size() != 1 || !host.sheets.first().startsWith(told)) {
                 std::fprintf(stderr, "said: %s\n", qPrintable(said()));
                 return 3;
