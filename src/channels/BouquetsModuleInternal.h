@@ -179,13 +179,17 @@ QString listText(bool tv, bool enigma1);
 // given generations: the service database, satellites.xml, the index files and the bouquet
 // files they name; with extras also the alternatives and the parental lists. Each name is the
 // item of exactly that spelling, else one item spelled in another letter case: the items an
-// open of the folder reads, and no others.
-QStringList settingsSetItems(const QString& folder, bool enigma1, bool enigma2, bool extras);
+// open of the folder reads, and no others. all: the folder's listing. *unreadIndex (may be null):
+// why an index or list there could not be read ("Could not read "PATH": why"); the bouquet files
+// it names are then not among the items.
+QStringList settingsSetItems(const ChannelFiles::FolderItems& all, const QString& folder, bool enigma1,
+                             bool enigma2, bool extras, QString* unreadIndex = nullptr);
 // The bouquet files that a folder's index files (Enigma2) or .epl lists (Enigma1) name, as their
 // lines spell them; items are the folder's. *unread (may be null) is set to an index or list that
-// is there and could not be read: the files it names are not among those answered.
+// is there and could not be read: the files it names are not among those answered; *unreadWhy
+// (may be null) to "Could not read "PATH": why".
 QStringList namedBouquetFiles(const QString& folder, const ChannelFiles::FolderItems& items, bool enigma1,
-                              QString* unread = nullptr);
+                              QString* unread = nullptr, QString* unreadWhy = nullptr);
 
 // Points the alternatives entries of a bouquet read in add-only mode at the names their
 // files were given (BouquetsModule::State::AddedAlternativesRenames).

@@ -66,34 +66,49 @@ void noteUnreadExtras(const QString& folder, bool lists) {
 
 
 // Carries an item over into the folder being built as it is: a link as a link, a folder with
-// its rights, a file under a second name or as a copy with its mode and times. copied collects
-// the files made.
-bool copyRecursively(const QString& from, const QString& to, QStringList& copied,
-                     FileAttributes::Lost* lost) {
-    if (FileAttributes::isLink(from))
-        return FileAttributes::copy(from, to, lost);
-    if (PathBytes::isDir(from)) {
+// its rights, a file under a second name or as a copy with its mode and times. Anything else (a
+// FIFO, a socket, a device) goes under a second name only: a copy would be another one, and such
+// an item is never opened. copied collects the regular files made, to be flushed. False with
+// errno set where it fails; *mayStay then tells that the failure is this item's own and lasts
+// (no right to it, or no second name of it can be made): a save file by file leaves it as it is.
+bool copyRecursively(const QString& from, const QString& to, QStringList& copied, FileAttributes::Lost* lost,
+                     bool* mayStay) {
+    auto failed = [mayStay](bool stays) {
+        const int e = errno;
+        *mayStay = stays || e == EACCES || e == EPERM;
+        errno = e;
+        return false;
+    };
+    struct stat st;
+    if (!PathBytes::look(from, &st, false))
+        return failed(false);
+    if (S_ISLNK(st.st_mode))
+        return FileAttributes::copy(from, to, lost) || failed(false);
+    if (S_ISDIR(st.st_mode)) {
         if (::mkdir(PathBytes::encode(to).constData(), 0700) != 0)
-            return false;
+            return failed(false);
         // Only a whole listing is carried: the new folder takes the old one's place.
         bool whole;
         const QStringList items = PathBytes::list(from, &whole);
         if (!whole)
-            return false;
+            return failed(false);
         for (const QString& item : items) {
             // Files written through links into this folder are put in place later.
             if (FolderSwap::isTempName(item))
                 continue;
-            if (!copyRecursively(ChannelFiles::join(from, item), ChannelFiles::join(to, item), copied, lost))
+            if (!copyRecursively(ChannelFiles::join(from, item), ChannelFiles::join(to, item), copied, lost,
+                                 mayStay))
                 return false;
         }
         // Last: a folder without write permission is filled first.
         FileAttributes::carry(from, to, lost);
         return true;
     }
+    if (!S_ISREG(st.st_mode))
+        return FileAttributes::link(from, to) || failed(true);
     // A second name for the same file costs nothing and keeps it byte for byte.
     if (!FileAttributes::link(from, to) && !FileAttributes::copy(from, to, lost))
-        return false;
+        return failed(false);
     copied << to;
     return true;
 }
@@ -777,7 +792,7 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
 namespace detail {
 
 QStringList namedBouquetFiles(const QString& folder, const ChannelFiles::FolderItems& items, bool enigma1,
-                              QString* unread) {
+                              QString* unread, QString* unreadWhy) {
     QStringList names;
     const QStringList lists = enigma1 ? QStringList{QStringLiteral("userbouquets.tv.epl"),
                                                     QStringLiteral("userbouquets.radio.epl")}
@@ -788,8 +803,12 @@ QStringList namedBouquetFiles(const QString& folder, const ChannelFiles::FolderI
         if (item.isEmpty())
             continue;
         if (!ChannelFiles::readText(ChannelFiles::join(folder, item), text)) {
+            const int e = errno;
             if (unread && unread->isEmpty())
                 *unread = ChannelFiles::join(folder, item);
+            if (unreadWhy && unreadWhy->isEmpty())
+                *unreadWhy = QStringLiteral("Could not read \"%1\": %2")
+                                 .arg(ChannelFiles::join(folder, item), PathBytes::openErrorText(e));
             continue;
         }
         text.remove(QLatin1Char('\r'));
@@ -807,9 +826,8 @@ QStringList namedBouquetFiles(const QString& folder, const ChannelFiles::FolderI
     return names;
 }
 
-QStringList settingsSetItems(const QString& folder, bool enigma1, bool enigma2, bool extras) {
-    // One listing of the folder for all that is looked for in it.
-    const ChannelFiles::FolderItems all(folder);
+QStringList settingsSetItems(const ChannelFiles::FolderItems& all, const QString& folder, bool enigma1,
+                             bool enigma2, bool extras, QString* unreadIndex) {
     QStringList names;
     if (enigma2)
         names << QStringLiteral("lamedb") << QStringLiteral("bouquets.tv") << QStringLiteral("bouquets.radio");
@@ -818,9 +836,9 @@ QStringList settingsSetItems(const QString& folder, bool enigma1, bool enigma2, 
               << QStringLiteral("userbouquets.radio.epl");
     names << QStringLiteral("satellites.xml");
     if (enigma1)
-        names += namedBouquetFiles(folder, all, true);
+        names += namedBouquetFiles(folder, all, true, nullptr, unreadIndex);
     if (enigma2)
-        names += namedBouquetFiles(folder, all, false);
+        names += namedBouquetFiles(folder, all, false, nullptr, unreadIndex);
     if (extras)
         names << QStringLiteral("whitelist") << QStringLiteral("blacklist");
     // Each name is the file an open reads for it: an item spelled like it in another letter case
@@ -894,13 +912,73 @@ QStringList carryUnreadFromElsewhere(const QString& path, const QString& into, Q
     return items;
 }
 
+// What keeps a folder from being replaced whole, so that its set is saved file by file around
+// an item that stays as it is.
+struct Stays {
+    QString item;
+    // Why the item cannot be carried into a new folder; empty: a file of the set that could not be
+    // read, and cannot be given a second name or copied either.
+    QString why;
+    bool isEmpty() const { return item.isEmpty(); }
+};
+
+// Bouquet files a save left as they were that may be files of the old set the new one has not:
+// an index of the old set could not be read (why), so which files it named is not known.
+struct OldMayStay {
+    QStringList items;
+    QString why;
+};
+
+// The bouquet files of items (a folder's listing) that a save leaves as they are while the old
+// set's index could not be read: all but those of the old set found (oldSet), those the save
+// writes and the files it could not read.
+QStringList bouquetsLeft(const QStringList& items, const QSet<QString>& oldSet, const QSet<QString>& written,
+                         const QStringList& unread) {
+    QStringList out;
+    for (const QString& item : items) {
+        if (!ChannelFiles::isBouquetFileName(item) || FolderSwap::isTempName(item) || oldSet.contains(item) ||
+            unread.contains(item))
+            continue;
+        // On a disk blind to letter case another spelling of a file written is that file.
+        if (std::none_of(written.begin(), written.end(),
+                         [&item](const QString& w) { return w.compare(item, Qt::CaseInsensitive) == 0; }))
+            out << item;
+    }
+    return out;
+}
+
+// The items of folder as a save takes them for its old set, listed whole; false (why in *why)
+// where the listing stopped short: what it did not list is not known to be no file of that set.
+// A folder that is not there holds nothing.
+bool listWhole(const QString& folder, QStringList* items, QString* why) {
+    bool whole = false;
+    *items = PathBytes::list(folder, &whole);
+    if (whole || PathBytes::isAbsence(errno)) {
+        if (!whole)
+            items->clear();
+        return true;
+    }
+    *why = QStringLiteral("Could not list \"%1\": %2").arg(folder, PathBytes::errorText(errno));
+    return false;
+}
+
+// Whether an item of the old set's names is no file (a folder, a FIFO, a socket, a device, also
+// through a link): an open does not read it as one, and a save that does not write that name
+// leaves it as it is. Asked only of the items a save would leave out.
+bool isNoFile(const QString& path) {
+    struct stat st;
+    return PathBytes::look(path, &st, true) && !S_ISREG(st.st_mode);
+}
+
 // Builds the set in a new folder beside path and swaps it in. *busy: path turned out not to
-// be replaceable at all; nothing was changed. *stays: a file of path that could not be read
-// and cannot be given a second name or copied into the new folder either; nothing was
-// changed, the set is to be saved file by file around it. owed: items the saves it replaces
-// were still to remove (the set read is the one they leave), which the new folder does not get.
-bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* stays,
-                const QStringList& replacing, const QStringList& owed) {
+// be replaceable at all; nothing was changed. *stays: an item of path that cannot be carried into
+// the new folder for a reason of its own (no right to it, no second name of it, a file of the set
+// that could not be read); nothing was changed, the set is to be saved file by file around it.
+// owed: items the saves it replaces were still to remove (the set read is the one they leave),
+// which the new folder does not get. *mayStay: bouquet files carried over that may be the old
+// set's.
+bool saveBySwap(const QString& path, const QString& name, bool* busy, Stays* stays,
+                const QStringList& replacing, const QStringList& owed, OldMayStay* mayStay) {
     QString why;
     // What the saves it replaces left beside linked files goes with them; the rest goes with the
     // old folder.
@@ -941,7 +1019,15 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
     // files of the receiver, bouquets it keeps as deleted, lamedb5, ...) is carried over, and so
     // are the files of the set that could not be read.
     if (existed) {
-        const QStringList setItems = detail::settingsSetItems(path, true, true, Dreambox::isEnigma2());
+        // What is not listed would not be carried over, and would go with the old folder; the old
+        // set is told from the same listing.
+        QStringList items;
+        if (!listWhole(path, &items, &why))
+            return abandon(name, why);
+        QString unreadIndex;
+        const QStringList setItems =
+            detail::settingsSetItems(ChannelFiles::FolderItems::ofListing(items), path, true, true,
+                                     Dreambox::isEnigma2(), &unreadIndex);
         const QStringList unread = unreadIn(path);
         QSet<QString> oldSet(setItems.begin(), setItems.end());
         for (const QString& item : unread)
@@ -949,16 +1035,10 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
         QSet<QString> built;
         for (const QString& item : ChannelFiles::folderItems(building))
             built.insert(item);
-        // What is not listed would not be carried over, and would go with the old folder.
-        bool whole;
-        const QStringList items = PathBytes::list(path, &whole);
-        if (!whole) {
-            const QString unlisted = PathBytes::errorText(errno);
-            return abandon(name, QStringLiteral("Could not list \"%1\": %2").arg(path, unlisted));
-        }
+        QStringList carried;
         for (const QString& item : items) {
-            if (oldSet.contains(item) || built.contains(item) || FolderSwap::isTempName(item) ||
-                owed.contains(item))
+            if (built.contains(item) || FolderSwap::isTempName(item) || owed.contains(item) ||
+                (oldSet.contains(item) && !isNoFile(ChannelFiles::join(path, item))))
                 continue;
             // On a disk blind to letter case, "USERBOUQUET.Y.TV" is the new "userbouquet.y.tv". One
             // that cannot be looked at in the new folder is not known to be there: not carried, it
@@ -974,12 +1054,19 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
             // A second name of a file that cannot be read needs no flush (its bytes are on disk)
             // and could not be opened for one; a copy can.
             QStringList made;
+            bool itemStays = false;
             if (!copyRecursively(ChannelFiles::join(path, item), ChannelFiles::join(building, item), made,
-                                 &save.lost)) {
+                                 &save.lost, &itemStays)) {
                 const QString why = PathBytes::errorText(errno);
-                if (!unread.contains(item))
+                // A failure of the disk (a read error, an interruption, no space) refuses the save,
+                // as the item would go with the old folder; one of the item's own leaves it to a save
+                // file by file, which does not touch it.
+                if (unread.contains(item))
+                    *stays = {item, QString()};
+                else if (itemStays)
+                    *stays = {item, why};
+                else
                     return abandon(name, QStringLiteral("Could not copy \"%1\": %2").arg(item, why));
-                *stays = item;
                 return abandon(name, QString());
             }
             for (const QString& file : made) {
@@ -988,6 +1075,11 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
                     toSync << file;
             }
             built.insert(item);
+            carried << item;
+        }
+        if (!unreadIndex.isEmpty()) {
+            const QSet<QString> none;
+            *mayStay = {bouquetsLeft(carried, none, none, unread), unreadIndex};
         }
     } else {
         QFile::setPermissions(building, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
@@ -1033,7 +1125,7 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, QString* s
 // them is told with the files that are new and those that are still old. owed: items the saves
 // it replaces were still to remove, which it removes too.
 bool saveFileByFile(const QString& path, const QString& name, const QStringList& replacing,
-                    const QStringList& owed) {
+                    const QStringList& owed, OldMayStay* mayStay) {
     QString why;
     if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) {
         cannotSave(name, QStringLiteral("Could not create \"%1\"").arg(path));
@@ -1056,7 +1148,13 @@ bool saveFileByFile(const QString& path, const QString& name, const QStringList&
             cannotSave(name, (reason.isEmpty() ? QString() : reason + QLatin1Char('\n')) + detail::nothingChangedText());
         return false;
     };
-    const QStringList oldSet = detail::settingsSetItems(path, true, true, Dreambox::isEnigma2());
+    // A file of the old set not listed would stay, unsaid.
+    QStringList items;
+    if (!listWhole(path, &items, &why))
+        return unchanged(why);
+    QString unreadIndex;
+    const QStringList oldSet = detail::settingsSetItems(ChannelFiles::FolderItems::ofListing(items), path,
+                                                        true, true, Dreambox::isEnigma2(), &unreadIndex);
     {
         // Files kept as they are ask whether the old spelling is the new one's: the folder is
         // listed once for all, its names change only by temporaries meanwhile.
@@ -1079,7 +1177,7 @@ bool saveFileByFile(const QString& path, const QString& name, const QStringList&
     for (const QString& item : oldSet) {
         // A file the new set also writes under another spelling is kept where the disk is blind to
         // letter case: the removal checks that it is not a file just put in place.
-        if (!written.contains(item))
+        if (!written.contains(item) && !isNoFile(ChannelFiles::join(path, item)))
             remove << ChannelFiles::join(path, item);
     }
     for (const QString& item : owed) {
@@ -1102,16 +1200,26 @@ bool saveFileByFile(const QString& path, const QString& name, const QStringList&
     }
     if (!why.isEmpty() && save.notOnDisk.isEmpty())
         save.notOnDisk = why;
+    if (!unreadIndex.isEmpty())
+        *mayStay = {bouquetsLeft(items, QSet<QString>(oldSet.begin(), oldSet.end()), written, unreadIn(path)),
+                    unreadIndex};
     return true;
 }
 
-QString fileByFileNotice(FolderSwap::Block block, const QString& name, const QString& unreadItem) {
+QString fileByFileNotice(FolderSwap::Block block, const QString& name, const Stays& stays) {
     const QString how = QStringLiteral("\"%1\" was saved file by file, not in one step: every file was written "
                                        "first and then put in place, and the next open finishes a save cut "
                                        "short while they were put in place.")
                             .arg(name);
-    if (!unreadItem.isEmpty())
-        return LanguageConstants::kSetFileUnreadableStays().arg(name, unreadItem) + QLatin1Char(' ') + how;
+    if (!stays.isEmpty() && stays.why.isEmpty())
+        return LanguageConstants::kSetFileUnreadableStays().arg(name, stays.item) + QLatin1Char(' ') + how;
+    if (!stays.isEmpty()) {
+        return QStringLiteral(
+                   "\"%1\" holds \"%2\", which cannot be carried into a new folder (%3). It was left "
+                   "as it is, and only the files of the set were written. ")
+                   .arg(name, stays.item, stays.why) +
+               how;
+    }
     if (block == FolderSwap::Block::MountPoint)
         return QStringLiteral("\"%1\" is a mount point. ").arg(name) + how;
     return QStringLiteral("The folder holding \"%1\" cannot be written to. ").arg(name) + how;
@@ -1172,10 +1280,11 @@ bool SaveUserSettings(const QString& folder) {
     QStringList notices;
     FolderSwap::Block block = QFileInfo(path).isDir() ? FolderSwap::blockOf(path) : FolderSwap::Block::None;
     bool saved = false;
-    QString stays;
+    Stays stays;
+    OldMayStay mayStay;
     if (block == FolderSwap::Block::None) {
         bool busy = false;
-        saved = saveBySwap(path, name, &busy, &stays, cut.pending, cut.gone);
+        saved = saveBySwap(path, name, &busy, &stays, cut.pending, cut.gone, &mayStay);
         if (!saved && !busy && stays.isEmpty())
             return false;
         if (!saved) {
@@ -1186,12 +1295,13 @@ bool SaveUserSettings(const QString& folder) {
             save.direct = false;
             save.lost = {};
             save.notCarried.clear();
+            mayStay = {};
         }
     }
     if (!saved) {
         // What is written is hashed for the save's record on a thread of its own meanwhile.
         const FileContents::Hashing hashing;
-        if (!saveFileByFile(path, name, cut.pending, cut.gone))
+        if (!saveFileByFile(path, name, cut.pending, cut.gone, &mayStay))
             return false;
         notices << fileByFileNotice(block, name, stays);
     }
@@ -1209,6 +1319,15 @@ bool SaveUserSettings(const QString& folder) {
     if (!save.oldStay.isEmpty())
         notices << QStringLiteral("\"%1\" was saved, but not all of its old files could be removed:\n%2")
                        .arg(name, save.oldStay);
+    if (!mayStay.items.isEmpty()) {
+        notices << QStringLiteral(
+                       "\"%1\" was saved, but these bouquet files were left as they were: %2.\nThey "
+                       "may be bouquets of the old set that the saved one no longer has: which "
+                       "files the old set had could not be told, as its list could not be read "
+                       "(%3).\nNothing was removed that was not known to be the old set's; remove "
+                       "those files by hand where they are no longer needed.")
+                       .arg(name, namesShort(mayStay.items), mayStay.why);
+    }
     if (!save.notCarried.isEmpty()) {
         notices << LanguageConstants::kSetFilesUnreadableNotCarried().arg(name) + QLatin1Char('\n') +
                        save.notCarried.join(QLatin1Char('\n'));

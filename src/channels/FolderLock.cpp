@@ -70,10 +70,11 @@ bool isNamed(int fd, const QByteArray& path) {
 enum class Attempt { Taken, Busy, NoLock };
 
 int openLockFile(const QByteArray& path) {
-    int f = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Without waiting: a FIFO under the lock's name would hold a read-only open for ever.
+    int f = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
     // Another user's lock file is locked through a descriptor that only reads it.
     if (f < 0 && errno == EACCES)
-        f = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        f = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     struct stat st;
     if (f >= 0 && (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(f);

@@ -64,10 +64,18 @@ FolderRead::Opened FolderRead::open(const QString& path, QFile& file) {
         return PathBytes::isAbsence(errno) ? Opened::Missing : Opened::Unreadable;
     if (!S_ISREG(st.st_mode))
         return Opened::Missing;
-    const int fd =
-        PathBytes::retried([&] { return ::openat(read->m_fd, item.constData(), O_RDONLY | O_CLOEXEC); });
+    // Without waiting: what is there may have become a FIFO since the look.
+    const int fd = PathBytes::retried(
+        [&] { return ::openat(read->m_fd, item.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
     if (fd < 0)
         return Opened::Unreadable;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // Still the look's regular file where the fstat failed.
+        const bool unreadable = S_ISREG(st.st_mode);
+        ::close(fd);
+        return unreadable ? Opened::Unreadable : Opened::Missing;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return Opened::Unreadable;

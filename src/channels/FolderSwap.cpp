@@ -81,10 +81,26 @@ std::vector<QByteArray> encoded(const QStringList& paths) {
     return out;
 }
 
+// Only a regular file or a folder holds what a flush writes: anything else (a FIFO, a socket, a
+// device carried into a new folder under a second name) is not opened at all, as its open may
+// wait for ever or act on a device. Without waiting, should it become one after the look.
+bool flushable(const struct stat& st) {
+    return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+}
+
 int syncFile(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (::stat(path, &st) != 0)
+        return -1;
+    if (!flushable(st))
+        return 0;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
+    if (::fstat(fd, &st) == 0 && !flushable(st)) {
+        ::close(fd);
+        return 0;
+    }
     const int result = ::fsync(fd);
     const int e = errno;
     ::close(fd);

@@ -11,7 +11,11 @@
 namespace {
 namespace save_cut {
 
-TEST_F(SaveCutTest, EachFileASaveWroteIsKnownByTheHashOfItsBytesWhenTheRecordIsWritten) {
+// A fixture of this file's own: SaveCutTest is a class of each file that includes its header, and
+// one test suite cannot have two.
+class SaveRecordHashesTest : public SaveCutTest {};
+
+TEST_F(SaveRecordHashesTest, EachFileASaveWroteIsKnownByTheHashOfItsBytesWhenTheRecordIsWritten) {
     CUT_IN_CHILD(result, [&]() -> int {
         if (!makeSetOnOwnDisk())
             return kCannotHere;

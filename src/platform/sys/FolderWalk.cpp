@@ -89,10 +89,10 @@ bool removeTree(const QString& path) {
 bool copyFile(const QString& from, const QString& to, QString* why) {
     auto fail = [why](int error) {
         if (why)
-            *why = PathBytes::errorText(error);
+            *why = PathBytes::openErrorText(error);
         return false;
     };
-    const int in = ::open(bytesOf(from).constData(), O_RDONLY | O_CLOEXEC);
+    const int in = PathBytes::openRegular(bytesOf(from));
     if (in < 0)
         return fail(errno);
     const QByteArray target = bytesOf(to);

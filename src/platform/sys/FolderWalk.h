@@ -25,7 +25,8 @@ qsizetype inParallel(const std::vector<QByteArray>& paths, int (*call)(const cha
 bool removeTree(const QString& path);
 
 // Copies the file's bytes to a new file at to (never over one that is there), made as any new
-// file of the user (umask). False, with why in *why (may be null), and no new file, when it cannot.
+// file of the user (umask); a regular file only (PathBytes::openRegular). False, with why in *why
+// (may be null), and no new file, when it cannot.
 bool copyFile(const QString& from, const QString& to, QString* why = nullptr);
 
 // The names of the folder's files (links followed), sorted by name; names that begin with a dot

@@ -289,12 +289,42 @@ bool readAll(int fd, QByteArray* bytes, qint64 limit) {
     return true;
 }
 
+int openRegular(const QByteArray& path) {
+    auto refuse = [](const struct stat& st) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : kNotRegular;
+        return -1;
+    };
+    // The type first, so that no device is opened; without waiting, as what is there may change
+    // between the look and the open.
+    struct stat st;
+    if (retried([&] { return ::stat(path.constData(), &st); }) != 0)
+        return -1;
+    if (!S_ISREG(st.st_mode))
+        return refuse(st);
+    const int fd =
+        retried([&] { return ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = S_ISREG(st.st_mode) ? errno : (S_ISDIR(st.st_mode) ? EISDIR : kNotRegular);
+        ::close(fd);
+        errno = e;
+        return -1;
+    }
+    // Reads of a regular file wait as usual (a network or FUSE file system may take the flag).
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+QString openErrorText(int error) {
+    return error == kNotRegular ? QStringLiteral("not a regular file") : errorText(error);
+}
+
 bool openForReading(QFile& file, const QString& path, QString* why) {
-    const QByteArray p = encode(path);
-    const int fd = retried([&] { return ::open(p.constData(), O_RDONLY | O_CLOEXEC); });
+    const int fd = openRegular(encode(path));
     if (fd < 0) {
         if (why)
-            *why = errorText(errno);
+            *why = openErrorText(errno);
         return false;
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

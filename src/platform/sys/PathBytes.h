@@ -83,8 +83,19 @@ template <class Call> auto retried(Call&& call) -> decltype(call()) {
 // read tried again as retried() does; false with errno set where a read fails.
 bool readAll(int fd, QByteArray* bytes, qint64 limit = -1);
 
-// Opens file at path for reading through a descriptor of its own: for names Qt cannot spell.
-// False, with why the system gives in *why (may be null), when it cannot be opened.
+// Opens path (links followed) for reading where it is a regular file, with no wait: what is none
+// (a FIFO without a writer would hold the open for ever, a device's open may act on the device, a
+// socket cannot be read) is looked at, never opened for a read. -1 with errno set where it fails:
+// EISDIR for a folder, kNotRegular for the rest.
+constexpr int kNotRegular = EINVAL;
+int openRegular(const QByteArray& path);
+// The system's text for why a file could not be opened or read; "not a regular file" for
+// kNotRegular from openRegular().
+QString openErrorText(int error);
+
+// Opens file at path for reading through a descriptor of its own: for names Qt cannot spell. A
+// regular file only, as openRegular() opens it. False, with why in *why (may be null), when it
+// cannot be opened.
 bool openForReading(QFile& file, const QString& path, QString* why = nullptr);
 // Writes all of data to fd, again where a write is cut short or interrupted; false with errno set
 // (ENOSPC where the system writes nothing and gives no reason).
