@@ -992,22 +992,22 @@ void App::StartStopDebugLogging() {
     // A new log never continues an old one.
     if (QFileInfo::exists(path))
         QFile::remove(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The log tells about the receivers: for the user's eyes only, from the moment it exists.
+    const int made = PathBytes::openPrivate(path, O_CREAT | O_TRUNC);
+    if (made < 0)
         return; // logging stays off
-    // The log tells about the receivers: for the user's eyes only.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.close();
+    ::close(made);
     // The receiver and the computer as they are now, when the command was given.
     const QByteArray head = debugLogHead(now).toUtf8();
     pending->write = [path, head, start](const QString& version) {
-        QFile file(path);
-        if (start != g_debugLogStarts || !file.exists() ||
-            !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return; // another start came, or the file went: logging stays off
+        if (start != g_debugLogStarts)
+            return; // another start came
+        const int fd = PathBytes::openPrivate(path, O_TRUNC);
+        if (fd < 0)
+            return; // the file went: logging stays off
         const QByteArray header = head + debugLogVlcLine(version).toUtf8();
-        const bool written = file.write(header) == header.size();
-        file.close();
+        const bool written = PathBytes::writeAll(fd, header.constData(), header.size());
+        ::close(fd);
         if (!written) {
             QFile::remove(path);
             return;

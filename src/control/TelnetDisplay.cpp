@@ -3,6 +3,7 @@
 #include "core/BundleResourcesCursors.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Listbox.h"
 #include "platform/ui/Popup.h"
@@ -13,7 +14,6 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QMenu>
-#include <QSaveFile>
 #include <QStyle>
 #include <QTextCursor>
 
@@ -90,11 +90,8 @@ void centreHorizontally(QWidget* control, int parentWidth) {
 }
 
 bool writeSessionFile(const QString& text, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
+    // A session's log may show what the receiver keeps (logins, keys): the owner's alone.
+    return PathBytes::writeFile(path, text.toUtf8(), nullptr, PathBytes::Access::Private);
 }
 
 void fitQuickCommandHeading(Listbox* list, QWidget* bar, const QList<QWidget*>& right) {

@@ -4,6 +4,7 @@
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
@@ -15,7 +16,6 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QPointer>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -165,11 +165,7 @@ void wPluginInstall::pbClose_Action() {
 }
 
 bool wPluginInstall::saveLogTo(const QString& path) const {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(m_job->logText().toUtf8());
-    return file.commit();
+    return PathBytes::writeFile(path, m_job->logText().toUtf8(), nullptr, PathBytes::Access::Private);
 }
 
 void wPluginInstall::closeEvent(QCloseEvent* e) {

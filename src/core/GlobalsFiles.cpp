@@ -210,14 +210,9 @@ QString m3uText(const QString& url, const QString& title) {
 QString m3uFile(const QString& url, const QString& title) {
     const QString name = QString::number(QDateTime::currentSecsSinceEpoch()) + QStringLiteral(".m3u");
     const QString path = TempFolder() + QLatin1Char('/') + name;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QString();
     // The address may carry the receiver's login: the file is the user's alone, also when it
     // replaces one of the same second.
-    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return QString();
-    if (f.write(m3uText(url, title).toUtf8()) < 0)
+    if (!PathBytes::writeFile(path, m3uText(url, title).toUtf8(), nullptr, PathBytes::Access::Private))
         return QString();
     return path;
 }

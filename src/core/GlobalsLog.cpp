@@ -2,9 +2,9 @@
 
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
+#include "platform/sys/PathBytes.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QMutex>
 #include <QThread>
 
@@ -23,13 +23,11 @@ void WriteToDebugWindow2(const QString& text, bool) {
 void WriteToLogfile(const QString& text) {
     QMutexLocker lock(&debugLogMutex());
     const QString path = state().DebugLogFile;
-    if (path.isEmpty() || !QFile::exists(path))
-        return; // a deleted log file is not created again
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return; // the entry is lost, the caller goes on
-    f.write(text.toUtf8());
-    f.write("\n");
+    if (path.isEmpty())
+        return;
+    // A deleted log file is not made again. Where the write fails the entry is lost, and the
+    // caller goes on.
+    PathBytes::appendPrivate(path, text.toUtf8() + '\n', false);
 }
 
 void WriteWebIFLog(const QString& clientAddress, const QString& action) {

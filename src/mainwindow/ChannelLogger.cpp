@@ -1,10 +1,10 @@
 #include "mainwindow/ChannelLogger.h"
 
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/Timer.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 
-#include <QFile>
 #include <QLocale>
 
 namespace {
@@ -43,12 +43,11 @@ QString ChannelLogger::record(const QString& serviceName, const QString& eventNa
 }
 
 bool ChannelLogger::start(const QString& path, const QDateTime& now) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // What the user watched is for the user's eyes: the log is private from its making, also
+    // in place of a file others could read.
+    if (!PathBytes::writeFile(path, (firstLine(now) + QLatin1Char('\n')).toUtf8(), nullptr,
+                              PathBytes::Access::Private))
         return false;
-    if (f.write((firstLine(now) + QLatin1Char('\n')).toUtf8()) < 0)
-        return false;
-    f.close();
     ChannelLogFile = path;
     m_timer->setMode(Timer::ModeMultiple);
     return true;
@@ -105,14 +104,10 @@ bool ChannelLogger::logAnswer(const QString& serviceName, const QString& eventNa
         return false;
     LastLogEvent = eventName;
     const auto clean = [](const QString& v) { return v == QLatin1String("not!found") ? QString() : v; };
-    QFile f(ChannelLogFile);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        return false;
     const QString text =
         record(clean(serviceName), eventName, clean(description), clean(extended), now) + QLatin1Char('\n');
     // Records are UTF-8 like the first line, so the whole file reads in one encoding.
-    const bool ok = f.write(text.toUtf8()) >= 0;
-    f.close();
+    const bool ok = PathBytes::appendPrivate(ChannelLogFile, text.toUtf8(), true);
     if (ok)
         emit recordWritten();
     return ok;

@@ -1,10 +1,10 @@
 #include "receiver/BoxProfileFile.h"
 
 #include "core/LanguageConstants.h"
+#include "platform/sys/PathBytes.h"
 #include "receiver/BoxesPrefs.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace BoxProfileFile {
 
@@ -17,23 +17,9 @@ QString Extension() {
 }
 
 bool Write(const QString& path, const QString& text, QString* error) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
     // The profiles hold the receivers' passwords: readable by the user alone, also where an
     // older export was readable by all.
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = text.toUtf8();
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    return true;
+    return PathBytes::writeFile(path, text.toUtf8(), error, PathBytes::Access::Private);
 }
 
 std::optional<QString> Read(const QString& path) {

@@ -1,13 +1,13 @@
 #include "receiver/ReceiverCertificates.h"
 
 #include "core/LanguageConstants.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
-#include <QSaveFile>
 #include <QSet>
 
 namespace ReceiverCertificates {
@@ -43,12 +43,7 @@ void load(Store& s) {
 
 // Caller holds the mutex. Written under a temporary name and swapped in.
 void save(Store& s) {
-    QSaveFile f(s.file);
-    if (!f.open(QIODevice::WriteOnly))
-        return;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(QJsonDocument(s.pins).toJson());
-    f.commit();
+    PathBytes::writeFile(s.file, QJsonDocument(s.pins).toJson(), nullptr, PathBytes::Access::Private);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Desktop.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/GroupBox.h"
@@ -23,27 +24,12 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QUrl>
-
-#include <cstdio>
 
 namespace L = LanguageConstants;
 
 namespace {
-// Written aside and swapped in, readable by the owner alone (it may carry the viewers' login).
-bool writePrivately(const QString& path, const QByteArray& data) {
-    QTemporaryFile tmp(path + QStringLiteral(".XXXXXX"));
-    if (!tmp.open() || tmp.write(data) != data.size() || !tmp.flush())
-        return false;
-    if (::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return false;
-    tmp.setAutoRemove(false);
-    return true;
-}
-
 // The Streaming page's current value of a control, else its stored value.
 QString streamingSetting(const QString& name, const QString& def) {
     if (const auto& control = Globals::hooks().prefsControl) {
@@ -237,7 +223,9 @@ void wStreamURL::SendUrlByEmail() {
 
 void wStreamURL::pbExport_Action() {
     const QString path = QDir(desktopFolder()).filePath(QStringLiteral("Veltrano_Stream.m3u"));
-    if (!writePrivately(path, StreamAddress::playlist(m_address))) {
+    // Readable by the owner alone: it may carry the viewers' login.
+    if (!PathBytes::writeFile(path, StreamAddress::playlist(m_address), nullptr,
+                              PathBytes::Access::Private)) {
         message(QStringLiteral("Error writing file."));
         return;
     }

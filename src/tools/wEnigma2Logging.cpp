@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QLocale>
-#include <QSaveFile>
 #include <QScrollBar>
 
 #include <utility>
@@ -16,6 +15,7 @@
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsLog.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
@@ -282,10 +282,7 @@ void wEnigma2Logging::DoSave() {
         this, Globals::SafeFileName(Dreambox::state().BoxName + QStringLiteral("_e2-log.txt")));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    const QByteArray bytes = taE2log->Text().toUtf8();
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-        file.commit();
+    PathBytes::writeFile(path, taE2log->Text().toUtf8(), nullptr, PathBytes::Access::Private);
 }
 
 void wEnigma2Logging::closeEvent(QCloseEvent* e) {

@@ -6,7 +6,6 @@
 #include <QFileDialog>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTextBlock>
 
 #include "core/LanguageConstants.h"
@@ -16,6 +15,7 @@
 #include "ui/EditFieldQNL.h"
 #include "ui/wFindText.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/sys/PathBytes.h"
 
 using namespace Placement;
 
@@ -87,11 +87,8 @@ bool wEditFieldOnly::eventFilter(QObject* o, QEvent* e) {
 }
 
 bool wEditFieldOnly::writeTo(const QString& path) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(EditField1->Text().toUtf8());
-    return f.commit();
+    // The window shows logs (a conversion's, ffmpeg's): kept for the owner's eyes.
+    return PathBytes::writeFile(path, EditField1->Text().toUtf8(), nullptr, PathBytes::Access::Private);
 }
 
 void wEditFieldOnly::doSaveAs() {

@@ -1,6 +1,7 @@
 #include "webif/WebCertificate.h"
 
 #include "core/QuarnPrefs.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <qt6keychain/keychain.h>
 
 #include <openssl/bn.h>
@@ -104,12 +104,7 @@ bool make(const QStringList& addresses, const QByteArray& passPhrase, QByteArray
 }
 
 bool writePrivate(const QString& path, const QByteArray& data) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return f.write(data) == data.size() && f.commit() &&
-           QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return PathBytes::writeFile(path, data, nullptr, PathBytes::Access::Private);
 }
 
 Identity read(const QByteArray& passPhrase) {

@@ -1,13 +1,13 @@
 #include "webif/WebIfLog.h"
 
 #include "platform/sys/OwnedThreads.h"
+#include "platform/sys/PathBytes.h"
 #include "core/GlobalsFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSaveFile>
 #include <QThreadPool>
 
 namespace WebIfLog {
@@ -51,12 +51,7 @@ QMutex& fileLock() {
 
 bool writePrivate(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(bytes);
-    return f.commit();
+    return PathBytes::writeFile(path, bytes, nullptr, PathBytes::Access::Private);
 }
 
 namespace {

@@ -358,7 +358,28 @@ bool makePath(const QString& path) {
     return true;
 }
 
-SaveFile::SaveFile(const QString& path) : m_target(encode(path)) {
+OpenCall& openCall() {
+    static OpenCall call = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); };
+    return call;
+}
+
+int openPrivate(const QString& path, int flags) {
+    const QByteArray p = encode(path);
+    return retried([&] { return openCall()(p.constData(), flags | O_WRONLY | O_CLOEXEC, 0600); });
+}
+
+bool appendPrivate(const QString& path, const QByteArray& bytes, bool create) {
+    const int fd = openPrivate(path, O_APPEND | (create ? O_CREAT : 0));
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, bytes.constData(), bytes.size());
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return written;
+}
+
+SaveFile::SaveFile(const QString& path, Access access) : m_target(encode(path)), m_access(access) {
     // A link is followed to the file it names, also one that is not there yet (which the save
     // then makes); a loop of links is replaced as a name of its own.
     QByteArray at = m_target;
@@ -409,11 +430,13 @@ bool SaveFile::open() {
     const bool replacing = !m_loop && retried([&] { return ::stat(m_target.constData(), &old); }) == 0;
     if (!m_loop && !replacing && !isAbsence(errno))
         return fail(errno);
+    const bool shared = m_access == Access::Shared;
     while (m_fd < 0) {
         const QByteArray temp = folder + '.' + name + '.' +
                                 QByteArray::number(QRandomGenerator::global()->generate() % 2176782336u, 36);
         // Until it has the old file's mode, the new one is the owner's alone.
-        m_fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
+        m_fd = openCall()(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          shared && !replacing ? 0666 : 0600);
         if (m_fd < 0 && errno != EEXIST)
             return fail(errno);
         if (m_fd >= 0)
@@ -421,7 +444,7 @@ bool SaveFile::open() {
     }
     // Some file systems hold no modes and refuse to set one (vfat with showexec, some network
     // shares): the file is written all the same.
-    if (replacing)
+    if (shared && replacing)
         (void)::fchmod(m_fd, old.st_mode & 07777);
     return true;
 }
@@ -489,8 +512,8 @@ void SaveFile::cancel() {
     }
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes, QString* why) {
-    SaveFile file(path);
+bool writeFile(const QString& path, const QByteArray& bytes, QString* why, Access access) {
+    SaveFile file(path, access);
     if (file.open() && file.write(bytes) && file.commit())
         return true;
     if (why)

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include <sys/types.h>
+
 class QFile;
 struct stat;
 
@@ -112,16 +114,35 @@ QString nameRefusal(const QString& name, const QString& why);
 // a folder then, else false with errno set.
 bool makePath(const QString& path);
 
+// Who may read a file that is written. Private: a file that holds a secret or a log is the
+// owner's alone (0600) from the moment it exists, also where it replaces one that others could
+// read. Made wider and narrowed afterwards, it could be opened in between by another user, who
+// would keep reading through that descriptor what is written after.
+enum class Access { Shared, Private };
+
+// Opens path for writing, with O_CLOEXEC and the flags given (O_CREAT, O_EXCL, O_TRUNC, O_APPEND,
+// O_NOFOLLOW as wanted), an interrupted open made again as retried() does. A file it makes is
+// the owner's alone (0600) from its making. The descriptor, or -1 with errno set.
+int openPrivate(const QString& path, int flags);
+// Appends bytes to the private file at path (a log) in one write; where it is missing, it is made
+// (0600) when create, else nothing is written. False with errno set.
+bool appendPrivate(const QString& path, const QByteArray& bytes, bool create);
+
+// The call that opens every file a SaveFile or openPrivate() makes: open(2). Tests put one of
+// their own in its place, to look at each file the moment it is made.
+using OpenCall = int (*)(const char* path, int flags, mode_t mode);
+OpenCall& openCall();
+
 // A file written under a hidden temporary name beside path and renamed over it by commit(), as
 // QSaveFile does, but for names Qt cannot spell: the old file stays until the new one is complete.
 // A new file gets 0666 less the umask, one that replaces another keeps that one's permissions
-// where the file system takes them (else the owner's alone); a link is followed to its file, also
-// to one that is missing. open() fails where the file or a link on the way cannot be looked at
-// otherwise than as absent: the file's rights, or where a link leads, are not known. Removed again
-// unless committed.
+// where the file system takes them (else the owner's alone); a Private one is 0600 from the
+// temporary's making, whatever it replaces. A link is followed to its file, also to one that is
+// missing. open() fails where the file or a link on the way cannot be looked at otherwise than as
+// absent: the file's rights, or where a link leads, are not known. Removed again unless committed.
 class SaveFile {
 public:
-    explicit SaveFile(const QString& path);
+    explicit SaveFile(const QString& path, Access access = Access::Shared);
     ~SaveFile();
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
@@ -141,6 +162,7 @@ private:
 
     QByteArray m_target;
     QByteArray m_temp;
+    Access m_access;
     // Why the path, or a link on the way to its file, could not be looked at; 0 where it could.
     int m_lookError = 0;
     // The path is a loop of links: no file is there to replace.
@@ -151,6 +173,7 @@ private:
 };
 
 // Writes a whole file through a SaveFile; false with why in *why (may be null).
-bool writeFile(const QString& path, const QByteArray& bytes, QString* why = nullptr);
+bool writeFile(const QString& path, const QByteArray& bytes, QString* why = nullptr,
+               Access access = Access::Shared);
 
 } // namespace PathBytes

@@ -1,0 +1,155 @@
+// Files that hold a secret or a log: the owner's alone from the moment each file, the temporary of
+// a save included, is made, under a umask that takes nothing away.
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
+#include "support/MadeFiles.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class PathBytesPrivate : public ::testing::Test {
+public:
+    void TearDown() override { FolderWalk::removeTree(dir.path()); }
+    QString at(const QByteArray& name) const { return dir.path() + '/' + PathBytes::decode(name); }
+    static QByteArray content(const QString& path) {
+        QFile f;
+        return PathBytes::openForReading(f, path) ? f.readAll() : QByteArray("<missing>");
+    }
+    static int modeOf(const QString& path) {
+        struct stat st {};
+        return PathBytes::linkStat(path, &st) ? int(st.st_mode & 07777) : -1;
+    }
+    void put(const QByteArray& name, const QByteArray& bytes, mode_t mode) const {
+        ASSERT_TRUE(PathBytes::writeFile(at(name), bytes));
+        ASSERT_EQ(::chmod(PathBytes::encode(at(name)).constData(), mode), 0);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(PathBytesPrivate, EveryFileIsTheOwnersAloneFromItsMaking) {
+    struct Case {
+        const char* what;
+        // What is in the folder before, and the write.
+        std::function<void(PathBytesPrivate&)> before;
+        std::function<bool(PathBytesPrivate&)> write;
+        QByteArray file;
+        QByteArray expected;
+        int mode;
+        // How many files the write makes (the temporary of a save, or the file itself).
+        int made;
+    };
+    const Case cases[] = {
+        {"a new file",
+         {},
+         [](PathBytesPrivate& t) {
+             return PathBytes::writeFile(t.at("secret\xe9"), "pw\n", nullptr, PathBytes::Access::Private);
+         },
+         "secret\xe9",
+         "pw\n",
+         0600,
+         1},
+        {"in place of one that all could read", [](PathBytesPrivate& t) { t.put("secret", "old", 0644); },
+         [](PathBytesPrivate& t) {
+             return PathBytes::writeFile(t.at("secret"), "new", nullptr, PathBytes::Access::Private);
+         },
+         "secret", "new", 0600, 1},
+        {"a log begun",
+         {},
+         [](PathBytesPrivate& t) { return PathBytes::appendPrivate(t.at("log"), "a\n", true); },
+         "log",
+         "a\n",
+         0600,
+         1},
+        {"a log gone on with", [](PathBytesPrivate& t) { t.put("log", "a\n", 0600); },
+         [](PathBytesPrivate& t) { return PathBytes::appendPrivate(t.at("log"), "b\n", false); }, "log",
+         "a\nb\n", 0600, 0},
+        {"a file opened to be made",
+         {},
+         [](PathBytesPrivate& t) {
+             const int fd = PathBytes::openPrivate(t.at("new"), O_CREAT | O_EXCL | O_NOFOLLOW);
+             const bool written = fd >= 0 && PathBytes::writeAll(fd, "x", 1);
+             return ::close(fd) == 0 && written;
+         },
+         "new",
+         "x",
+         0600,
+         1},
+        // A shared save: made for the owner, then given the old file's rights.
+        {"shared, in place of one that all could read",
+         [](PathBytesPrivate& t) { t.put("shared", "old", 0644); },
+         [](PathBytesPrivate& t) { return PathBytes::writeFile(t.at("shared"), "new"); }, "shared", "new",
+         0644, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FolderWalk::removeTree(dir.path());
+        ASSERT_TRUE(PathBytes::makePath(dir.path()));
+        if (c.before)
+            c.before(*this);
+        MadeFiles made(dir.path());
+        ASSERT_TRUE(made.watching());
+        ASSERT_TRUE(c.write(*this));
+        const QList<MadeFiles::File> files = made.take();
+        EXPECT_EQ(files.size(), c.made);
+        for (const MadeFiles::File& f : files) {
+            SCOPED_TRACE(f.name.toStdString());
+            EXPECT_EQ(MadeFiles::octal(f.asked), "600");
+            EXPECT_EQ(MadeFiles::octal(f.atMaking), "600");
+        }
+        EXPECT_EQ(content(at(c.file)), c.expected);
+        EXPECT_EQ(modeOf(at(c.file)), c.mode);
+        EXPECT_EQ(PathBytes::list(dir.path()).size(), 1) << "a temporary was left";
+    }
+}
+
+// Through a link the file it names is written, and the temporary made beside that file.
+TEST_F(PathBytesPrivate, ALinkIsFollowedToItsFile) {
+    ASSERT_TRUE(PathBytes::makePath(at("real")));
+    put("real/key.pem", "old", 0644);
+    ASSERT_EQ(::symlink("real/key.pem", PathBytes::encode(at("key.pem")).constData()), 0);
+    MadeFiles made(at("real"));
+    ASSERT_TRUE(PathBytes::writeFile(at("key.pem"), "new key", nullptr, PathBytes::Access::Private));
+    const QList<MadeFiles::File> files = made.take();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(MadeFiles::octal(files[0].atMaking), "600");
+    struct stat st {};
+    ASSERT_TRUE(PathBytes::linkStat(at("key.pem"), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(content(at("real/key.pem")), "new key");
+    EXPECT_EQ(modeOf(at("real/key.pem")), 0600);
+}
+
+// A write that fails or is given up loses nothing: the old file stays as it was, and no
+// temporary is left; a log that went is not made again.
+TEST_F(PathBytesPrivate, AFailedWriteLosesNothing) {
+    put("secret", "old", 0640);
+    {
+        PathBytes::SaveFile out(at("secret"), PathBytes::Access::Private);
+        ASSERT_TRUE(out.open());
+        ASSERT_TRUE(out.write("half"));
+    }
+    EXPECT_EQ(content(at("secret")), "old");
+    EXPECT_EQ(modeOf(at("secret")), 0640);
+    EXPECT_EQ(PathBytes::list(dir.path()), QStringList{"secret"});
+
+    QString why;
+    EXPECT_FALSE(PathBytes::writeFile(at("missing/secret"), "x", &why, PathBytes::Access::Private));
+    EXPECT_EQ(why, PathBytes::errorText(ENOENT));
+
+    const bool appended = PathBytes::appendPrivate(at("gone.log"), "lost\n", false);
+    const int error = errno;
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_FALSE(PathBytes::exists(at("gone.log")));
+}
+
+} // namespace
