@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 
 #include <functional>
@@ -220,6 +222,61 @@ TEST(TextAreaModel, TheUndoRecordHoldsTheLineFeedTheTextGot) {
     ASSERT_EQ(field->historyCount(), 1);
     EXPECT_EQ(field->historyItem(0)->GetAfterAddedText(), "\nc");
     EXPECT_EQ(field->Text(), "A\ncB");
+}
+
+// Runs a command of the area's own menu, as a right click and a choice in it do.
+void menuCommand(TextArea* area, const QString& name) {
+    const QPoint at(5, 5);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, area->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(area->viewport(), &e);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* command = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->objectName() == name)
+            command = a;
+    ASSERT_NE(command, nullptr) << name.toStdString();
+    EXPECT_TRUE(command->isEnabled()) << name.toStdString();
+    menu->close();
+    command->trigger();
+}
+
+// The area's menu and a drop from another program change the text as its keys do: what was given
+// or dropped keeps its characters, and undo puts back the very text.
+TEST(TextAreaModel, TheMenuAndADropFromOutsideKeepTheCharactersGiven) {
+    Shown s = showArea(false);
+    TextArea* area = s.area;
+    const QString given = "A" + QString(kParaSep) + "B";
+    area->setText(given);
+    area->select(1, 1);
+    menuCommand(area, "edit-cut");
+    EXPECT_EQ(area->Text(), "AB");
+    EXPECT_EQ(QApplication::clipboard()->text(), QString(kParaSep));
+    menuCommand(area, "edit-undo");
+    EXPECT_EQ(area->Text(), given);
+    menuCommand(area, "edit-redo");
+    EXPECT_EQ(area->Text(), "AB");
+    area->setSelStart(2);
+    menuCommand(area, "edit-paste");
+    EXPECT_EQ(area->Text(), "AB" + QString(kParaSep));
+    area->select(0, 1);
+    menuCommand(area, "edit-delete");
+    EXPECT_EQ(area->Text(), "B" + QString(kParaSep));
+    menuCommand(area, "edit-undo");
+    EXPECT_EQ(area->Text(), "AB" + QString(kParaSep));
+
+    area->setText(given);
+    QMimeData dragged;
+    dragged.setText("x" + QString(kFrameStart) + "\r\ny");
+    // As a drag from another program comes in and lets go.
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area->viewport(), &drop);
+    EXPECT_EQ(area->Text(), "x" + QString(kFrameStart) + "\ny" + given) << shown(area->Text()).toStdString();
+    undo();
+    EXPECT_EQ(area->Text(), given);
 }
 
 TEST(TextAreaModel, SeededSequencesOfKeysAndCallsMatchTheModel) {
