@@ -1,6 +1,6 @@
 #include "FuzzTarget.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -118,7 +118,8 @@ void initialize() {
         static int argc = 1;
         static char name[] = "veltrano-fuzz";
         static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
+        // A widget application, offscreen: a target may drive a control with the user's keys.
+        new QApplication(argc, argv);
     }
     // Nothing asks or shows anything; satellites come from what a target puts in.
     BouquetsModule::setHost(nullptr);

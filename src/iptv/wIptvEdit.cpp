@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QPointer>
 
+#include <algorithm>
+
 #include "core/BundleResourcesPictures.h"
 #include "core/GlobalsFiles.h"
 #include "core/LanguageConstants.h"
@@ -14,8 +16,8 @@
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
-#include "platform/ui/DragItem.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DragItem.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Placement.h"
@@ -34,10 +36,45 @@ namespace {
 
 QPointer<wIptvEdit> g_iptvEdit;
 
-QString withoutLineBreaks(QString text) {
-    text.remove(QLatin1Char('\n'));
-    text.remove(QLatin1Char('\r'));
+// The line breaks a field of one line takes from the user: every kind a text can hold. What the
+// program loads keeps all but line feeds and returns, so an unedited channel stays as it was.
+bool breaksLine(QChar c, bool fromUser) {
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\r':
+        return true;
+    case 0x0B: // vertical tab
+    case 0x0C: // form feed
+    case 0x85: // next line
+    case 0x2028:
+    case 0x2029:
+        return fromUser;
+    default:
+        return false;
+    }
+}
+
+bool hasLineBreaks(const QString& text, bool fromUser) {
+    return std::any_of(text.cbegin(), text.cend(), [fromUser](QChar c) { return breaksLine(c, fromUser); });
+}
+
+QString withoutLineBreaks(QString text, bool fromUser) {
+    text.removeIf([fromUser](QChar c) { return breaksLine(c, fromUser); });
     return text;
+}
+
+// Trims a field in place; the caret stays by the characters it stood by.
+template <class Field> void trimInPlace(Field* field) {
+    const QString text = field->Text();
+    const QString trimmed = text.trimmed();
+    if (trimmed == text)
+        return;
+    qsizetype lead = 0;
+    while (lead < text.size() && text.at(lead).isSpace())
+        ++lead;
+    const int caret = field->SelStart();
+    field->setText(trimmed);
+    field->setSelStart(int(qBound(qsizetype(0), caret - lead, trimmed.size())));
 }
 
 } // namespace
@@ -46,8 +83,9 @@ QString withoutLineBreaks(QString text) {
 
 QString IptvStreamField::convertedPaste(const QString& text) {
     QString t = text.trimmed();
-    for (const auto& [tag, option] : {std::pair{"<playpath>", " playpath="}, std::pair{"<pageUrl>", " pageUrl="},
-                                      std::pair{"<swfUrl>", " swfUrl="}}) {
+    for (const auto& [tag, option] :
+         {std::pair{"<playpath>", " playpath="}, std::pair{"<pageUrl>", " pageUrl="},
+          std::pair{"<swfUrl>", " swfUrl="}}) {
         const qsizetype at = t.indexOf(QLatin1String(tag), 0, Qt::CaseInsensitive);
         if (at >= 0)
             t.replace(at, qsizetype(qstrlen(tag)), QLatin1String(option));
@@ -57,7 +95,7 @@ QString IptvStreamField::convertedPaste(const QString& text) {
 
 void IptvStreamField::insertFromMimeData(const QMimeData* source) {
     if (source && source->hasText())
-        insertPlainText(convertedPaste(source->text()));
+        pasteText(convertedPaste(source->text()));
 }
 
 // ---- the window ----
@@ -191,24 +229,11 @@ wIptvEdit::wIptvEdit(QWidget* parent) : ResizeableSheetWindow(parent, parent ? Q
 
     plainText({taServiceReference, tfName, tfStream, bbTV, bbRadio, bbBoxTest, bbStreamToVlc});
     connect(taServiceReference, &TextArea::TextChange, this, &wIptvEdit::referenceChanged);
-    connect(taServiceReference, &TextArea::LostFocus, this, [this] {
-        const QString t = taServiceReference->Text().trimmed();
-        if (t != taServiceReference->Text())
-            taServiceReference->setText(t);
-        CreateFromServiceRef();
-    });
+    connect(taServiceReference, &TextArea::LostFocus, this, [this] { fieldDone(taServiceReference); });
     connect(tfName, &TextField::TextChange, this, &wIptvEdit::nameChanged);
-    connect(tfName, &TextField::LostFocus, this, [this] {
-        const QString t = tfName->Text().trimmed();
-        if (t != tfName->Text())
-            tfName->setText(t);
-    });
+    connect(tfName, &TextField::LostFocus, this, [this] { fieldDone(tfName); });
     connect(tfStream, &TextArea::TextChange, this, &wIptvEdit::streamChanged);
-    connect(tfStream, &TextArea::LostFocus, this, [this] {
-        const QString t = tfStream->Text().trimmed();
-        if (t != tfStream->Text())
-            tfStream->setText(t);
-    });
+    connect(tfStream, &TextArea::LostFocus, this, [this] { fieldDone(tfStream); });
     connect(tfStream, &TextArea::GotFocus, this, [this] { tfStream->selectAll(); });
     for (QWidget* field : {static_cast<QWidget*>(taServiceReference), static_cast<QWidget*>(tfName),
                            static_cast<QWidget*>(tfStream)})
@@ -223,10 +248,14 @@ wIptvEdit::wIptvEdit(QWidget* parent) : ResizeableSheetWindow(parent, parent ? Q
 }
 
 void wIptvEdit::fieldKeys(QWidget* field) {
-    // Return, Enter and Escape end the editing and type nothing.
-    const auto keys = [this](const QString& key) {
-        if (key == QLatin1String("\r") || key == QLatin1String("\x03") || key == QLatin1String("\x1b") ||
-            key == QLatin1String("\n")) {
+    // Return and Enter, with any modifier, end the editing of the field and type nothing; the
+    // focus stays, so what is typed next goes on in the field. Escape leaves the field.
+    const auto keys = [this, field](const QString& key) {
+        if (key == QLatin1String("\r") || key == QLatin1String("\x03") || key == QLatin1String("\n")) {
+            fieldDone(field);
+            return true;
+        }
+        if (key == QLatin1String("\x1b")) {
             endEditing();
             return true;
         }
@@ -238,6 +267,17 @@ void wIptvEdit::fieldKeys(QWidget* field) {
         line->onKeyDown = keys;
 }
 
+void wIptvEdit::fieldDone(QWidget* field) {
+    if (field == taServiceReference) {
+        trimInPlace(taServiceReference);
+        CreateFromServiceRef();
+    } else if (field == tfName) {
+        trimInPlace(tfName);
+    } else if (field == tfStream) {
+        trimInPlace(tfStream);
+    }
+}
+
 void wIptvEdit::endEditing() {
     if (QWidget* f = focusWidget())
         f->clearFocus();
@@ -247,7 +287,8 @@ void wIptvEdit::endEditing() {
 QString wIptvEdit::buildReference(const QString& type, const QString& address, const QString& name) {
     QString encoded = address;
     encoded.replace(QLatin1Char(':'), QStringLiteral("%3a"));
-    return QStringLiteral("4097:0:") + type + QStringLiteral(":0:0:0:0:0:0:0:") + encoded + QLatin1Char(':') + name;
+    return QStringLiteral("4097:0:") + type + QStringLiteral(":0:0:0:0:0:0:0:") + encoded + QLatin1Char(':') +
+           name;
 }
 
 void wIptvEdit::init(const QString& reference, bool create) {
@@ -285,7 +326,9 @@ void wIptvEdit::CreateFromServiceRef() {
 void wIptvEdit::CreatesRef() {
     if (m_loading)
         return;
-    const QString type = bbTV->Value() ? QStringLiteral("1") : bbRadio->Value() ? QStringLiteral("2") : QStringLiteral("0");
+    const QString type = bbTV->Value()      ? QStringLiteral("1")
+                         : bbRadio->Value() ? QStringLiteral("2")
+                                            : QStringLiteral("0");
     m_loading = true;
     taServiceReference->setText(buildReference(type, tfStream->Text(), tfName->Text()));
     m_loading = false;
@@ -297,11 +340,12 @@ void wIptvEdit::referenceChanged() {
 
 void wIptvEdit::nameChanged() {
     QString t = tfName->Text();
-    if (t.contains(QLatin1Char(':')) || t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r'))) {
+    const bool fromUser = !m_loading;
+    if (t.contains(QLatin1Char(':')) || hasLineBreaks(t, fromUser)) {
         t.remove(QLatin1Char(':'));
-        const bool breaks = t.contains(QLatin1Char('\n')) || t.contains(QLatin1Char('\r'));
+        const bool breaks = hasLineBreaks(t, fromUser);
         const int cursor = tfName->cursorPosition();
-        tfName->setText(withoutLineBreaks(t));
+        tfName->setText(withoutLineBreaks(t, fromUser));
         tfName->setCursorPosition(breaks ? 0 : qMin(cursor, int(tfName->Text().size())));
         return; // the change of setText rebuilt the reference
     }
@@ -318,10 +362,11 @@ void wIptvEdit::removeLineBreaks(QWidget* field) {
     if (!area)
         return;
     const QString t = area->Text();
-    if (!t.contains(QLatin1Char('\n')) && !t.contains(QLatin1Char('\r')))
+    const bool fromUser = !m_loading;
+    if (!hasLineBreaks(t, fromUser))
         return;
     const bool loading = std::exchange(m_loading, true);
-    area->setText(withoutLineBreaks(t));
+    area->setText(withoutLineBreaks(t, fromUser));
     area->setSelStart(0);
     m_loading = loading;
 }

@@ -19,6 +19,8 @@ class ccOkCancel;
 
 // The stream address field: pasted text is trimmed and an rtmp page's "<playpath>",
 // "<pageUrl>" and "<swfUrl>" become rtmpdump's options. The clipboard itself is left alone.
+// The address, the reference and the name hold one line: a line break the user types or puts in
+// (LF, CR, VT, FF, NEL, U+2028, U+2029) never goes in.
 class IptvStreamField : public TextArea {
     Q_OBJECT
 public:
@@ -84,6 +86,9 @@ public:
     bool Event_KeyDown(const QString& key);
     // Takes the focus from the fields (their trimming runs).
     void endEditing();
+    // The editing of a field ends with the focus kept: it is trimmed, and a reference is read
+    // into the other fields.
+    void fieldDone(QWidget* field);
 
     // The editor's form of a reference: "4097:0:" type ":0:0:0:0:0:0:0:" address (":" as
     // "%3a") ":" name.

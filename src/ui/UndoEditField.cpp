@@ -5,10 +5,8 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QTextBlock>
 
 #include "core/LanguageConstants.h"
-#include "platform/sys/Keyboard.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/MenuCommands.h"
@@ -31,35 +29,110 @@ UndoEditField::UndoEditField(QWidget* parent) : TextArea(parent) {
 UndoEditField::~UndoEditField() = default;
 
 void UndoEditField::setText(const QString& text) {
-    m_quiet = true;
+    // The program's text: the history ends (Event_HistoryEnds).
     TextArea::setText(text);
-    m_quiet = false;
+}
+
+// ---- recording ----
+qint32 UndoEditField::kindOf(const UserEdit& e) {
+    switch (e.source) {
+    case UserEdit::Typed: {
+        bool added = false;
+        for (const UserEdit::Part& part : e.parts)
+            added = added || !part.inserted.isEmpty();
+        return added ? UndoAction::Typing : e.backward ? UndoAction::Backspace : UndoAction::ForwardDelete;
+    }
+    case UserEdit::Pasted:
+        return UndoAction::Paste;
+    case UserEdit::Cut:
+        return UndoAction::Cut;
+    case UserEdit::Cleared:
+        return UndoAction::Clear;
+    case UserEdit::Moved:
+    case UserEdit::DraggedAway:
+        return UndoAction::DragMove;
+    case UserEdit::Copied:
+        return UndoAction::DragCopy;
+    }
+    return UndoAction::Typing;
+}
+
+void UndoEditField::Event_UserEdit(const UserEdit& e) {
+    if (isReadOnly() || e.parts.isEmpty())
+        return;
+    // A typed key at the end of an open typing record joins it; Backspace there takes back what
+    // it typed.
+    UndoAction* top = GetActionToUndo();
+    if (e.source == UserEdit::Typed && top && top->GetID() == UndoAction::Typing && !top->GetComplete() &&
+        e.parts.size() == 1 && e.selLength == 0) {
+        const UserEdit::Part& p = e.parts.first();
+        const qsizetype end = top->GetAfterSelStart();
+        if (p.removed.isEmpty() && p.at == end) {
+            top->AddOneAfterChar(p.inserted);
+            top->SetAfterTextLength(TextLength());
+            return;
+        }
+        if (p.inserted.isEmpty() && p.at + p.removed.size() == end &&
+            top->GetAfterAddedText().endsWith(p.removed)) {
+            for (qsizetype i = 0; i < p.removed.size(); ++i)
+                top->RemoveLastAfterChar();
+            top->SetAfterTextLength(TextLength());
+            return;
+        }
+    }
+    // Any other edit is a record of its own, and typing after it starts a new one.
+    EndTypingAction();
+    StartAction(kindOf(e), e);
+    EndAction();
+}
+
+void UndoEditField::Event_HistoryEnds() {
     m_history.clear();
     m_current.reset();
     m_lastAction = 0;
 }
 
-// ---- recording ----
-void UndoEditField::StartAction(qint32 kind) {
+void UndoEditField::StartAction(qint32 kind, const UserEdit& e) {
     m_current = std::make_unique<UndoAction>();
-    m_current->SetID(kind);
-    m_current->SetBeforeSelStart(SelStart());
-    m_current->SetBeforeSelLength(SelLength());
-    m_current->SetBeforeRemovedText(SelText());
-    m_current->SetBeforeTextLength(TextLength());
+    UndoAction& a = *m_current;
+    a.SetID(kind);
+    a.SetBeforeSelStart(e.selStart);
+    a.SetBeforeSelLength(e.selLength);
+    qsizetype grown = 0;
+    for (const UserEdit::Part& part : e.parts)
+        grown += part.inserted.size() - part.removed.size();
+    a.SetBeforeTextLength(qint32(TextLength() - grown));
+    a.SetAfterTextLength(TextLength());
+    a.SetAfterSelLength(kind == UndoAction::Typing ? 0 : e.afterLength);
+    const UserEdit::Part& first = e.parts.first();
+    switch (kind) {
+    case UndoAction::Typing:
+        // Collected key by key: the caret after it moves with each character.
+        a.SetBeforeRemovedText(first.removed);
+        a.SetAfterSelStart(qint32(first.at));
+        a.AddOneAfterChar(first.inserted);
+        break;
+    case UndoAction::DragMove:
+    case UndoAction::DragCopy: {
+        // The dragged selection, which a move takes away and puts in again elsewhere.
+        const QString moved = e.source == UserEdit::Copied ? first.inserted : first.removed;
+        a.SetBeforeRemovedText(moved);
+        a.SetAfterSelStart(e.afterStart);
+        a.SetAfterAddedText(e.source == UserEdit::DraggedAway ? QString() : moved);
+        break;
+    }
+    default:
+        a.SetBeforeRemovedText(first.removed);
+        a.SetAfterSelStart(e.afterStart);
+        if (WasTextAddedByAction(&a))
+            a.SetAfterAddedText(first.inserted);
+        break;
+    }
 }
 
-void UndoEditField::EndAction(qint32) {
+void UndoEditField::EndAction() {
     if (!m_current)
         return;
-    UndoAction& a = *m_current;
-    a.SetAfterSelStart(SelStart());
-    a.SetAfterSelLength(a.GetID() == UndoAction::Typing ? 0 : SelLength());
-    a.SetAfterTextLength(TextLength());
-    if (a.GetID() == UndoAction::DragMove && Keyboard::optionKey())
-        a.SetID(UndoAction::DragCopy);
-    if (a.GetID() != UndoAction::Typing && WasTextAddedByAction(&a))
-        a.SetAfterAddedText(GetAddedText(&a));
     while (m_history.size() > m_lastAction)
         m_history.removeLast();
     m_history.append(std::shared_ptr<UndoAction>(m_current.release()));
@@ -76,13 +149,6 @@ bool UndoEditField::WasTextAddedByAction(const UndoAction* a) {
     default:
         return true;
     }
-}
-
-QString UndoEditField::GetAddedText(const UndoAction* a) const {
-    if (a->GetID() == UndoAction::DragMove || a->GetID() == UndoAction::DragCopy)
-        return a->GetBeforeRemovedText();
-    const int n = TextLength() - a->GetBeforeTextLength() + a->GetBeforeSelLength();
-    return Text().mid(a->GetBeforeSelStart(), qMax(0, n));
 }
 
 UndoAction* UndoEditField::GetActionToUndo() const {
@@ -151,52 +217,12 @@ bool UndoEditField::Event_KeyDown(const QString& key) {
 }
 
 bool UndoEditField::HandleKeydown(const QString& key) {
+    // What a key does to the text is recorded from the change it makes (Event_UserEdit).
     if (key.isEmpty())
         return false;
     const int code = key.at(0).unicode();
-    if (code >= KeyText::Left && code <= KeyText::Down) {
+    if (code >= KeyText::Left && code <= KeyText::Down)
         EndTypingAction();
-        return false;
-    }
-    // A read-only field types and deletes nothing, so nothing is recorded.
-    if (isReadOnly())
-        return false;
-    const bool typedControl = code == KeyText::Backspace || code == KeyText::Tab ||
-                              code == KeyText::LineFeed || code == KeyText::Return || code == KeyText::Enter;
-    if (code < 32 && !typedControl)
-        return false;
-    if (code == KeyText::ForwardDelete) {
-        EndTypingAction();
-        DoForwardDelete();
-        return true;
-    }
-    // What the text area inserts for the key.
-    QString inserted = key;
-    if (code == KeyText::Return || code == KeyText::Enter || code == KeyText::LineFeed)
-        inserted = QStringLiteral("\n");
-    UndoAction* top = GetActionToUndo();
-    if (top && top->GetID() == UndoAction::Typing && !top->GetComplete()) {
-        if (code == KeyText::Backspace) {
-            if (!top->GetAfterAddedText().isEmpty()) {
-                top->RemoveLastAfterChar();
-                return false;
-            }
-            // Nothing typed is left to take back: a plain deletion.
-            top->SetComplete(true);
-            DoBackspace();
-            return true;
-        }
-        top->AddOneAfterChar(inserted);
-        return false;
-    }
-    if (code == KeyText::Backspace) {
-        DoBackspace();
-        return true;
-    }
-    StartAction(UndoAction::Typing);
-    EndAction(UndoAction::Typing);
-    if (UndoAction* a = GetActionToUndo())
-        a->AddOneAfterChar(inserted);
     return false;
 }
 
@@ -226,38 +252,10 @@ void UndoEditField::keyPressEvent(QKeyEvent* e) {
         DoCopy();
         return;
     }
-    // Word and line deletions are recorded as deletions of what they remove.
-    const bool wordBack = e->matches(QKeySequence::DeleteStartOfWord);
-    if (wordBack || e->matches(QKeySequence::DeleteEndOfWord) || e->matches(QKeySequence::DeleteEndOfLine)) {
-        EndTypingAction();
-        QTextCursor c = textCursor();
-        if (!c.hasSelection()) {
-            c.movePosition(wordBack ? QTextCursor::PreviousWord
-                                    : (e->matches(QKeySequence::DeleteEndOfLine) ? QTextCursor::EndOfBlock
-                                                                                 : QTextCursor::NextWord),
-                           QTextCursor::KeepAnchor);
-            setTextCursor(c);
-        }
-        if (SelLength() > 0) {
-            if (wordBack)
-                DoBackspace();
-            else
-                DoForwardDelete();
-        }
-        return;
-    }
-    // Other Control/Command combinations type nothing; the text area may move the caret.
-    if (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
-        if (e->text().isEmpty() || e->text().at(0).unicode() < 32 || e->text().at(0).unicode() == 127) {
-            EndTypingAction();
-            QPlainTextEdit::keyPressEvent(e);
-            return;
-        }
-    }
     TextArea::keyPressEvent(e);
 }
 
-// ---- mouse, focus, text and selection ----
+// ---- mouse, focus and selection ----
 bool UndoEditField::Event_MouseDown(int x, int y) {
     if (Mouse::IsContextualClick())
         return onContextClick && onContextClick();
@@ -266,16 +264,7 @@ bool UndoEditField::Event_MouseDown(int x, int y) {
 
 bool UndoEditField::HandleMouseDown(int, int) {
     EndTypingAction();
-    if (SelLength() > 0)
-        StartAction(UndoAction::DragMove);
     return false;
-}
-
-void UndoEditField::mouseReleaseEvent(QMouseEvent* e) {
-    TextArea::mouseReleaseEvent(e);
-    // A press on a selection that led to no drop records nothing.
-    if (m_current && m_current->GetID() == UndoAction::DragMove)
-        m_current.reset();
 }
 
 void UndoEditField::Event_LostFocus() {
@@ -285,18 +274,6 @@ void UndoEditField::Event_LostFocus() {
 
 void UndoEditField::HandleLostFocus() {
     EndTypingAction();
-}
-
-void UndoEditField::Event_TextChange() {
-    emit TextChange();
-    HandleTextChange();
-}
-
-void UndoEditField::HandleTextChange() {
-    if (m_quiet)
-        return;
-    if (m_current && SelLength() > 0)
-        EndAction();
 }
 
 void UndoEditField::Event_SelChange() {
@@ -311,58 +288,12 @@ void UndoEditField::Event_SelChange() {
         top->SetComplete(true);
 }
 
-// ---- deletions and edit commands ----
-void UndoEditField::replaceRange(int start, int length, const QString& text) {
-    select(start, length);
-    setSelText(text);
-}
-
-void UndoEditField::DoBackspace() {
-    if (isReadOnly())
-        return;
-    StartAction(UndoAction::Backspace);
-    if (SelLength() == 0) {
-        const int caret = SelStart();
-        if (caret == 0) {
-            m_current.reset();
-            return;
-        }
-        select(qMax(0, caret - 1), 1);
-        m_current->SetBeforeRemovedText(SelText());
-    }
-    m_quiet = true;
-    setSelText(QString());
-    m_quiet = false;
-    EndAction();
-}
-
-void UndoEditField::DoForwardDelete() {
-    if (isReadOnly())
-        return;
-    StartAction(UndoAction::ForwardDelete);
-    if (SelLength() == 0) {
-        if (SelStart() >= TextLength()) {
-            m_current.reset();
-            return;
-        }
-        select(SelStart(), 1);
-        m_current->SetBeforeRemovedText(SelText());
-    }
-    m_quiet = true;
-    setSelText(QString());
-    m_quiet = false;
-    EndAction();
-}
-
+// ---- edit commands ----
 void UndoEditField::DoCut() {
-    if (isReadOnly())
+    if (isReadOnly() || SelLength() == 0)
         return;
-    StartAction(UndoAction::Cut);
     DoCopy();
-    m_quiet = true;
-    setSelText(QString());
-    m_quiet = false;
-    EndAction();
+    removeSelection(UserEdit::Cut);
 }
 
 void UndoEditField::DoCopy() {
@@ -371,39 +302,20 @@ void UndoEditField::DoCopy() {
 }
 
 void UndoEditField::DoPaste() {
+    // No text on the clipboard: nothing changes, as with Qt's own paste.
     if (isReadOnly())
         return;
-    StartAction(UndoAction::Paste);
-    m_quiet = true;
-    setSelText(QApplication::clipboard()->text());
-    m_quiet = false;
-    EndAction();
+    if (const QMimeData* data = QApplication::clipboard()->mimeData())
+        insertFromMimeData(data);
 }
 
 void UndoEditField::DoClear() {
-    if (isReadOnly())
-        return;
-    StartAction(UndoAction::Clear);
-    m_quiet = true;
-    setSelText(QString());
-    m_quiet = false;
-    EndAction();
+    removeSelection(UserEdit::Cleared);
 }
 
 void UndoEditField::SelectAll() {
     // Selecting all does not by itself close typing (but the caret move does, see SelChange).
     select(0, TextLength());
-}
-
-void UndoEditField::insertFromMimeData(const QMimeData* source) {
-    // Middle-click paste and other insertions by the text area go through the paste record.
-    if (!source || !source->hasText() || isReadOnly())
-        return;
-    StartAction(UndoAction::Paste);
-    m_quiet = true;
-    setSelText(source->text());
-    m_quiet = false;
-    EndAction();
 }
 
 // ---- drag and drop ----
@@ -421,59 +333,8 @@ void UndoEditField::dragMoveEvent(QDragMoveEvent* e) {
         TextArea::dragMoveEvent(e);
 }
 
-void UndoEditField::dropEvent(QDropEvent* e) {
-    if (!e->mimeData()->hasText() || isReadOnly()) {
-        TextArea::dropEvent(e);
-        return;
-    }
-    const int pos = cursorForPosition(e->position().toPoint()).position();
-    const bool fromSelf = e->source() == this || e->source() == viewport();
-    dropTextAt(pos, e->mimeData()->text(), fromSelf, Keyboard::optionKey());
-    e->acceptProposedAction();
-}
-
 void UndoEditField::dropTextAt(int position, const QString& text, bool fromSelf, bool copy) {
-    if (isReadOnly())
-        return;
-    QString t = text;
-    t.replace("\r\n", "\n");
-    t.replace('\r', '\n');
-    position = qBound(0, position, TextLength());
-    if (!fromSelf) {
-        // From outside: a paste at the drop place.
-        m_current.reset();
-        setSelStart(position);
-        StartAction(UndoAction::Paste);
-        m_quiet = true;
-        setSelText(t);
-        m_quiet = false;
-        EndAction();
-        return;
-    }
-    const int start = SelStart(), len = SelLength();
-    if (len == 0)
-        return;
-    if (!copy && position >= start && position <= start + len)
-        return; // dropped onto itself: nothing moves
-    if (!m_current || m_current->GetID() != UndoAction::DragMove)
-        StartAction(UndoAction::DragMove);
-    m_quiet = true;
-    int at = position;
-    if (!copy) {
-        setSelText(QString());
-        if (at > start)
-            at -= len;
-    }
-    setSelStart(at);
-    setSelText(t);
-    select(at, int(t.size()));
-    m_quiet = false;
-    if (copy)
-        m_current->SetID(UndoAction::DragCopy);
-    EndAction();
-    // A copy stays a copy even when Option is let go before the record is written.
-    if (copy && GetActionToUndo())
-        GetActionToUndo()->SetID(UndoAction::DragCopy);
+    dropText(position, text, fromSelf, copy);
 }
 
 // ---- undo and redo ----
@@ -483,26 +344,27 @@ void UndoEditField::Undo() {
         return;
     m_current.reset();
     a->SetComplete(true);
+    // Copies: a handler of the change may end the history meanwhile.
+    const qint32 kind = a->GetID();
+    const QString added = a->GetAfterAddedText(), removed = a->GetBeforeRemovedText();
+    const int beforeStart = a->GetBeforeSelStart(), beforeLength = a->GetBeforeSelLength();
+    const int afterStart = a->GetAfterSelStart(), afterLength = a->GetAfterSelLength();
+    --m_lastAction;
     m_quiet = true;
-    const QString added = a->GetAfterAddedText();
-    switch (a->GetID()) {
+    switch (kind) {
     case UndoAction::DragMove:
-        replaceRange(a->GetAfterSelStart(), int(added.size()), QString());
-        setSelStart(a->GetBeforeSelStart());
-        setSelText(a->GetBeforeRemovedText());
-        select(a->GetBeforeSelStart(), a->GetBeforeSelLength());
+        replaceForHistory(afterStart, int(added.size()), QString());
+        replaceForHistory(beforeStart, 0, removed);
         break;
     case UndoAction::DragCopy:
-        replaceRange(a->GetAfterSelStart(), a->GetAfterSelLength(), QString());
-        select(a->GetBeforeSelStart(), a->GetBeforeSelLength());
+        replaceForHistory(afterStart, afterLength, QString());
         break;
     default:
-        replaceRange(a->GetAfterSelStart() - int(added.size()), int(added.size()), a->GetBeforeRemovedText());
-        select(a->GetBeforeSelStart(), a->GetBeforeSelLength());
+        replaceForHistory(afterStart - int(added.size()), int(added.size()), removed);
         break;
     }
+    select(beforeStart, beforeLength);
     m_quiet = false;
-    --m_lastAction;
     // Keys after an Undo start a new record rather than continue an older one.
     EndTypingAction();
 }
@@ -513,30 +375,28 @@ void UndoEditField::Redo() {
         return;
     m_current.reset();
     EndTypingAction();
-    m_quiet = true;
-    const QString added = a->GetAfterAddedText();
-    const QString removed = a->GetBeforeRemovedText();
-    switch (a->GetID()) {
-    case UndoAction::DragMove:
-        replaceRange(a->GetBeforeSelStart(), int(removed.size()), QString());
-        setSelStart(a->GetAfterSelStart());
-        setSelText(added);
-        select(a->GetAfterSelStart(), a->GetAfterSelLength());
-        break;
-    case UndoAction::DragCopy:
-        setSelStart(a->GetAfterSelStart());
-        setSelText(added);
-        select(a->GetAfterSelStart(), a->GetAfterSelLength());
-        break;
-    default:
-        replaceRange(a->GetAfterSelStart() - int(added.size()), int(removed.size()), added);
-        select(a->GetAfterSelStart(), a->GetAfterSelLength());
-        break;
-    }
-    m_quiet = false;
-    ++m_lastAction;
     // A redone typing run is finished; new keys start a new record.
     a->SetComplete(true);
+    const qint32 kind = a->GetID();
+    const QString added = a->GetAfterAddedText(), removed = a->GetBeforeRemovedText();
+    const int beforeStart = a->GetBeforeSelStart();
+    const int afterStart = a->GetAfterSelStart(), afterLength = a->GetAfterSelLength();
+    ++m_lastAction;
+    m_quiet = true;
+    switch (kind) {
+    case UndoAction::DragMove:
+        replaceForHistory(beforeStart, int(removed.size()), QString());
+        replaceForHistory(afterStart, 0, added);
+        break;
+    case UndoAction::DragCopy:
+        replaceForHistory(afterStart, 0, added);
+        break;
+    default:
+        replaceForHistory(afterStart - int(added.size()), int(removed.size()), added);
+        break;
+    }
+    select(afterStart, afterLength);
+    m_quiet = false;
 }
 
 // ---- menus ----

@@ -8,14 +8,18 @@
 #include "ui/UndoAction.h"
 
 // The program's multi-line text area with multi-level undo and redo. Every edit the user
-// makes (typing, deleting, cut, paste, clear, drag and drop) becomes one UndoAction; a run of
-// typed keys is one action until the caret is moved, the mouse pressed or the focus lost.
+// makes (typing, deleting, cut, paste, clear, drag and drop) becomes one UndoAction, recorded
+// from the one place where the text area takes each of the user's changes (Event_UserEdit), so a
+// record holds exactly the characters the edit removed and put in. A run of typed keys is one
+// action until the caret is moved, the mouse pressed or the focus lost; Backspace in it takes
+// typed characters back.
 // Edit-menu commands (bound by item name) and the Undo/Redo item texts are handled here;
 // doSearch gives a forward search for the find bar.
 //
 // For sound records, an open typing action is also closed when the selection moves for any
-// other reason than the typing itself, the history is cleared when the text is set from code
-// (setText), and a drop from outside the field is recorded as a paste at the drop place.
+// other reason than the typing itself, the history is cleared when the program changes the text
+// (setText, AppendText, setSelText), and a drop from outside the field is recorded as a paste at
+// the drop place.
 //
 // Owners get TextChange, SelChange, LostFocus, EnableMenuItems as signals and ContextClick as
 // a handler; they never get KeyDown or MouseDown.
@@ -74,36 +78,31 @@ signals:
     void EnableMenuItems();
 
 protected:
-    // Edit bookkeeping.
-    void StartAction(qint32 kind);
-    void EndAction(qint32 kind = 0);
+    // Edit bookkeeping: a record of the kind for the user's edit, appended to the history.
+    void StartAction(qint32 kind, const UserEdit& edit);
+    void EndAction();
     void EndTypingAction();
     bool HandleKeydown(const QString& key);
     bool HandleMouseDown(int x, int y);
     void HandleLostFocus();
-    void HandleTextChange();
     void HandleEnableMenuItems();
     static bool WasTextAddedByAction(const UndoAction* action);
-    QString GetAddedText(const UndoAction* action) const;
-    void DoBackspace();
-    void DoForwardDelete();
     virtual void Event_EnableMenuItems() { emit EnableMenuItems(); }
 
     bool Event_KeyDown(const QString& key) override;
     bool Event_MouseDown(int x, int y) override;
-    void Event_TextChange() override;
     void Event_SelChange() override;
     void Event_LostFocus() override;
+    void Event_UserEdit(const UserEdit& edit) override;
+    void Event_HistoryEnds() override;
     void keyPressEvent(QKeyEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
-    void dropEvent(QDropEvent* e) override;
-    void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    void replaceRange(int start, int length, const QString& text);
-    bool m_quiet = false; // changes made by Undo, Redo and the field itself
+    // The kind of record for an edit.
+    static qint32 kindOf(const UserEdit& edit);
+    bool m_quiet = false; // changes made by Undo and Redo
     std::unique_ptr<UndoAction> m_current;
     QList<std::shared_ptr<UndoAction>> m_history;
     qint32 m_lastAction = 0;

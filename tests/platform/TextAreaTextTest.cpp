@@ -143,15 +143,15 @@ TEST_F(TextAreaText, EditsElsewhereLeaveEveryCharacterAsItWas) {
     EXPECT_EQ(area.Text(), given + "x") << shown(area.Text());
 
     // The area's own undo takes the typing back to the very text given.
-    while (area.document()->isUndoAvailable())
-        area.undo();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(area.Text(), given) << shown(area.Text());
 
-    // A paste keeps what the document can hold; its own block breaks read as line feeds.
+    // A paste keeps every character as it was given.
     QApplication::clipboard()->setText("p" + QString(kNbsp) + kLine + kPara + "q");
     area.setSelStart(1);
     area.paste();
-    EXPECT_EQ(area.Text(), "ap" + QString(kNbsp) + kLine + "\nq" + given.mid(1)) << shown(area.Text());
+    EXPECT_EQ(area.Text(), "ap" + QString(kNbsp) + kLine + kPara + "q" + given.mid(1)) << shown(area.Text());
 
     // The document's own calls are edits too.
     area.setText(given);

@@ -1,10 +1,17 @@
 #include "platform/ui/TextArea.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 
+#include "platform/sys/Keyboard.h"
 #include "platform/ui/ControlLifecycle.h"
 #include "platform/ui/ControlLook.h"
 #include "platform/ui/KeyText.h"
@@ -29,16 +36,87 @@ char16_t asHeld(char16_t c) {
     return breaksBlock(c) ? char16_t(QChar::ParagraphSeparator) : c;
 }
 
+// What the program put in through the document's own calls: its block breaks are line feeds.
+QString documentChars(QString t) {
+    for (QChar& ch : t)
+        if (ch == QChar::ParagraphSeparator)
+            ch = QLatin1Char('\n');
+    return t;
+}
+
+// What the user typed, as the document holds it: its block breaks are line feeds. (A line
+// separator never comes this way: the area types a line feed for it, see keyPressEvent.)
+QString typedChars(QString t) {
+    for (QChar& ch : t)
+        if (ch == QChar::ParagraphSeparator)
+            ch = QLatin1Char('\n');
+    return t;
+}
+
+// A line break the user types is a line feed: Qt types a line separator for Shift+Return, and a
+// keyboard or an input method may give one.
+QString withTypedBreaks(QString t) {
+    t.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return t;
+}
+
+// Code points that make one emoji with what stands before them: a joiner, a presentation
+// selector, a skin tone, a flag's letters, a keycap and a subdivision flag's tags.
+bool joinsEmoji(char32_t c) {
+    return c == 0x200D || c == 0xFE0E || c == 0xFE0F || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+           (c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0xE0020 && c <= 0xE007F);
+}
+
 } // namespace
 
+// While Qt's own handling of the user's input runs: what its changes of the document are, and
+// the selection they started from.
+class TextArea::UserInput {
+public:
+    UserInput(TextArea* area, UserEdit::Source source, bool backward = false)
+        : m_area(area), m_depth(area->m_userInput), m_source(area->m_inputSource),
+          m_backward(area->m_inputBackward), m_start(area->m_inputStart), m_end(area->m_inputEnd) {
+        const QTextCursor c = area->textCursor();
+        ++area->m_userInput;
+        area->m_inputSource = source;
+        area->m_inputBackward = backward;
+        area->m_inputStart = c.selectionStart();
+        area->m_inputEnd = c.selectionEnd();
+    }
+    ~UserInput() {
+        m_area->m_userInput = m_depth;
+        m_area->m_inputSource = m_source;
+        m_area->m_inputBackward = m_backward;
+        m_area->m_inputStart = m_start;
+        m_area->m_inputEnd = m_end;
+    }
+    UserInput(const UserInput&) = delete;
+    UserInput& operator=(const UserInput&) = delete;
+
+private:
+    TextArea* m_area;
+    int m_depth;
+    UserEdit::Source m_source;
+    bool m_backward;
+    int m_start, m_end;
+};
+
 TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
+    // The area keeps the user's steps itself: the document's own undo would put back block breaks
+    // for the characters that were given.
+    QPlainTextEdit::setUndoRedoEnabled(false);
     // Before textChanged, so its handlers read the new text.
     connect(document(), &QTextDocument::contentsChange, this, &TextArea::documentChanged);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] { Event_TextChange(); });
-    connect(this, &QPlainTextEdit::selectionChanged, this, [this] { Event_SelChange(); });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        // What the owner's handlers change is no input of the user's.
+        const int input = std::exchange(m_userInput, 0);
+        Event_TextChange();
+        m_userInput = input;
+    });
+    connect(this, &QPlainTextEdit::selectionChanged, this, [this] { selectionMoved(); });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (!textCursor().hasSelection())
-            Event_SelChange();
+            selectionMoved();
     });
     m_life = new ControlLifecycle(
         this, [this] { Event_Open(); }, [this] { Event_Close(); });
@@ -57,38 +135,31 @@ void TextArea::close() {
 }
 
 template <class F> void TextArea::programEdit(F&& change) {
+    Event_HistoryEnds();
     ++m_programEdits;
     change();
     --m_programEdits;
     // A handler that changed the document itself meanwhile: take what it holds.
-    if (!m_programEdits && m_text.size() != document()->characterCount() - 1)
-        takeDocument(0, m_text.size(), document()->characterCount() - 1);
-}
-
-void TextArea::documentChanged(int position, int removed, int added) {
-    if (m_programEdits)
-        return;
-    // The document counts its closing block break in some changes; the text has none.
     const qsizetype held = document()->characterCount() - 1;
-    const qsizetype from = qBound(qsizetype(0), qsizetype(position), m_text.size());
-    const qsizetype oldEnd = qBound(from, qsizetype(position) + removed, m_text.size());
-    const qsizetype newEnd = qBound(from, qsizetype(position) + added, held);
-    if (from != position || m_text.size() - (oldEnd - from) + (newEnd - from) != held)
-        takeDocument(0, m_text.size(), held);
-    else
-        takeDocument(from, oldEnd, newEnd);
+    if (!m_programEdits && m_text.size() != held) {
+        const UserEdit::Part p = differingPart(0, m_text.size(), held);
+        m_text.replace(p.at, p.removed.size(), documentChars(p.inserted));
+    }
 }
 
-void TextArea::takeDocument(qsizetype from, qsizetype oldEnd, qsizetype newEnd) {
-    QString now;
-    if (from == 0 && newEnd == document()->characterCount() - 1) {
-        now = document()->toRawText();
-    } else if (newEnd > from) {
-        QTextCursor c(document());
-        c.setPosition(int(from));
-        c.setPosition(int(newEnd), QTextCursor::KeepAnchor);
-        now = c.selectedText();
-    }
+QString TextArea::documentText(qsizetype from, qsizetype to) const {
+    if (from == 0 && to == document()->characterCount() - 1)
+        return document()->toRawText();
+    if (to <= from)
+        return QString();
+    QTextCursor c(document());
+    c.setPosition(int(from));
+    c.setPosition(int(to), QTextCursor::KeepAnchor);
+    return c.selectedText();
+}
+
+TextArea::UserEdit::Part TextArea::differingPart(qsizetype from, qsizetype oldEnd, qsizetype newEnd) const {
+    const QString now = documentText(from, newEnd);
     // Where the document still holds what the text had, the text keeps its own characters.
     const QStringView old = QStringView(m_text).mid(from, oldEnd - from);
     qsizetype head = 0;
@@ -98,11 +169,333 @@ void TextArea::takeDocument(qsizetype from, qsizetype oldEnd, qsizetype newEnd) 
     while (tail < old.size() - head && tail < now.size() - head &&
            asHeld(old.at(old.size() - 1 - tail).unicode()) == now.at(now.size() - 1 - tail).unicode())
         ++tail;
-    QString middle = now.mid(head, now.size() - head - tail);
-    for (QChar& ch : middle)
-        if (breaksBlock(ch.unicode()))
-            ch = QLatin1Char('\n');
-    m_text.replace(from + head, old.size() - head - tail, middle);
+    UserEdit::Part part;
+    part.at = from + head;
+    part.removed = old.mid(head, old.size() - head - tail).toString();
+    part.inserted = now.mid(head, now.size() - head - tail);
+    return part;
+}
+
+bool TextArea::typedPart(qsizetype from, qsizetype oldEnd, qsizetype newEnd, UserEdit::Part* part) const {
+    // The cursor tells what Qt did with the selection the input started from: took it away (or
+    // the characters before or after the caret), and what it typed ends at the caret. So a
+    // character the user replaces is replaced, even where the document shows the new one alike.
+    const QTextCursor c = textCursor();
+    const qsizetype s = m_inputStart, e = m_inputEnd, p = c.position();
+    const qsizetype grown = (newEnd - from) - (oldEnd - from);
+    if (!c.hasSelection() && !(s == e && p == s && grown == 0)) {
+        const qsizetype a = qMin(s, p), b = qMax(e, a - grown);
+        if (a >= from && b <= oldEnd && b + grown <= newEnd && b + grown >= a) {
+            const QString now = documentText(from, newEnd);
+            bool fits = true;
+            for (qsizetype i = from; fits && i < a; ++i)
+                fits = asHeld(m_text.at(i).unicode()) == now.at(i - from).unicode();
+            for (qsizetype i = b; fits && i < oldEnd; ++i)
+                fits = asHeld(m_text.at(i).unicode()) == now.at(i + grown - from).unicode();
+            if (fits) {
+                part->at = a;
+                part->removed = m_text.mid(a, b - a);
+                part->inserted = typedChars(now.mid(a - from, b + grown - a));
+                return !part->removed.isEmpty() || !part->inserted.isEmpty();
+            }
+        }
+    }
+    // Anything else Qt did (an input method that replaces text around the caret): the least
+    // change that gives what the document holds.
+    *part = differingPart(from, oldEnd, newEnd);
+    part->inserted = typedChars(part->inserted);
+    return !part->removed.isEmpty() || !part->inserted.isEmpty();
+}
+
+void TextArea::documentChanged(int position, int removed, int added) {
+    if (m_programEdits)
+        return;
+    if (m_ownEdits) {
+        // The area's own edit: the text holds it already.
+        if (m_reportPending) {
+            m_reportPending = false;
+            reportEdit(m_pending);
+        }
+        return;
+    }
+    // The document counts its closing block break in some changes; the text has none.
+    const qsizetype held = document()->characterCount() - 1;
+    qsizetype from = qBound(qsizetype(0), qsizetype(position), m_text.size());
+    qsizetype oldEnd = qBound(from, qsizetype(position) + removed, m_text.size());
+    qsizetype newEnd = qBound(from, qsizetype(position) + added, held);
+    if (from != position || m_text.size() - (oldEnd - from) + (newEnd - from) != held) {
+        from = 0;
+        oldEnd = m_text.size();
+        newEnd = held;
+    }
+    if (m_userInput) {
+        UserEdit edit;
+        UserEdit::Part part;
+        if (!typedPart(from, oldEnd, newEnd, &part))
+            return;
+        m_text.replace(part.at, part.removed.size(), part.inserted);
+        const QTextCursor c = textCursor();
+        edit.source = m_inputSource;
+        edit.parts = {part};
+        edit.selStart = m_inputStart;
+        edit.selLength = m_inputEnd - m_inputStart;
+        edit.afterStart = c.selectionStart();
+        edit.afterLength = c.selectionEnd() - c.selectionStart();
+        edit.backward = part.inserted.isEmpty() &&
+                        (m_inputBackward || (m_inputStart == m_inputEnd && part.at < m_inputStart));
+        // A further change of the same input starts from here.
+        m_inputStart = c.selectionStart();
+        m_inputEnd = c.selectionEnd();
+        reportEdit(edit);
+        return;
+    }
+    // The program's own calls of the document (appendPlainText, a log's cursor, clear).
+    const UserEdit::Part part = differingPart(from, oldEnd, newEnd);
+    if (part.removed.isEmpty() && part.inserted.isEmpty())
+        return;
+    Event_HistoryEnds();
+    m_text.replace(part.at, part.removed.size(), documentChars(part.inserted));
+}
+
+void TextArea::ownEdit(const UserEdit& edit, bool report) {
+    // The text first: handlers of the change read the new text.
+    for (const UserEdit::Part& part : edit.parts)
+        m_text.replace(part.at, part.removed.size(), part.inserted);
+    m_pending = edit;
+    m_reportPending = report;
+    ++m_ownEdits;
+    QTextCursor c(document());
+    c.beginEditBlock();
+    for (const UserEdit::Part& part : edit.parts) {
+        c.setPosition(int(part.at));
+        c.setPosition(int(part.at + part.removed.size()), QTextCursor::KeepAnchor);
+        c.insertText(part.inserted);
+    }
+    c.endEditBlock();
+    --m_ownEdits;
+    // The document told of no change (an edit block of someone else's still open).
+    if (m_reportPending) {
+        m_reportPending = false;
+        reportEdit(edit);
+    }
+    // Bounded: a handler of the change may have set another text meanwhile.
+    const int n = TextLength();
+    QTextCursor t = textCursor();
+    t.setPosition(qBound(0, edit.afterStart, n));
+    t.setPosition(qBound(0, edit.afterStart + edit.afterLength, n), QTextCursor::KeepAnchor);
+    setTextCursor(t);
+    if (m_userInput) {
+        m_inputStart = t.selectionStart();
+        m_inputEnd = t.selectionEnd();
+    }
+}
+
+void TextArea::reportEdit(const UserEdit& edit) {
+    const int input = std::exchange(m_userInput, 0);
+    Event_UserEdit(edit);
+    m_userInput = input;
+}
+
+void TextArea::Event_UserEdit(const UserEdit& e) {
+    if (m_ownHistory || isReadOnly())
+        return;
+    // A run of typing is one step: what is typed at its end joins it, and Backspace takes back
+    // what it typed.
+    if (e.source == UserEdit::Typed && m_typingOpen && m_done > 0 && m_done == m_steps.size() &&
+        e.parts.size() == 1 && e.selLength == 0) {
+        Step& top = m_steps.last();
+        UserEdit::Part& run = top.parts.last();
+        const UserEdit::Part& p = e.parts.first();
+        const qsizetype end = run.at + run.inserted.size();
+        if (p.removed.isEmpty() && p.at == end) {
+            run.inserted += p.inserted;
+            top.afterStart = int(end + p.inserted.size());
+            return;
+        }
+        if (p.inserted.isEmpty() && p.at + p.removed.size() == end && run.inserted.endsWith(p.removed)) {
+            run.inserted.chop(p.removed.size());
+            top.afterStart = int(p.at);
+            return;
+        }
+    }
+    m_steps.resize(m_done);
+    m_steps.append(Step{e.parts, e.selStart, e.selLength, e.afterStart, e.afterLength});
+    m_done = m_steps.size();
+    m_typingOpen = e.source == UserEdit::Typed && e.parts.size() == 1 && !e.parts.first().inserted.isEmpty();
+}
+
+void TextArea::Event_HistoryEnds() {
+    m_steps.clear();
+    m_done = 0;
+    closeTyping();
+}
+
+void TextArea::selectionMoved() {
+    // A run of typing stays open only while the caret stays where the typing left it.
+    if (m_typingOpen) {
+        const QTextCursor c = textCursor();
+        if (m_done == 0 || m_done != m_steps.size() || c.hasSelection() ||
+            c.position() != m_steps.at(m_done - 1).afterStart)
+            closeTyping();
+    }
+    const int input = std::exchange(m_userInput, 0);
+    Event_SelChange();
+    m_userInput = input;
+}
+
+void TextArea::undoEdit() {
+    if (!canUndo())
+        return;
+    closeTyping();
+    // A copy: a handler of the change may end the history meanwhile.
+    const Step step = m_steps.at(--m_done);
+    for (qsizetype i = step.parts.size(); i-- > 0;) {
+        const UserEdit::Part& p = step.parts.at(i);
+        replaceForHistory(int(p.at), int(p.inserted.size()), p.removed);
+    }
+    select(step.beforeStart, step.beforeLength);
+}
+
+void TextArea::redoEdit() {
+    if (!canRedo())
+        return;
+    closeTyping();
+    const Step step = m_steps.at(m_done++);
+    for (const UserEdit::Part& p : step.parts)
+        replaceForHistory(int(p.at), int(p.removed.size()), p.inserted);
+    select(step.afterStart, step.afterLength);
+}
+
+void TextArea::replaceForHistory(int start, int length, const QString& given) {
+    if (isReadOnly())
+        return;
+    const int n = TextLength();
+    start = qBound(0, start, n);
+    length = qBound(0, length, n - start);
+    UserEdit edit;
+    edit.parts = {{start, m_text.mid(start, length), given}};
+    edit.selStart = start;
+    edit.selLength = length;
+    edit.afterStart = start + int(given.size());
+    ownEdit(edit, false);
+}
+
+void TextArea::removeSelection(UserEdit::Source source) {
+    const QTextCursor c = textCursor();
+    if (isReadOnly() || !c.hasSelection())
+        return;
+    const int s = c.selectionStart(), e = c.selectionEnd();
+    UserEdit edit;
+    edit.source = source;
+    edit.parts = {{s, m_text.mid(s, e - s), QString()}};
+    edit.selStart = s;
+    edit.selLength = e - s;
+    edit.afterStart = s;
+    ownEdit(edit, true);
+}
+
+void TextArea::pasteText(const QString& text) {
+    const QString t = oneLineEnd(text);
+    // As Qt's own paste: nothing to put in changes nothing, the selection included.
+    if (isReadOnly() || t.isEmpty())
+        return;
+    const QTextCursor c = textCursor();
+    const int s = c.selectionStart(), e = c.selectionEnd();
+    UserEdit edit;
+    edit.source = UserEdit::Pasted;
+    edit.parts = {{s, m_text.mid(s, e - s), t}};
+    edit.selStart = s;
+    edit.selLength = e - s;
+    edit.afterStart = s + int(t.size());
+    ownEdit(edit, true);
+}
+
+void TextArea::dropText(int position, const QString& text, bool fromSelf, bool copy) {
+    if (isReadOnly())
+        return;
+    position = qBound(0, position, TextLength());
+    UserEdit edit;
+    if (!fromSelf) {
+        const QString t = oneLineEnd(text);
+        if (t.isEmpty())
+            return;
+        edit.source = UserEdit::Pasted;
+        edit.parts = {{position, QString(), t}};
+        edit.selStart = position;
+        edit.afterStart = position + int(t.size());
+        ownEdit(edit, true);
+        return;
+    }
+    const QTextCursor c = textCursor();
+    const int start = c.selectionStart(), length = c.selectionEnd() - start;
+    if (length == 0)
+        return;
+    if (!copy && position >= start && position <= start + length)
+        return; // dropped onto itself: nothing moves
+    // The very characters dragged, as the text holds them.
+    const QString moved = m_text.mid(start, length);
+    edit.selStart = start;
+    edit.selLength = length;
+    edit.afterLength = length;
+    if (copy) {
+        edit.source = UserEdit::Copied;
+        edit.parts = {{position, QString(), moved}};
+        edit.afterStart = position;
+    } else {
+        const int at = position > start ? position - length : position;
+        edit.source = UserEdit::Moved;
+        edit.parts = {{start, moved, QString()}, {at, QString(), moved}};
+        edit.afterStart = at;
+    }
+    ownEdit(edit, true);
+}
+
+void TextArea::typeText(const QString& text) {
+    const QTextCursor c = textCursor();
+    const int s = c.selectionStart(), e = c.selectionEnd();
+    UserEdit edit;
+    edit.source = UserEdit::Typed;
+    edit.parts = {{s, m_text.mid(s, e - s), text}};
+    edit.selStart = s;
+    edit.selLength = e - s;
+    edit.afterStart = s + int(text.size());
+    ownEdit(edit, true);
+}
+
+bool TextArea::deleteBackward() {
+    const QTextCursor c = textCursor();
+    if (c.hasSelection())
+        return false; // Qt takes the selection away
+    const int caret = c.position();
+    if (caret == 0)
+        return true;
+    int from = caret - 1;
+    const QTextBlock block = document()->findBlock(caret);
+    if (caret > block.position()) {
+        // Within a line: one code point (an accent or a vowel sign goes alone), never a half
+        // of one, and an emoji made of several whole.
+        const int lineStart = block.position();
+        const QString line = m_text.mid(lineStart, caret - lineStart);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
+        finder.setPosition(line.size());
+        const qsizetype cluster = qMax<qsizetype>(0, finder.toPreviousBoundary());
+        bool emoji = false;
+        for (const char32_t u : QStringView(line).mid(cluster).toUcs4())
+            emoji = emoji || joinsEmoji(u);
+        if (emoji)
+            from = lineStart + int(cluster);
+        else if (line.size() >= 2 && line.back().isLowSurrogate() &&
+                 line.at(line.size() - 2).isHighSurrogate())
+            from = caret - 2;
+    }
+    UserEdit edit;
+    edit.source = UserEdit::Typed;
+    edit.backward = true;
+    edit.parts = {{from, m_text.mid(from, caret - from), QString()}};
+    edit.selStart = caret;
+    edit.afterStart = from;
+    ownEdit(edit, true);
+    return true;
 }
 
 void TextArea::setText(const QString& text) {
@@ -121,21 +514,23 @@ void TextArea::AppendText(const QString& text) {
         m_text += t;
         c.insertText(t);
     });
-    // Undo takes back the user's typing, never what the program wrote; the history starts
-    // anew after it, as after setText.
-    document()->clearUndoRedoStacks();
 }
 
 void TextArea::setReadOnly(bool on) {
     QPlainTextEdit::setReadOnly(on);
-    // A read-only area keeps no history: nothing in it is the user's to undo, and a log that
-    // grows would only fill it.
-    setUndoRedoEnabled(!on && !m_ownHistory);
+    // A read-only area keeps no history: nothing in it is the user's to undo.
+    if (on) {
+        m_steps.clear();
+        m_done = 0;
+        closeTyping();
+    }
 }
 
 void TextArea::keepOwnHistory() {
     m_ownHistory = true;
-    setUndoRedoEnabled(false);
+    m_steps.clear();
+    m_done = 0;
+    closeTyping();
 }
 
 int TextArea::SelStart() const {
@@ -244,10 +639,107 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    const int k = e->key();
+    if (k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down)
+        closeTyping();
+    if (!isReadOnly()) {
+        // The edit commands the area makes itself, so what they put back or in is what was given.
+        bool taken = true;
+        if (e->matches(QKeySequence::Undo)) {
+            undoEdit();
+        } else if (e->matches(QKeySequence::Redo)) {
+            redoEdit();
+        } else if (e->matches(QKeySequence::Cut)) {
+            if (textCursor().hasSelection()) {
+                copy();
+                removeSelection(UserEdit::Cut);
+            }
+        } else if (e->matches(QKeySequence::Paste)) {
+            insertFromMimeData(QGuiApplication::clipboard()->mimeData());
+        } else if (e->matches(QKeySequence::InsertLineSeparator)) {
+            typeText(QStringLiteral("\n"));
+        } else if (e->text().contains(QChar::LineSeparator) && e->text().at(0).isPrint() &&
+                   !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+            typeText(withTypedBreaks(e->text()));
+        } else if (k == Qt::Key_Backspace && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+            taken = deleteBackward();
+        } else {
+            taken = false;
+        }
+        if (taken) {
+            e->accept();
+            return;
+        }
+    }
+    UserInput input(this, UserEdit::Typed, k == Qt::Key_Backspace);
     QPlainTextEdit::keyPressEvent(e);
 }
 
+void TextArea::inputMethodEvent(QInputMethodEvent* e) {
+    UserInput input(this, UserEdit::Typed);
+    if (!e->commitString().contains(QChar::LineSeparator)) {
+        QPlainTextEdit::inputMethodEvent(e);
+        return;
+    }
+    QInputMethodEvent typed(e->preeditString(), e->attributes());
+    typed.setCommitString(withTypedBreaks(e->commitString()), e->replacementStart(), e->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&typed);
+    e->setAccepted(typed.isAccepted());
+}
+
+void TextArea::insertFromMimeData(const QMimeData* source) {
+    if (source && source->hasText())
+        pasteText(source->text());
+}
+
+void TextArea::dropEvent(QDropEvent* e) {
+    if (!e->mimeData()->hasText() || isReadOnly()) {
+        QPlainTextEdit::dropEvent(e);
+        return;
+    }
+    // The drop place's mark goes, as with the text area's own drop.
+    QDragLeaveEvent leave;
+    QPlainTextEdit::dragLeaveEvent(&leave);
+    const int position = cursorForPosition(e->position().toPoint()).position();
+    const bool fromSelf = e->source() == this || e->source() == viewport();
+    const bool copy = Keyboard::optionKey() || (fromSelf && e->dropAction() == Qt::CopyAction);
+    dropText(position, e->mimeData()->text(), fromSelf, copy);
+    e->acceptProposedAction();
+}
+
+void TextArea::contextMenuEvent(QContextMenuEvent* e) {
+    // Qt's own menu, with the commands that change the text made by the area itself.
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction* a : menu->actions()) {
+        const QString name = a->objectName();
+        std::function<void()> command;
+        if (name == QLatin1String("edit-undo")) {
+            command = [this] { undoEdit(); };
+            a->setEnabled(canUndo());
+        } else if (name == QLatin1String("edit-redo")) {
+            command = [this] { redoEdit(); };
+            a->setEnabled(canRedo());
+        } else if (name == QLatin1String("edit-cut")) {
+            command = [this] {
+                if (textCursor().hasSelection()) {
+                    copy();
+                    removeSelection(UserEdit::Cut);
+                }
+            };
+        } else if (name == QLatin1String("edit-delete")) {
+            command = [this] { removeSelection(UserEdit::Cleared); };
+        }
+        if (command) {
+            QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, command);
+        }
+    }
+    menu->popup(e->globalPos());
+}
+
 void TextArea::mousePressEvent(QMouseEvent* e) {
+    closeTyping();
     m_pressKept = Mouse::offerPress(e, [this](int x, int y) { return Event_MouseDown(x, y); });
     if (m_pressKept)
         return;
@@ -260,6 +752,8 @@ void TextArea::mouseMoveEvent(QMouseEvent* e) {
         emit MouseDrag(p.x(), p.y());
         return;
     }
+    // A drag of the selection to another place takes it away once dropped there.
+    UserInput input(this, UserEdit::DraggedAway);
     QPlainTextEdit::mouseMoveEvent(e);
 }
 
@@ -279,6 +773,7 @@ void TextArea::focusInEvent(QFocusEvent* e) {
 }
 
 void TextArea::focusOutEvent(QFocusEvent* e) {
+    closeTyping();
     QPlainTextEdit::focusOutEvent(e);
     Event_LostFocus();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QPlainTextEdit>
 
 #include <functional>
@@ -8,13 +9,22 @@
 class ControlLifecycle;
 
 // The framework's multi-line text area. Lines end in "\n" (text set with "\r\n" or "\r" is
-// read as "\n"). Text comes back as it was given: a no-break space, U+2028, U+2029, U+FDD0 and
-// U+FDD1 stay what they are (the document shows the last three as line breaks), and an edit
-// changes only what it touches. Positions count characters; SelStart is the number of characters
-// before the selection or caret. KeyDown and MouseDown get the key or press first (answer true to
-// consume it); TextChange follows every change of the text, typed or set from code. An
-// editable area undoes and redoes the user's edits (Ctrl+Z, Ctrl+Shift+Z); text the program
-// sets or appends is no step of them.
+// read as "\n"). Positions count characters; SelStart is the number of characters before the
+// selection or caret. KeyDown and MouseDown get the key or press first (answer true to consume it);
+// TextChange follows every change of the text, typed or set from code.
+//
+// Text() is the area's own copy of its text, and every change of the document is taken into it by
+// where it came from:
+// - what the program sets, appends or puts in (setText, AppendText, setSelText), and what the user
+//   pastes or drops, goes in as it was given: a no-break space, U+2028, U+2029, U+FDD0 and U+FDD1
+//   stay what they are (the document shows the last three as line breaks);
+// - what the user types goes in as the document shows it, with every line break a line feed:
+//   Return, Enter, Shift+Return, Shift+Enter and an input method's new line alike;
+// - undo and redo put back the very characters of the step.
+// An edit changes only what it touches. Backspace takes one character back (a code point, so an
+// accent or a vowel sign goes alone, but an emoji always whole); Delete removes what the caret
+// steps over. An editable area undoes and redoes the user's edits (Ctrl+Z, Ctrl+Shift+Z); text
+// the program sets, appends or puts in is no step of them, and the steps before it end there.
 class TextArea : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -51,6 +61,12 @@ public:
     void setScrollPosition(int line);
     void SetFocus() { setFocus(Qt::OtherFocusReason); }
 
+    // The user's edits, one step back or forward (an area that keeps its own history has none here).
+    bool canUndo() const { return m_done > 0 && !isReadOnly(); }
+    bool canRedo() const { return m_done < m_steps.size() && !isReadOnly(); }
+    void undoEdit();
+    void redoEdit();
+
     void open();
     void close();
     bool isOpen() const;
@@ -78,8 +94,39 @@ protected:
     virtual void Event_GotFocus() { emit GotFocus(); }
     virtual void Event_LostFocus() { emit LostFocus(); }
 
+    // One change the user made, as the text took it: its parts, applied in order, each replace
+    // `removed` at `at` by `inserted`.
+    struct UserEdit {
+        enum Source { Typed, Pasted, Cut, Cleared, Moved, Copied, DraggedAway };
+        struct Part {
+            qsizetype at = 0;
+            QString removed;
+            QString inserted;
+        };
+        Source source = Typed;
+        QList<Part> parts;
+        int selStart = 0, selLength = 0;     // the selection before
+        int afterStart = 0, afterLength = 0; // the selection it leaves
+        bool backward = false;               // a deletion toward the start, as Backspace makes
+    };
+    // Every change the user makes reaches this one place, before TextChange; the area's own history
+    // records it here.
+    virtual void Event_UserEdit(const UserEdit& edit);
+    // The program changed the text: no step recorded before still fits it.
+    virtual void Event_HistoryEnds();
     // For a subclass that records the user's edits itself: the area keeps no history of them.
     void keepOwnHistory();
+
+    // The user's commands, made by the area itself (a read-only area stays as it is).
+    void removeSelection(UserEdit::Source source);
+    // Puts in text (CR LF and CR as LF) in place of the selection; empty text changes nothing.
+    void pasteText(const QString& text);
+    // A drop of text at a character position: from this area itself (a move, or a copy with copy
+    // true) or from outside (put in as a paste there).
+    void dropText(int position, const QString& text, bool fromSelf, bool copy);
+    // For a history's undo and redo: replaces length characters from start, as no step of the
+    // user's, and the history stays.
+    void replaceForHistory(int start, int length, const QString& given);
 
     bool event(QEvent* e) override;
     // Copy and drag carry the characters as Text() holds them.
@@ -90,19 +137,55 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    // Pastes and drops of the text area go through pasteText.
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    // Replaces the text by what the document holds now in [from, newEnd), where the text had
-    // [from, oldEnd); a character the document holds unchanged keeps its own form.
-    void takeDocument(qsizetype from, qsizetype oldEnd, qsizetype newEnd);
+    class UserInput;
+    struct Step {
+        QList<UserEdit::Part> parts;
+        int beforeStart = 0, beforeLength = 0;
+        int afterStart = 0, afterLength = 0;
+    };
     void documentChanged(int position, int removed, int added);
+    // What a change that Qt's own handling of the user's input made: one part, or none when the
+    // text holds what the document does.
+    bool typedPart(qsizetype from, qsizetype oldEnd, qsizetype newEnd, UserEdit::Part* part) const;
+    // The shortest part that gives the document's characters in [from, newEnd) where the text had
+    // [from, oldEnd); its new characters as the document holds them.
+    UserEdit::Part differingPart(qsizetype from, qsizetype oldEnd, qsizetype newEnd) const;
+    QString documentText(qsizetype from, qsizetype to) const;
     // Runs a change the program makes itself, after which the document holds m_text.
     template <class F> void programEdit(F&& change);
+    // Makes the user's edit on the text and the document alike; report false for undo and redo.
+    void ownEdit(const UserEdit& edit, bool report);
+    void reportEdit(const UserEdit& edit);
+    void selectionMoved();
+    void closeTyping() { m_typingOpen = false; }
+    // Types text in place of the selection, as a key of the user's.
+    void typeText(const QString& text);
+    // Backspace with nothing selected: true when it was taken here.
+    bool deleteBackward();
 
     // What the area holds, one character for each of the document's: the document keeps line
     // ends as block breaks and cannot keep U+2029, U+FDD0 or U+FDD1 at all.
     QString m_text;
     int m_programEdits = 0;
+    int m_ownEdits = 0;
+    bool m_reportPending = false;
+    UserEdit m_pending;
+    // While Qt's own handling of a key, an input method, a menu or a drag of the user's runs: what
+    // its changes are, and the selection before them.
+    int m_userInput = 0;
+    UserEdit::Source m_inputSource = UserEdit::Typed;
+    bool m_inputBackward = false;
+    int m_inputStart = 0, m_inputEnd = 0;
+    QList<Step> m_steps;
+    qsizetype m_done = 0;
+    bool m_typingOpen = false;
     ControlLifecycle* m_life;
     bool m_pressKept = false;
     bool m_ownHistory = false;

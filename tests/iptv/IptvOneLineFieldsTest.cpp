@@ -1,0 +1,107 @@
+// The IPTV editor's address, reference and name hold one line: Return with any modifier types
+// no break and keeps the focus, so what is typed next goes on in the field; a line break of any
+// kind that is pasted never goes in; a loaded channel keeps what it holds.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTest>
+#include <QWindow>
+
+#include "IptvTestRows.h"
+#include "iptv/wIptvEdit.h"
+#include "platform/ui/TextField.h"
+#include "support/Focus.h"
+#include "support/SystemKeys.h"
+#include "support/Wait.h"
+
+// Named: a unity build compiles this folder's files together.
+namespace iptv_one_line_fields {
+
+const Qt::KeyboardModifiers kModifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
+                                            Qt::AltModifier, Qt::KeypadModifier | Qt::ShiftModifier};
+
+const QString kChannel = QStringLiteral("4097:0:1:0:0:0:0:0:0:0:http%3a//a.example/live:News");
+
+struct Field {
+    const char* name;
+    std::function<QWidget*(wIptvEdit*)> widget;
+    std::function<QString(wIptvEdit*)> text;
+};
+
+std::vector<Field> fields() {
+    return {
+        {"address", [](wIptvEdit* e) { return e->tfStream; },
+         [](wIptvEdit* e) { return e->tfStream->Text(); }},
+        {"reference", [](wIptvEdit* e) { return e->taServiceReference; },
+         [](wIptvEdit* e) { return e->taServiceReference->Text(); }},
+        {"name", [](wIptvEdit* e) { return e->tfName; }, [](wIptvEdit* e) { return e->tfName->Text(); }},
+    };
+}
+
+QPointer<wIptvEdit> openOn(IptvTestRows& rows) {
+    rows.add(QStringLiteral("News"), kChannel, true);
+    QPointer<wIptvEdit> e = wIptvEdit::instance();
+    e->list = &rows;
+    e->init(rows.reference(0), false);
+    return e;
+}
+
+// The caret at the end of the field, as a click there leaves it.
+void caretAtEnd(QWidget* w) {
+    if (auto* area = qobject_cast<TextArea*>(w))
+        area->setSelStart(area->TextLength());
+    else if (auto* line = qobject_cast<TextField*>(w))
+        line->setSelStart(int(line->Text().size()));
+}
+
+TEST(IptvOneLineFields, ReturnWithAnyModifierKeepsTheFocusAndWhatIsTypedNext) {
+    IptvTestRows rows;
+    QPointer<wIptvEdit> e = openOn(rows);
+    for (const Field& f : fields()) {
+        for (Qt::KeyboardModifiers mods : kModifiers) {
+            SCOPED_TRACE(std::string(f.name) + " " + std::to_string(int(mods)));
+            QWidget* w = f.widget(e);
+            ASSERT_TRUE(focusAsByClick(w));
+            caretAtEnd(w);
+            const QString before = f.text(e);
+            QWindow* system = e->windowHandle();
+            systemKeyClick(system, Qt::Key_Q);
+            systemKeyClick(system, (mods & Qt::KeypadModifier) ? Qt::Key_Enter : Qt::Key_Return, mods);
+            systemKeyClick(system, Qt::Key_Z);
+            EXPECT_EQ(QApplication::focusWidget(), w);
+            EXPECT_EQ(f.text(e), before + "qz");
+        }
+        // Escape leaves the field.
+        ASSERT_TRUE(focusAsByClick(f.widget(e)));
+        systemKeyClick(e->windowHandle(), Qt::Key_Escape);
+        EXPECT_NE(QApplication::focusWidget(), f.widget(e));
+        EXPECT_TRUE(e);
+    }
+    e->close();
+    EXPECT_TRUE(waitUntil([&] { return e.isNull(); }));
+}
+
+TEST(IptvOneLineFields, APastedLineBreakOfAnyKindNeverGoesIn) {
+    IptvTestRows rows;
+    QPointer<wIptvEdit> e = openOn(rows);
+    const QString pasted = QString("x") + QChar(0x2028) + "y" + QChar(0x2029) + "z" + QChar(0x85) +
+                           "w\r\nv\x0b" + "u\x0c" + "t\rs\n";
+    for (const Field& f : fields()) {
+        SCOPED_TRACE(f.name);
+        QWidget* w = f.widget(e);
+        ASSERT_TRUE(focusAsByClick(w));
+        caretAtEnd(w);
+        const QString before = f.text(e);
+        QGuiApplication::clipboard()->setText(pasted);
+        systemKeyClick(e->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(f.text(e), before + "xyzwvuts");
+        EXPECT_FALSE(e->taServiceReference->Text().contains(QChar(0x2028)));
+        e->init(rows.reference(0), false);
+    }
+    e->close();
+    EXPECT_TRUE(waitUntil([&] { return e.isNull(); }));
+}
+
+} // namespace iptv_one_line_fields

@@ -1,0 +1,297 @@
+// What the user types is what the text holds: both text layers (the plain area and the program's
+// undoing field) against a plain model of the user's edits, with the user's keys sent to the
+// focused area. A table of cases that once went wrong, and thousands of seeded random sequences.
+#include "platform/ui/TextArea.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "support/TextEditModel.h"
+#include "support/Wait.h"
+#include "ui/UndoEditField.h"
+
+// Named: a unity build compiles this folder's files together.
+namespace text_area_model {
+
+using TextEditModel::shown;
+using TextEditModel::u;
+
+const QChar kNoBreak(0x00A0), kLineSep(0x2028), kParaSep(0x2029), kFrameStart(0xFDD0), kFrameEnd(0xFDD1);
+const QString kEmoji = u("\xF0\x9F\x98\x80");
+const QString kFlag = u("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");
+const QString kAcute = u("\xCC\x81");
+
+// The two layers, each alone in a shown window with the focus.
+struct Shown {
+    std::unique_ptr<QWidget> window;
+    TextArea* area = nullptr;
+    const char* name = "";
+};
+
+Shown showArea(bool undoing) {
+    Shown s;
+    s.window = std::make_unique<QWidget>();
+    s.window->resize(400, 300);
+    s.area = undoing ? new UndoEditField(s.window.get()) : new TextArea(s.window.get());
+    s.area->resize(400, 300);
+    s.name = undoing ? "UndoEditField" : "TextArea";
+    s.window->show();
+    s.window->activateWindow();
+    s.area->setFocus(Qt::OtherFocusReason);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(s.window.get(), kEventWaitMs));
+    EXPECT_TRUE(waitUntil([&] { return s.area->hasFocus(); }));
+    return s;
+}
+
+// A key to the focused widget, as the window system gives it.
+void key(int code, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString()) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    QKeyEvent over(QEvent::ShortcutOverride, code, mods, text);
+    QApplication::sendEvent(w, &over);
+    QKeyEvent press(QEvent::KeyPress, code, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+void commit(const QString& text) {
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(QApplication::focusWidget(), &e);
+}
+
+// One step of a case and the text it leaves.
+struct Step {
+    std::function<void()> act;
+    QString text;
+};
+
+struct Case {
+    const char* name;
+    QString given;
+    int selStart, selLength;
+    std::vector<Step> steps;
+};
+
+const auto shiftReturn = [] { key(Qt::Key_Return, Qt::ShiftModifier, u("\r")); };
+const auto undo = [] { key(Qt::Key_Z, Qt::ControlModifier); };
+const auto redo = [] { key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); };
+const auto backspace = [] { key(Qt::Key_Backspace, Qt::NoModifier, u("\b")); };
+const auto forwardDelete = [] { key(Qt::Key_Delete, Qt::NoModifier, u("\x7F")); };
+const auto cut = [] { key(Qt::Key_X, Qt::ControlModifier, u("\x18")); };
+const auto paste = [] { key(Qt::Key_V, Qt::ControlModifier, u("\x16")); };
+
+std::vector<Case> cases() {
+    const QString para = QString(kParaSep);
+    return {
+        {"Shift+Return types a line feed, undone and redone",
+         "AB",
+         1,
+         0,
+         {{shiftReturn, "A\nB"}, {undo, "AB"}, {redo, "A\nB"}}},
+        {"Shift+Enter and Enter type a line feed",
+         "AB",
+         1,
+         0,
+         {{[] { key(Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier, u("\r")); }, "A\nB"},
+          {[] { key(Qt::Key_Enter, Qt::KeypadModifier, u("\r")); }, "A\n\nB"}}},
+        {"Return with Ctrl, Alt or Meta types nothing",
+         "AB",
+         1,
+         0,
+         {{[] {
+               for (Qt::KeyboardModifiers m : {Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier})
+                   key(Qt::Key_Return, m, u("\r"));
+           },
+           "AB"}}},
+        {"Return over a selected paragraph separator is a line feed",
+         "A" + para + "B",
+         1,
+         1,
+         {{[] { key(Qt::Key_Return, Qt::NoModifier, u("\r")); }, "A\nB"}, {undo, "A" + para + "B"}}},
+        {"Shift+Return over a selected line separator is a line feed",
+         "A" + QString(kLineSep) + "B",
+         1,
+         1,
+         {{shiftReturn, "A\nB"}}},
+        {"an input method's line breaks are line feeds",
+         "AB",
+         1,
+         0,
+         {{[] { commit("x" + QString(kLineSep) + "y" + QString(kParaSep) + "z\r\n"); }, "Ax\ny\nz\nB"}}},
+        {"a paragraph separator cut and pasted back stays",
+         "A" + para + "B",
+         1,
+         1,
+         {{cut, "AB"}, {paste, "A" + para + "B"}, {undo, "AB"}, {undo, "A" + para + "B"}}},
+        {"an outside paste keeps what it holds, CR LF and CR as LF",
+         "AB",
+         2,
+         0,
+         {{[] {
+               QApplication::clipboard()->setText("p" + QString(kParaSep) + kFrameStart + kNoBreak +
+                                                  "\r\nq\r");
+               paste();
+           },
+           "ABp" + para + kFrameStart + kNoBreak + "\nq\n"}}},
+        {"a paragraph separator deleted with Backspace comes back with undo",
+         "A" + para + "B",
+         2,
+         0,
+         {{backspace, "AB"}, {undo, "A" + para + "B"}, {redo, "AB"}}},
+        {"U+FDD1 deleted with Delete comes back with undo",
+         "A" + QString(kFrameEnd) + "B",
+         1,
+         0,
+         {{forwardDelete, "AB"}, {undo, "A" + QString(kFrameEnd) + "B"}}},
+        {"U+FDD0 cut comes back with undo",
+         "A" + QString(kFrameStart) + "B",
+         1,
+         1,
+         {{cut, "AB"}, {undo, "A" + QString(kFrameStart) + "B"}, {redo, "AB"}}},
+        {"Backspace after an emoji takes it whole",
+         "a" + kEmoji,
+         3,
+         0,
+         {{backspace, "a"}, {undo, "a" + kEmoji}}},
+        {"Delete before an emoji takes it whole", kEmoji + "b", 0, 0, {{forwardDelete, "b"}}},
+        {"Backspace after a flag takes it whole", "x" + kFlag, 5, 0, {{backspace, "x"}}},
+        {"Backspace after a combining accent takes the accent alone", "e" + kAcute, 2, 0, {{backspace, "e"}}},
+        {"Delete before a letter with its accent takes both",
+         "e" + kAcute + "x",
+         0,
+         0,
+         {{forwardDelete, "x"}}},
+        {"an emoji typed and taken back with Backspace leaves nothing",
+         "",
+         0,
+         0,
+         {{[] {
+               key(Qt::Key_unknown, Qt::NoModifier, kEmoji);
+               backspace();
+           },
+           ""},
+          {undo, ""}}},
+        {"Ctrl+V with no text on the clipboard changes nothing",
+         "ABC",
+         1,
+         1,
+         {{[] {
+               QApplication::clipboard()->clear();
+               paste();
+           },
+           "ABC"},
+          {[] { key(Qt::Key_Insert, Qt::ShiftModifier); }, "ABC"}}},
+    };
+}
+
+TEST(TextAreaModel, TheCasesThatWentWrong) {
+    for (bool undoing : {false, true}) {
+        Shown s = showArea(undoing);
+        for (const Case& c : cases()) {
+            SCOPED_TRACE(std::string(s.name) + ": " + c.name);
+            s.area->setText(c.given);
+            s.area->select(c.selStart, c.selLength);
+            for (size_t i = 0; i < c.steps.size(); ++i) {
+                c.steps[i].act();
+                EXPECT_EQ(s.area->Text(), c.steps[i].text)
+                    << "after step " << i + 1 << ": " << shown(s.area->Text()).toStdString();
+            }
+        }
+    }
+}
+
+// The undoing field's record of a typed line break holds what the text got.
+TEST(TextAreaModel, TheUndoRecordHoldsTheLineFeedTheTextGot) {
+    Shown s = showArea(true);
+    auto* field = static_cast<UndoEditField*>(s.area);
+    field->setText("AB");
+    field->setSelStart(1);
+    shiftReturn();
+    key(Qt::Key_C, Qt::NoModifier, u("c"));
+    ASSERT_EQ(field->historyCount(), 1);
+    EXPECT_EQ(field->historyItem(0)->GetAfterAddedText(), "\nc");
+    EXPECT_EQ(field->Text(), "A\ncB");
+}
+
+// Runs a command of the area's own menu, as a right click and a choice in it do.
+void menuCommand(TextArea* area, const QString& name) {
+    const QPoint at(5, 5);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, area->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(area->viewport(), &e);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* command = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->objectName() == name)
+            command = a;
+    ASSERT_NE(command, nullptr) << name.toStdString();
+    EXPECT_TRUE(command->isEnabled()) << name.toStdString();
+    menu->close();
+    command->trigger();
+}
+
+// The area's menu and a drop from another program change the text as its keys do: what was given
+// or dropped keeps its characters, and undo puts back the very text.
+TEST(TextAreaModel, TheMenuAndADropFromOutsideKeepTheCharactersGiven) {
+    Shown s = showArea(false);
+    TextArea* area = s.area;
+    const QString given = "A" + QString(kParaSep) + "B";
+    area->setText(given);
+    area->select(1, 1);
+    menuCommand(area, "edit-cut");
+    EXPECT_EQ(area->Text(), "AB");
+    EXPECT_EQ(QApplication::clipboard()->text(), QString(kParaSep));
+    menuCommand(area, "edit-undo");
+    EXPECT_EQ(area->Text(), given);
+    menuCommand(area, "edit-redo");
+    EXPECT_EQ(area->Text(), "AB");
+    area->setSelStart(2);
+    menuCommand(area, "edit-paste");
+    EXPECT_EQ(area->Text(), "AB" + QString(kParaSep));
+    area->select(0, 1);
+    menuCommand(area, "edit-delete");
+    EXPECT_EQ(area->Text(), "B" + QString(kParaSep));
+    menuCommand(area, "edit-undo");
+    EXPECT_EQ(area->Text(), "AB" + QString(kParaSep));
+
+    area->setText(given);
+    QMimeData dragged;
+    dragged.setText("x" + QString(kFrameStart) + "\r\ny");
+    // As a drag from another program comes in and lets go.
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area->viewport(), &drop);
+    EXPECT_EQ(area->Text(), "x" + QString(kFrameStart) + "\ny" + given) << shown(area->Text()).toStdString();
+    undo();
+    EXPECT_EQ(area->Text(), given);
+}
+
+TEST(TextAreaModel, SeededSequencesOfKeysAndCallsMatchTheModel) {
+    constexpr int kSequences = 1500, kSteps = 40;
+    for (bool undoing : {false, true}) {
+        Shown s = showArea(undoing);
+        for (int seed = 1; seed <= kSequences; ++seed) {
+            TextEditModel::SeededChooser chooser(unsigned(seed) * 2654435761u + (undoing ? 7u : 0u));
+            TextEditModel::Run run(s.area, chooser);
+            if (!run.run(kSteps)) {
+                ADD_FAILURE() << s.name << ", seed " << seed << ": " << run.error().toStdString();
+                break;
+            }
+        }
+    }
+}
+
+} // namespace text_area_model
