@@ -42,20 +42,19 @@ constexpr qsizetype kTempTail = 14;
 // proves nothing absent. An interrupted look is made again, as reads are.
 enum class Found { File, Missing, NoFile, Unreadable };
 
-Found fileAt(const QString& path, Identity* id) {
+// *settled: the identity was settled at the look (SetFileForm::settledAt()).
+Found fileAt(const QString& path, Identity* id, bool* settled = nullptr) {
     const QByteArray p = PathBytes::encode(path);
     struct stat st;
+    const qint64 look = SetFileForm::lookStart();
     if (PathBytes::retried([&] { return ::stat(p.constData(), &st); }) != 0)
         return errno == ENOENT || errno == ENOTDIR ? Found::Missing : Found::Unreadable;
     if (!S_ISREG(st.st_mode))
         return Found::NoFile;
     *id = SetFileForm::identityOf(st);
+    if (settled)
+        *settled = SetFileForm::settledAt(st, look);
     return Found::File;
-}
-
-std::optional<Identity> identityOf(const QString& path) {
-    Identity id;
-    return fileAt(path, &id) == Found::File ? std::optional<Identity>(id) : std::nullopt;
 }
 
 // A folder opened once for a look: each of its files (thousands of bouquet files) is looked at
@@ -75,21 +74,42 @@ public:
     Handle& operator=(const Handle&) = delete;
 
     // As fileAt() of the folder's item.
-    Found at(const QString& item, Identity* id) const {
+    Found at(const QString& item, Identity* id, bool* settled = nullptr) const {
         if (m_fd < 0)
-            return fileAt(ChannelFiles::join(m_folder, item), id);
+            return fileAt(ChannelFiles::join(m_folder, item), id, settled);
         const QByteArray name = PathBytes::encode(item);
         struct stat st;
+        const qint64 look = SetFileForm::lookStart();
         if (PathBytes::retried([&] { return ::fstatat(m_fd, name.constData(), &st, 0); }) != 0)
             return errno == ENOENT || errno == ENOTDIR ? Found::Missing : Found::Unreadable;
         if (!S_ISREG(st.st_mode))
             return Found::NoFile;
         *id = SetFileForm::identityOf(st);
+        if (settled)
+            *settled = SetFileForm::settledAt(st, look);
         return Found::File;
     }
-    std::optional<Identity> identityAt(const QString& item) const {
+    std::optional<Identity> identityAt(const QString& item, bool* settled = nullptr) const {
         Identity id;
-        return at(item, &id) == Found::File ? std::optional<Identity>(id) : std::nullopt;
+        return at(item, &id, settled) == Found::File ? std::optional<Identity>(id) : std::nullopt;
+    }
+    // As at(), and what the file holds, read through the same open: the look that open gives is
+    // the only one. *content is none where the file could not be read, *error then saying why.
+    Found read(const QString& item, Identity* id, std::optional<Content>* content, int* error) const {
+        const QByteArray name = PathBytes::encode(m_fd < 0 ? ChannelFiles::join(m_folder, item) : item);
+        struct stat st;
+        *content = SetFileForm::contentAt(m_fd < 0 ? AT_FDCWD : m_fd, name, &st);
+        *error = *content ? 0 : errno;
+        if (st.st_mode == 0) {
+            // A socket cannot be opened; anything else that could not is no file known.
+            if (*error == ENOENT || *error == ENOTDIR)
+                return Found::Missing;
+            return *error == ENXIO ? Found::NoFile : Found::Unreadable;
+        }
+        if (!S_ISREG(st.st_mode))
+            return Found::NoFile;
+        *id = SetFileForm::identityOf(st);
+        return Found::File;
     }
     // The disk the folder is on; none where it could not be opened.
     std::optional<quint64> device() const {
@@ -211,18 +231,33 @@ QString folderOf(const QString& path) {
 }
 
 // A file known to be the model's own: as it was seen, and what it held (none: it could not be
-// read, and only the same identity, where identities prove, is the same file).
+// read, and only the same identity, where identities prove, is the same file). Its identity tells
+// that the file is unchanged only where it was settled as it was seen (SetFileForm::settledAt()).
 struct Entry {
     Identity id;
     std::optional<Content> content;
+    bool settled = false;
+
+    // Seen as id (settled or not at that look), holding content: settled where content was read
+    // with that identity, as the look found it where it could not be read.
+    static Entry of(const Identity& id, bool lookSettled, const std::optional<Content>& content) {
+        return Entry{id, content, content ? content->id == id && content->settled : lookSettled};
+    }
+    bool provenBy(const Identity& now) const { return settled && id == now; }
 };
 
 // The file at path as it is now, with what it holds; none where it is no file.
 std::optional<Entry> entryOf(const QString& path) {
-    const std::optional<Identity> id = identityOf(path);
-    if (!id)
+    Identity id;
+    bool settled = false;
+    if (fileAt(path, &id, &settled) != Found::File)
         return std::nullopt;
-    return Entry{*id, SetFileForm::contentOf(path)};
+    return Entry::of(id, settled, SetFileForm::contentOf(path));
+}
+
+// The form's identity proves the file at id unchanged since the open read it (or a save wrote it).
+bool formProves(const SetFileForm::Form& form, const Identity& id) {
+    return form.steady && form.settled && form.identity() == id;
 }
 
 // What is known of the set in the model's folder.
@@ -341,10 +376,11 @@ bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item
     if (const auto it = o.seen.find(item); it != o.seen.end())
         lists[1] = &*it;
     if (cache.proves(id, path)) {
-        if (read && read->steady && read->identity() == id)
+        if (read && formProves(*read, id))
             return true;
         for (const QList<Entry>* list : lists) {
-            if (list && std::any_of(list->begin(), list->end(), [&id](const Entry& e) { return e.id == id; }))
+            if (list &&
+                std::any_of(list->begin(), list->end(), [&id](const Entry& e) { return e.provenBy(id); }))
                 return true;
         }
     }
@@ -353,7 +389,7 @@ bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item
     if (read && !read->readFrom.isEmpty()) {
         Identity temp;
         if (fileAt(read->readFrom, &temp) == Found::File) {
-            if (read->steady && read->identity() == temp &&
+            if (formProves(*read, temp) &&
                 cache.proves(temp, [read]() -> const QString& { return read->readFrom; }))
                 return true;
             const std::optional<Content> bytes = SetFileForm::contentOf(read->readFrom);
@@ -371,13 +407,17 @@ bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item
     }
     if (read && read->bytesHash != 0 && content->hash == read->bytesHash) {
         // The same bytes where the disk keeps them now: the next look needs no read where the
-        // identity proves; elsewhere it would be read again anyway. Once for each identity, or a
-        // list grows with every look that is answered No.
+        // identity proves and was settled as they were read; elsewhere it would be read again
+        // anyway. Once for each identity, or a list grows with every look that is answered No.
         if (content->id && cache.proves(*content->id, path)) {
             QList<Entry>& entries = o.seen[item];
             const Identity& now = *content->id;
-            if (std::none_of(entries.begin(), entries.end(), [&now](const Entry& e) { return e.id == now; }))
-                entries.append(Entry{now, content});
+            const auto it =
+                std::find_if(entries.begin(), entries.end(), [&now](const Entry& e) { return e.id == now; });
+            if (it == entries.end())
+                entries.append(Entry{now, content, content->settled});
+            else if (!it->settled)
+                *it = Entry{now, content, content->settled};
         }
         return true;
     }
@@ -387,7 +427,7 @@ bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item
         for (Entry& e : *list) {
             if (e.content && e.content->sameBytes(*content)) {
                 if (content->id)
-                    e.id = *content->id;
+                    e = Entry{*content->id, e.content, content->settled};
                 return true;
             }
         }
@@ -494,7 +534,8 @@ bool isOwnSet(const QString& folder) {
             continue;
         const QString path = ChannelFiles::join(folder, item);
         Identity id;
-        const Found file = fileAt(path, &id);
+        bool settled = false;
+        const Found file = fileAt(path, &id, &settled);
         if (file == Found::Unreadable) {
             o.unread << unreadText(item, errno);
             ownSet = false;
@@ -508,7 +549,7 @@ bool isOwnSet(const QString& folder) {
             read = nullptr;
         // A set file the open did not read is, at the first look after the open, as it is then.
         if (!read && !o.sightedTaken && !o.saved.contains(item)) {
-            sightings.append({i, Entry{id, SetFileForm::contentOf(path)}});
+            sightings.append({i, Entry::of(id, settled, SetFileForm::contentOf(path))});
             continue;
         }
         judge(item, id, read, &o.sighted[i], std::nullopt, 0);
@@ -534,20 +575,26 @@ bool isOwnSet(const QString& folder) {
         const SetFileForm::Form* read = items.at(i).second;
         return one.file == Found::File && !one.known && (!read || read->readFrom.isEmpty());
     };
+    // Read through the folder's handle, the open's look the only one.
     const auto readOne = [&](qsizetype i) {
         Seen& one = seen[size_t(i)];
-        one.content = SetFileForm::contentOf(ChannelFiles::join(folder, items.at(i).first));
-        if (!*one.content)
-            one.error = errno;
+        std::optional<Content> content;
+        one.file = handle.read(items.at(i).first, &one.id, &content, &one.error);
+        one.content = content;
     };
     // Where identities prove, a look costs little beside starting a thread, and most files need no
-    // more. Where they prove nothing every file is read, and each look and read waits for a FUSE or
-    // network server: each file is looked at and read at once, on threads from a few files on.
+    // more. Where they prove nothing every file is read, and each open and read waits for a FUSE or
+    // network server: each file is read at once, on threads from a few files on.
     forEachOf(items.size(), proves ? 256 : 16, [&](qsizetype i) {
         const auto& [item, read] = items.at(i);
         Seen& one = seen[size_t(i)];
         if (judgedItems.contains(item))
             return;
+        // Where only the bytes tell, each file is read at once: its open is the look.
+        if (!proves && (!read || read->readFrom.isEmpty())) {
+            readOne(i);
+            return;
+        }
         one.file = handle.at(item, &one.id);
         if (one.file == Found::Unreadable)
             one.error = errno;
@@ -556,13 +603,10 @@ bool isOwnSet(const QString& folder) {
         const auto known = [&one](const QHash<QString, QList<Entry>>& by, const QString& key) {
             const auto it = by.constFind(key);
             return it != by.constEnd() &&
-                   std::any_of(it->begin(), it->end(), [&one](const Entry& e) { return e.id == one.id; });
+                   std::any_of(it->begin(), it->end(), [&one](const Entry& e) { return e.provenBy(one.id); });
         };
         one.known = proves && one.id.device == *device &&
-                    ((read && read->steady && read->identity() == one.id) || known(o.saved, item) ||
-                     known(o.seen, item));
-        if (!proves && toRead(i))
-            readOne(i);
+                    ((read && formProves(*read, one.id)) || known(o.saved, item) || known(o.seen, item));
     });
     if (proves) {
         std::vector<qsizetype> reads;
@@ -680,17 +724,20 @@ void noteSaveCut(const QString& folder) {
     const Look look = lookAt(folder, true);
     const Handle handle(folder);
     for (const QString& item : itemsOfSave(o, look)) {
-        const std::optional<Identity> id = handle.identityAt(item);
+        bool settled = false;
+        const std::optional<Identity> id = handle.identityAt(item, &settled);
         const auto before = o.lookedAt.constFind(item);
         if (id && (before == o.lookedAt.constEnd() || *before != *id))
-            o.saved[item].append({*id, SetFileForm::contentOf(ChannelFiles::join(folder, item))});
+            o.saved[item].append(
+                Entry::of(*id, settled, SetFileForm::contentOf(ChannelFiles::join(folder, item))));
     }
     for (const auto& [item, of] : look.temps) {
         const QString path = ChannelFiles::join(folder, item);
-        const std::optional<Identity> id = handle.identityAt(item);
+        bool settled = false;
+        const std::optional<Identity> id = handle.identityAt(item, &settled);
         const auto before = o.lookedTemps.constFind(item);
         if (id && (before == o.lookedTemps.constEnd() || *before != *id))
-            o.saved[of].append({*id, SetFileForm::contentOf(path)});
+            o.saved[of].append(Entry::of(*id, settled, SetFileForm::contentOf(path)));
     }
 }
 
