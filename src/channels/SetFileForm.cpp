@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <ctime>
 #include <iterator>
+#include <utility>
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -201,7 +202,22 @@ quint64 BytesHasher::value() const {
     return h ? h : 1;
 }
 
+namespace {
+
+std::function<qint64()>& clockHook() {
+    static std::function<qint64()> hook;
+    return hook;
+}
+
+} // namespace
+
+void setClockHook(std::function<qint64()> hook) {
+    clockHook() = std::move(hook);
+}
+
 qint64 lookStart() {
+    if (const auto& hook = clockHook())
+        return hook();
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
@@ -255,20 +271,29 @@ std::optional<Content> contentAt(int dirfd, const QByteArray& name, struct stat*
         [&] { return ::openat(dirfd, name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
     if (fd < 0)
         return std::nullopt;
-    // Where it fails, errno says why.
-    const auto fail = [fd](int error) -> std::optional<Content> {
-        ::close(fd);
-        errno = error;
-        return std::nullopt;
-    };
     const qint64 look = lookStart();
     struct stat st;
-    if (PathBytes::retried([&] { return ::fstat(fd, &st); }) != 0)
-        return fail(errno);
-    if (found)
-        *found = st;
-    if (!S_ISREG(st.st_mode))
-        return fail(EINVAL);
+    std::optional<Content> content;
+    int error = 0;
+    if (PathBytes::retried([&] { return ::fstat(fd, &st); }) != 0) {
+        error = errno;
+    } else {
+        if (found)
+            *found = st;
+        content = contentOfOpen(fd, st, look);
+        if (!content)
+            error = errno;
+    }
+    ::close(fd);
+    errno = error;
+    return content;
+}
+
+std::optional<Content> contentOfOpen(int fd, const struct stat& st, qint64 look) {
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return std::nullopt;
+    }
     // A block at a time, so that a large lamedb costs no memory of its size. A read that gives less
     // than it was asked for and reaches the size the look gave is the last: a bouquet file is read
     // in one.
@@ -281,7 +306,7 @@ std::optional<Content> contentAt(int dirfd, const QByteArray& name, struct stat*
             const ssize_t n =
                 PathBytes::retried([&] { return ::read(fd, block + filled, size_t(kBlock - filled)); });
             if (n < 0)
-                return fail(errno);
+                return std::nullopt;
             if (n == 0) {
                 end = true;
                 break;
@@ -295,7 +320,6 @@ std::optional<Content> contentAt(int dirfd, const QByteArray& name, struct stat*
         h = hashBlock(h, QByteArrayView(block, filled));
         total += filled;
     }
-    ::close(fd);
     Content content{total, h ? h : 1, std::nullopt, false};
     // What a change while the bytes were read leaves of the identity: one whose look was settled
     // does not stay the same (settledAt()).

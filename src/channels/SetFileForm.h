@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 struct stat;
@@ -59,6 +60,9 @@ qint64 lookStart();
 // coarse clock's, or the unit the file's times show where that is coarser (whole seconds: ext4
 // with small inodes, FAT's two seconds).
 bool settledAt(const struct stat& st, qint64 lookNs);
+// For tests: the clock lookStart() reads (nanoseconds since the epoch, as CLOCK_REALTIME_COARSE
+// gives them); empty: the real one.
+void setClockHook(std::function<qint64()> hook);
 
 // A hash of bytes, made a block at a time, so that a file's bytes hash alike however they are
 // read or written; never 0.
@@ -94,6 +98,9 @@ std::optional<Content> contentOf(const QString& path);
 // The same for name in the folder whose handle dirfd is; *found: what the open found there (a file
 // of the kind its mode says, or none: st_mode 0).
 std::optional<Content> contentAt(int dirfd, const QByteArray& name, struct stat* found = nullptr);
+// The same for the open file fd, st being the look at it that began at look (lookStart()); fd is
+// left open.
+std::optional<Content> contentOfOpen(int fd, const struct stat& st, qint64 look);
 
 struct Form {
     // Where the file was read or last written, with what identified it then.

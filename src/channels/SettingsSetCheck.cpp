@@ -6,9 +6,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -93,22 +95,33 @@ public:
         Identity id;
         return at(item, &id, settled) == Found::File ? std::optional<Identity>(id) : std::nullopt;
     }
-    // As at(), and what the file holds, read through the same open: the look that open gives is
-    // the only one. *content is none where the file could not be read, *error then saying why.
-    Found read(const QString& item, Identity* id, std::optional<Content>* content, int* error) const {
+    // As at(), through an open of the file (the look at it is the open file's, begun at *look):
+    // where it is a file, *fd is left open for the caller to read and close.
+    Found open(const QString& item, Identity* id, int* fd, struct stat* st, qint64* look, int* error) const {
+        *fd = -1;
         const QByteArray name = PathBytes::encode(m_fd < 0 ? ChannelFiles::join(m_folder, item) : item);
-        struct stat st;
-        *content = SetFileForm::contentAt(m_fd < 0 ? AT_FDCWD : m_fd, name, &st);
-        *error = *content ? 0 : errno;
-        if (st.st_mode == 0) {
-            // A socket cannot be opened; anything else that could not is no file known.
+        const int f = PathBytes::retried([&] {
+            return ::openat(m_fd < 0 ? AT_FDCWD : m_fd, name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        });
+        if (f < 0) {
+            *error = errno;
+            // A socket cannot be opened.
             if (*error == ENOENT || *error == ENOTDIR)
                 return Found::Missing;
             return *error == ENXIO ? Found::NoFile : Found::Unreadable;
         }
-        if (!S_ISREG(st.st_mode))
+        *look = SetFileForm::lookStart();
+        if (PathBytes::retried([&] { return ::fstat(f, st); }) != 0) {
+            *error = errno;
+            ::close(f);
+            return Found::Unreadable;
+        }
+        if (!S_ISREG(st->st_mode)) {
+            ::close(f);
             return Found::NoFile;
-        *id = SetFileForm::identityOf(st);
+        }
+        *fd = f;
+        *id = SetFileForm::identityOf(*st);
         return Found::File;
     }
     // The disk the folder is on; none where it could not be opened.
@@ -124,21 +137,24 @@ private:
     int m_fd = -1;
 };
 
-// f(i) for each i below n; where there are more than perThread, on threads of their own (a look
-// at each of thousands of bouquet files, or a read of each, every one a call to the system), all
-// ended before this returns.
-template <class F> void forEachOf(qsizetype n, qsizetype perThread, const F& f) {
+// f(i, state) for each i from `from` below n; where there are more than perThread, on threads of
+// their own (a look at each of thousands of bouquet files, or a read of each, every one a call to
+// the system), all ended before this returns. Each thread has a state of its own, first start.
+template <class State, class F>
+void forEachOf(qsizetype from, qsizetype n, qsizetype perThread, State start, const F& f) {
     const qsizetype threads =
-        std::min<qsizetype>({8, qsizetype(std::thread::hardware_concurrency()), n / perThread});
+        std::min<qsizetype>({8, qsizetype(std::thread::hardware_concurrency()), (n - from) / perThread});
     if (threads <= 1) {
-        for (qsizetype i = 0; i < n; ++i)
-            f(i);
+        State state = start;
+        for (qsizetype i = from; i < n; ++i)
+            f(i, state);
         return;
     }
-    std::atomic<qsizetype> next{0};
+    std::atomic<qsizetype> next{from};
     auto run = [&] {
+        State state = start;
         for (qsizetype i = next++; i < n; i = next++)
-            f(i);
+            f(i, state);
     };
     std::vector<std::thread> pool;
     for (qsizetype t = 1; t < threads; ++t)
@@ -166,6 +182,12 @@ struct Look {
     QList<QPair<QString, QString>> temps;
     // The folder could not be listed (whole), though it may be there.
     bool unreadable = false;
+    // Items the listing gave as no plain file (links, FIFOs, devices, folders); whether it gave
+    // the kind of every item.
+    QSet<QString> notPlain;
+    bool kindsKnown = true;
+    // The listing said item is a plain file: it may be opened without a look first.
+    bool plain(const QString& item) const { return kindsKnown && !unreadable && !notPlain.contains(item); }
 };
 
 Look lookAt(const QString& folder, bool temps) {
@@ -190,6 +212,10 @@ Look lookAt(const QString& folder, bool temps) {
         }
         const char* name = entry->d_name;
         const qsizetype length = qsizetype(std::strlen(name));
+        if (entry->d_type == DT_UNKNOWN)
+            look.kindsKnown = false;
+        else if (entry->d_type != DT_REG && name[0] != '.')
+            look.notPlain.insert(PathBytes::decode(QByteArray(name, length)));
         if (name[0] == '.') {
             if (!temps || length <= kTempTail + 1)
                 continue;
@@ -260,6 +286,54 @@ bool formProves(const SetFileForm::Form& form, const Identity& id) {
     return form.steady && form.settled && form.identity() == id;
 }
 
+// Files found to hold what the open read, by item: in shards, each with a lock of its own, so that
+// the threads of a look that reads every file (each moved an hour) note each as they read it.
+class SeenNotes {
+public:
+    // The notes of item (none: null), outside a look's threads.
+    QList<Entry>* find(const QString& item) {
+        QHash<QString, QList<Entry>>& notes = shardOf(item).notes;
+        const auto it = notes.find(item);
+        return it == notes.end() ? nullptr : &*it;
+    }
+    // Whether a note of item proves id, from any thread.
+    bool proves(const QString& item, const Identity& id) const {
+        const Shard& shard = shardOf(item);
+        const std::lock_guard<std::mutex> locked(shard.lock);
+        const auto it = shard.notes.constFind(item);
+        return it != shard.notes.constEnd() &&
+               std::any_of(it->begin(), it->end(), [&id](const Entry& e) { return e.provenBy(id); });
+    }
+    // Notes that item holds what the open read, as content (with its identity) says, from any
+    // thread: once for each identity, or a list grows with every look that is answered No.
+    void note(const QString& item, const Content& content) {
+        Shard& shard = shardOf(item);
+        const Entry fresh{*content.id, content, content.settled};
+        const std::lock_guard<std::mutex> locked(shard.lock);
+        QList<Entry>& entries = shard.notes[item];
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [&fresh](const Entry& e) { return e.id == fresh.id; });
+        if (it == entries.end())
+            entries.append(fresh);
+        else if (!it->settled)
+            *it = fresh;
+    }
+    void clear() {
+        for (Shard& shard : m_shards)
+            shard.notes.clear();
+    }
+
+private:
+    struct Shard {
+        mutable std::mutex lock;
+        QHash<QString, QList<Entry>> notes;
+    };
+    static constexpr size_t kShards = 16;
+    Shard& shardOf(const QString& item) { return m_shards[qHash(item) % kShards]; }
+    const Shard& shardOf(const QString& item) const { return m_shards[qHash(item) % kShards]; }
+    std::array<Shard, kShards> m_shards;
+};
+
 // What is known of the set in the model's folder.
 struct Own {
     QString folder;
@@ -268,7 +342,7 @@ struct Own {
     QHash<QString, QList<Entry>> saved;
     // By item: files found to hold what the open read, where the disk keeps them now (a stick
     // mounted again): the next look needs no read where identities prove.
-    QHash<QString, QList<Entry>> seen;
+    SeenNotes seen;
     // Set files the open did not read, as the first look after the open found them.
     QList<Entry> sighted[kNames];
     bool sightedTaken = false;
@@ -278,6 +352,9 @@ struct Own {
     QHash<QString, QString> readItems;
     // The files the last look could not look at or read, each with why.
     QStringList unread;
+    // What itemsKnown() found, while forms and the items of saved stay as they were.
+    QList<QPair<QString, const SetFileForm::Form*>> known;
+    bool knownTaken = false;
     // What the last noteSaveStarts() found, for a save that fails after it.
     bool looked = false;
     QHash<QString, Identity> lookedAt;
@@ -293,6 +370,7 @@ std::optional<Own>& own() {
 void takeForms(Own& o) {
     o.forms = BouquetsModule::state().Forms;
     o.readItems = BouquetsModule::state().ReadItems;
+    o.knownTaken = false;
 }
 
 Own& ownOf(const QString& folder) {
@@ -358,6 +436,14 @@ QString unreadText(const QString& item, int error) {
     return QStringLiteral("\"%1\" (%2)").arg(item, PathBytes::errorText(error));
 }
 
+// The file of item holds the bytes the open read (content, read now): the next look needs no read
+// where the identity proves and was settled as they were read; elsewhere it would be read again
+// anyway.
+void noteSeen(Own& o, LookCache& cache, const QString& folder, const QString& item, const Content& content) {
+    if (content.id && cache.proves(*content.id, [&] { return ChannelFiles::join(folder, item); }))
+        o.seen.note(item, content);
+}
+
 // Whether the file at path, item of the folder as it is now (id), is the model's own: it holds what
 // the open read (read, may be null), what a save left (o.saved) or what an earlier look found own
 // (o.seen, sighted). The identity answers only where it proves; elsewhere the bytes are read.
@@ -373,8 +459,7 @@ bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item
     QList<Entry>* lists[3] = {nullptr, nullptr, sighted};
     if (const auto it = o.saved.find(item); it != o.saved.end())
         lists[0] = &*it;
-    if (const auto it = o.seen.find(item); it != o.seen.end())
-        lists[1] = &*it;
+    lists[1] = o.seen.find(item);
     if (cache.proves(id, path)) {
         if (read && formProves(*read, id))
             return true;
@@ -406,19 +491,7 @@ bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item
         return false;
     }
     if (read && read->bytesHash != 0 && content->hash == read->bytesHash) {
-        // The same bytes where the disk keeps them now: the next look needs no read where the
-        // identity proves and was settled as they were read; elsewhere it would be read again
-        // anyway. Once for each identity, or a list grows with every look that is answered No.
-        if (content->id && cache.proves(*content->id, path)) {
-            QList<Entry>& entries = o.seen[item];
-            const Identity& now = *content->id;
-            const auto it =
-                std::find_if(entries.begin(), entries.end(), [&now](const Entry& e) { return e.id == now; });
-            if (it == entries.end())
-                entries.append(Entry{now, content, content->settled});
-            else if (!it->settled)
-                *it = Entry{now, content, content->settled};
-        }
+        noteSeen(o, cache, folder, item, *content);
         return true;
     }
     for (QList<Entry>* list : lists) {
@@ -446,9 +519,14 @@ void tookBack(const QString& item, const SetFileForm::Form& read) {
 }
 
 // Every item a look judges besides the set files it finds, with the form of the open's read of it
-// (null for none): each file the open read here, and each a save left.
-QList<QPair<QString, const SetFileForm::Form*>> itemsKnown(const Own& o, LookCache& cache) {
-    QList<QPair<QString, const SetFileForm::Form*>> items;
+// (null for none): each file the open read here, and each a save left. Found once for every look
+// until the forms or what a save left change.
+const QList<QPair<QString, const SetFileForm::Form*>>& itemsKnown(Own& o, LookCache& cache) {
+    if (o.knownTaken)
+        return o.known;
+    QList<QPair<QString, const SetFileForm::Form*>>& items = o.known;
+    items.clear();
+    o.knownTaken = true;
     items.reserve(o.forms.size());
     for (auto it = o.forms.cbegin(); it != o.forms.cend(); ++it) {
         if (cache.inFolder(*it))
@@ -463,7 +541,7 @@ QList<QPair<QString, const SetFileForm::Form*>> itemsKnown(const Own& o, LookCac
 }
 
 // The items whose identities noteSaveStarts() takes and noteSaveCut() compares.
-QSet<QString> itemsOfSave(const Own& o, const Look& look) {
+QSet<QString> itemsOfSave(Own& o, const Look& look) {
     LookCache cache(o);
     QSet<QString> items;
     for (const auto& [item, read] : itemsKnown(o, cache))
@@ -560,39 +638,70 @@ bool isOwnSet(const QString& folder) {
     const Handle handle(folder);
     const std::optional<quint64> device = handle.device();
     const bool proves = device && cache.proves(Identity{-1, 0, 0, 0, *device}, [&folder] { return folder; });
-    const auto items = itemsKnown(o, cache);
+    const auto& items = itemsKnown(o, cache);
     struct Seen {
         Found file = Found::Missing;
         Identity id;
         bool known = false;
         std::optional<std::optional<Content>> content;
+        // It holds the bytes the open read (noted as it was read where its disk is the folder's, else
+        // noteLater).
+        bool asRead = false;
+        bool noteLater = false;
         // Why it could not be looked at or read.
         int error = 0;
     };
     std::vector<Seen> seen(size_t(items.size()));
-    const auto toRead = [&](qsizetype i) {
-        const Seen& one = seen[size_t(i)];
-        const SetFileForm::Form* read = items.at(i).second;
-        return one.file == Found::File && !one.known && (!read || read->readFrom.isEmpty());
+    const auto knownById = [&](const QString& item, const SetFileForm::Form* read, const Identity& id) {
+        const auto known = [&id](const QHash<QString, QList<Entry>>& by, const QString& key) {
+            const auto it = by.constFind(key);
+            return it != by.constEnd() &&
+                   std::any_of(it->begin(), it->end(), [&id](const Entry& e) { return e.provenBy(id); });
+        };
+        return proves && id.device == *device &&
+               ((read && formProves(*read, id)) || known(o.saved, item) || o.seen.proves(item, id));
     };
-    // Read through the folder's handle, the open's look the only one.
-    const auto readOne = [&](qsizetype i) {
+    // Opened through the folder's handle: that open's look is the only one, and the file is read
+    // where its identity does not tell.
+    const auto openAndRead = [&](qsizetype i) {
+        const auto& [item, read] = items.at(i);
         Seen& one = seen[size_t(i)];
-        std::optional<Content> content;
-        one.file = handle.read(items.at(i).first, &one.id, &content, &one.error);
-        one.content = content;
+        int fd = -1;
+        struct stat st;
+        qint64 began = 0;
+        one.file = handle.open(item, &one.id, &fd, &st, &began, &one.error);
+        if (one.file != Found::File)
+            return;
+        one.known = knownById(item, read, one.id);
+        if (!one.known) {
+            const std::optional<Content> content = SetFileForm::contentOfOpen(fd, st, began);
+            if (!content)
+                one.error = errno;
+            one.content = content;
+            one.asRead = content && read && read->bytesHash != 0 && content->hash == read->bytesHash;
+            // Where the folder's disk proves, what a later look needs no read for.
+            if (one.asRead && proves && content->id && content->id->device == *device)
+                o.seen.note(item, *content);
+            else if (one.asRead)
+                one.noteLater = true;
+        }
+        ::close(fd);
     };
     // Where identities prove, a look costs little beside starting a thread, and most files need no
-    // more. Where they prove nothing every file is read, and each open and read waits for a FUSE or
-    // network server: each file is read at once, on threads from a few files on.
-    forEachOf(items.size(), proves ? 256 : 16, [&](qsizetype i) {
+    // more; where the files before needed reading (all moved an hour), the next is opened at once.
+    // Where they prove nothing every file is read, and each open and read waits for a FUSE or
+    // network server: each file is read at once, on threads from a few files on. Only a file the
+    // folder's listing gave as a plain file is opened without a look: a FIFO or a device is not.
+    // reading: the last file looked at needed reading.
+    const auto visit = [&](qsizetype i, bool& reading) {
         const auto& [item, read] = items.at(i);
         Seen& one = seen[size_t(i)];
         if (judgedItems.contains(item))
             return;
-        // Where only the bytes tell, each file is read at once: its open is the look.
-        if (!proves && (!read || read->readFrom.isEmpty())) {
-            readOne(i);
+        const bool mayRead = !read || read->readFrom.isEmpty();
+        if (mayRead && (!proves || reading) && look.plain(item)) {
+            openAndRead(i);
+            reading = !one.known;
             return;
         }
         one.file = handle.at(item, &one.id);
@@ -600,25 +709,18 @@ bool isOwnSet(const QString& folder) {
             one.error = errno;
         if (one.file != Found::File)
             return;
-        const auto known = [&one](const QHash<QString, QList<Entry>>& by, const QString& key) {
-            const auto it = by.constFind(key);
-            return it != by.constEnd() &&
-                   std::any_of(it->begin(), it->end(), [&one](const Entry& e) { return e.provenBy(one.id); });
-        };
-        one.known = proves && one.id.device == *device &&
-                    ((read && formProves(*read, one.id)) || known(o.saved, item) || known(o.seen, item));
-    });
-    if (proves) {
-        std::vector<qsizetype> reads;
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (toRead(i))
-                reads.push_back(i);
-        }
-        forEachOf(qsizetype(reads.size()), 16, [&](qsizetype r) { readOne(reads[size_t(r)]); });
-    }
+        one.known = knownById(item, read, one.id);
+        reading = !one.known && mayRead;
+        if (reading)
+            openAndRead(i);
+    };
+    bool firstRead = !proves;
+    if (!items.isEmpty())
+        visit(0, firstRead);
+    forEachOf(qsizetype(1), items.size(), firstRead ? 16 : 256, firstRead, visit);
     for (qsizetype i = 0; i < items.size(); ++i) {
         const auto& [item, read] = items.at(i);
-        const Seen& one = seen[size_t(i)];
+        Seen& one = seen[size_t(i)];
         if (one.file == Found::Unreadable) {
             o.unread << unreadText(item, one.error);
             ownSet = false;
@@ -626,6 +728,11 @@ bool isOwnSet(const QString& folder) {
         // One gone is written anew: nothing of another set is lost.
         if (one.file != Found::File || one.known)
             continue;
+        if (one.asRead) {
+            if (one.noteLater)
+                noteSeen(o, cache, folder, item, **one.content);
+            continue;
+        }
         judge(item, one.id, read, nullptr, one.content, one.error);
     }
     if (!ownSet)
@@ -695,6 +802,7 @@ void noteSaved(const QString& folder) {
         if (const std::optional<Entry> entry = entryOf(ChannelFiles::join(folder, item)))
             o.saved[item].append(*entry);
     }
+    o.knownTaken = false;
     o.sightedTaken = true;
     o.looked = false;
 }
@@ -739,6 +847,7 @@ void noteSaveCut(const QString& folder) {
         if (id && (before == o.lookedTemps.constEnd() || *before != *id))
             o.saved[of].append(Entry::of(*id, settled, SetFileForm::contentOf(path)));
     }
+    o.knownTaken = false;
 }
 
 void reset() {
