@@ -565,7 +565,8 @@ TEST_F(SettingsSetCheckTest, AFileChangedInPlaceIsAnotherSetsOnEveryDisk) {
 
 // A file changed within the clock's grain of the look that took its identity may be changed again
 // in the same tick, with its size, and keep every time it has: that identity proves nothing, and
-// the check reads the file, on a disk whose identities prove otherwise. Every read of the file
+// the check reads the file, on a disk whose identities prove otherwise; what it reads is what the
+// open read or the save wrote. Every read of the file
 // fails here, so that a check that reads it cannot take the set for its own; one taken well after
 // the change needs no read. The clock of the looks stands at the epoch for the first (before every
 // change) and an hour ahead for the second.
@@ -617,6 +618,11 @@ TEST_F(SettingsSetCheckTest, AnIdentityTakenWithinTheClocksGrainOfAChangeProvesN
                         return 2;
                     }
                     SettingsSetCheck::noteSaved(set);
+                }
+                // Read within the grain, every file holds what the open read or the save wrote.
+                if (within && !SettingsSetCheck::isOwnSet(set)) {
+                    std::fprintf(stderr, "%s, %s: taken for another set before any read failed\n", c.what, when);
+                    return 5;
                 }
                 const int checked = ReadFault::run(set + "/" + c.file, false, [&]() -> int {
                     if (SettingsSetCheck::isOwnSet(set) == within) {
