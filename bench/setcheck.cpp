@@ -9,12 +9,15 @@
 // mounted through FUSE, whose identities prove nothing: there the check reads every file always,
 // and the first comes a while after the open, as a user's Ctrl+S does, when the kernel no longer
 // holds what the FUSE server told it of each name (for a second, unless the mount says more).
-// Judged by the check's share of the save (bar: a tenth), and its cost for each file of the
-// folder at each N against the smallest N (bar: twice, so that it may grow only as the folder).
-// Beside it the least read of every file (each opened, read and closed, nothing judged), in the
-// state a check that read every file met (on the stick the first one): its share of the save says
-// what any check that reads them costs on that disk, its growth for each file how the disk itself
-// grows with the folder, and the check's ratio to it what the check adds.
+// Beside it the least read of every file (the folder listed, each file opened through the folder's
+// handle, read and closed), in the state a check that read every file met (on the stick the first
+// one): the floor any check that reads them pays on that disk, shown with no bar of its own (its
+// share of the save, and its growth for each file with the folder). Where identities prove, the
+// check is judged by its share of the save (bar: a tenth) and its cost for each file of the folder
+// at each N against the smallest N (bar: twice, so that it may grow only as the folder); the check
+// that must read every file (each moved an hour), by its ratio to the least read (bar: 1.2). On the
+// stick, where only the bytes tell and the floor alone is much of the save, the check is judged by
+// its ratio to the least read (bar: 1.2).
 //   bench_setcheck [fixtures folder] [rounds]
 #include <QCoreApplication>
 #include <QDir>
@@ -53,6 +56,8 @@ const int kBouquetCounts[] = {100, 1000, 4000};
 // Percent of the save.
 constexpr double kShareOfSaveBar = 10;
 constexpr double kPerFileGrowthBar = 2;
+// Times the least read of every file.
+constexpr double kOverLeastReadBar = 1.2;
 // Longer than the kernel holds a FUSE server's answer for a name or its attributes by default.
 constexpr useconds_t kUserPause = 1500 * 1000;
 
@@ -127,9 +132,11 @@ void shiftEveryFile(const QString& folder) {
 }
 
 // The least a program pays to learn what every file of the folder holds (those the check judges:
-// all but hidden ones): each opened through the folder's handle, looked at through the open file,
-// read whole and closed, on as many threads as the check reads them on.
+// all but hidden ones): the folder listed, each file opened through the folder's handle, looked at
+// through the open file, read whole and closed, on as many threads as the check reads them on.
 double leastRead(const QString& folder) {
+    QElapsedTimer timer;
+    timer.start();
     const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* list = dir < 0 ? nullptr : ::fdopendir(::dup(dir));
     if (!list)
@@ -162,8 +169,6 @@ double leastRead(const QString& folder) {
                 ::close(fd);
         }
     };
-    QElapsedTimer timer;
-    timer.start();
     std::vector<std::thread> pool;
     for (size_t t = 1; t < threads; ++t)
         pool.emplace_back(run);
@@ -278,35 +283,39 @@ int main(int argc, char** argv) {
                 fail("cannot make", folder);
             const qsizetype files = QDir(folder).entryList(QDir::Files).size();
             const QString at = QStringLiteral("%1 bouquets, %2").arg(bouquets).arg(QLatin1String(how));
+            const bool first = bouquets == kBouquetCounts[0];
             Bench::Figure share(QStringLiteral("check / save, %1").arg(at), kShareOfSaveBar,
                                 QStringLiteral("%"));
-            Bench::Figure shareReading(QStringLiteral("check reading all / save, %1").arg(at),
-                                       kShareOfSaveBar, QStringLiteral("%"));
-            Bench::Figure leastShare(QStringLiteral("least read of every file / save, %1").arg(at),
-                                     kShareOfSaveBar, QStringLiteral("%"));
+            Bench::Figure overLeast(
+                disk == Stick ? QStringLiteral("check / least read of every file, %1").arg(at)
+                              : QStringLiteral("check reading all / least read of every file, %1").arg(at),
+                kOverLeastReadBar, QStringLiteral("x"));
+            Bench::Figure leastShare = Bench::Figure::shown(
+                QStringLiteral("least read of every file / save, %1").arg(at), QStringLiteral("%"));
             Bench::Figure perFile(QStringLiteral("check per file / at %1, %2").arg(kBouquetCounts[0]).arg(at),
                                   kPerFileGrowthBar, QStringLiteral("x"));
             Bench::Figure perFileReading(
                 QStringLiteral("check reading all per file / at %1, %2").arg(kBouquetCounts[0]).arg(at),
                 kPerFileGrowthBar, QStringLiteral("x"));
-            Bench::Figure perFileLeast(
+            Bench::Figure perFileLeast = Bench::Figure::shown(
                 QStringLiteral("least read per file / at %1, %2").arg(kBouquetCounts[0]).arg(at),
-                kPerFileGrowthBar, QStringLiteral("x"));
+                QStringLiteral("x"));
             for (int round = 0; round < rounds; ++round) {
                 const Round r = roundInChild(folder, disk == Stick, argc, argv);
                 const double check = std::max(r.checkAfterOpen, r.checkAfterSave);
-                // The check that read every file in the state the least read met.
-                const double readingAll = disk == Stick ? r.checkAfterOpen : r.checkReadingAll;
+                // The check that read every file in the state the least read met: on the stick every
+                // check reads them all, the first after a pause as the least read comes.
+                const double readingAll = disk == Stick ? check : r.checkReadingAll;
                 std::printf("  round %d: save %.1f ms; check after the open %.2f ms, after the save %.2f ms, "
                             "reading every file %.2f ms; least read of every file %.2f ms (the check reading "
-                            "every file %.1f times that)\n",
+                            "every file %.2f times that)\n",
                             round + 1, r.save, r.checkAfterOpen, r.checkAfterSave, r.checkReadingAll,
                             r.leastRead, readingAll / r.leastRead);
                 std::fflush(stdout);
                 share.add(100 * check / r.save);
-                shareReading.add(100 * r.checkReadingAll / r.save);
+                overLeast.add(readingAll / r.leastRead);
                 leastShare.add(100 * r.leastRead / r.save);
-                if (bouquets == kBouquetCounts[0]) {
+                if (first) {
                     const double each = check / double(files),
                                  eachReading = r.checkReadingAll / double(files),
                                  eachLeast = r.leastRead / double(files);
@@ -321,12 +330,17 @@ int main(int argc, char** argv) {
                     perFileLeast.add(r.leastRead / double(files) / perFileLeastReadAtLeast);
                 }
             }
-            share.print();
-            shareReading.print();
+            // On the stick the check reads every file: what it costs beside the save, and how it grows
+            // with the folder, is the disk's floor; the check is judged by what it adds to that.
+            if (disk != Stick)
+                share.print();
+            overLeast.print();
             leastShare.print();
-            if (bouquets != kBouquetCounts[0]) {
-                perFile.print();
-                perFileReading.print();
+            if (!first) {
+                if (disk != Stick) {
+                    perFile.print();
+                    perFileReading.print();
+                }
                 perFileLeast.print();
             }
         }

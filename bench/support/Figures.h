@@ -37,9 +37,17 @@ struct Figure {
     // Requests per second: more is better.
     bool higherIsBetter = false;
     QList<double> rounds;
+    // A figure shown beside the judged ones (a floor a disk sets, which no program can lower).
+    bool judged = true;
 
     Figure(const QString& name, double bar, const QString& unit = QStringLiteral("ms"), bool higherIsBetter = false)
         : name(name), bar(bar), unit(unit), higherIsBetter(higherIsBetter) {}
+    // A figure with no bar.
+    static Figure shown(const QString& name, const QString& unit) {
+        Figure f(name, 0, unit);
+        f.judged = false;
+        return f;
+    }
 
     void add(double v) { rounds << v; }
     double first() const { return rounds.isEmpty() ? 0 : rounds.first(); }
@@ -54,20 +62,30 @@ struct Figure {
         std::sort(s.begin(), s.end());
         return s.isEmpty() ? 0 : s.at(s.size() / 2);
     }
-    bool met() const { return !rounds.isEmpty() && (higherIsBetter ? first() >= bar : first() <= bar); }
+    bool met() const {
+        return !judged || (!rounds.isEmpty() && (higherIsBetter ? first() >= bar : first() <= bar));
+    }
 
     void print() const {
         const QByteArray n = name.toUtf8(), u = unit.toUtf8();
-        std::printf("%-44s first %8.1f, best %8.1f, median %8.1f %s (bar %s %g %s): %s\n", n.constData(), first(),
-                    best(), median(), u.constData(), higherIsBetter ? "at least" : "under", bar, u.constData(),
-                    met() ? "met" : "MISSED");
+        if (!judged)
+            std::printf("%-44s first %8.1f, best %8.1f, median %8.1f %s (no bar)\n", n.constData(), first(),
+                        best(), median(), u.constData());
+        else
+            std::printf("%-44s first %8.1f, best %8.1f, median %8.1f %s (bar %s %g %s): %s\n", n.constData(),
+                        first(), best(), median(), u.constData(), higherIsBetter ? "at least" : "under", bar,
+                        u.constData(), met() ? "met" : "MISSED");
         printSummary();
     }
-    // The line scripts/bench gathers, precise enough that it judges as met() does.
+    // The line scripts/bench gathers, precise enough that it judges as met() does ("none" for a
+    // figure with no bar).
     void printSummary() const {
         const QByteArray n = name.toUtf8(), u = unit.toUtf8();
         std::printf("%s\t%s\t%.3f\t%.3f\t%.3f\t%g\t%s\t%s\n", kSummaryTag, n.constData(), first(), best(),
-                    median(), bar, u.constData(), higherIsBetter ? "higher" : "lower");
+                    median(), bar, u.constData(),
+                    !judged          ? "none"
+                    : higherIsBetter ? "higher"
+                                     : "lower");
         std::fflush(stdout);
     }
 };

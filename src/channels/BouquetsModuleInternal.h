@@ -82,6 +82,10 @@ bool writeSetFile(const QString& folder, const QString& name, const QString& tex
 // The same for a text made elsewhere: content is its hash, write() writes it to a path.
 bool writeSetFileWith(const QString& folder, const QString& name, quint64 content, int copy,
                       const std::function<bool(const QString& path, const SetFileForm::Form* form)>& write);
+// What a writer given to writeSetFileWith() writes, through these: the bytes are hashed as they
+// are given, so that the save knows what the file holds without reading it back.
+bool writeSetBytes(const QString& path, const QByteArray& bytes);
+bool writeSetPieces(const QString& path, const std::function<QByteArray()>& next);
 // A file written from one of its copies: the other copy's text is what it holds as well.
 void noteSaved(const QString& name, int copy, quint64 content);
 // Whether text would leave the file of that name as it was.
@@ -105,6 +109,10 @@ struct SaveContext {
         std::optional<SetFileForm::Form> made;
         // The file read was kept as it was (not written anew).
         bool kept = false;
+        // The hash (SetFileForm::hashOfBytes) and size of the bytes written, where the writer gave
+        // them (writeSetBytes(), writeSetPieces()); 0 otherwise.
+        quint64 bytesHash = 0;
+        qint64 bytesSize = -1;
     };
     QList<Written> written;
     bool servicesWritten = false;

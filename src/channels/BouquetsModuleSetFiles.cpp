@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -234,10 +235,18 @@ bool keepAsRead(const SetFileForm::Form& form, const QString& from, const QStrin
 }
 
 void noteWritten(const QString& item, int copy, quint64 content, const std::optional<SetFileForm::Form>& form,
-                 bool kept = false) {
-    if (SaveContext* save = currentSave())
+                 bool kept = false, const SetFileForm::BytesHasher* bytes = nullptr) {
+    if (SaveContext* save = currentSave()) {
         save->written.append({item, copy, content, form, kept});
+        if (bytes) {
+            save->written.last().bytesHash = bytes->value();
+            save->written.last().bytesSize = bytes->size();
+        }
+    }
 }
+
+// The bytes of the file a writer writes now, as it gives them (writeSetBytes(), writeSetPieces()).
+SetFileForm::BytesHasher* g_bytesWritten = nullptr;
 
 } // namespace
 
@@ -281,6 +290,7 @@ ReadResult readSetBytes(const QString& path, QByteArray& bytes) {
     // What identified the file as its bytes were read: a look by the path after the read could see
     // another file, or one changed meanwhile.
     struct stat before;
+    const qint64 look = SetFileForm::lookStart();
     const bool looked = PathBytes::retried([&] { return ::fstat(f.handle(), &before); }) == 0;
     // Read through the descriptor: Qt tries an interrupted read again for ever.
     if (!PathBytes::readAll(f.handle(), &bytes))
@@ -295,6 +305,8 @@ ReadResult readSetBytes(const QString& path, QByteArray& bytes) {
         form.bytesHash = SetFileForm::hashOfBytes(bytes);
         form.steady =
             looked && SetFileForm::identityOf(before) == form.identity() && before.st_size == bytes.size();
+        // Settled as of the look before the read: a change while it read must leave another identity.
+        form.settled = form.steady && SetFileForm::settledAt(before, look);
         if (const QString named = FolderRead::named(path); named != path) {
             const QString readFrom = FileAttributes::linkText(path);
             if (FolderSwap::isTempName(QFileInfo(readFrom).fileName()))
@@ -374,7 +386,16 @@ bool writeSetFileAs(const QString& folder, const QString& name, quint64 content,
         }
     }
     SaveContext* save = currentSave();
-    auto writeTo = [&](const QString& path) { return write(path, form) || failWrite(ChannelFiles::writeError()); };
+    // What is written is hashed as it is given: the form of the file knows what it holds without
+    // reading it back.
+    SetFileForm::BytesHasher bytes;
+    auto writeTo = [&](const QString& path) {
+        bytes = {};
+        SetFileForm::BytesHasher* const outer = std::exchange(g_bytesWritten, &bytes);
+        const bool ok = write(path, form);
+        g_bytesWritten = outer;
+        return ok || failWrite(ChannelFiles::writeError());
+    };
     // Where the new text is now: target, or a temporary to be put in place.
     QString written = target;
     if (save && save->direct) {
@@ -405,13 +426,15 @@ bool writeSetFileAs(const QString& folder, const QString& name, quint64 content,
     }
     // A file the set did not have: its form is the one it was written in.
     std::optional<SetFileForm::Form> made;
-    if (!form) {
+    if (!form && bytes.size() > 0)
+        made = SetFileForm::formOf(written, bytes.head());
+    else if (!form) {
         QFile file;
         QByteArray head;
         if (PathBytes::openForReading(file, written) && PathBytes::readAll(file.handle(), &head, 4096))
             made = SetFileForm::formOf(written, head);
     }
-    noteWritten(item, copy, content, made);
+    noteWritten(item, copy, content, made, false, bytes.size() > 0 ? &bytes : nullptr);
     return true;
 }
 
@@ -459,11 +482,26 @@ void noteReadAs(const QString& name, const QString& item) {
         state().ReadItems.insert(name, item);
 }
 
+bool writeSetBytes(const QString& path, const QByteArray& bytes) {
+    if (g_bytesWritten)
+        g_bytesWritten->add(bytes);
+    return ChannelFiles::writeBytes(path, bytes);
+}
+
+bool writeSetPieces(const QString& path, const std::function<QByteArray()>& next) {
+    return ChannelFiles::writePieces(path, [&] {
+        QByteArray piece = next();
+        if (g_bytesWritten)
+            g_bytesWritten->add(piece);
+        return piece;
+    });
+}
+
 bool writeSetFile(const QString& folder, const QString& name, const QString& text,
                   const SetFileForm::Layout& layout, int copy) {
     return writeSetFileWith(folder, name, SetFileForm::hash(text), copy,
                             [&](const QString& path, const SetFileForm::Form* form) {
-                                return ChannelFiles::writeBytes(path, SetFileForm::bytesInForm(text, form, layout));
+                                return writeSetBytes(path, SetFileForm::bytesInForm(text, form, layout));
                             });
 }
 
@@ -500,12 +538,20 @@ void noteContents() {
 
 void formsFollowSave(const SaveContext& save, const QString& folder) {
     auto& forms = state().Forms;
-    // Files the save wrote anew (not kept as read): what they hold now is read back once, for a
-    // later save to tell them from files another program wrote meanwhile.
-    QSet<QString> rewritten;
+    // Files the save wrote anew (not kept as read), with the hash of the bytes written where the
+    // writer gave them: a later save tells them from files another program wrote meanwhile.
+    struct Rewritten {
+        quint64 hash = 0;
+        qint64 size = -1;
+        bool kept = false;
+    };
+    QHash<QString, Rewritten> rewritten;
     for (const auto& w : save.written) {
-        if (!w.kept)
-            rewritten.insert(w.item);
+        Rewritten& r = rewritten[w.item];
+        if (w.kept)
+            r.kept = true;
+        else if (w.bytesHash != 0)
+            r.hash = w.bytesHash, r.size = w.bytesSize;
     }
     QSet<QString> followed;
     for (const auto& w : save.written) {
@@ -522,8 +568,22 @@ void formsFollowSave(const SaveContext& save, const QString& folder) {
         it->content[w.copy] = w.content;
     }
     for (const QString& item : std::as_const(followed)) {
-        if (rewritten.contains(item))
-            SetFileForm::identifyWithBytes(forms[item], ChannelFiles::join(folder, item));
+        const auto r = rewritten.constFind(item);
+        // Kept as read, though the other list's copy of it was noted (noteSaved()): it holds the
+        // bytes read.
+        if (r == rewritten.constEnd() || (r->hash == 0 && r->kept))
+            continue;
+        SetFileForm::Form& form = forms[item];
+        if (r->hash == 0) {
+            // A writer that did not give its bytes: what the file holds now is read once.
+            SetFileForm::identifyWithBytes(form, ChannelFiles::join(folder, item));
+            continue;
+        }
+        form.bytesHash = r->hash;
+        // The identity taken is that of the bytes written where nothing changed their size since; an
+        // identity taken within the clock's grain of the write is not settled (identify()), and the
+        // next look reads the bytes.
+        form.steady = form.size == r->size;
     }
 }
 

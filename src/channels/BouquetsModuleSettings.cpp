@@ -292,7 +292,7 @@ bool SaveLamedbOrServices(const QString& folder) {
         };
         const bool crlf = form && form->lineEnd == SetFileForm::LineEnd::CRLF;
         QByteArray start = form && form->bom ? SetFileForm::bom() : QByteArray();
-        const bool ok = ChannelFiles::writePieces(path, [&]() -> QByteArray {
+        const bool ok = detail::writeSetPieces(path, [&]() -> QByteArray {
             QString piece = nextPiece();
             if (crlf)
                 piece.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));

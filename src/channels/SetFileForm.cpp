@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
+#include <iterator>
+#include <utility>
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -174,51 +178,155 @@ quint64 hashOfBytes(QByteArrayView bytes) {
     return h ? h : 1;
 }
 
+void BytesHasher::add(QByteArrayView piece) {
+    constexpr qsizetype kHead = 64 * 1024;
+    if (m_head.size() < kHead)
+        m_head += piece.first(std::min(piece.size(), kHead - m_head.size()));
+    m_size += piece.size();
+    qsizetype at = 0;
+    if (!m_pending.isEmpty()) {
+        at = std::min(piece.size(), kBlock - m_pending.size());
+        m_pending += piece.first(at);
+        if (m_pending.size() < kBlock)
+            return;
+        m_h = hashBlock(m_h, m_pending);
+        m_pending.clear();
+    }
+    for (; piece.size() - at >= kBlock; at += kBlock)
+        m_h = hashBlock(m_h, piece.sliced(at, kBlock));
+    m_pending = piece.sliced(at).toByteArray();
+}
+
+quint64 BytesHasher::value() const {
+    const quint64 h = hashBlock(m_h, m_pending);
+    return h ? h : 1;
+}
+
+namespace {
+
+std::function<qint64()>& clockHook() {
+    static std::function<qint64()> hook;
+    return hook;
+}
+
+} // namespace
+
+void setClockHook(std::function<qint64()> hook) {
+    clockHook() = std::move(hook);
+}
+
+qint64 lookStart() {
+    if (const auto& hook = clockHook())
+        return hook();
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+namespace {
+
+// The tick of the coarse clock, which file systems take change times from.
+qint64 coarseGrain() {
+    static const qint64 grain = [] {
+        struct timespec res;
+        // Where the clock does not say, the tick of the slowest kernel (100 Hz).
+        if (::clock_getres(CLOCK_REALTIME_COARSE, &res) != 0)
+            return qint64(10000000);
+        return std::max<qint64>(1, qint64(res.tv_sec) * 1000000000 + res.tv_nsec);
+    }();
+    return grain;
+}
+
+// The unit a file system keeps the file's times in, at least: the largest power of ten up to a
+// second that divides each part of a second its times have; two seconds where every time is in
+// whole seconds (ext4 with 128-byte inodes keeps seconds, FAT two).
+qint64 timeUnit(const struct stat& st) {
+    const long parts[] = {st.st_atim.tv_nsec, st.st_mtim.tv_nsec, st.st_ctim.tv_nsec};
+    if (std::all_of(std::begin(parts), std::end(parts), [](long p) { return p == 0; }))
+        return qint64(2000000000);
+    qint64 unit = 1000000000;
+    for (const long part : parts) {
+        while (unit > 1 && part % unit != 0)
+            unit /= 10;
+    }
+    return unit;
+}
+
+} // namespace
+
+bool settledAt(const struct stat& st, qint64 lookNs) {
+    const qint64 ctime = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return ctime + std::max(coarseGrain(), timeUnit(st)) <= lookNs;
+}
+
 std::optional<Content> contentOf(const QString& path) {
-    const QByteArray p = PathBytes::encode(path);
+    return contentAt(AT_FDCWD, PathBytes::encode(path));
+}
+
+std::optional<Content> contentAt(int dirfd, const QByteArray& name, struct stat* found) {
+    if (found)
+        found->st_mode = 0;
     // Not blocking: a FIFO named like a set file would hold the look.
-    const int fd =
-        PathBytes::retried([&] { return ::open(p.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
+    const int fd = PathBytes::retried(
+        [&] { return ::openat(dirfd, name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); });
     if (fd < 0)
         return std::nullopt;
-    // Where it fails, errno says why.
-    const auto fail = [fd](int error) -> std::optional<Content> {
-        ::close(fd);
-        errno = error;
+    const qint64 look = lookStart();
+    struct stat st;
+    std::optional<Content> content;
+    int error = 0;
+    if (PathBytes::retried([&] { return ::fstat(fd, &st); }) != 0) {
+        error = errno;
+    } else {
+        if (found)
+            *found = st;
+        content = contentOfOpen(fd, st, look);
+        if (!content)
+            error = errno;
+    }
+    ::close(fd);
+    errno = error;
+    return content;
+}
+
+std::optional<Content> contentOfOpen(int fd, const struct stat& st, qint64 look) {
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
         return std::nullopt;
-    };
-    struct stat before;
-    if (PathBytes::retried([&] { return ::fstat(fd, &before); }) != 0)
-        return fail(errno);
-    if (!S_ISREG(before.st_mode))
-        return fail(EINVAL);
-    // A block at a time, so that a large lamedb costs no memory of its size.
-    QByteArray block(kBlock, Qt::Uninitialized);
+    }
+    // A block at a time, so that a large lamedb costs no memory of its size. A read that gives less
+    // than it was asked for and reaches the size the look gave is the last: a bouquet file is read
+    // in one.
+    char block[kBlock];
     quint64 h = kHashStart;
     qint64 total = 0;
     for (bool end = false; !end;) {
         qsizetype filled = 0;
         while (filled < kBlock) {
-            const ssize_t n = PathBytes::retried(
-                [&] { return ::read(fd, block.data() + filled, size_t(kBlock - filled)); });
+            const ssize_t n =
+                PathBytes::retried([&] { return ::read(fd, block + filled, size_t(kBlock - filled)); });
             if (n < 0)
-                return fail(errno);
+                return std::nullopt;
             if (n == 0) {
                 end = true;
                 break;
             }
             filled += n;
+            if (filled < kBlock && total + filled >= qint64(st.st_size)) {
+                end = true;
+                break;
+            }
         }
-        h = hashBlock(h, QByteArrayView(block.constData(), filled));
+        h = hashBlock(h, QByteArrayView(block, filled));
         total += filled;
     }
-    struct stat after;
-    const bool steady = PathBytes::retried([&] { return ::fstat(fd, &after); }) == 0 &&
-                        identityOf(after) == identityOf(before) && total == before.st_size;
-    ::close(fd);
-    Content content{total, h ? h : 1, std::nullopt};
-    if (steady)
-        content.id = identityOf(before);
+    Content content{total, h ? h : 1, std::nullopt, false};
+    // What a change while the bytes were read leaves of the identity: one whose look was settled
+    // does not stay the same (settledAt()).
+    if (total == qint64(st.st_size)) {
+        content.id = identityOf(st);
+        content.settled = settledAt(st, look);
+    }
     return content;
 }
 
@@ -227,11 +335,14 @@ bool identify(Form& form, const QString& path) {
     form.path = path;
     form.readFrom.clear();
     form.steady = true;
+    form.settled = false;
     const QByteArray p = PathBytes::encode(path);
+    const qint64 look = lookStart();
     if (PathBytes::retried([&] { return ::stat(p.constData(), &st); }) != 0) {
         form.size = -1;
         return false;
     }
+    form.settled = settledAt(st, look);
     const Identity id = identityOf(st);
     form.size = id.size;
     form.mtimeNs = id.mtimeNs;
@@ -265,8 +376,9 @@ bool holds(const Form& form, const QString& path) {
     // Where identities prove, the change time must be the one taken. Elsewhere the same identity
     // stands unless the check before a save into the folder read other bytes there
     // (SettingsSetCheck), which took it back: reading every file kept would cost a stick's save
-    // as much again.
-    if (form.steady && (now.ctimeNs == form.ctimeNs || !identityProves(path)))
+    // as much again. One taken within the clock's grain of a change tells nothing of a change in
+    // the same tick.
+    if (form.steady && form.settled && (now.ctimeNs == form.ctimeNs || !identityProves(path)))
         return true;
     // Only the bytes tell here.
     if (form.bytesHash == 0)

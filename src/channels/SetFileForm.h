@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <optional>
 
 struct stat;
@@ -49,20 +50,57 @@ Identity identityOf(const struct stat& st);
 // change time is only the modification time: there only the bytes tell.
 bool identityProves(const QString& path);
 
+// The time a look at a file begins, on the coarse clock the kernel takes file times from; taken
+// before the look.
+qint64 lookStart();
+// Whether the identity st gives, at a look that began at lookNs, tells of every later change: its
+// change time lies at least the clock's grain before the look, so that any change after it gets
+// another one. A file changed within the grain of the look may be changed again in the same tick
+// and keep its size and every time ("racily clean"): only its bytes tell then. The grain is the
+// coarse clock's, or the unit the file's times show where that is coarser (whole seconds: ext4
+// with small inodes, FAT's two seconds).
+bool settledAt(const struct stat& st, qint64 lookNs);
+// For tests: the clock lookStart() reads (nanoseconds since the epoch, as CLOCK_REALTIME_COARSE
+// gives them); empty: the real one.
+void setClockHook(std::function<qint64()> hook);
+
 // A hash of bytes, made a block at a time, so that a file's bytes hash alike however they are
-// read; never 0.
+// read or written; never 0.
 quint64 hashOfBytes(QByteArrayView bytes);
+// hashOfBytes() of bytes given in pieces of any size, as a writer makes them; the first bytes are
+// kept (head()), for the form of a file written.
+class BytesHasher {
+public:
+    void add(QByteArrayView piece);
+    quint64 value() const;
+    qint64 size() const { return m_size; }
+    const QByteArray& head() const { return m_head; }
+
+private:
+    quint64 m_h = 0x9e3779b97f4a7c15ull;
+    QByteArray m_pending;
+    QByteArray m_head;
+    qint64 m_size = 0;
+};
 // What a file holds now, read a block at a time through one descriptor (an interrupted call tried
-// again as PathBytes::retried() does): the size and hash of its bytes, and its identity while they
-// were read (none where it changed meanwhile). None where it is no regular file or cannot be read,
-// errno then saying why.
+// again as PathBytes::retried() does), with the one look at it that the open file gives: the size
+// and hash of its bytes, and its identity as they were read (none where the bytes read were not
+// its size), settled where that look tells of every later change (settledAt()). None where it is
+// no regular file or cannot be read, errno then saying why.
 struct Content {
     qint64 size = -1;
     quint64 hash = 0;
     std::optional<Identity> id;
+    bool settled = false;
     bool sameBytes(const Content& other) const { return size == other.size && hash == other.hash; }
 };
 std::optional<Content> contentOf(const QString& path);
+// The same for name in the folder whose handle dirfd is; *found: what the open found there (a file
+// of the kind its mode says, or none: st_mode 0).
+std::optional<Content> contentAt(int dirfd, const QByteArray& name, struct stat* found = nullptr);
+// The same for the open file fd, st being the look at it that began at look (lookStart()); fd is
+// left open.
+std::optional<Content> contentOfOpen(int fd, const struct stat& st, qint64 look);
 
 struct Form {
     // Where the file was read or last written, with what identified it then.
@@ -78,6 +116,9 @@ struct Form {
     // The identity is that of the bytes hashed (bytesHash): nothing changed the file while it was
     // read.
     bool steady = true;
+    // The identity was taken where it tells of every later change (settledAt()): otherwise only the
+    // bytes tell that the file is unchanged.
+    bool settled = false;
     int mode = -1;
     LineEnd lineEnd = LineEnd::LF;
     bool bom = false;
@@ -101,16 +142,17 @@ struct Form {
 
 // The form of the file at path, from its bytes (with a byte-order mark, if it has one).
 Form formOf(const QString& path, const QByteArray& bytes);
-// Takes path's identity (size, times, inode, mode) as it is now, the form then being of path alone;
-// false when it is gone.
+// Takes path's identity (size, times, inode, mode) as it is now, and whether it is settled, the
+// form then being of path alone; false when it is gone.
 bool identify(Form& form, const QString& path);
 // The same with what path holds now, read for it (bytesHash); false when it cannot be read, and
 // bytesHash is then unknown.
 bool identifyWithBytes(Form& form, const QString& path);
 // Where the file the form was taken of still is, unchanged: form.path, or form.readFrom while
 // path is not that file yet; empty when neither is. Where identities prove (identityProves()),
-// its identity and change time tell; elsewhere its identity does, unless the form is not steady
-// (the check before a save found other bytes there): then the file's bytes must be those hashed.
+// its identity and change time tell; elsewhere its identity does. Where the form is not steady
+// (the check before a save found other bytes there) or its identity was not settled, the file's
+// bytes must be those hashed.
 QString heldAt(const Form& form);
 // Whether the file the form was taken of is still there unchanged.
 bool unchanged(const Form& form);

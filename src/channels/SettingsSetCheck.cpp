@@ -6,9 +6,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -42,20 +44,19 @@ constexpr qsizetype kTempTail = 14;
 // proves nothing absent. An interrupted look is made again, as reads are.
 enum class Found { File, Missing, NoFile, Unreadable };
 
-Found fileAt(const QString& path, Identity* id) {
+// *settled: the identity was settled at the look (SetFileForm::settledAt()).
+Found fileAt(const QString& path, Identity* id, bool* settled = nullptr) {
     const QByteArray p = PathBytes::encode(path);
     struct stat st;
+    const qint64 look = SetFileForm::lookStart();
     if (PathBytes::retried([&] { return ::stat(p.constData(), &st); }) != 0)
         return errno == ENOENT || errno == ENOTDIR ? Found::Missing : Found::Unreadable;
     if (!S_ISREG(st.st_mode))
         return Found::NoFile;
     *id = SetFileForm::identityOf(st);
+    if (settled)
+        *settled = SetFileForm::settledAt(st, look);
     return Found::File;
-}
-
-std::optional<Identity> identityOf(const QString& path) {
-    Identity id;
-    return fileAt(path, &id) == Found::File ? std::optional<Identity>(id) : std::nullopt;
 }
 
 // A folder opened once for a look: each of its files (thousands of bouquet files) is looked at
@@ -75,21 +76,53 @@ public:
     Handle& operator=(const Handle&) = delete;
 
     // As fileAt() of the folder's item.
-    Found at(const QString& item, Identity* id) const {
+    Found at(const QString& item, Identity* id, bool* settled = nullptr) const {
         if (m_fd < 0)
-            return fileAt(ChannelFiles::join(m_folder, item), id);
+            return fileAt(ChannelFiles::join(m_folder, item), id, settled);
         const QByteArray name = PathBytes::encode(item);
         struct stat st;
+        const qint64 look = SetFileForm::lookStart();
         if (PathBytes::retried([&] { return ::fstatat(m_fd, name.constData(), &st, 0); }) != 0)
             return errno == ENOENT || errno == ENOTDIR ? Found::Missing : Found::Unreadable;
         if (!S_ISREG(st.st_mode))
             return Found::NoFile;
         *id = SetFileForm::identityOf(st);
+        if (settled)
+            *settled = SetFileForm::settledAt(st, look);
         return Found::File;
     }
-    std::optional<Identity> identityAt(const QString& item) const {
+    std::optional<Identity> identityAt(const QString& item, bool* settled = nullptr) const {
         Identity id;
-        return at(item, &id) == Found::File ? std::optional<Identity>(id) : std::nullopt;
+        return at(item, &id, settled) == Found::File ? std::optional<Identity>(id) : std::nullopt;
+    }
+    // As at(), through an open of the file (the look at it is the open file's, begun at *look):
+    // where it is a file, *fd is left open for the caller to read and close.
+    Found open(const QString& item, Identity* id, int* fd, struct stat* st, qint64* look, int* error) const {
+        *fd = -1;
+        const QByteArray name = PathBytes::encode(m_fd < 0 ? ChannelFiles::join(m_folder, item) : item);
+        const int f = PathBytes::retried([&] {
+            return ::openat(m_fd < 0 ? AT_FDCWD : m_fd, name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        });
+        if (f < 0) {
+            *error = errno;
+            // A socket cannot be opened.
+            if (*error == ENOENT || *error == ENOTDIR)
+                return Found::Missing;
+            return *error == ENXIO ? Found::NoFile : Found::Unreadable;
+        }
+        *look = SetFileForm::lookStart();
+        if (PathBytes::retried([&] { return ::fstat(f, st); }) != 0) {
+            *error = errno;
+            ::close(f);
+            return Found::Unreadable;
+        }
+        if (!S_ISREG(st->st_mode)) {
+            ::close(f);
+            return Found::NoFile;
+        }
+        *fd = f;
+        *id = SetFileForm::identityOf(*st);
+        return Found::File;
     }
     // The disk the folder is on; none where it could not be opened.
     std::optional<quint64> device() const {
@@ -104,21 +137,24 @@ private:
     int m_fd = -1;
 };
 
-// f(i) for each i below n; where there are more than perThread, on threads of their own (a look
-// at each of thousands of bouquet files, or a read of each, every one a call to the system), all
-// ended before this returns.
-template <class F> void forEachOf(qsizetype n, qsizetype perThread, const F& f) {
+// f(i, state) for each i from `from` below n; where there are more than perThread, on threads of
+// their own (a look at each of thousands of bouquet files, or a read of each, every one a call to
+// the system), all ended before this returns. Each thread has a state of its own, first start.
+template <class State, class F>
+void forEachOf(qsizetype from, qsizetype n, qsizetype perThread, State start, const F& f) {
     const qsizetype threads =
-        std::min<qsizetype>({8, qsizetype(std::thread::hardware_concurrency()), n / perThread});
+        std::min<qsizetype>({8, qsizetype(std::thread::hardware_concurrency()), (n - from) / perThread});
     if (threads <= 1) {
-        for (qsizetype i = 0; i < n; ++i)
-            f(i);
+        State state = start;
+        for (qsizetype i = from; i < n; ++i)
+            f(i, state);
         return;
     }
-    std::atomic<qsizetype> next{0};
+    std::atomic<qsizetype> next{from};
     auto run = [&] {
+        State state = start;
         for (qsizetype i = next++; i < n; i = next++)
-            f(i);
+            f(i, state);
     };
     std::vector<std::thread> pool;
     for (qsizetype t = 1; t < threads; ++t)
@@ -146,6 +182,12 @@ struct Look {
     QList<QPair<QString, QString>> temps;
     // The folder could not be listed (whole), though it may be there.
     bool unreadable = false;
+    // Items the listing gave as no plain file (links, FIFOs, devices, folders); whether it gave
+    // the kind of every item.
+    QSet<QString> notPlain;
+    bool kindsKnown = true;
+    // The listing said item is a plain file: it may be opened without a look first.
+    bool plain(const QString& item) const { return kindsKnown && !unreadable && !notPlain.contains(item); }
 };
 
 Look lookAt(const QString& folder, bool temps) {
@@ -170,6 +212,10 @@ Look lookAt(const QString& folder, bool temps) {
         }
         const char* name = entry->d_name;
         const qsizetype length = qsizetype(std::strlen(name));
+        if (entry->d_type == DT_UNKNOWN)
+            look.kindsKnown = false;
+        else if (entry->d_type != DT_REG && name[0] != '.')
+            look.notPlain.insert(PathBytes::decode(QByteArray(name, length)));
         if (name[0] == '.') {
             if (!temps || length <= kTempTail + 1)
                 continue;
@@ -211,19 +257,82 @@ QString folderOf(const QString& path) {
 }
 
 // A file known to be the model's own: as it was seen, and what it held (none: it could not be
-// read, and only the same identity, where identities prove, is the same file).
+// read, and only the same identity, where identities prove, is the same file). Its identity tells
+// that the file is unchanged only where it was settled as it was seen (SetFileForm::settledAt()).
 struct Entry {
     Identity id;
     std::optional<Content> content;
+    bool settled = false;
+
+    // Seen as id (settled or not at that look), holding content: settled where content was read
+    // with that identity, as the look found it where it could not be read.
+    static Entry of(const Identity& id, bool lookSettled, const std::optional<Content>& content) {
+        return Entry{id, content, content ? content->id == id && content->settled : lookSettled};
+    }
+    bool provenBy(const Identity& now) const { return settled && id == now; }
 };
 
 // The file at path as it is now, with what it holds; none where it is no file.
 std::optional<Entry> entryOf(const QString& path) {
-    const std::optional<Identity> id = identityOf(path);
-    if (!id)
+    Identity id;
+    bool settled = false;
+    if (fileAt(path, &id, &settled) != Found::File)
         return std::nullopt;
-    return Entry{*id, SetFileForm::contentOf(path)};
+    return Entry::of(id, settled, SetFileForm::contentOf(path));
 }
+
+// The form's identity proves the file at id unchanged since the open read it (or a save wrote it).
+bool formProves(const SetFileForm::Form& form, const Identity& id) {
+    return form.steady && form.settled && form.identity() == id;
+}
+
+// Files found to hold what the open read, by item: in shards, each with a lock of its own, so that
+// the threads of a look that reads every file (each moved an hour) note each as they read it.
+class SeenNotes {
+public:
+    // The notes of item (none: null), outside a look's threads.
+    QList<Entry>* find(const QString& item) {
+        QHash<QString, QList<Entry>>& notes = shardOf(item).notes;
+        const auto it = notes.find(item);
+        return it == notes.end() ? nullptr : &*it;
+    }
+    // Whether a note of item proves id, from any thread.
+    bool proves(const QString& item, const Identity& id) const {
+        const Shard& shard = shardOf(item);
+        const std::lock_guard<std::mutex> locked(shard.lock);
+        const auto it = shard.notes.constFind(item);
+        return it != shard.notes.constEnd() &&
+               std::any_of(it->begin(), it->end(), [&id](const Entry& e) { return e.provenBy(id); });
+    }
+    // Notes that item holds what the open read, as content (with its identity) says, from any
+    // thread: once for each identity, or a list grows with every look that is answered No.
+    void note(const QString& item, const Content& content) {
+        Shard& shard = shardOf(item);
+        const Entry fresh{*content.id, content, content.settled};
+        const std::lock_guard<std::mutex> locked(shard.lock);
+        QList<Entry>& entries = shard.notes[item];
+        const auto it = std::find_if(entries.begin(), entries.end(),
+                                     [&fresh](const Entry& e) { return e.id == fresh.id; });
+        if (it == entries.end())
+            entries.append(fresh);
+        else if (!it->settled)
+            *it = fresh;
+    }
+    void clear() {
+        for (Shard& shard : m_shards)
+            shard.notes.clear();
+    }
+
+private:
+    struct Shard {
+        mutable std::mutex lock;
+        QHash<QString, QList<Entry>> notes;
+    };
+    static constexpr size_t kShards = 16;
+    Shard& shardOf(const QString& item) { return m_shards[qHash(item) % kShards]; }
+    const Shard& shardOf(const QString& item) const { return m_shards[qHash(item) % kShards]; }
+    std::array<Shard, kShards> m_shards;
+};
 
 // What is known of the set in the model's folder.
 struct Own {
@@ -233,7 +342,7 @@ struct Own {
     QHash<QString, QList<Entry>> saved;
     // By item: files found to hold what the open read, where the disk keeps them now (a stick
     // mounted again): the next look needs no read where identities prove.
-    QHash<QString, QList<Entry>> seen;
+    SeenNotes seen;
     // Set files the open did not read, as the first look after the open found them.
     QList<Entry> sighted[kNames];
     bool sightedTaken = false;
@@ -243,6 +352,9 @@ struct Own {
     QHash<QString, QString> readItems;
     // The files the last look could not look at or read, each with why.
     QStringList unread;
+    // What itemsKnown() found, while forms and the items of saved stay as they were.
+    QList<QPair<QString, const SetFileForm::Form*>> known;
+    bool knownTaken = false;
     // What the last noteSaveStarts() found, for a save that fails after it.
     bool looked = false;
     QHash<QString, Identity> lookedAt;
@@ -258,6 +370,7 @@ std::optional<Own>& own() {
 void takeForms(Own& o) {
     o.forms = BouquetsModule::state().Forms;
     o.readItems = BouquetsModule::state().ReadItems;
+    o.knownTaken = false;
 }
 
 Own& ownOf(const QString& folder) {
@@ -323,6 +436,14 @@ QString unreadText(const QString& item, int error) {
     return QStringLiteral("\"%1\" (%2)").arg(item, PathBytes::errorText(error));
 }
 
+// The file of item holds the bytes the open read (content, read now): the next look needs no read
+// where the identity proves and was settled as they were read; elsewhere it would be read again
+// anyway.
+void noteSeen(Own& o, LookCache& cache, const QString& folder, const QString& item, const Content& content) {
+    if (content.id && cache.proves(*content.id, [&] { return ChannelFiles::join(folder, item); }))
+        o.seen.note(item, content);
+}
+
 // Whether the file at path, item of the folder as it is now (id), is the model's own: it holds what
 // the open read (read, may be null), what a save left (o.saved) or what an earlier look found own
 // (o.seen, sighted). The identity answers only where it proves; elsewhere the bytes are read.
@@ -338,13 +459,13 @@ bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item
     QList<Entry>* lists[3] = {nullptr, nullptr, sighted};
     if (const auto it = o.saved.find(item); it != o.saved.end())
         lists[0] = &*it;
-    if (const auto it = o.seen.find(item); it != o.seen.end())
-        lists[1] = &*it;
+    lists[1] = o.seen.find(item);
     if (cache.proves(id, path)) {
-        if (read && read->steady && read->identity() == id)
+        if (read && formProves(*read, id))
             return true;
         for (const QList<Entry>* list : lists) {
-            if (list && std::any_of(list->begin(), list->end(), [&id](const Entry& e) { return e.id == id; }))
+            if (list &&
+                std::any_of(list->begin(), list->end(), [&id](const Entry& e) { return e.provenBy(id); }))
                 return true;
         }
     }
@@ -353,7 +474,7 @@ bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item
     if (read && !read->readFrom.isEmpty()) {
         Identity temp;
         if (fileAt(read->readFrom, &temp) == Found::File) {
-            if (read->steady && read->identity() == temp &&
+            if (formProves(*read, temp) &&
                 cache.proves(temp, [read]() -> const QString& { return read->readFrom; }))
                 return true;
             const std::optional<Content> bytes = SetFileForm::contentOf(read->readFrom);
@@ -370,15 +491,7 @@ bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item
         return false;
     }
     if (read && read->bytesHash != 0 && content->hash == read->bytesHash) {
-        // The same bytes where the disk keeps them now: the next look needs no read where the
-        // identity proves; elsewhere it would be read again anyway. Once for each identity, or a
-        // list grows with every look that is answered No.
-        if (content->id && cache.proves(*content->id, path)) {
-            QList<Entry>& entries = o.seen[item];
-            const Identity& now = *content->id;
-            if (std::none_of(entries.begin(), entries.end(), [&now](const Entry& e) { return e.id == now; }))
-                entries.append(Entry{now, content});
-        }
+        noteSeen(o, cache, folder, item, *content);
         return true;
     }
     for (QList<Entry>* list : lists) {
@@ -387,7 +500,7 @@ bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item
         for (Entry& e : *list) {
             if (e.content && e.content->sameBytes(*content)) {
                 if (content->id)
-                    e.id = *content->id;
+                    e = Entry{*content->id, e.content, content->settled};
                 return true;
             }
         }
@@ -406,9 +519,14 @@ void tookBack(const QString& item, const SetFileForm::Form& read) {
 }
 
 // Every item a look judges besides the set files it finds, with the form of the open's read of it
-// (null for none): each file the open read here, and each a save left.
-QList<QPair<QString, const SetFileForm::Form*>> itemsKnown(const Own& o, LookCache& cache) {
-    QList<QPair<QString, const SetFileForm::Form*>> items;
+// (null for none): each file the open read here, and each a save left. Found once for every look
+// until the forms or what a save left change.
+const QList<QPair<QString, const SetFileForm::Form*>>& itemsKnown(Own& o, LookCache& cache) {
+    if (o.knownTaken)
+        return o.known;
+    QList<QPair<QString, const SetFileForm::Form*>>& items = o.known;
+    items.clear();
+    o.knownTaken = true;
     items.reserve(o.forms.size());
     for (auto it = o.forms.cbegin(); it != o.forms.cend(); ++it) {
         if (cache.inFolder(*it))
@@ -423,7 +541,7 @@ QList<QPair<QString, const SetFileForm::Form*>> itemsKnown(const Own& o, LookCac
 }
 
 // The items whose identities noteSaveStarts() takes and noteSaveCut() compares.
-QSet<QString> itemsOfSave(const Own& o, const Look& look) {
+QSet<QString> itemsOfSave(Own& o, const Look& look) {
     LookCache cache(o);
     QSet<QString> items;
     for (const auto& [item, read] : itemsKnown(o, cache))
@@ -494,7 +612,8 @@ bool isOwnSet(const QString& folder) {
             continue;
         const QString path = ChannelFiles::join(folder, item);
         Identity id;
-        const Found file = fileAt(path, &id);
+        bool settled = false;
+        const Found file = fileAt(path, &id, &settled);
         if (file == Found::Unreadable) {
             o.unread << unreadText(item, errno);
             ownSet = false;
@@ -508,7 +627,7 @@ bool isOwnSet(const QString& folder) {
             read = nullptr;
         // A set file the open did not read is, at the first look after the open, as it is then.
         if (!read && !o.sightedTaken && !o.saved.contains(item)) {
-            sightings.append({i, Entry{id, SetFileForm::contentOf(path)}});
+            sightings.append({i, Entry::of(id, settled, SetFileForm::contentOf(path))});
             continue;
         }
         judge(item, id, read, &o.sighted[i], std::nullopt, 0);
@@ -519,62 +638,89 @@ bool isOwnSet(const QString& folder) {
     const Handle handle(folder);
     const std::optional<quint64> device = handle.device();
     const bool proves = device && cache.proves(Identity{-1, 0, 0, 0, *device}, [&folder] { return folder; });
-    const auto items = itemsKnown(o, cache);
+    const auto& items = itemsKnown(o, cache);
     struct Seen {
         Found file = Found::Missing;
         Identity id;
         bool known = false;
         std::optional<std::optional<Content>> content;
+        // It holds the bytes the open read (noted as it was read where its disk is the folder's, else
+        // noteLater).
+        bool asRead = false;
+        bool noteLater = false;
         // Why it could not be looked at or read.
         int error = 0;
     };
     std::vector<Seen> seen(size_t(items.size()));
-    const auto toRead = [&](qsizetype i) {
-        const Seen& one = seen[size_t(i)];
-        const SetFileForm::Form* read = items.at(i).second;
-        return one.file == Found::File && !one.known && (!read || read->readFrom.isEmpty());
+    const auto knownById = [&](const QString& item, const SetFileForm::Form* read, const Identity& id) {
+        const auto known = [&id](const QHash<QString, QList<Entry>>& by, const QString& key) {
+            const auto it = by.constFind(key);
+            return it != by.constEnd() &&
+                   std::any_of(it->begin(), it->end(), [&id](const Entry& e) { return e.provenBy(id); });
+        };
+        return proves && id.device == *device &&
+               ((read && formProves(*read, id)) || known(o.saved, item) || o.seen.proves(item, id));
     };
-    const auto readOne = [&](qsizetype i) {
+    // Opened through the folder's handle: that open's look is the only one, and the file is read
+    // where its identity does not tell.
+    const auto openAndRead = [&](qsizetype i) {
+        const auto& [item, read] = items.at(i);
         Seen& one = seen[size_t(i)];
-        one.content = SetFileForm::contentOf(ChannelFiles::join(folder, items.at(i).first));
-        if (!*one.content)
-            one.error = errno;
+        int fd = -1;
+        struct stat st;
+        qint64 began = 0;
+        one.file = handle.open(item, &one.id, &fd, &st, &began, &one.error);
+        if (one.file != Found::File)
+            return;
+        one.known = knownById(item, read, one.id);
+        if (!one.known) {
+            const std::optional<Content> content = SetFileForm::contentOfOpen(fd, st, began);
+            if (!content)
+                one.error = errno;
+            one.content = content;
+            one.asRead = content && read && read->bytesHash != 0 && content->hash == read->bytesHash;
+            // Where the folder's disk proves, what a later look needs no read for.
+            if (one.asRead && proves && content->id && content->id->device == *device)
+                o.seen.note(item, *content);
+            else if (one.asRead)
+                one.noteLater = true;
+        }
+        ::close(fd);
     };
     // Where identities prove, a look costs little beside starting a thread, and most files need no
-    // more. Where they prove nothing every file is read, and each look and read waits for a FUSE or
-    // network server: each file is looked at and read at once, on threads from a few files on.
-    forEachOf(items.size(), proves ? 256 : 16, [&](qsizetype i) {
+    // more; where the files before needed reading (all moved an hour), the next is opened at once.
+    // Where they prove nothing every file is read, and each open and read waits for a FUSE or
+    // network server: each file is read at once, on threads from a few files on. Only a file the
+    // folder's listing gave as a plain file is opened without a look: a FIFO or a device is not.
+    // reading: the last file looked at needed reading.
+    const auto visit = [&](qsizetype i, bool& reading) {
         const auto& [item, read] = items.at(i);
         Seen& one = seen[size_t(i)];
         if (judgedItems.contains(item))
             return;
+        const bool mayRead = !read || read->readFrom.isEmpty();
+        if (mayRead && (!proves || reading) && look.plain(item)) {
+            openAndRead(i);
+            reading = !one.known;
+            return;
+        }
         one.file = handle.at(item, &one.id);
         if (one.file == Found::Unreadable)
             one.error = errno;
         if (one.file != Found::File)
             return;
-        const auto known = [&one](const QHash<QString, QList<Entry>>& by, const QString& key) {
-            const auto it = by.constFind(key);
-            return it != by.constEnd() &&
-                   std::any_of(it->begin(), it->end(), [&one](const Entry& e) { return e.id == one.id; });
-        };
-        one.known = proves && one.id.device == *device &&
-                    ((read && read->steady && read->identity() == one.id) || known(o.saved, item) ||
-                     known(o.seen, item));
-        if (!proves && toRead(i))
-            readOne(i);
-    });
-    if (proves) {
-        std::vector<qsizetype> reads;
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (toRead(i))
-                reads.push_back(i);
-        }
-        forEachOf(qsizetype(reads.size()), 16, [&](qsizetype r) { readOne(reads[size_t(r)]); });
-    }
+        one.known = knownById(item, read, one.id);
+        reading = !one.known && mayRead;
+        if (reading)
+            openAndRead(i);
+    };
+    bool firstRead = !proves;
+    if (!items.isEmpty())
+        visit(0, firstRead);
+    forEachOf(qsizetype(1), items.size(), firstRead ? 16 : 256, firstRead, visit);
     for (qsizetype i = 0; i < items.size(); ++i) {
         const auto& [item, read] = items.at(i);
-        const Seen& one = seen[size_t(i)];
+        Seen& one = seen[size_t(i)];
         if (one.file == Found::Unreadable) {
             o.unread << unreadText(item, one.error);
             ownSet = false;
@@ -582,6 +728,11 @@ bool isOwnSet(const QString& folder) {
         // One gone is written anew: nothing of another set is lost.
         if (one.file != Found::File || one.known)
             continue;
+        if (one.asRead) {
+            if (one.noteLater)
+                noteSeen(o, cache, folder, item, **one.content);
+            continue;
+        }
         judge(item, one.id, read, nullptr, one.content, one.error);
     }
     if (!ownSet)
@@ -651,6 +802,7 @@ void noteSaved(const QString& folder) {
         if (const std::optional<Entry> entry = entryOf(ChannelFiles::join(folder, item)))
             o.saved[item].append(*entry);
     }
+    o.knownTaken = false;
     o.sightedTaken = true;
     o.looked = false;
 }
@@ -680,18 +832,22 @@ void noteSaveCut(const QString& folder) {
     const Look look = lookAt(folder, true);
     const Handle handle(folder);
     for (const QString& item : itemsOfSave(o, look)) {
-        const std::optional<Identity> id = handle.identityAt(item);
+        bool settled = false;
+        const std::optional<Identity> id = handle.identityAt(item, &settled);
         const auto before = o.lookedAt.constFind(item);
         if (id && (before == o.lookedAt.constEnd() || *before != *id))
-            o.saved[item].append({*id, SetFileForm::contentOf(ChannelFiles::join(folder, item))});
+            o.saved[item].append(
+                Entry::of(*id, settled, SetFileForm::contentOf(ChannelFiles::join(folder, item))));
     }
     for (const auto& [item, of] : look.temps) {
         const QString path = ChannelFiles::join(folder, item);
-        const std::optional<Identity> id = handle.identityAt(item);
+        bool settled = false;
+        const std::optional<Identity> id = handle.identityAt(item, &settled);
         const auto before = o.lookedTemps.constFind(item);
         if (id && (before == o.lookedTemps.constEnd() || *before != *id))
-            o.saved[of].append({*id, SetFileForm::contentOf(path)});
+            o.saved[of].append(Entry::of(*id, settled, SetFileForm::contentOf(path)));
     }
+    o.knownTaken = false;
 }
 
 void reset() {

@@ -5,6 +5,7 @@
 #include "ChannelsTestSupport.h"
 
 #include "channels/FolderSwap.h"
+#include "channels/SetFileForm.h"
 #include "channels/SettingsSetCheck.h"
 #include "platform/sys/PathBytes.h"
 #include "support/CaseBlindDisk.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -559,6 +561,92 @@ TEST_F(SettingsSetCheckTest, AFileChangedInPlaceIsAnotherSetsOnEveryDisk) {
     const int onStick = CaseBlindDisk::run(
         stick, path("stick.img"), [&] { return everyChangeIsAnotherSets(stick); }, &why);
     EXPECT_RAN_ON_CASE_BLIND_DISK(onStick, why);
+}
+
+// A file changed within the clock's grain of the look that took its identity may be changed again
+// in the same tick, with its size, and keep every time it has: that identity proves nothing, and
+// the check reads the file, on a disk whose identities prove otherwise; what it reads is what the
+// open read or the save wrote. Every read of the file
+// fails here, so that a check that reads it cannot take the set for its own; one taken well after
+// the change needs no read. The clock of the looks stands at the epoch for the first (before every
+// change) and an hour ahead for the second.
+TEST_F(SettingsSetCheckTest, AnIdentityTakenWithinTheClocksGrainOfAChangeProvesNothing) {
+    SKIP_WITHOUT_READ_FAULTS();
+    const int result = inChild([&] {
+        const QString disk = path("disk");
+        if (!mountPrivateTmpfs(disk, "size=32m"))
+            return kCannotHere;
+        const struct {
+            const char* what;
+            const char* file;
+            bool saved;
+        } cases[] = {
+            {"lamedb as the open read it", "lamedb", false},
+            {"a bouquet file as the open read it", "userbouquet.dbe01.tv", false},
+            {"lamedb as the save wrote it", "lamedb", true},
+            {"a bouquet file as the save wrote it", "userbouquet.favourites.tv", true},
+        };
+        int n = 0;
+        for (const auto& c : cases) {
+            for (const bool within : {true, false}) {
+                const char* when = within ? "within the grain" : "an hour after";
+                freshModel();
+                useRealSatellites();
+                const QString set = copySet(fixtures() + "/e2-3360", disk + QString("/set%1").arg(n++));
+                SetFileForm::setClockHook([within]() -> qint64 {
+                    if (within)
+                        return 0;
+                    struct timespec now;
+                    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+                    return (qint64(now.tv_sec) + 3600) * 1000000000 + now.tv_nsec;
+                });
+                OpenSettingsFolder(set, false);
+                if (state().mySettingsFolder != set) {
+                    std::fprintf(stderr, "%s: the set was not opened\n", c.what);
+                    return 1;
+                }
+                if (c.saved) {
+                    for (const auto& b : Dreambox::state().UserTvBouquet) {
+                        if (b->Service.contains("userbouquet.favourites.tv"))
+                            b->Name += " renamed";
+                    }
+                    ServiceModul::state().myServices.first()->Name = "Renamed";
+                    ServiceModul::ComposeMyServicesFileText();
+                    const QByteArray before = readBytes(set + "/" + c.file);
+                    if (!SaveUserSettings(set) || readBytes(set + "/" + c.file) == before) {
+                        std::fprintf(stderr, "%s: the save did not write it\n", c.what);
+                        return 2;
+                    }
+                    SettingsSetCheck::noteSaved(set);
+                }
+                // Read within the grain, every file holds what the open read or the save wrote.
+                if (within && !SettingsSetCheck::isOwnSet(set)) {
+                    std::fprintf(stderr, "%s, %s: taken for another set before any read failed\n", c.what, when);
+                    return 5;
+                }
+                const int checked = ReadFault::run(set + "/" + c.file, false, [&]() -> int {
+                    if (SettingsSetCheck::isOwnSet(set) == within) {
+                        std::fprintf(stderr, "%s, %s: %s\n", c.what, when,
+                                     within ? "taken for the set without a read"
+                                            : "read, its identity proving it");
+                        return 3;
+                    }
+                    if (within && !SettingsSetCheck::unreadInLastLook().contains(c.file)) {
+                        std::fprintf(stderr, "%s, %s: the question does not name it\n", c.what, when);
+                        return 4;
+                    }
+                    return 0;
+                });
+                SetFileForm::setClockHook({});
+                if (checked != 0)
+                    return checked;
+            }
+        }
+        return 0;
+    });
+    if (result == kCannotHere)
+        GTEST_SKIP() << "no tmpfs of its own here";
+    EXPECT_RAN_WITH_READ_FAULT(result);
 }
 
 // A look interrupted once (EINTR) at the folder's open or listing, or at a file's look, open or
