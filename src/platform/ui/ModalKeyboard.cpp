@@ -50,10 +50,10 @@ public:
         return nullptr;
     }
 
-    // The window in front of w that has to have the keyboard, when Qt blocks w: w's blocker, or
-    // the blocker of that, up to one Qt does not block. Each blocker in the chain was shown after
-    // the window it blocks, so the chain ends. None when Qt lets w take keys, or when the rule
-    // and what Qt said disagree: no window is activated that Qt would block in its turn.
+    // The modal window in front of w, when Qt blocks w: w's blocker, or the blocker of that, up
+    // to one Qt does not block. Each blocker in the chain was shown after the window it blocks, so
+    // the chain ends. None when Qt lets w take keys, or when the rule and what Qt said disagree:
+    // no window is activated that Qt would block in its turn.
     QWindow* front(QWindow* w) const {
         if (!qtBlocks(w))
             return nullptr;
@@ -61,6 +61,26 @@ public:
         while (b && qtBlocks(b))
             b = blocker(b);
         return b;
+    }
+
+    // The window that has to have the keyboard when Qt blocks w: of the modal window in front of
+    // it and the windows that one opened (the export window's console), the one the user was in
+    // last, where Qt lets it take keys; the modal window where the user was in none of them.
+    QWindow* keyboardFor(QWindow* w) const {
+        QWindow* modal = front(w);
+        if (!modal)
+            return nullptr;
+        for (const QPointer<QWindow>& r : m_recent)
+            if (r && r->isVisible() && !qtBlocks(r) &&
+                (r == modal || modal->isAncestorOf(r, QWindow::IncludeTransients)))
+                return r;
+        return modal;
+    }
+
+    // The window that has the keyboard now, newest first.
+    void noteActive(QWindow* w) {
+        m_recent.removeIf([w](const QPointer<QWindow>& p) { return p.isNull() || p == w; });
+        m_recent.prepend(w);
     }
 
 protected:
@@ -124,6 +144,7 @@ private:
 
     QList<QPointer<QWindow>> m_modals; // newest first
     QList<QPointer<QWindow>> m_blocked;
+    QList<QPointer<QWindow>> m_recent; // the windows that had the keyboard, newest first
 };
 
 QPointer<Watcher>& watcher() {
@@ -131,16 +152,34 @@ QPointer<Watcher>& watcher() {
     return w;
 }
 
-void activate(QWindow* modal) {
+QWidget* widgetOf(const QWindow* w) {
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->windowHandle() == modal) {
-            // Active again, it gives the keyboard back to its focused control.
-            top->raise();
-            top->activateWindow();
-            return;
-        }
-    modal->raise();
-    modal->requestActivate();
+        if (top->windowHandle() == w)
+            return top;
+    return nullptr;
+}
+
+void raise(QWindow* w) {
+    if (QWidget* top = widgetOf(w))
+        top->raise();
+    else
+        w->raise();
+}
+
+// Brings window to the front with the keyboard, and the windows it belongs to up to modal just
+// behind it, in their order: a window manager that raised the clicked window leaves none of them
+// under it, and none over window.
+void activate(QWindow* window, QWindow* modal) {
+    QList<QWindow*> chain;
+    for (QWindow* w = window; w; w = w == modal ? nullptr : parentOf(w))
+        chain.prepend(w);
+    for (QWindow* w : chain)
+        raise(w);
+    // Active again, it gives the keyboard back to its focused control.
+    if (QWidget* top = widgetOf(window))
+        top->activateWindow();
+    else
+        window->requestActivate();
 }
 
 QWindow* frontOf(QWindow* w) {
@@ -148,14 +187,17 @@ QWindow* frontOf(QWindow* w) {
 }
 
 void focusWindowChanged(QWindow* now) {
-    if (!now || now->type() == Qt::Popup || now->type() == Qt::ToolTip || !frontOf(now))
+    if (!now || now->type() == Qt::Popup || now->type() == Qt::ToolTip || !watcher())
+        return;
+    watcher()->noteActive(now);
+    if (!frontOf(now))
         return;
     // Once the click that activated it is handled: while it is, Qt asks for the clicked window.
     QTimer::singleShot(0, now, [window = QPointer<QWindow>(now)] {
-        if (!window || QGuiApplication::focusWindow() != window)
+        if (!window || QGuiApplication::focusWindow() != window || !watcher())
             return;
-        if (QWindow* modal = frontOf(window))
-            activate(modal);
+        if (QWindow* keyboard = watcher()->keyboardFor(window))
+            activate(keyboard, frontOf(window));
     });
 }
 
