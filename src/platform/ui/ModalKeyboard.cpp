@@ -1,12 +1,15 @@
 #include "platform/ui/ModalKeyboard.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace ModalKeyboard {
 namespace {
@@ -75,6 +78,44 @@ public:
                 (r == modal || modal->isAncestorOf(r, QWindow::IncludeTransients)))
                 return r;
         return modal;
+    }
+
+    // The window that has to have the keyboard when the modal window now became active in place of
+    // a window it blocks that was clicked, as openbox and Qt's own X11 code make it (the clicked
+    // window is never activated): as for a click on that window, which the pointer is still
+    // over. None where now is the one, or was not made active for such a click. Asked as now
+    // becomes active, while the pointer is where the click was.
+    QWindow* keyboardForClickHandedOn(QWindow* now) const {
+        if (!now->isModal() || qtBlocks(now))
+            return nullptr;
+        // Only where another of its windows had the keyboard last: else it is the one anyway.
+        const auto own = std::find_if(m_recent.cbegin(), m_recent.cend(), [&](const QPointer<QWindow>& r) {
+            return r && r != now && r->isVisible() && !qtBlocks(r) &&
+                   now->isAncestorOf(r, QWindow::IncludeTransients);
+        });
+        if (own == m_recent.cend())
+            return nullptr;
+        QWindow* under = windowAt(QCursor::pos(), now);
+        if (!under || under == now || front(under) != now)
+            return nullptr;
+        QWindow* keyboard = keyboardFor(under);
+        return keyboard != now ? keyboard : nullptr;
+    }
+
+    // The window of the program under the pointer at p: its content, or else its frame (the title
+    // bar a click may have been on), one of now's own windows first.
+    static QWindow* windowAt(const QPoint& p, QWindow* now) {
+        if (QWindow* w = QGuiApplication::topLevelAt(p))
+            return w;
+        QWindow* framed = nullptr;
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->isVisible() && w->frameGeometry().contains(p)) {
+                if (w == now || now->isAncestorOf(w, QWindow::IncludeTransients))
+                    return w;
+                if (!framed)
+                    framed = w;
+            }
+        return framed;
     }
 
     // The window that has the keyboard now, newest first.
@@ -189,15 +230,20 @@ QWindow* frontOf(QWindow* w) {
 void focusWindowChanged(QWindow* now) {
     if (!now || now->type() == Qt::Popup || now->type() == Qt::ToolTip || !watcher())
         return;
-    watcher()->noteActive(now);
-    if (!frontOf(now))
-        return;
-    // Once the click that activated it is handled: while it is, Qt asks for the clicked window.
-    QTimer::singleShot(0, now, [window = QPointer<QWindow>(now)] {
+    const QPointer<QWindow> handedOn = watcher()->keyboardForClickHandedOn(now);
+    // Once the click that activated it is handled: while it is, Qt asks for the clicked window. A
+    // window that had the keyboard only on the way to another one (a click on a blocked window
+    // may make it and the modal window in front of it active in turn) is not the one the user
+    // was in.
+    QTimer::singleShot(0, now, [window = QPointer<QWindow>(now), handedOn] {
         if (!window || QGuiApplication::focusWindow() != window || !watcher())
             return;
-        if (QWindow* keyboard = watcher()->keyboardFor(window))
+        if (handedOn && handedOn->isVisible() && !watcher()->qtBlocks(handedOn))
+            activate(handedOn, window);
+        else if (QWindow* keyboard = watcher()->keyboardFor(window))
             activate(keyboard, frontOf(window));
+        else
+            watcher()->noteActive(window);
     });
 }
 
