@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PushButton.h"
 #include "support/Focus.h"
+#include "ui/DropOnRowListbox.h"
 
 #include <QCoreApplication>
 #include <QDir>

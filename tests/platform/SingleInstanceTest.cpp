@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <grp.h>
@@ -969,4 +970,149 @@ TEST_F(SingleInstanceTest, AHolderWhoseRecordWasEmptiedOrWrittenOverIsFoundAndWr
         EXPECT_EQ(holder.end(), (std::vector<std::string>{second, third.toStdString()}));
     }
     EXPECT_EQ(other.end(), std::vector<std::string>{});
+}
+
+namespace {
+
+// A socket of another program's, bound at path: listened on, or left as a program that was killed
+// leaves it. Closed as it goes; its file stays.
+class OtherSocket {
+public:
+    OtherSocket(const QString& path, bool listening) {
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", QFile::encodeName(path).constData());
+        m_bound = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                  (!listening || ::listen(m_fd, 50) == 0);
+        if (!listening)
+            end();
+    }
+    ~OtherSocket() { end(); }
+    OtherSocket(const OtherSocket&) = delete;
+    OtherSocket& operator=(const OtherSocket&) = delete;
+
+    bool bound() const { return m_bound; }
+    // It listens no more: the file is left, as by a program that was killed.
+    void end() {
+        if (m_fd >= 0)
+            ::close(std::exchange(m_fd, -1));
+    }
+
+private:
+    int m_fd = -1;
+    bool m_bound = false;
+};
+
+// The device and inode of the file at path; none where there is none.
+std::optional<std::pair<dev_t, ino_t>> fileAt(const QString& path) {
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return std::pair{st.st_dev, st.st_ino};
+}
+
+// A start of the program, with a runtime folder of its own, that hands document to the folder's
+// program: what went wrong, empty for nothing.
+QString startFromAnotherRuntimeFolder(const QString& folder, const QString& runtime,
+                                      const QString& document) {
+    if (!QDir().mkpath(runtime))
+        return "no runtime folder";
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VELTRANO_CONFIG_DIR", folder);
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    QProcess start;
+    start.setProcessEnvironment(env);
+    start.start(VELTRANO_BINARY, {document});
+    if (!start.waitForFinished(kEventWaitMs)) {
+        start.kill();
+        start.waitForFinished(kEventWaitMs);
+        return "a second program runs";
+    }
+    if (start.exitStatus() != QProcess::NormalExit || start.exitCode() != 0)
+        return "the start failed: " + QString::fromLocal8Bit(start.readAllStandardError());
+    return {};
+}
+
+} // namespace
+
+// The program's socket is removed while it runs, or replaced: by a socket that nobody listens on
+// (one a program that was killed left), or by one that another program listens on. At its look
+// the program listens again under the name, and its record names the socket: a start with its
+// runtime folder and one with another hand their documents to it, and no second program comes
+// up. A socket that another program listens on is left alone, and the record names no socket
+// meanwhile (a start would hand its documents to that program); once nobody listens on it any
+// more, the program takes the name at its next look. As it ends, it removes the socket it made.
+TEST_F(SingleInstanceTest, AHolderWhoseSocketWasRemovedOrReplacedListensThereAgain) {
+    enum class Replace { Removed, ByASocketNobodyListensOn, ByASocketAnotherProgramListensOn };
+    const struct {
+        const char* what;
+        Replace replace;
+    } cases[] = {
+        {"removed", Replace::Removed},
+        {"replaced by a socket nobody listens on", Replace::ByASocketNobodyListensOn},
+        {"replaced by a socket another program listens on, until it ends",
+         Replace::ByASocketAnotherProgramListensOn},
+    };
+    const QString socket = SingleInstance::socketPath(folder);
+    const std::string second = QFileInfo("second.vlt").absoluteFilePath().toStdString();
+    const QString third = dir.filePath("third.vlt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(lockFile());
+        HolderProgram holder(folder, dir.filePath("run"));
+        ASSERT_TRUE(holder.holding());
+        std::optional<OtherSocket> other;
+        if (c.replace == Replace::Removed) {
+            ASSERT_TRUE(QFile::remove(socket));
+        } else {
+            const QString made = dir.filePath("other.socket");
+            QFile::remove(made);
+            other.emplace(made, c.replace == Replace::ByASocketAnotherProgramListensOn);
+            ASSERT_TRUE(other->bound());
+            ASSERT_EQ(::rename(QFile::encodeName(made).constData(), QFile::encodeName(socket).constData()),
+                      0);
+        }
+        if (c.replace == Replace::ByASocketAnotherProgramListensOn) {
+            const auto others = fileAt(socket);
+            ASSERT_TRUE(holder.look());
+            EXPECT_EQ(fileAt(socket), others) << "the socket of a program that listens was taken";
+            EXPECT_EQ(heldRecord(),
+                      QByteArray(holderRecord(holder.pid())).replace(QFile::encodeName(socket) + "\n", "\n"));
+            other->end();
+        }
+
+        ASSERT_TRUE(holder.look());
+        EXPECT_EQ(heldRecord(), holderRecord(holder.pid()));
+        ASSERT_TRUE(fileAt(socket));
+        {
+            SingleInstance start(folder);
+            EXPECT_EQ(start.claim({"second.vlt"}), SingleInstance::Outcome::HandedOver)
+                << start.error().toStdString();
+            EXPECT_FALSE(start.holdsFolder());
+        }
+        EXPECT_EQ(holder.handed(1), std::vector<std::string>{second});
+        EXPECT_EQ(startFromAnotherRuntimeFolder(folder, dir.filePath("other-run"), third).toStdString(), "");
+        EXPECT_EQ(holder.end(), (std::vector<std::string>{second, third.toStdString()}));
+        EXPECT_FALSE(fileAt(socket));
+    }
+}
+
+// A socket that another program listens on is put under the name of the program's socket while it
+// runs. The program leaves it there as it ends: it removes only a socket it made.
+TEST_F(SingleInstanceTest, AHolderThatEndsLeavesASocketAnotherProgramListensOnUnderItsName) {
+    const QString socket = SingleInstance::socketPath(folder);
+    const QString made = dir.filePath("other.socket");
+    HolderProgram holder(folder, dir.filePath("run"));
+    ASSERT_TRUE(holder.holding());
+    OtherSocket other(made, true);
+    ASSERT_TRUE(other.bound());
+    ASSERT_EQ(::rename(QFile::encodeName(made).constData(), QFile::encodeName(socket).constData()), 0);
+    const auto others = fileAt(socket);
+    ASSERT_TRUE(holder.look());
+    EXPECT_EQ(holder.end(), std::vector<std::string>{});
+    EXPECT_EQ(fileAt(socket), others);
+    EXPECT_FALSE(QFileInfo::exists(lockFile()));
 }

@@ -5,10 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
@@ -252,6 +252,38 @@ pid_t peerProcess(int socketFd) {
     if (socketFd < 0 || ::getsockopt(socketFd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
         return 0;
     return peer.pid;
+}
+
+// Whether a socket can be given the name path: nothing has it, or a socket that nobody listens
+// on (one a program that was killed left, or one put there), which is removed. Never one that
+// another program listens on, nor any other kind of file.
+bool freeForSocket(const QByteArray& path) {
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (!S_ISSOCK(st.st_mode))
+        return false;
+    sockaddr_un address{};
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    // Taken at once, or queued (EAGAIN): it is listened on. Refused: by nobody.
+    const bool refused = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+                         errno == ECONNREFUSED;
+    ::close(fd);
+    if (!refused)
+        return false;
+    // Still the socket that refused.
+    struct stat now;
+    if (::lstat(path.constData(), &now) != 0)
+        return errno == ENOENT;
+    if (now.st_dev != st.st_dev || now.st_ino != st.st_ino)
+        return false;
+    return ::unlink(path.constData()) == 0 || errno == ENOENT;
 }
 
 } // namespace
@@ -575,11 +607,16 @@ void SingleInstance::nameItself() {
     if (m_lock < 0 || m_named)
         return;
     m_named = true;
-    m_record = holderRecord(listen() ? m_server->fullServerName() : QString());
+    const QString path = socketPath(m_folder);
+    // The lock file names it in a line, and a start reaches it by its name.
+    if (!path.isEmpty() && !path.contains(QLatin1Char('\n')) &&
+        size_t(QFile::encodeName(path).size()) < sizeof(sockaddr_un::sun_path))
+        m_socket = path;
+    m_record = holderRecord(!m_socket.isEmpty() && listen() ? m_socket : QString());
     keepRecord();
     looks()(this, [self = QPointer<SingleInstance>(this)] {
         if (self)
-            self->keepRecord();
+            self->look();
     });
 }
 
@@ -650,6 +687,28 @@ std::optional<SingleInstance::Outcome> SingleInstance::toHolderAt(const QStringL
     return std::nullopt;
 }
 
+void SingleInstance::look() {
+    if (m_lock < 0 || m_record.isEmpty())
+        return;
+    keepListening();
+    keepRecord();
+}
+
+void SingleInstance::keepListening() {
+    if (m_listenFd >= 0) {
+        if (socketNamed())
+            return;
+        // Removed, or replaced under its name: no start reaches this socket any more. What reached
+        // it before is taken first.
+        acceptConnections();
+        closeListener();
+    }
+    const QString named = !m_socket.isEmpty() && listen() ? m_socket : QString();
+    // Only a socket it listens on: a start would hand its documents to whatever listens there.
+    if (!m_record.startsWith(QFile::encodeName(named) + '\n'))
+        m_record = holderRecord(named);
+}
+
 void SingleInstance::keepRecord() {
     if (m_lock < 0 || m_record.isEmpty())
         return;
@@ -698,50 +757,107 @@ bool SingleInstance::holdsFolder() const {
 }
 
 bool SingleInstance::listen() {
-    const QString path = socketPath(m_folder);
-    // The lock file names it in a line.
-    if (path.isEmpty() || path.contains(QLatin1Char('\n')))
+    const QByteArray path = QFile::encodeName(m_socket);
+    if (!freeForSocket(path))
         return false;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // What a program that crashed left behind: the lock says no program listens there.
-    QLocalServer::removeServer(path);
-    if (!m_server->listen(path)) {
-        delete m_server;
-        m_server = nullptr;
+    // Bound in a folder of its own beside the name, with rights for this user alone, and only then
+    // given the name, which a link never takes from a file that has it meanwhile.
+    const qsizetype slash = path.lastIndexOf('/');
+    QByteArray folder = path.left(slash + 1) + ".veltrano-XXXXXX";
+    if (slash < 0 || !::mkdtemp(folder.data()))
+        return false;
+    const QByteArray bound = folder + "/s";
+    const auto removeFolder = qScopeGuard([&] {
+        ::unlink(bound.constData());
+        ::rmdir(folder.constData());
+    });
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(bound.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, bound.constData(), size_t(bound.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(bound.constData(), S_IRWXU) != 0 || ::lstat(bound.constData(), &st) != 0 ||
+        ::listen(fd, 50) != 0 || ::link(bound.constData(), path.constData()) != 0) {
+        ::close(fd);
         return false;
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            socket->setReadBufferSize(kMaxMessage + 1);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
-            // A confirmation that came with the end of the connection counts; an offer whose start
-            // went without confirming it is dropped.
-            connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-                if (m_offers.contains(socket))
-                    readFrom(socket);
-                m_offers.remove(socket);
-                socket->deleteLater();
-            });
-            connect(socket, &QObject::destroyed, this, [this, socket] { m_offers.remove(socket); });
-            readFrom(socket);
-        }
-    });
+    m_listenFd = fd;
+    m_socketDevice = st.st_dev;
+    m_socketInode = st.st_ino;
+    m_listenNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_listenNotifier, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
     return true;
+}
+
+bool SingleInstance::socketNamed() const {
+    struct stat st;
+    return m_listenFd >= 0 && ::lstat(QFile::encodeName(m_socket).constData(), &st) == 0 &&
+           quint64(st.st_dev) == m_socketDevice && quint64(st.st_ino) == m_socketInode;
+}
+
+void SingleInstance::acceptConnections() {
+    while (m_listenFd >= 0) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                closeListener(); // as out of descriptors: the next look listens again
+            return;
+        }
+        // The connections are this object's own, not the listener's: one under way when the
+        // socket is made again goes on.
+        auto* socket = new QLocalSocket(this);
+        if (!socket->setSocketDescriptor(fd)) {
+            ::close(fd);
+            delete socket;
+            continue;
+        }
+        socket->setReadBufferSize(kMaxMessage + 1);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        // A confirmation that came with the end of the connection counts; an offer whose start
+        // went without confirming it is dropped.
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+            if (m_offers.contains(socket))
+                readFrom(socket);
+            m_offers.remove(socket);
+            socket->deleteLater();
+        });
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_offers.remove(socket); });
+        readFrom(socket);
+    }
+}
+
+void SingleInstance::closeListener() {
+    if (m_listenFd < 0)
+        return;
+    // Also from its own signal: it goes once that is handled.
+    m_listenNotifier->setEnabled(false);
+    std::exchange(m_listenNotifier, nullptr)->deleteLater();
+    // A file put under the name since is not this program's to remove.
+    if (socketNamed())
+        ::unlink(QFile::encodeName(m_socket).constData());
+    ::close(std::exchange(m_listenFd, -1));
 }
 
 void SingleInstance::stopListening() {
     // Ending: the lock file names no program that takes documents from now on, and the looks
-    // write no record again.
+    // neither listen nor write a record again.
     m_record.clear();
-    if (!m_server)
+    // Offers not yet confirmed go with it: the program that ends opens none of them.
+    for (QLocalSocket* socket : findChildren<QLocalSocket*>(QString(), Qt::FindDirectChildrenOnly))
+        delete socket;
+    if (m_listenFd < 0)
         return;
     // A start from now on finds no socket named and waits for the lock.
     if (m_lock >= 0)
         nameHolder(m_lock, {});
-    m_server->close();
-    delete m_server;
-    m_server = nullptr;
+    closeListener();
 }
 
 SingleInstance::Handed SingleInstance::handOver(const QString& path, const QStringList& documents,

@@ -11,7 +11,8 @@
 // or busy on its GUI thread for longer than a program that ends may take) says who holds the
 // folder, and where, and which documents it did not open; a program that answers later never
 // opens them. A holder whose lock file was replaced under its name, emptied, or written over is
-// still found by its socket, and writes its record again under the name at its next look.
+// still found by its socket, and writes its record again under the name at its next look; one
+// whose socket was removed, or replaced by a socket nobody listens on, listens there again then.
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -21,8 +22,8 @@
 #include <functional>
 #include <optional>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -64,9 +65,9 @@ public:
     // Takes no more documents (at quit): a start from now on waits until this program has ended.
     void stopListening();
 
-    // What has the holder look at its lock file time after time (look runs on its thread), from
-    // nameItself() on: the program's own looks every second; a test puts its own, to have the
-    // holder look when it says.
+    // What has the holder look at its socket and its lock file time after time (look runs on its
+    // thread), from nameItself() on: the program's own looks every second; a test puts its own, to
+    // have the holder look when it says.
     using Looks = std::function<void(QObject* holder, const std::function<void()>& look)>;
     static Looks& looks();
 
@@ -91,7 +92,20 @@ signals:
     void waiting(const QString& text);
 
 private:
+    // Listens at m_socket, where nothing has the name or a socket that nobody listens on (which is
+    // removed); never where another program listens.
     bool listen();
+    // Whether the name m_socket still leads to the socket this program listens on.
+    bool socketNamed() const;
+    // Takes the connections waiting on the socket.
+    void acceptConnections();
+    // Closes the socket, and removes its name where it still leads to it.
+    void closeListener();
+    // The holder's look: at its socket, then at its lock file.
+    void look();
+    // Listens again where the socket's name no longer leads to this program's socket (removed,
+    // replaced), and names a socket in the record only while it listens.
+    void keepListening();
     enum class Handed {
         Taken,       // the holder has them
         Unreachable, // nothing listens on the socket
@@ -130,7 +144,10 @@ private:
     int m_cancelPipe[2] = {-1, -1};
     QString m_toldWaiting; // what the claim under way said of its wait
 
-    QLocalServer* m_server = nullptr;
+    QString m_socket;                              // where this program listens; empty where it cannot at all
+    int m_listenFd = -1;                           // listening there, unless negative
+    quint64 m_socketDevice = 0, m_socketInode = 0; // of the file the socket was bound to
+    QSocketNotifier* m_listenNotifier = nullptr;
     bool m_named = false; // nameItself() ran
     QByteArray m_record;  // what the lock file says of this program; empty once it names it no more
     // Offers answered, each waiting for its start's confirmation.

@@ -1,12 +1,15 @@
 #include "platform/ui/ModalKeyboard.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace ModalKeyboard {
 namespace {
@@ -50,10 +53,10 @@ public:
         return nullptr;
     }
 
-    // The window in front of w that has to have the keyboard, when Qt blocks w: w's blocker, or
-    // the blocker of that, up to one Qt does not block. Each blocker in the chain was shown after
-    // the window it blocks, so the chain ends. None when Qt lets w take keys, or when the rule
-    // and what Qt said disagree: no window is activated that Qt would block in its turn.
+    // The modal window in front of w, when Qt blocks w: w's blocker, or the blocker of that, up
+    // to one Qt does not block. Each blocker in the chain was shown after the window it blocks, so
+    // the chain ends. None when Qt lets w take keys, or when the rule and what Qt said disagree:
+    // no window is activated that Qt would block in its turn.
     QWindow* front(QWindow* w) const {
         if (!qtBlocks(w))
             return nullptr;
@@ -61,6 +64,64 @@ public:
         while (b && qtBlocks(b))
             b = blocker(b);
         return b;
+    }
+
+    // The window that has to have the keyboard when Qt blocks w: of the modal window in front of
+    // it and the windows that one opened (the export window's console), the one the user was in
+    // last, where Qt lets it take keys; the modal window where the user was in none of them.
+    QWindow* keyboardFor(QWindow* w) const {
+        QWindow* modal = front(w);
+        if (!modal)
+            return nullptr;
+        for (const QPointer<QWindow>& r : m_recent)
+            if (r && r->isVisible() && !qtBlocks(r) &&
+                (r == modal || modal->isAncestorOf(r, QWindow::IncludeTransients)))
+                return r;
+        return modal;
+    }
+
+    // The window that has to have the keyboard when the modal window now became active in place of
+    // a window it blocks that was clicked, as openbox and Qt's own X11 code make it (the clicked
+    // window is never activated): as for a click on that window, which the pointer is still
+    // over. None where now is the one, or was not made active for such a click. Asked as now
+    // becomes active, while the pointer is where the click was.
+    QWindow* keyboardForClickHandedOn(QWindow* now) const {
+        if (!now->isModal() || qtBlocks(now))
+            return nullptr;
+        // Only where another of its windows had the keyboard last: else it is the one anyway.
+        const auto own = std::find_if(m_recent.cbegin(), m_recent.cend(), [&](const QPointer<QWindow>& r) {
+            return r && r != now && r->isVisible() && !qtBlocks(r) &&
+                   now->isAncestorOf(r, QWindow::IncludeTransients);
+        });
+        if (own == m_recent.cend())
+            return nullptr;
+        QWindow* under = windowAt(QCursor::pos(), now);
+        if (!under || under == now || front(under) != now)
+            return nullptr;
+        QWindow* keyboard = keyboardFor(under);
+        return keyboard != now ? keyboard : nullptr;
+    }
+
+    // The window of the program under the pointer at p: its content, or else its frame (the title
+    // bar a click may have been on), one of now's own windows first.
+    static QWindow* windowAt(const QPoint& p, QWindow* now) {
+        if (QWindow* w = QGuiApplication::topLevelAt(p))
+            return w;
+        QWindow* framed = nullptr;
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (w->isVisible() && w->frameGeometry().contains(p)) {
+                if (w == now || now->isAncestorOf(w, QWindow::IncludeTransients))
+                    return w;
+                if (!framed)
+                    framed = w;
+            }
+        return framed;
+    }
+
+    // The window that has the keyboard now, newest first.
+    void noteActive(QWindow* w) {
+        m_recent.removeIf([w](const QPointer<QWindow>& p) { return p.isNull() || p == w; });
+        m_recent.prepend(w);
     }
 
 protected:
@@ -124,6 +185,7 @@ private:
 
     QList<QPointer<QWindow>> m_modals; // newest first
     QList<QPointer<QWindow>> m_blocked;
+    QList<QPointer<QWindow>> m_recent; // the windows that had the keyboard, newest first
 };
 
 QPointer<Watcher>& watcher() {
@@ -131,16 +193,34 @@ QPointer<Watcher>& watcher() {
     return w;
 }
 
-void activate(QWindow* modal) {
+QWidget* widgetOf(const QWindow* w) {
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->windowHandle() == modal) {
-            // Active again, it gives the keyboard back to its focused control.
-            top->raise();
-            top->activateWindow();
-            return;
-        }
-    modal->raise();
-    modal->requestActivate();
+        if (top->windowHandle() == w)
+            return top;
+    return nullptr;
+}
+
+void raise(QWindow* w) {
+    if (QWidget* top = widgetOf(w))
+        top->raise();
+    else
+        w->raise();
+}
+
+// Brings window to the front with the keyboard, and the windows it belongs to up to modal just
+// behind it, in their order: a window manager that raised the clicked window leaves none of them
+// under it, and none over window.
+void activate(QWindow* window, QWindow* modal) {
+    QList<QWindow*> chain;
+    for (QWindow* w = window; w; w = w == modal ? nullptr : parentOf(w))
+        chain.prepend(w);
+    for (QWindow* w : chain)
+        raise(w);
+    // Active again, it gives the keyboard back to its focused control.
+    if (QWidget* top = widgetOf(window))
+        top->activateWindow();
+    else
+        window->requestActivate();
 }
 
 QWindow* frontOf(QWindow* w) {
@@ -148,14 +228,22 @@ QWindow* frontOf(QWindow* w) {
 }
 
 void focusWindowChanged(QWindow* now) {
-    if (!now || now->type() == Qt::Popup || now->type() == Qt::ToolTip || !frontOf(now))
+    if (!now || now->type() == Qt::Popup || now->type() == Qt::ToolTip || !watcher())
         return;
-    // Once the click that activated it is handled: while it is, Qt asks for the clicked window.
-    QTimer::singleShot(0, now, [window = QPointer<QWindow>(now)] {
-        if (!window || QGuiApplication::focusWindow() != window)
+    const QPointer<QWindow> handedOn = watcher()->keyboardForClickHandedOn(now);
+    // Once the click that activated it is handled: while it is, Qt asks for the clicked window. A
+    // window that had the keyboard only on the way to another one (a click on a blocked window
+    // may make it and the modal window in front of it active in turn) is not the one the user
+    // was in.
+    QTimer::singleShot(0, now, [window = QPointer<QWindow>(now), handedOn] {
+        if (!window || QGuiApplication::focusWindow() != window || !watcher())
             return;
-        if (QWindow* modal = frontOf(window))
-            activate(modal);
+        if (handedOn && handedOn->isVisible() && !watcher()->qtBlocks(handedOn))
+            activate(handedOn, window);
+        else if (QWindow* keyboard = watcher()->keyboardFor(window))
+            activate(keyboard, frontOf(window));
+        else
+            watcher()->noteActive(window);
     });
 }
 

@@ -1,0 +1,216 @@
+// A click on a window that a modal window of the program blocks gives the keyboard back to the
+// window the user was in, whichever window the window manager makes active for the click (the
+// clicked one, or the modal window in front of it): with the ffmpeg console up in front of the
+// movie export window, the console, or the export window where the user went back to it; never a
+// window behind that one. A click on the export window itself gives it the keys: the console is
+// no modal window. What the user types next goes there.
+#include "AppWithReceiver.h"
+#include "core/QuarnPrefs.h"
+#include "movies/tools/wFfmpegDebug.h"
+#include "movies/wExportMovie.h"
+#include "platform/ui/DisclosureTriangle.h"
+#include "platform/ui/ModalKeyboard.h"
+#include "support/QtPrinting.h"
+#include "support/WindowCases.h"
+#include "support/WindowMouse.h"
+#include "ui/DropFileShellpath.h"
+
+#include <QCursor>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace {
+
+QString windowName(QWindow* w) {
+    if (!w)
+        return QStringLiteral("no window");
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == w)
+            return QString::fromLatin1(top->metaObject()->className());
+    return w->objectName();
+}
+
+// A click in control as the user makes it: the pointer goes there, the window manager makes its
+// window active, and the press and release reach it. True once its window is active.
+bool clickIn(QWidget* control) {
+    QCursor::setPos(control->mapToGlobal(WindowMouse::centre(control)));
+    QWidget* window = control->window();
+    window->windowHandle()->requestActivate();
+    if (!waitUntil([window] { return QApplication::activeWindow() == window; }))
+        return false;
+    WindowMouse::click(control);
+    return true;
+}
+
+// Keys as the keyboard sends them: to the window that has the keyboard.
+void typeKeys(const QString& text) {
+    for (const QChar c : text)
+        QTest::keyClick(QGuiApplication::focusWindow(), c.toLatin1());
+}
+
+// Where the click lands, and which window the window manager makes active for it.
+enum class Click {
+    OnTheMainWindow,               // as openbox makes it where the window takes focus itself
+    OnTheMainWindowForTheExporter, // as openbox and Qt's X11 code make it: the modal window in its place
+    OnTheExportWindowsCode,
+};
+
+struct Blocked {
+    const char* what;
+    // Where the user was last, with the console up in front of the export window: the control
+    // clicked there.
+    std::function<QWidget*(wExportMovie*, wFfmpegDebug*)> userWasIn;
+    Click click;
+    // The control that has the keyboard after the click.
+    std::function<QWidget*(wExportMovie*, wFfmpegDebug*)> keyboard;
+};
+
+void PrintTo(const Blocked& b, std::ostream* os) {
+    *os << b.what;
+}
+
+QWidget* console(wExportMovie*, wFfmpegDebug* c) {
+    return c->taIn;
+}
+QWidget* exportCode(wExportMovie* e, wFfmpegDebug*) {
+    return e->efStringAddition;
+}
+
+// A point of the main window, on the screen, that none of the windows in front of it covers.
+std::optional<QPoint> uncoveredPointOf(QWidget* main, const QList<QWidget*>& inFront) {
+    for (const QPoint p : {QPoint(8, main->height() / 2), QPoint(main->width() - 8, main->height() / 2),
+                           QPoint(main->width() / 2, main->height() - 8)}) {
+        const QPoint global = main->mapToGlobal(p);
+        if (std::none_of(inFront.begin(), inFront.end(),
+                         [&](QWidget* w) { return w->frameGeometry().contains(global); }))
+            return global;
+    }
+    return std::nullopt;
+}
+
+class ClickWithTheConsoleUp : public AppWithReceiver, public ::testing::WithParamInterface<Blocked> {
+protected:
+    void SetUp() override {
+        AppWithReceiver::SetUp();
+        QuarnPrefs::SetPref(QStringLiteral("Path_ffmpeg"), QStringLiteral("/bin/echo"));
+        // The export window opens with its code area, a text control of its own.
+        QuarnPrefs::SetPref(QStringLiteral("ExportExpert"), true);
+        QuarnPrefs::SetPref(QStringLiteral("ExportShowFfmpegCode"), true);
+    }
+};
+
+TEST_P(ClickWithTheConsoleUp, GivesTheKeysToTheWindowTheUserWasInOrClicked) {
+    const Blocked& blocked = GetParam();
+    Env env{wMain::instance(), &home, nullptr};
+    const auto found = std::find_if(windowCases().begin(), windowCases().end(), [](const WindowCase& c) {
+        return QLatin1String(c.name) == "wExportMovie";
+    });
+    ASSERT_NE(found, windowCases().end());
+    // The pointer is where it was for the tests after this one.
+    const auto putBack = qScopeGuard([pointer = QCursor::pos()] { QCursor::setPos(pointer); });
+    bool checked = false;
+    QString why;
+    // Special > Convert Movie: the export window waits in its own loop, modal on the main window.
+    ASSERT_TRUE(withWindow(
+        *found, env,
+        [&](QWidget* window) {
+            auto* exporter = qobject_cast<wExportMovie*>(window);
+            ASSERT_TRUE(exporter);
+            ASSERT_TRUE(exporter->efStringAddition->isVisible());
+            // Option and the ffmpeg help button's "debug...": the console, in front of it.
+            wExportMovie::links().ffmpegConsole(exporter);
+            QPointer<wFfmpegDebug> debug = window->findChild<wFfmpegDebug*>();
+            ASSERT_TRUE(debug);
+            ASSERT_TRUE(clickIn(debug->taIn));
+            typeKeys(QStringLiteral("-i "));
+            ASSERT_EQ(debug->taIn->Text(), QStringLiteral("-i "));
+
+            QWidget* userWasIn = blocked.userWasIn(exporter, debug);
+            ASSERT_TRUE(clickIn(userWasIn));
+            ASSERT_EQ(QApplication::focusWidget(), userWasIn);
+            const QString consoleText = debug->taIn->Text();
+            const QString code = exporter->efStringAddition->Text();
+            const bool codeShown = exporter->dtAddCode->Value();
+            QSet<QWidget*> shown;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    shown << w;
+
+            wMain* main = wMain::instance();
+            ASSERT_TRUE(ModalKeyboard::blocked(main));
+            QStringList activated;
+            QMetaObject::Connection watch =
+                QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
+                                 [&activated](QWindow* w) { activated << windowName(w); });
+            // The pointer goes where the click is; the window manager makes a window active for it.
+            QWidget* madeActive = exporter;
+            if (blocked.click == Click::OnTheExportWindowsCode) {
+                ASSERT_TRUE(clickIn(exporter->efStringAddition));
+            } else {
+                const std::optional<QPoint> at = uncoveredPointOf(main, {exporter, debug});
+                ASSERT_TRUE(at) << "the windows in front cover the whole main window";
+                QCursor::setPos(*at);
+                // Qt drops the press on a blocked window.
+                WindowMouse::click(main, main->mapFromGlobal(*at));
+                if (blocked.click == Click::OnTheMainWindow)
+                    madeActive = main;
+                madeActive->windowHandle()->requestActivate();
+            }
+            // Whatever it hands on is done, however many turns the events take.
+            QWidget* keyboard = blocked.keyboard(exporter, debug);
+            EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == keyboard->window(); }));
+            for (int turn = 0; turn < 200; ++turn)
+                QCoreApplication::processEvents();
+            QObject::disconnect(watch);
+            // Only the window made active for the click, and the one that has to have the keys.
+            QStringList expected;
+            if (madeActive != userWasIn->window())
+                expected << QString::fromLatin1(madeActive->metaObject()->className());
+            if (keyboard->window() != madeActive)
+                expected << QString::fromLatin1(keyboard->window()->metaObject()->className());
+            EXPECT_EQ(activated.join(", ").toStdString(), expected.join(", ").toStdString());
+            EXPECT_EQ(QApplication::activeWindow(), keyboard->window())
+                << windowName(QGuiApplication::focusWindow()).toStdString();
+            EXPECT_EQ(QApplication::focusWidget(), keyboard);
+            if (QApplication::focusWidget() != keyboard)
+                return; // keys typed elsewhere would act there
+
+            typeKeys(QStringLiteral("-f null -"));
+            EXPECT_EQ(debug->taIn->Text(), keyboard == debug->taIn ? consoleText + "-f null -" : consoleText);
+            EXPECT_EQ(exporter->efStringAddition->Text(),
+                      keyboard == exporter->efStringAddition ? code + "-f null -" : code);
+            // Nothing came of the keys anywhere else.
+            EXPECT_EQ(exporter->dtAddCode->Value(), codeShown);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                EXPECT_FALSE(w->isVisible() && !shown.contains(w)) << w->metaObject()->className();
+            EXPECT_TRUE(exporter->isVisible());
+            debug->close();
+            checked = true;
+        },
+        &why))
+        << why.toStdString();
+    EXPECT_TRUE(checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, ClickWithTheConsoleUp,
+    ::testing::Values(
+        // The console is the window the user types in; the export window behind it takes no key.
+        Blocked{"OnTheMainWindowFromTheConsole", console, Click::OnTheMainWindow, console},
+        Blocked{"OnTheMainWindowFromTheConsoleTheExportWindowMadeActive", console,
+                Click::OnTheMainWindowForTheExporter, console},
+        // The console is no modal window: a click on the export window gives it the keys, and a
+        // click on the main window after that leaves them there, never with the console.
+        Blocked{"OnTheExportWindowFromTheConsole", console, Click::OnTheExportWindowsCode, exportCode},
+        Blocked{"OnTheMainWindowFromTheExportWindow", exportCode, Click::OnTheMainWindow, exportCode},
+        Blocked{"OnTheMainWindowFromTheExportWindowTheExportWindowMadeActive", exportCode,
+                Click::OnTheMainWindowForTheExporter, exportCode}),
+    [](const ::testing::TestParamInfo<Blocked>& info) { return std::string(info.param.what); });
+
+} // namespace
