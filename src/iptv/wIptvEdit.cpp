@@ -82,9 +82,9 @@ QString IptvStreamField::convertedPaste(const QString& text) {
     return t;
 }
 
-void IptvStreamField::insertFromMimeData(const QMimeData* source) {
+void IptvLineField::insertFromMimeData(const QMimeData* source) {
     if (source && source->hasText())
-        pasteText(convertedPaste(source->text()));
+        pasteText(withoutLineBreaks(pasted(source->text()), true));
 }
 
 // ---- the window ----
@@ -144,7 +144,7 @@ wIptvEdit::wIptvEdit(QWidget* parent) : ResizeableSheetWindow(parent, parent ? Q
         return l;
     };
     m_edit = group(LanguageConstants::kEditIptvChannel(), {20, 14, 526, 195}, stretch);
-    taServiceReference = new TextArea(m_edit);
+    taServiceReference = new IptvLineField(m_edit);
     placeInPane(taServiceReference, 28, 49, 510, 39, stretch);
     tfName = new TextField(m_edit);
     placeInPane(tfName, 28, 114, 339, 22, stretch);

@@ -1,7 +1,7 @@
 // The IPTV editor's address, reference and name hold one line: Return with any modifier types
 // no break and keeps the focus, so what is typed next goes on in the field; a line break of any
-// kind that is pasted never goes in, and what is typed after the paste follows it; a loaded
-// channel keeps what it holds.
+// kind that is pasted never goes in, the paste is a step of undo and what is typed after it
+// follows it; a loaded channel keeps what it holds.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -104,6 +104,11 @@ TEST(IptvOneLineFields, APastedLineBreakOfAnyKindNeverGoesIn) {
             systemKeyClick(e->windowHandle(), Qt::Key_V, Qt::ControlModifier);
             EXPECT_EQ(f.text(e), before.left(at) + "xyzwvuts" + before.mid(at));
             EXPECT_FALSE(e->taServiceReference->Text().contains(QChar(0x2028)));
+            // The paste is a step of undo.
+            systemKeyClick(e->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(f.text(e), before);
+            systemKeyClick(e->windowHandle(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_EQ(f.text(e), before.left(at) + "xyzwvuts" + before.mid(at));
             // The caret stays after what went in.
             systemKeyClick(e->windowHandle(), Qt::Key_Q);
             EXPECT_EQ(f.text(e), before.left(at) + "xyzwvutsq" + before.mid(at));
