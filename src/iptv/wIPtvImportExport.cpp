@@ -378,7 +378,8 @@ bool wIPtvImportExport::bbFileImport1_Action() {
     // own name is the bouquet's, in its own bytes where Qt cannot spell them.
     const bool bouquetFile = format().compare(QLatin1String("enigma"), Qt::CaseInsensitive) == 0;
     const QByteArray bytes = bouquetFile ? PathBytes::encode(text) : Charset::keptBytesAsLatin1(text).toUtf8();
-    if (!PathBytes::writeFile(path, bytes)) {
+    // A provider's address may carry its login: the file is the owner's alone from its making.
+    if (!PathBytes::writeFile(path, bytes, nullptr, PathBytes::Access::Private)) {
         Beep::beep();
         return false;
     }

@@ -36,22 +36,11 @@ namespace {
 
 QPointer<wIptvEdit> g_iptvEdit;
 
-// The line breaks a field of one line takes from the user: every kind a text can hold. What the
-// program loads keeps all but line feeds and returns, so an unedited channel stays as it was.
+// The line breaks a field of one line takes from the user: every kind a one-line field refuses.
+// What the program loads keeps all but line feeds and returns, so an unedited channel stays as it
+// was.
 bool breaksLine(QChar c, bool fromUser) {
-    switch (c.unicode()) {
-    case u'\n':
-    case u'\r':
-        return true;
-    case 0x0B: // vertical tab
-    case 0x0C: // form feed
-    case 0x85: // next line
-    case 0x2028:
-    case 0x2029:
-        return fromUser;
-    default:
-        return false;
-    }
+    return fromUser ? TextField::isLineBreak(c) : c == u'\n' || c == u'\r';
 }
 
 bool hasLineBreaks(const QString& text, bool fromUser) {
@@ -93,9 +82,9 @@ QString IptvStreamField::convertedPaste(const QString& text) {
     return t;
 }
 
-void IptvStreamField::insertFromMimeData(const QMimeData* source) {
+void IptvLineField::insertFromMimeData(const QMimeData* source) {
     if (source && source->hasText())
-        pasteText(convertedPaste(source->text()));
+        pasteText(withoutLineBreaks(pasted(source->text()), true));
 }
 
 // ---- the window ----
@@ -155,7 +144,7 @@ wIptvEdit::wIptvEdit(QWidget* parent) : ResizeableSheetWindow(parent, parent ? Q
         return l;
     };
     m_edit = group(LanguageConstants::kEditIptvChannel(), {20, 14, 526, 195}, stretch);
-    taServiceReference = new TextArea(m_edit);
+    taServiceReference = new IptvLineField(m_edit);
     placeInPane(taServiceReference, 28, 49, 510, 39, stretch);
     tfName = new TextField(m_edit);
     placeInPane(tfName, 28, 114, 339, 22, stretch);
@@ -365,9 +354,12 @@ void wIptvEdit::removeLineBreaks(QWidget* field) {
     const bool fromUser = !m_loading;
     if (!hasLineBreaks(t, fromUser))
         return;
+    // The caret stays after what was put in, so what is typed next goes on from there.
+    const int caret = area->SelStart();
+    const qsizetype gone = caret - withoutLineBreaks(t.left(caret), fromUser).size();
     const bool loading = std::exchange(m_loading, true);
     area->setText(withoutLineBreaks(t, fromUser));
-    area->setSelStart(0);
+    area->setSelStart(int(caret - gone));
     m_loading = loading;
 }
 

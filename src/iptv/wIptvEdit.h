@@ -17,18 +17,29 @@ class Timer;
 class VLCShell;
 class ccOkCancel;
 
-// The stream address field: pasted text is trimmed and an rtmp page's "<playpath>",
-// "<pageUrl>" and "<swfUrl>" become rtmpdump's options. The clipboard itself is left alone.
 // The address, the reference and the name hold one line: a line break the user types or puts in
-// (LF, CR, VT, FF, NEL, U+2028, U+2029) never goes in.
-class IptvStreamField : public TextArea {
+// (LF, CR, VT, FF, NEL, U+2028, U+2029) never goes in. A paste comes without its breaks, as a
+// step the user can undo.
+class IptvLineField : public TextArea {
     Q_OBJECT
 public:
-    explicit IptvStreamField(QWidget* parent = nullptr) : TextArea(parent) {}
-    static QString convertedPaste(const QString& text);
+    explicit IptvLineField(QWidget* parent = nullptr) : TextArea(parent) {}
 
 protected:
     void insertFromMimeData(const QMimeData* source) override;
+    virtual QString pasted(const QString& text) const { return text; }
+};
+
+// The stream address field: pasted text is trimmed and an rtmp page's "<playpath>",
+// "<pageUrl>" and "<swfUrl>" become rtmpdump's options. The clipboard itself is left alone.
+class IptvStreamField : public IptvLineField {
+    Q_OBJECT
+public:
+    explicit IptvStreamField(QWidget* parent = nullptr) : IptvLineField(parent) {}
+    static QString convertedPaste(const QString& text);
+
+protected:
+    QString pasted(const QString& text) const override { return convertedPaste(text); }
 };
 
 // The IPTV channel editor: one IPTV service of the bouquet shown in the bouquet editor, split

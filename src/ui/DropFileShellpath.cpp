@@ -25,11 +25,13 @@ template <class T> void insertPath(T* control, int selStart, int selLength, cons
     if (paths.isEmpty())
         return;
     const QString path = control->quote(paths.first());
-    const QString text = control->Text();
-    const int s = qBound(0, selStart, int(text.size()));
-    const int len = qBound(0, selLength, int(text.size()) - s);
-    control->setText(text.left(s) + path + ' ' + text.mid(s + len));
-    control->setSelStart(s + int(path.size()) + 1);
+    const int size = int(control->Text().size());
+    const int s = qBound(0, selStart, size);
+    const int len = qBound(0, selLength, size - s);
+    // Put in as the user's step, which Undo takes back; the caret after it.
+    control->setSelStart(s);
+    control->setSelLength(len);
+    control->setSelText(path + ' ');
     control->setFocus(Qt::OtherFocusReason);
     Globals::BringMyAppInFront(false, control);
 }

@@ -55,7 +55,7 @@ void NumbersLettersOnlyEditField::keyPressEvent(QKeyEvent* e) {
     for (const auto shortcut : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
                                 QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo}) {
         if (e->matches(shortcut)) {
-            QLineEdit::keyPressEvent(e);
+            editKey(e);
             return;
         }
     }

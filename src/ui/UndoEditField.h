@@ -17,9 +17,9 @@
 // doSearch gives a forward search for the find bar.
 //
 // For sound records, an open typing action is also closed when the selection moves for any
-// other reason than the typing itself, the history is cleared when the program changes the text
-// (setText, AppendText, setSelText), and a drop from outside the field is recorded as a paste at
-// the drop place.
+// other reason than the typing itself, the history is cleared when the program sets or appends
+// text (setText, AppendText), and a drop from outside the field and the text the program puts in
+// place of the selection (setSelText) are recorded as a paste.
 //
 // Owners get TextChange, SelChange, LostFocus, EnableMenuItems as signals and ContextClick as
 // a handler; they never get KeyDown or MouseDown.

@@ -39,6 +39,8 @@ wFindText::wFindText(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     place(lHits, 257, 6, 142, 20, LockTop | LockRight);
     efSearchText = new TextField(this);
     efSearchText->setFont(QFont("Monaco"));
+    // It looks for text in a text of lines: lines copied there and pasted here are found.
+    efSearchText->setKeepsLineBreaks(true);
     place(efSearchText, 411, 5, 234, 22, LockTop | LockRight);
     setTabOrder(pbCancel, cbSearchFromStart);
     setTabOrder(cbSearchFromStart, efSearchText);

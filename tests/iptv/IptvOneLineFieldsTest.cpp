@@ -1,6 +1,7 @@
 // The IPTV editor's address, reference and name hold one line: Return with any modifier types
 // no break and keeps the focus, so what is typed next goes on in the field; a line break of any
-// kind that is pasted never goes in; a loaded channel keeps what it holds.
+// kind that is pasted never goes in, the paste is a step of undo and what is typed after it
+// follows it; a loaded channel keeps what it holds.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -89,16 +90,30 @@ TEST(IptvOneLineFields, APastedLineBreakOfAnyKindNeverGoesIn) {
     const QString pasted = QString("x") + QChar(0x2028) + "y" + QChar(0x2029) + "z" + QChar(0x85) +
                            "w\r\nv\x0b" + "u\x0c" + "t\rs\n";
     for (const Field& f : fields()) {
-        SCOPED_TRACE(f.name);
-        QWidget* w = f.widget(e);
-        ASSERT_TRUE(focusAsByClick(w));
-        caretAtEnd(w);
-        const QString before = f.text(e);
-        QGuiApplication::clipboard()->setText(pasted);
-        systemKeyClick(e->windowHandle(), Qt::Key_V, Qt::ControlModifier);
-        EXPECT_EQ(f.text(e), before + "xyzwvuts");
-        EXPECT_FALSE(e->taServiceReference->Text().contains(QChar(0x2028)));
-        e->init(rows.reference(0), false);
+        for (const bool atEnd : {true, false}) {
+            SCOPED_TRACE(std::string(f.name) + (atEnd ? " at the end" : " within"));
+            QWidget* w = f.widget(e);
+            ASSERT_TRUE(focusAsByClick(w));
+            const QString before = f.text(e);
+            const int at = atEnd ? int(before.size()) : 3;
+            if (auto* area = qobject_cast<TextArea*>(w))
+                area->setSelStart(at);
+            else if (auto* line = qobject_cast<TextField*>(w))
+                line->setSelStart(at);
+            QGuiApplication::clipboard()->setText(pasted);
+            systemKeyClick(e->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(f.text(e), before.left(at) + "xyzwvuts" + before.mid(at));
+            EXPECT_FALSE(e->taServiceReference->Text().contains(QChar(0x2028)));
+            // The paste is a step of undo.
+            systemKeyClick(e->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(f.text(e), before);
+            systemKeyClick(e->windowHandle(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_EQ(f.text(e), before.left(at) + "xyzwvuts" + before.mid(at));
+            // The caret stays after what went in.
+            systemKeyClick(e->windowHandle(), Qt::Key_Q);
+            EXPECT_EQ(f.text(e), before.left(at) + "xyzwvutsq" + before.mid(at));
+            e->init(rows.reference(0), false);
+        }
     }
     e->close();
     EXPECT_TRUE(waitUntil([&] { return e.isNull(); }));

@@ -15,8 +15,9 @@
 // The model: a line break the user types is a line feed; what is given (set, appended, put in,
 // pasted) keeps its characters (CR LF and CR as LF); Backspace takes back one code point, or an
 // emoji with its joiners whole; Delete removes what the caret steps over (one grapheme); a run of
-// typing is one step of undo until the caret moves; every other edit is a step of its own; the
-// program's calls end the history.
+// typing is one step of undo until the caret moves; every other edit is a step of its own, what
+// the program puts in place of the selection too; the program's setText and AppendText end the
+// history.
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -323,12 +324,11 @@ public:
         if (pos == end)
             pos = int(text.size());
     }
+    // Put in on the user's command: a step of its own, as a paste.
     void setSelText(const QString& t) {
-        endHistory();
         const QString g = givenText(t);
-        const int s = selStart();
-        text.replace(s, selEnd() - s, g);
-        anchor = pos = s + int(g.size());
+        if (!g.isEmpty() || hasSelection())
+            edit(selStart(), selEnd(), g);
     }
 
 private:

@@ -323,7 +323,7 @@ TEST(KeyFilter, SwitchesDecideWhichKeysPass) {
     EXPECT_EQ(f.Text(), "x y!");
 }
 
-TEST(FileDrop, PathGoesWhereTheSelectionStoodAtEntry) {
+TEST(FileDrop, PathGoesWhereTheSelectionStoodAtEntryAsAStepOfUndo) {
     DropFileShellpathTextField f;
     f.setText("ffmpeg -i  -y");
     f.setSelStart(10);
@@ -345,6 +345,11 @@ TEST(FileDrop, PathGoesWhereTheSelectionStoodAtEntry) {
     a.mySellength = 7;
     a.dropFiles({"/x"});
     EXPECT_EQ(a.Text(), "/x  me");
+    // The drop is the user's step: Ctrl+Z takes it back.
+    QTest::keyClick(&a, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(a.Text(), "replace me");
+    QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.Text(), "ffmpeg -i  -y");
 }
 
 // A dropped path is one word for the shell the ffmpeg console runs, whatever the name holds: a

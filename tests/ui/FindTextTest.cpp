@@ -87,6 +87,22 @@ TEST_F(FindTextFixture, FromTheBeginningIsKeptForTheNextBar) {
     EXPECT_FALSE(bar);
 }
 
+// The bar looks in a text of lines: lines copied there and pasted into the bar keep their breaks,
+// unlike a one-line field's, and are found.
+TEST_F(FindTextFixture, LinesPastedIntoTheBarAreFoundWhole) {
+    field.setText("one\ntwo one two\none\ntwo");
+    QPointer<wFindText> bar = openBar();
+    QApplication::clipboard()->setText("one\ntwo");
+    bar->efSearchText->selectAll();
+    QTest::keyClick(bar->efSearchText, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(bar->efSearchText->Text(), "one\ntwo");
+    EXPECT_EQ(bar->lHits->Text(), "Hits 2");
+    bar->cbSearchFromStart->setValue(true);
+    QTest::keyClick(bar->efSearchText, Qt::Key_Return);
+    EXPECT_EQ(field.SelStart(), 0);
+    EXPECT_EQ(field.SelLength(), 7);
+}
+
 TEST(FindInBox, CommandQuotesTheTextForTheReceiverShell) {
     struct {
         QString text;

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <QSignalSpy>
+#include <QClipboard>
 #include <QTest>
 #include <memory>
 
@@ -224,6 +225,21 @@ TEST_F(ListboxFixture, ReturnEndsAnEditEscapeDropsItAndNeitherIsAKeyOfTheList) {
         EXPECT_EQ(lb.ActiveCell(), nullptr);
     }
     EXPECT_TRUE(keys.isEmpty()) << keys.join(',').toStdString();
+}
+
+// A cell holds one line: a paste into an edited cell leaves its line breaks out.
+TEST_F(ListboxFixture, APasteIntoAnEditedCellTakesNoLineBreak) {
+    fill({"a", "b"});
+    lb.setListIndex(0);
+    lb.EditCell(0, 0);
+    QLineEdit* editor = lb.ActiveCell();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QApplication::clipboard()->setText("New\r\nName\n");
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lb.Cell(0, 0), "NewName");
 }
 
 TEST_F(ListboxFixture, SelectionChangesRaiseChangeAndKeysReachTheOwnerFirst) {

@@ -23,6 +23,7 @@
 #include "platform/ui/DragItem.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
+#include "platform/ui/TextField.h"
 
 namespace {
 
@@ -268,7 +269,8 @@ public:
         return QSize(40, m_lb->m_rowHeight);
     }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& i) const override {
-        auto* ed = new QLineEdit(parent);
+        // A cell holds one line: the program's one-line field takes no line break from the user.
+        auto* ed = new TextField(parent);
         ed->setFrame(false);
         m_lb->m_activeEditor = ed;
         m_lb->m_editing = i;

@@ -136,6 +136,7 @@ void TextArea::close() {
 
 template <class F> void TextArea::programEdit(F&& change) {
     Event_HistoryEnds();
+    ++m_programTexts;
     ++m_programEdits;
     change();
     --m_programEdits;
@@ -263,6 +264,7 @@ void TextArea::ownEdit(const UserEdit& edit, bool report) {
         m_text.replace(part.at, part.removed.size(), part.inserted);
     m_pending = edit;
     m_reportPending = report;
+    const int programTexts = m_programTexts;
     ++m_ownEdits;
     QTextCursor c(document());
     c.beginEditBlock();
@@ -278,12 +280,15 @@ void TextArea::ownEdit(const UserEdit& edit, bool report) {
         m_reportPending = false;
         reportEdit(edit);
     }
-    // Bounded: a handler of the change may have set another text meanwhile.
-    const int n = TextLength();
+    // A handler of the change that set another text meanwhile put the caret where it belongs in
+    // that text. (Bounded: a handler's own calls of the document may change it too.)
     QTextCursor t = textCursor();
-    t.setPosition(qBound(0, edit.afterStart, n));
-    t.setPosition(qBound(0, edit.afterStart + edit.afterLength, n), QTextCursor::KeepAnchor);
-    setTextCursor(t);
+    if (m_programTexts == programTexts) {
+        const int n = TextLength();
+        t.setPosition(qBound(0, edit.afterStart, n));
+        t.setPosition(qBound(0, edit.afterStart + edit.afterLength, n), QTextCursor::KeepAnchor);
+        setTextCursor(t);
+    }
     if (m_userInput) {
         m_inputStart = t.selectionStart();
         m_inputEnd = t.selectionEnd();
@@ -577,13 +582,19 @@ void TextArea::setSelText(const QString& text) {
     if (isReadOnly())
         return;
     const QString t = oneLineEnd(text);
-    QTextCursor c = textCursor();
-    const int start = c.selectionStart(), end = c.selectionEnd();
-    programEdit([&] {
-        m_text.replace(start, end - start, t);
-        c.insertText(t);
-    });
-    setTextCursor(c);
+    const QTextCursor c = textCursor();
+    const int s = c.selectionStart(), e = c.selectionEnd();
+    if (t.isEmpty() && s == e)
+        return;
+    // Put in where the user asked for it (a code picked from a menu): a step of the user's own,
+    // which Undo takes back, with the characters kept as a paste keeps them.
+    UserEdit edit;
+    edit.source = UserEdit::Pasted;
+    edit.parts = {{s, m_text.mid(s, e - s), t}};
+    edit.selStart = s;
+    edit.selLength = e - s;
+    edit.afterStart = s + int(t.size());
+    ownEdit(edit, true);
 }
 
 void TextArea::setTextSize(double points) {

@@ -24,7 +24,9 @@ class ControlLifecycle;
 // An edit changes only what it touches. Backspace takes one character back (a code point, so an
 // accent or a vowel sign goes alone, but an emoji always whole); Delete removes what the caret
 // steps over. An editable area undoes and redoes the user's edits (Ctrl+Z, Ctrl+Shift+Z); text
-// the program sets, appends or puts in is no step of them, and the steps before it end there.
+// the program sets or appends is no step of them, and the steps before it end there. What the
+// program puts in place of the selection (setSelText, on a command of the user's) is a step of its
+// own, as a paste is.
 class TextArea : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -41,7 +43,8 @@ public:
     // Selects length characters from start.
     void select(int start, int length);
     QString SelText() const;
-    // Replaces the selection; the caret ends after the new text. A read-only area stays as it is.
+    // Replaces the selection as one step of undo; the caret ends after the new text. A read-only
+    // area stays as it is.
     void setSelText(const QString& text);
     int TextLength() const { return int(m_text.size()); }
     bool ReadOnly() const { return isReadOnly(); }
@@ -174,6 +177,8 @@ private:
     // ends as block breaks and cannot keep U+2029, U+FDD0 or U+FDD1 at all.
     QString m_text;
     int m_programEdits = 0;
+    // How many texts the program has set or appended, to tell one set meanwhile.
+    int m_programTexts = 0;
     int m_ownEdits = 0;
     bool m_reportPending = false;
     UserEdit m_pending;

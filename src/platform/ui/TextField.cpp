@@ -1,11 +1,27 @@
 #include "platform/ui/TextField.h"
 
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+
+#include <algorithm>
 
 #include "platform/ui/ControlLifecycle.h"
 #include "platform/ui/ControlLook.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
+
+namespace {
+
+bool hasLineBreak(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), &TextField::isLineBreak);
+}
+
+} // namespace
 
 TextField::TextField(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textChanged, this, [this] { Event_TextChange(); });
@@ -72,19 +88,145 @@ bool TextField::event(QEvent* e) {
     return QLineEdit::event(e);
 }
 
+bool TextField::isLineBreak(QChar c) {
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\r':
+    case 0x0B: // vertical tab
+    case 0x0C: // form feed
+    case 0x85: // next line
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TextField::withoutLineBreaks(QString text) {
+    text.removeIf(&TextField::isLineBreak);
+    return text;
+}
+
 void TextField::keyPressEvent(QKeyEvent* e) {
     const QString key = KeyText::fromEvent(e);
     if (!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key)) {
         e->accept();
         return;
     }
+    editKey(e);
+}
+
+void TextField::editKey(QKeyEvent* e) {
+    if (!m_keepsBreaks && !isReadOnly()) {
+        if (e->matches(QKeySequence::Paste)) {
+            // As Qt's own: Ctrl+Shift+Insert takes the selection where the system keeps one.
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            const bool selection = clipboard->supportsSelection() && e->key() == Qt::Key_Insert &&
+                                   e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+            pasteText(selection ? QClipboard::Selection : QClipboard::Clipboard);
+            e->accept();
+            return;
+        }
+        // A key or a keyboard layout that types a line or paragraph separator types nothing here.
+        const QString typed = e->text();
+        if (!typed.isEmpty() && typed.at(0).isPrint() && hasLineBreak(typed)) {
+            QKeyEvent key(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                          e->nativeModifiers(), withoutLineBreaks(typed), e->isAutoRepeat(), e->count());
+            QLineEdit::keyPressEvent(&key);
+            e->setAccepted(key.isAccepted());
+            return;
+        }
+    }
     QLineEdit::keyPressEvent(e);
+}
+
+void TextField::pasteText(QClipboard::Mode mode) {
+    const QString clip = QGuiApplication::clipboard()->text(mode);
+    if (mode == QClipboard::Clipboard && !hasLineBreak(clip)) {
+        paste();
+        return;
+    }
+    const QString t = withoutLineBreaks(clip);
+    // As Qt's own paste: nothing to put in leaves the field as it is, its selection included.
+    if (t.isEmpty() && !hasSelectedText())
+        return;
+    // Qt joins text put in right after typed keys to their step of undo; a step of the caret away
+    // and back ends the step, as its own paste does before and after.
+    const auto endUndoStep = [this] {
+        if (hasSelectedText() || text().isEmpty())
+            return;
+        const int at = cursorPosition();
+        setCursorPosition(at > 0 ? at - 1 : at + 1);
+        setCursorPosition(at);
+    };
+    endUndoStep();
+    insert(t);
+    endUndoStep();
 }
 
 void TextField::mousePressEvent(QMouseEvent* e) {
     if (Mouse::offerPress(e, onMouseDown))
         return;
     QLineEdit::mousePressEvent(e);
+}
+
+void TextField::mouseReleaseEvent(QMouseEvent* e) {
+    // The middle button pastes the system's selection where it keeps one.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (e->button() == Qt::MiddleButton && !m_keepsBreaks && !isReadOnly() &&
+        clipboard->supportsSelection() && hasLineBreak(clipboard->text(QClipboard::Selection))) {
+        deselect();
+        pasteText(QClipboard::Selection);
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+}
+
+void TextField::inputMethodEvent(QInputMethodEvent* e) {
+    if (m_keepsBreaks || !hasLineBreak(e->commitString())) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    QInputMethodEvent typed(e->preeditString(), e->attributes());
+    typed.setCommitString(withoutLineBreaks(e->commitString()), e->replacementStart(),
+                          e->replacementLength());
+    QLineEdit::inputMethodEvent(&typed);
+    e->setAccepted(typed.isAccepted());
+}
+
+void TextField::dropEvent(QDropEvent* e) {
+    const QMimeData* data = e->mimeData();
+    // A drag within the field moves what it holds already.
+    if (m_keepsBreaks || isReadOnly() || !data || !data->hasText() || e->source() == this ||
+        !hasLineBreak(data->text())) {
+        QLineEdit::dropEvent(e);
+        return;
+    }
+    const QString t = withoutLineBreaks(data->text());
+    if (t.isEmpty()) {
+        e->ignore();
+        return;
+    }
+    QMimeData line;
+    line.setText(t);
+    QDropEvent drop(e->position(), e->possibleActions(), &line, e->buttons(), e->modifiers());
+    drop.setDropAction(e->dropAction());
+    QLineEdit::dropEvent(&drop);
+    e->setDropAction(drop.dropAction());
+    e->setAccepted(drop.isAccepted());
+}
+
+void TextField::contextMenuEvent(QContextMenuEvent* e) {
+    // Qt's own menu, its Paste made by the field.
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (!m_keepsBreaks)
+        for (QAction* a : menu->actions())
+            if (QObject::disconnect(a, SIGNAL(triggered()), this, SLOT(paste())))
+                connect(a, &QAction::triggered, this, [this] { pasteText(QClipboard::Clipboard); });
+    menu->popup(e->globalPos());
 }
 
 void TextField::focusInEvent(QFocusEvent* e) {

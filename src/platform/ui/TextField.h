@@ -1,4 +1,5 @@
 #pragma once
+#include <QClipboard>
 #include <QLineEdit>
 
 #include <functional>
@@ -13,6 +14,11 @@ class ControlLifecycle;
 //     Placement::place(efSearch, 454, 203, 155, 20, LockLeft | LockTop | LockRight);
 //     connect(efSearch, &TextField::TextChange, this, &wX::efSearch_TextChange);
 //     efSearch->onKeyDown = [this](const QString& key) { return efSearch_KeyDown(key); };
+//
+// The field holds one line: what the user puts in (a paste, by key, menu or middle click, a drop,
+// an input method's text, a key that types a break) comes without its line breaks, so a name, a
+// title or a command line is never split where it is saved or sent. What the program sets or puts
+// in (setText, setSelText) is kept as given.
 class TextField : public QLineEdit {
     Q_OBJECT
 public:
@@ -45,6 +51,13 @@ public:
     void setAlignment(int align);
     void SetFocus() { setFocus(Qt::OtherFocusReason); }
 
+    // The line breaks a field of one line takes from no user: LF, CR, VT, FF, NEL, U+2028, U+2029.
+    static bool isLineBreak(QChar c);
+    static QString withoutLineBreaks(QString text);
+    // For a field that looks for text of several lines (a search in a text area): the user's breaks
+    // are kept as they come.
+    void setKeepsLineBreaks(bool on) { m_keepsBreaks = on; }
+
     void open();
     void close();
     bool isOpen() const;
@@ -69,11 +82,20 @@ protected:
     virtual void Event_LostFocus() { emit LostFocus(); }
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    // The field's own handling of a key, after KeyDown had it: the edit keys and typing.
+    void editKey(QKeyEvent* e);
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    // What the user puts in, as a paste does: one step of undo, in place of the selection.
+    void pasteText(QClipboard::Mode mode);
+    bool m_keepsBreaks = false;
     ControlLifecycle* m_life;
     KeyText::FocusKeys m_focusKeys;
 };

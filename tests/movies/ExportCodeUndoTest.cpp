@@ -1,0 +1,93 @@
+// A code the user picks from the export dialog's code menu goes into the code field as one step
+// of the field's undo: Ctrl+Z takes it back and leaves what was typed before, Ctrl+Shift+Z puts
+// it in again.
+#include "MoviesTestUtil.h"
+#include "support/Focus.h"
+
+#include "core/QuarnPrefs.h"
+#include "movies/wExportMovie.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/DisclosureTriangle.h"
+#include "platform/ui/Popup.h"
+#include "platform/ui/RadioButton.h"
+#include "receiver/InputModule.h"
+#include "ui/DropFileShellpath.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+// The menu's entry with the tag, in the menu or one of its submenus.
+QAction* entryTagged(QMenu* menu, const QString& tag) {
+    for (QAction* a : menu->actions()) {
+        if (a->menu()) {
+            if (QAction* inner = entryTagged(a->menu(), tag))
+                return inner;
+        } else if (a->data().toString() == tag) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+class ExportCodeUndo : public MoviesTest {
+protected:
+    void SetUp() override {
+        MoviesTest::SetUp();
+        QuarnPrefs::reset();
+        InputModule::reset();
+        w = new wExportMovie;
+        w->show();
+    }
+    void TearDown() override {
+        Popup::setRunnerForTest({});
+        delete w;
+        QuarnPrefs::reset();
+        MoviesTest::TearDown();
+    }
+    wExportMovie* w = nullptr;
+};
+
+TEST_F(ExportCodeUndo, ACodePickedFromTheMenuIsOneStepOfUndo) {
+    for (DisclosureTriangle* open : {w->dtExpert, w->dtAddCode}) {
+        if (!open->Value()) {
+            open->setValue(true);
+            emit open->Action();
+        }
+    }
+    for (QWidget* p = w->bbFfmpegCode; p && p != w; p = p->parentWidget())
+        p->setEnabled(true); // as a probed source leaves them
+    w->rbAddUseCode[1]->setValue(true);
+    DropFileShellpathTextArea* field = w->efStringAddition;
+    ASSERT_TRUE(waitUntil([&] { return field->isVisible(); }));
+    if (!focusAsByClick(field))
+        GTEST_SKIP() << "this platform plugin does not activate windows";
+    field->setText(QString());
+    QTest::keyClicks(QApplication::focusWidget(), "-i x");
+    ASSERT_EQ(field->Text(), "-i x");
+
+    QStringList offered;
+    Popup::setRunnerForTest([&](QMenu* menu) {
+        offered << menu->title();
+        return entryTagged(menu, QStringLiteral("FlipH"));
+    });
+    QTest::mouseClick(w->bbFfmpegCode, Qt::LeftButton);
+    ASSERT_EQ(offered.size(), 1);
+    const QString picked = "-i x -vf \"hflip\" ";
+    EXPECT_EQ(field->Text(), picked);
+
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, field);
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->Text(), "-i x");
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->Text(), "");
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(field->Text(), picked);
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+// A one-line field takes no line break from the user: whatever way the user puts text in (a key,
+// the field's menu, a drop from another program, an input method), the breaks in it go, so a
+// name, a title or a command line is one line where it is saved or sent. What the program sets
+// stays as given, and undo takes a paste back as one step.
+#include "platform/ui/TextField.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "support/TextEditModel.h"
+#include "support/Wait.h"
+#include "ui/NumbersLettersOnlyEditField.h"
+
+// Named: a unity build compiles this folder's files together.
+namespace text_field_lines {
+
+using TextEditModel::shown;
+using TextEditModel::u;
+
+// A field alone in a shown window, with the focus.
+struct Shown {
+    std::unique_ptr<QWidget> window;
+    TextField* field = nullptr;
+};
+
+Shown showField(TextField* field) {
+    Shown s;
+    s.window = std::make_unique<QWidget>();
+    s.window->resize(300, 40);
+    field->setParent(s.window.get());
+    field->setGeometry(0, 0, 300, 30);
+    s.field = field;
+    s.window->show();
+    s.window->activateWindow();
+    field->setFocus(Qt::OtherFocusReason);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(s.window.get(), kEventWaitMs));
+    EXPECT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    return s;
+}
+
+// A key to the focused widget, as the window system gives it.
+void key(int code, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString()) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    QKeyEvent over(QEvent::ShortcutOverride, code, mods, text);
+    QApplication::sendEvent(w, &over);
+    if (over.isAccepted() && QApplication::focusWidget() != w)
+        return;
+    QKeyEvent press(QEvent::KeyPress, code, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+void typeText(const QString& text) {
+    for (const QChar c : text)
+        key(Qt::Key_A + (c.toUpper().unicode() - 'A'), Qt::NoModifier, QString(c));
+}
+
+// How the user puts text in.
+using Way = std::function<void(TextField*, const QString&)>;
+
+const Way ctrlV = [](TextField*, const QString& t) {
+    QApplication::clipboard()->setText(t);
+    key(Qt::Key_V, Qt::ControlModifier, u("\x16"));
+};
+const Way shiftInsert = [](TextField*, const QString& t) {
+    QApplication::clipboard()->setText(t);
+    key(Qt::Key_Insert, Qt::ShiftModifier);
+};
+// The field's own menu: a right click and a click on Paste.
+const Way menuPaste = [](TextField* f, const QString& t) {
+    QApplication::clipboard()->setText(t);
+    const QPoint at(5, 5);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, f->mapToGlobal(at));
+    QApplication::sendEvent(f, &e);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().startsWith(u("&Paste")))
+            paste = a;
+    ASSERT_NE(paste, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    EXPECT_TRUE(waitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+};
+// A drag from another program let go over the field's start.
+const Way dropped = [](TextField* f, const QString& t) {
+    QMimeData data;
+    data.setText(t);
+    QDragEnterEvent enter(QPoint(1, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(QPoint(1, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &move);
+    QDropEvent drop(QPointF(1, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f, &drop);
+};
+const Way inputMethod = [](TextField*, const QString& t) {
+    QInputMethodEvent e;
+    e.setCommitString(t);
+    QApplication::sendEvent(QApplication::focusWidget(), &e);
+};
+// A key whose text is what is given (a keyboard layout with a line or paragraph separator).
+const Way typedKey = [](TextField*, const QString& t) { key(Qt::Key_unknown, Qt::NoModifier, t); };
+
+struct Case {
+    const char* what;
+    Way way;
+    QString before;
+    int selStart, selLength;
+    QString put;
+    QString after;
+};
+
+TEST(TextFieldLines, WhatTheUserPutsInComesWithoutItsLineBreaks) {
+    const QString everyBreak = u("a\nb\rc\x0b"
+                                 "d\x0c"
+                                 "e") +
+                               QChar(0x85) + u("f") + QChar(0x2028) + u("g") + QChar(0x2029) + u("h");
+    const QString nbsp(QChar(0x00A0));
+    const Case cases[] = {
+        {"a line copied with its line end", ctrlV, "", 0, 0, "Tatort\n", "Tatort"},
+        {"two lines of another program's", ctrlV, "<>", 1, 0, "Das Erste\r\nHD\r\n", "<Das ErsteHD>"},
+        {"every kind of break", ctrlV, "", 0, 0, everyBreak, "abcdefgh"},
+        {"Shift+Insert", shiftInsert, "AB", 2, 0, "\ncd\n", "ABcd"},
+        {"the field's menu", menuPaste, "AB", 0, 0, "x\r\ny", "xyAB"},
+        {"a drop from another program", dropped, "AB", 1, 0, "x\ny\n", "xyAB"},
+        {"an input method's text", inputMethod, "AB", 1, 0, u("x\ny") + QChar(0x2028), "AxyB"},
+        {"a key that types a line separator", typedKey, "AB", 1, 0, QString(QChar(0x2028)), "AB"},
+        {"a key that types a paragraph separator", typedKey, "AB", 2, 0, QString(QChar(0x2029)), "AB"},
+        {"a paste of a break alone over a selection takes the selection", ctrlV, "ABCD", 1, 2, "\r\n", "AD"},
+        {"a paste of a break alone with nothing selected", ctrlV, "AB", 1, 0, "\n", "AB"},
+        {"a paste without a break, as Qt's own", ctrlV, "AB", 1, 0, u("x") + nbsp + u("\ty"),
+         u("Ax") + nbsp + u("\tyB")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shown s = showField(new TextField);
+        s.field->setText(c.before);
+        s.field->setSelection(c.selStart, c.selLength);
+        if (c.selLength == 0)
+            s.field->setCursorPosition(c.selStart);
+        c.way(s.field, c.put);
+        EXPECT_EQ(s.field->Text(), c.after) << shown(s.field->Text()).toStdString();
+    }
+}
+
+// What the program sets or puts in is kept as given; a field that looks for text of several lines
+// keeps the user's breaks too.
+TEST(TextFieldLines, TheProgramsTextAndASearchOfSeveralLinesKeepTheirBreaks) {
+    const QString given = u("a\nb\r\nc") + QChar(0x2028) + u("d");
+    Shown s = showField(new TextField);
+    s.field->setText(given);
+    EXPECT_EQ(s.field->Text(), given);
+    s.field->setCursorPosition(1);
+    s.field->setSelText(u("\n"));
+    EXPECT_EQ(s.field->Text(), u("a\n") + given.mid(1));
+
+    Shown search = showField(new TextField);
+    search.field->setKeepsLineBreaks(true);
+    for (const Way& way : {ctrlV, menuPaste, dropped, inputMethod}) {
+        search.field->setText(QString());
+        way(search.field, u("one\ntwo"));
+        EXPECT_EQ(search.field->Text(), u("one\ntwo"));
+    }
+}
+
+// A paste is one step of undo, also right after typing, and typing after it another.
+TEST(TextFieldLines, UndoTakesAPasteWithBreaksBackAsOneStep) {
+    Shown s = showField(new TextField);
+    typeText(u("ab"));
+    ctrlV(s.field, u("c\nd\n"));
+    EXPECT_EQ(s.field->Text(), u("abcd"));
+    typeText(u("e"));
+    EXPECT_EQ(s.field->Text(), u("abcde"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(s.field->Text(), u("abcd"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(s.field->Text(), u("ab"));
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(s.field->Text(), u("abcd"));
+}
+
+// A field that filters typed keys pastes by the same rule, and a read-only field takes nothing.
+TEST(TextFieldLines, FilteringAndReadOnlyFieldsTakeNoBreak) {
+    auto* numbers = new NumbersLettersOnlyEditField;
+    numbers->AllowNumbers = true;
+    Shown s = showField(numbers);
+    ctrlV(s.field, u("12\n34\n"));
+    EXPECT_EQ(s.field->Text(), u("1234"));
+
+    Shown ro = showField(new TextField);
+    ro.field->setText(u("AB"));
+    ro.field->setReadOnly(true);
+    for (const Way& way : {ctrlV, shiftInsert, typedKey}) {
+        way(ro.field, u("x\ny"));
+        EXPECT_EQ(ro.field->Text(), u("AB"));
+    }
+}
+
+} // namespace text_field_lines
