@@ -741,8 +741,9 @@ bool App::_HelpShowTooltips_Action() {
 void App::openOwnPage(const QString& key, const QString& builtIn, const QString& what) {
     const QString url = QuarnPrefs::GetPref(key, builtIn).trimmed();
     if (url.isEmpty()) {
-        AppDeps::MsgBox(QStringLiteral("No address is set for %1 (the setting \"%2\"), so nothing can be opened.")
-                            .arg(what, key));
+        AppDeps::MsgBox(
+            QStringLiteral("No address is set for %1 (the setting \"%2\"), so nothing can be opened.")
+                .arg(what, key));
         return;
     }
     openUrl(url);
@@ -1108,10 +1109,17 @@ void App::FetchPackageMaintainer(std::function<void(const QString& maintainer)> 
 
 namespace {
 
-// What a report's file holds from now on: report in place of what it held.
+// What a report's file holds from now on, on the disk: report in place of what it held.
 bool rewrite(int fd, const QByteArray& report) {
     return ::lseek(fd, 0, SEEK_SET) == 0 && PathBytes::writeAll(fd, report.constData(), report.size()) &&
-           PathBytes::retried([&] { return ::ftruncate(fd, report.size()); }) == 0;
+           PathBytes::retried([&] { return ::ftruncate(fd, report.size()); }) == 0 && ::fsync(fd) == 0;
+}
+
+// The home folder as the disk spells it: Qt's own spelling of a name that is not UTF-8 leads to
+// no folder.
+QString homeFolder() {
+    const QString home = PathBytes::decode(qgetenv("HOME"));
+    return !home.isEmpty() && PathBytes::isDir(home) ? home : QDir::homePath();
 }
 
 QString keptWords(const QString& path) {
@@ -1138,10 +1146,24 @@ QString App::KeptReport::complete(const QString& report) {
     }
     if (m_fd < 0)
         return m_told;
-    if (!rewrite(m_fd, report.toUtf8()))
-        m_told =
-            QStringLiteral("The report is on the clipboard; it could not be saved in full as \"%1\" (%2).")
-                .arg(m_path, PathBytes::errorText(errno));
+    if (!rewrite(m_fd, report.toUtf8())) {
+        const QString why = PathBytes::errorText(errno);
+        // The report kept first fits where it stood: the file holds it whole again, never part of
+        // the longer one.
+        if (rewrite(m_fd, m_kept)) {
+            m_told = QStringLiteral("The report is on the clipboard and saved as \"%1\", but only as it was "
+                                    "first kept: the full report could not be written (%2).")
+                         .arg(m_path, why);
+        } else {
+            // Part of a report is none: the file goes, where it still has its name.
+            (void)::ftruncate(m_fd, 0);
+            struct stat own, named;
+            if (::fstat(m_fd, &own) == 0 && PathBytes::linkStat(m_path, &named) &&
+                own.st_dev == named.st_dev && own.st_ino == named.st_ino)
+                PathBytes::remove(m_path);
+            m_told = notKeptWords(m_path, why);
+        }
+    }
     ::close(m_fd);
     m_fd = -1;
     return m_told;
@@ -1156,7 +1178,7 @@ std::shared_ptr<App::KeptReport> App::KeepReport(const QString& report) {
     // The clipboard goes with the program on many desktops: a file stays.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
+        folder = homeFolder();
     const QString name =
         Globals::state().App_Name.isEmpty() ? QStringLiteral("Veltrano") : Globals::state().App_Name;
     const QString fileName =
@@ -1167,27 +1189,32 @@ std::shared_ptr<App::KeptReport> App::KeepReport(const QString& report) {
     // the moment the file exists. Never over another file, also one that came after the look.
     int fd = -1;
     QString path;
+    // A name that was taken is not tried again, also where Qt cannot spell the folder's name to
+    // look.
+    QStringList taken;
     for (int tries = 0; fd < 0 && tries < 10; ++tries) {
-        path = FileNames::freeName(folder, fileName);
+        path = FileNames::freeName(folder, fileName, taken);
         fd = PathBytes::retried([&] {
             return ::open(PathBytes::encode(path).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         });
         if (fd < 0 && errno != EEXIST)
             break;
+        taken << path;
     }
     if (fd < 0) {
         kept->m_told = notKeptWords(path, PathBytes::errorText(errno));
         return kept;
     }
     const QByteArray bytes = report.toUtf8();
-    if (!PathBytes::writeAll(fd, bytes.constData(), bytes.size())) {
+    if (!PathBytes::writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0) {
         kept->m_told = notKeptWords(path, PathBytes::errorText(errno));
         ::close(fd);
         PathBytes::remove(path);
         return kept;
     }
     kept->m_fd = fd;
+    kept->m_kept = bytes;
     kept->m_path = path;
     kept->m_told = keptWords(path);
     return kept;

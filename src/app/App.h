@@ -134,7 +134,8 @@ public:
         QString told() const { return m_told; }
         // Writes report in place of the first one, into the same file (wherever the user moved
         // it since) and on the clipboard unless something else was copied meanwhile; the sentence
-        // that says where it went.
+        // that says where it went. A file that cannot take it whole (a full disk) keeps the first
+        // one whole, and is removed where not even that can be written back.
         QString complete(const QString& report);
 
     private:
@@ -142,6 +143,7 @@ public:
         QString m_path;
         QString m_told;
         QString m_onClipboard;
+        QByteArray m_kept; // what the file holds
         int m_fd = -1;
     };
     // Kept at once, before any slow step, so that a quit leaves it all the same.

@@ -42,10 +42,10 @@ QString ChannelLogger::record(const QString& serviceName, const QString& eventNa
            kCR + extended + kCR + kCR + QString(39, QLatin1Char('-')) + kCR;
 }
 
-bool ChannelLogger::start(const QString& path, const QDateTime& now) {
+bool ChannelLogger::start(const QString& path, const QDateTime& now, QString* why) {
     // What the user watched is for the user's eyes: the log is private from its making, also
     // in place of a file others could read.
-    if (!PathBytes::writeFile(path, (firstLine(now) + QLatin1Char('\n')).toUtf8(), nullptr,
+    if (!PathBytes::writeFile(path, (firstLine(now) + QLatin1Char('\n')).toUtf8(), why,
                               PathBytes::Access::Private))
         return false;
     ChannelLogFile = path;

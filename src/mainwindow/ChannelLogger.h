@@ -20,8 +20,9 @@ public:
     QString LastLogEvent;
 
     // Creates the file anew with its first line and starts the timer; false (logging stays
-    // off) when the file cannot be created.
-    bool start(const QString& path, const QDateTime& now = QDateTime::currentDateTime());
+    // off, why in *why where given) when the file cannot be created.
+    bool start(const QString& path, const QDateTime& now = QDateTime::currentDateTime(),
+               QString* why = nullptr);
     void stop();
     bool isRunning() const;
     // ChannelLoggingTimer's mode: 0 off, 2 repeating.

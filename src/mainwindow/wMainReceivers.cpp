@@ -143,8 +143,10 @@ bool wMain::_SpecialLogging_Action() {
         path = FileDialogs::getSaveFileNameLabelled(this, LanguageConstants::kLoggingExplanation(),
                                                     QStringLiteral("Veltrano Logfile.txt"), LanguageConstants::kStart());
     }
-    if (!path.isEmpty())
-        m_logger->start(path, now);
+    QString why;
+    if (!path.isEmpty() && !m_logger->start(path, now, &why))
+        tellUser(QStringLiteral("Channel event logging did not start: the log could not be written to %1: %2")
+                     .arg(path, why));
     refreshMenus();
     return true;
 }

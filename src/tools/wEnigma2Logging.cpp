@@ -282,7 +282,10 @@ void wEnigma2Logging::DoSave() {
         this, Globals::SafeFileName(Dreambox::state().BoxName + QStringLiteral("_e2-log.txt")));
     if (path.isEmpty())
         return;
-    PathBytes::writeFile(path, taE2log->Text().toUtf8(), nullptr, PathBytes::Access::Private);
+    QString why;
+    if (!PathBytes::writeFile(path, taE2log->Text().toUtf8(), &why, PathBytes::Access::Private))
+        Globals::ShowInfo(QStringLiteral("The log could not be written to %1: %2").arg(path, why), this,
+                          QString());
 }
 
 void wEnigma2Logging::closeEvent(QCloseEvent* e) {

@@ -1,7 +1,11 @@
 #include "platform/sys/SingleInstance.h"
 
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
+#include "support/ByteNames.h"
 #include "support/ChildProcess.h"
 #include "support/OtherProgramLock.h"
+#include "support/RestoreOnExit.h"
 #include "support/Wait.h"
 
 #include <QCoreApplication>
@@ -33,6 +37,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1115,4 +1120,336 @@ TEST_F(SingleInstanceTest, AHolderThatEndsLeavesASocketAnotherProgramListensOnUn
     EXPECT_EQ(holder.end(), std::vector<std::string>{});
     EXPECT_EQ(fileAt(socket), others);
     EXPECT_FALSE(QFileInfo::exists(lockFile()));
+}
+
+namespace {
+
+// What is put under the lock file's name in place of a file, and how a start names it.
+enum class Item { Fifo, Socket, Device, Folder };
+const struct ItemCase {
+    const char* what;
+    Item item;
+    const char* said;
+} kItems[] = {
+    {"a FIFO", Item::Fifo, "a FIFO (named pipe)"},
+    {"a socket", Item::Socket, "a socket"},
+    {"a device", Item::Device, "a device"},
+    {"a folder", Item::Folder, "a folder"},
+};
+
+// Makes item at path with mode; false where this machine does not let it (a device needs an
+// administrator).
+bool make(Item item, const QString& path, mode_t mode) {
+    const QByteArray p = QFile::encodeName(path);
+    bool made = false;
+    switch (item) {
+    case Item::Fifo:
+        made = ::mkfifo(p.constData(), mode) == 0;
+        break;
+    case Item::Socket:
+        made = OtherSocket(path, false).bound();
+        break;
+    case Item::Device:
+        made = ::mknod(p.constData(), S_IFCHR | mode, makedev(1, 3)) == 0; // as /dev/null
+        break;
+    case Item::Folder:
+        made = ::mkdir(p.constData(), mode) == 0;
+        break;
+    }
+    return made && ::chmod(p.constData(), mode) == 0;
+}
+
+// The kind of file at path (S_IFIFO, ...); 0 where there is none.
+mode_t kindAt(const QString& path) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+void removeItem(const QString& path) {
+    if (kindAt(path) == S_IFDIR)
+        QDir().rmdir(path);
+    else
+        QFile::remove(path);
+}
+
+QString refusal(const QString& lockFile, const char* said) {
+    return "The lock file \"" + lockFile + "\" is " + said +
+           ", not a file, which Veltrano does not open: remove it, and start again.";
+}
+
+// Runs body in a child process, as the user "nobody" where asNobody; a child that hangs (in an
+// open that never returns) is ended after a minute, and counts as a failure. body answers what it
+// found wrong, empty for nothing.
+int inChildAs(bool asNobody, const std::function<QString()>& body) {
+    return inChild([&]() -> int {
+        ::alarm(60);
+        if (asNobody && !becomeUser(kNobody))
+            return kNoNobody;
+        endTelling(body);
+    });
+}
+
+// The test's folder, its preference folder and its runtime folder become the user "nobody"'s.
+bool giveToNobody(const QTemporaryDir& dir) {
+    for (const char* path : {"", "prefs", "run"})
+        if (::chown(QFile::encodeName(dir.filePath(path)).constData(), kNobody, kNobody) != 0)
+            return false;
+    return true;
+}
+
+// Whether a program holds the file under path locked.
+bool lockHeld(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && ::flock(f.handle(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+}
+
+// Fills the disk of folder to the last byte with the file named.
+bool fill(const QString& folder, const char* name) {
+    const int fd =
+        ::open(QFile::encodeName(folder + "/" + name).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray chunk(64 * 1024, 'x');
+    while (::write(fd, chunk.constData(), size_t(chunk.size())) > 0) {
+    }
+    const bool full = errno == ENOSPC;
+    ::close(fd);
+    return full;
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// Something that is no file under the lock file's name (put there, or left) is never opened: a
+// read-only open of a FIFO would not return, a device's open may act on the device. Each start
+// says what it is and runs nothing, and the item stays as it was; so also for a start that may
+// only read what has the name (another user's, which a start otherwise locks through a
+// descriptor that only reads it).
+TEST_F(SingleInstanceTest, NoFileUnderTheLockFilesNameIsOpenedAndEachStartSaysWhatItIs) {
+    const bool root = ::geteuid() == 0;
+    QStringList unmade;
+    for (const bool mayWrite : {true, false}) {
+        // Root may write whatever it finds: the start that may only read runs as "nobody", in
+        // folders of that user's, before an item of root's.
+        if (!mayWrite && root) {
+            ASSERT_TRUE(giveToNobody(dir));
+        }
+        for (const ItemCase& c : kItems) {
+            SCOPED_TRACE(std::string(c.what) + (mayWrite ? ", may be written" : ", may only be read"));
+            removeItem(lockFile());
+            const mode_t mode = c.item == Item::Folder ? (mayWrite ? 0700 : 0555) : (mayWrite ? 0600 : 0444);
+            if (!make(c.item, lockFile(), mode)) {
+                unmade << c.what;
+                continue;
+            }
+            const auto before = fileAt(lockFile());
+            const int result = inChildAs(!mayWrite && root, [&]() -> QString {
+                for (int start = 0; start < 2; ++start) {
+                    SingleInstance instance(folder);
+                    if (instance.claim(documents) != SingleInstance::Outcome::Failed ||
+                        instance.holdsFolder())
+                        return "a start runs";
+                    if (instance.error() != refusal(lockFile(), c.said) + notOpened())
+                        return "said: " + instance.error();
+                }
+                return {};
+            });
+            if (result == kNoNobody)
+                GTEST_SKIP() << "root cannot run as the user \"nobody\" here";
+            EXPECT_EQ(result, 0) << "what was wrong is in the child's error output (-1: it hung)";
+            EXPECT_EQ(fileAt(lockFile()), before);
+            EXPECT_EQ(kindAt(lockFile()), S_IFMT & (c.item == Item::Fifo     ? S_IFIFO
+                                                    : c.item == Item::Socket ? S_IFSOCK
+                                                    : c.item == Item::Device ? S_IFCHR
+                                                                             : S_IFDIR));
+            EXPECT_EQ(filesIn(folder), QStringList{"veltrano.lock"});
+        }
+    }
+    if (!unmade.isEmpty())
+        GTEST_SKIP() << "could not be made here: " << unmade.join(", ").toStdString();
+}
+
+// While the folder's program runs, something that is no file takes the lock file's name. Neither a
+// start nor the program opens it: a start hands its documents to the program where it listens, and
+// the program's next look puts its record under the name again, in a new file renamed over the
+// item. A folder cannot be renamed over: it stays, and starts still find the program.
+TEST_F(SingleInstanceTest, AHolderWhoseLockFileWasReplacedByNoFileIsFoundAndNamesItselfAgain) {
+    QStringList unmade;
+    const QString runtime = dir.filePath("run");
+    for (const ItemCase& c : kItems) {
+        SCOPED_TRACE(c.what);
+        removeItem(lockFile());
+        HolderProgram holder(folder, runtime);
+        ASSERT_TRUE(holder.holding());
+        ASSERT_TRUE(QFile::remove(lockFile()));
+        if (!make(c.item, lockFile(), c.item == Item::Folder ? 0700 : 0600)) {
+            unmade << c.what;
+            continue;
+        }
+        std::vector<std::string> handed;
+        for (const char* document : {"second.vlt", "third.vlt"}) {
+            SingleInstance start(folder);
+            EXPECT_EQ(start.claim({document}), SingleInstance::Outcome::HandedOver)
+                << start.error().toStdString();
+            EXPECT_FALSE(start.holdsFolder());
+            handed.push_back(QFileInfo(document).absoluteFilePath().toStdString());
+            EXPECT_EQ(holder.handed(handed.size()), handed);
+            ASSERT_TRUE(holder.look());
+            if (c.item == Item::Folder) {
+                EXPECT_EQ(kindAt(lockFile()), mode_t(S_IFDIR));
+            } else {
+                EXPECT_EQ(heldRecord(), holderRecord(holder.pid()));
+            }
+            EXPECT_EQ(filesIn(folder), QStringList{"veltrano.lock"});
+        }
+        EXPECT_EQ(holder.end(), handed);
+    }
+    if (!unmade.isEmpty())
+        GTEST_SKIP() << "could not be made here: " << unmade.join(", ").toStdString();
+}
+
+// The program's look finds its record emptied or written over in a preference folder that may not
+// be written to (mode 0500): no file can be made beside the lock file, so the record is written
+// whole over what the file holds, in place, and a later start hands its documents over.
+TEST_F(SingleInstanceTest, InAFolderThatMayNotBeWrittenTheRecordIsWrittenAgainInPlace) {
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_TRUE(giveToNobody(dir));
+    }
+    const struct {
+        const char* what;
+        QByteArray text;
+    } cases[] = {
+        {"emptied", ""},
+        {"written over by a longer text", QByteArray(6000, 'x') + "\n"},
+        {"written over by text with no line end", "garbage"},
+    };
+    const int result = inChildAs(root, [&]() -> QString {
+        std::function<void()> look;
+        SingleInstance::looks() = [&](QObject*, const std::function<void()>& itsLook) { look = itsLook; };
+        SingleInstance holder(folder);
+        if (holder.claim({}) != SingleInstance::Outcome::Running || !holder.holdsFolder() || !look)
+            return "the first start does not hold the folder: " + holder.error();
+        QStringList handed;
+        QObject::connect(&holder, &SingleInstance::handedOver, [&](const QStringList& d) { handed = d; });
+        const auto contents = [&] {
+            QFile f(lockFile());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+        };
+        const QByteArray record = contents();
+        if (!record.endsWith('\n'))
+            return "no record: " + QString::fromUtf8(record);
+        if (::chmod(QFile::encodeName(folder).constData(), 0500) != 0)
+            return "the folder's mode cannot be set";
+        const auto writable = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0700); });
+        for (const auto& c : cases) {
+            {
+                QFile f(lockFile());
+                if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(c.text) != c.text.size())
+                    return QString(c.what) + ": the file cannot be written";
+            }
+            look();
+            if (contents() != record)
+                return QString(c.what) + ": the file holds " + QString::fromUtf8(contents().left(200));
+            if (filesIn(folder) != QStringList{"veltrano.lock"})
+                return QString(c.what) + ": the folder holds " + filesIn(folder).join(", ");
+            handed.clear();
+            if (laterStart(folder, documents) != SingleInstance::Outcome::HandedOver)
+                return QString(c.what) + ": a later start did not hand over";
+            if (handed != notOpened().split('\n').mid(2))
+                return QString(c.what) + ": handed " + handed.join(", ");
+        }
+        return {};
+    });
+    if (result == kNoNobody)
+        GTEST_SKIP() << "root cannot run as the user \"nobody\" here";
+    EXPECT_EQ(result, 0) << "what was wrong is in the child's error output";
+}
+
+// The preference folder is a disk that is full when the program's look writes its record again:
+// neither the new file beside the lock file nor the file itself takes a byte. Nothing half-written
+// is left, the program still holds its lock file, a start finds it where it listens, and once
+// there is room again the next look writes the record whole.
+TEST_F(SingleInstanceTest, OnAFullDiskTheProgramIsStillFoundAndNamesItselfOnceThereIsRoom) {
+    constexpr int kCannotHere = 77;
+    const int result = inChild([&]() -> int {
+        if (!mountPrivateTmpfs(folder, "size=1m"))
+            return kCannotHere;
+        endTelling([&]() -> QString {
+            std::function<void()> look;
+            SingleInstance::looks() = [&](QObject*, const std::function<void()>& itsLook) { look = itsLook; };
+            SingleInstance holder(folder);
+            if (holder.claim({}) != SingleInstance::Outcome::Running || !holder.holdsFolder() || !look)
+                return "the first start does not hold the folder: " + holder.error();
+            QStringList handed;
+            QObject::connect(&holder, &SingleInstance::handedOver, [&](const QStringList& d) { handed = d; });
+            const QByteArray record = heldRecord();
+            const auto lock = fileAt(lockFile());
+            if (!record.endsWith('\n') || !lock)
+                return "no record: " + QString::fromUtf8(record);
+            // Emptied first: its room goes to the filler.
+            if (::truncate(QFile::encodeName(lockFile()).constData(), 0) != 0 || !fill(folder, ".filler"))
+                return "the disk could not be filled";
+            look();
+            if (filesIn(folder) != QStringList({".filler", "veltrano.lock"}))
+                return "on the full disk the folder holds " + filesIn(folder).join(", ");
+            if (fileAt(lockFile()) != lock || !lockHeld(lockFile()))
+                return "the program no longer holds its lock file";
+            if (laterStart(folder, documents) != SingleInstance::Outcome::HandedOver)
+                return "a start on the full disk did not hand over";
+            if (handed != notOpened().split('\n').mid(2))
+                return "handed " + handed.join(", ");
+            if (!QFile::remove(folder + "/.filler"))
+                return "the filler cannot be removed";
+            look();
+            if (heldRecord() != record)
+                return "with room again the file holds " + QString::fromUtf8(heldRecord());
+            if (filesIn(folder) != QStringList{"veltrano.lock"})
+                return "with room again the folder holds " + filesIn(folder).join(", ");
+            return {};
+        });
+    });
+    if (result == kCannotHere)
+        GTEST_SKIP() << "no mount namespace of its own can be had here (an administrator can)";
+    EXPECT_EQ(result, 0) << "what was wrong is in the child's error output";
+}
+
+// A preference folder whose name is no UTF-8 (Latin-1, from an older system): the lock goes into
+// that folder as the disk spells it, not into another of a name like it. The program holds the
+// folder, a later start hands its documents over, and a record that was emptied is written again
+// in a new file beside the lock file.
+TEST_F(SingleInstanceTest, APreferenceFolderWhoseNameIsNoUtf8IsHeld) {
+    const QByteArray bytes = QFile::encodeName(dir.path()) + "/pr\xe9"
+                                                             "fs";
+    ASSERT_EQ(::mkdir(bytes.constData(), 0700), 0);
+    const QString named = PathBytes::decode(bytes);
+    // A name Qt cannot spell is not Qt's to remove.
+    const auto removeIt = qScopeGuard([&] { FolderWalk::removeTree(named); });
+    std::function<void()> look;
+    RestoreOnExit restore(SingleInstance::looks());
+    SingleInstance::looks() = [&](QObject*, const std::function<void()>& itsLook) { look = itsLook; };
+    SingleInstance holder(named);
+    ASSERT_EQ(holder.claim({}), SingleInstance::Outcome::Running) << holder.error().toStdString();
+    EXPECT_TRUE(holder.holdsFolder());
+    ASSERT_TRUE(look);
+    QStringList handed;
+    QObject::connect(&holder, &SingleInstance::handedOver, [&](const QStringList& d) { handed = d; });
+    EXPECT_EQ(ByteNames::sortedNames(named), QList<QByteArray>{"veltrano.lock"});
+    const QByteArray lock = bytes + "/veltrano.lock";
+    const QByteArray record = ByteNames::readFile(lock);
+    EXPECT_TRUE(record.startsWith(QFile::encodeName(SingleInstance::socketPath(named)) + "\nhost "))
+        << record.toStdString();
+
+    EXPECT_EQ(laterStart(named, documents), SingleInstance::Outcome::HandedOver);
+    EXPECT_EQ(handed, notOpened().split('\n').mid(2));
+    ASSERT_EQ(::truncate(lock.constData(), 0), 0);
+    look();
+    EXPECT_EQ(ByteNames::readFile(lock), record);
+    EXPECT_EQ(ByteNames::sortedNames(named), QList<QByteArray>{"veltrano.lock"});
+    handed.clear();
+    EXPECT_EQ(laterStart(named, {"one.vlt"}), SingleInstance::Outcome::HandedOver);
+    EXPECT_EQ(handed, QStringList{QFileInfo("one.vlt").absoluteFilePath()});
 }

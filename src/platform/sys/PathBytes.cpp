@@ -372,8 +372,18 @@ bool appendPrivate(const QString& path, const QByteArray& bytes, bool create) {
     const int fd = openPrivate(path, O_APPEND | (create ? O_CREAT : 0));
     if (fd < 0)
         return false;
+    struct stat before;
+    const bool sized = ::fstat(fd, &before) == 0;
     const bool written = writeAll(fd, bytes.constData(), bytes.size());
     const int error = errno;
+    // A record cut short (a full disk) is taken back, unless something was appended after it: the
+    // log ends with whole records.
+    if (!written && sized) {
+        struct stat now;
+        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        if (end > before.st_size && ::fstat(fd, &now) == 0 && now.st_size == end)
+            (void)retried([&] { return ::ftruncate(fd, before.st_size); });
+    }
     ::close(fd);
     errno = error;
     return written;

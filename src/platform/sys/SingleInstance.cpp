@@ -1,5 +1,7 @@
 #include "platform/sys/SingleInstance.h"
 
+#include "platform/sys/PathBytes.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -215,18 +217,59 @@ QString notOpened(const QStringList& documents) {
                                : QStringLiteral("\nNot opened:\n") + documents.join(QLatin1Char('\n'));
 }
 
+// What is under a name that is no regular file, as a message names it.
+QString kindOf(mode_t mode) {
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO (named pipe)");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    return QStringLiteral("no regular file");
+}
+
+// Opens the lock file at path with flags, never what is no regular file: a FIFO would hold a
+// read-only open for ever, a device's open may act on the device, and neither can hold a record.
+// A link is not followed (ELOOP). -1 with errno set where it fails.
+int openLock(const QByteArray& path, int flags) {
+    struct stat st;
+    if (::lstat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        errno = PathBytes::kNotRegular;
+        return -1;
+    }
+    // Without waiting, for what took the name after the look.
+    const int fd = ::open(path.constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = PathBytes::kNotRegular;
+        return -1;
+    }
+    // Reads and writes of the file wait as usual (a network or FUSE file system may take the flag).
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 // Why a start that can open no lock file refuses to run, or empty where it runs unguarded (a
 // folder it cannot write to): a lock file that is there but that it cannot open may be held,
-// and one it would open through a link would not be the one every start takes.
+// one it would open through a link would not be the one every start takes, and what is no
+// regular file is no lock file.
 QString unopenable(const QByteArray& lockFile, int openError) {
     struct stat st;
     if (::lstat(lockFile.constData(), &st) != 0)
         return {};
-    const QString path = QFile::decodeName(lockFile);
+    const QString path = PathBytes::decode(lockFile);
     if (openError == ELOOP && S_ISLNK(st.st_mode))
         return QStringLiteral("The lock file \"%1\" is a symbolic link, which Veltrano does not follow: "
                               "remove it, and start again.")
             .arg(path);
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return QStringLiteral("The lock file \"%1\" is %2, not a file, which Veltrano does not open: remove "
+                              "it, and start again.")
+            .arg(path, kindOf(st.st_mode));
     if (openError == EACCES && st.st_uid != ::geteuid())
         return QStringLiteral(
                    "The lock file \"%1\" belongs to the user %2 and cannot be opened: Veltrano may "
@@ -355,7 +398,7 @@ SingleInstance::~SingleInstance() {
     // Removed while still locked: a start that opened it meanwhile sees that it is gone. A file
     // that replaced it under its name is not this program's to remove.
     if (m_lock >= 0) {
-        const QByteArray lockFile = QFile::encodeName(lockPath(m_folder));
+        const QByteArray lockFile = PathBytes::encode(lockPath(m_folder));
         if (isNamed(m_lock, lockFile))
             ::unlink(lockFile.constData());
         ::close(m_lock);
@@ -376,12 +419,11 @@ namespace {
 
 // The name of the socket of a program of the folder, in whatever runtime folder it runs.
 QString socketName(const QString& prefsFolder) {
-    const QFileInfo info(prefsFolder);
-    QString folder = info.canonicalFilePath();
+    QString folder = PathBytes::canonical(prefsFolder);
     if (folder.isEmpty())
-        folder = info.absoluteFilePath();
+        folder = QFileInfo(prefsFolder).absoluteFilePath();
     const QByteArray key =
-        QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex().left(16);
+        QCryptographicHash::hash(PathBytes::encode(folder), QCryptographicHash::Sha256).toHex().left(16);
     return QStringLiteral("veltrano-") + QString::fromLatin1(key) + QStringLiteral(".socket");
 }
 
@@ -421,8 +463,9 @@ SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
     for (const QString& document : documents)
         absolute << QFileInfo(document).absoluteFilePath();
 
-    const QByteArray folder = QFile::encodeName(m_folder);
-    const QByteArray lockFile = QFile::encodeName(lockPath(m_folder));
+    // The folder as the disk spells it, also where its name is no UTF-8.
+    const QByteArray folder = PathBytes::encode(m_folder);
+    const QByteArray lockFile = PathBytes::encode(lockPath(m_folder));
     const QString ownSocket = socketPath(m_folder);
     const QDeadlineTimer deadline(kClaimMs);
     // A start that has waited this long without a word says that it waits.
@@ -456,12 +499,12 @@ SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
             if (folderFd >= 0)
                 ::close(std::exchange(folderFd, -1));
         };
-        int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        int fd = openLock(lockFile, O_RDWR | O_CREAT);
         bool readOnly = false;
         // A lock file of another user (a folder shared with sudo) is still locked, through a
         // descriptor that only reads it.
         if (fd < 0 && errno == EACCES) {
-            fd = ::open(lockFile.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            fd = openLock(lockFile, O_RDONLY);
             readOnly = fd >= 0;
         }
         if (fd < 0) {
@@ -469,6 +512,11 @@ SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
             letGoOfFolder();
             m_error = unopenable(lockFile, openError);
             if (!m_error.isEmpty()) {
+                // The folder's program runs: it may be found where this start would listen itself.
+                if (onFolder == FolderHold::Theirs && !ownSocket.isEmpty()) {
+                    if (const std::optional<Outcome> found = toHolderAt({ownSocket}, absolute))
+                        return *found;
+                }
                 m_error += notOpened(absolute);
                 return Outcome::Failed;
             }
@@ -712,14 +760,20 @@ void SingleInstance::keepListening() {
 void SingleInstance::keepRecord() {
     if (m_lock < 0 || m_record.isEmpty())
         return;
-    const QByteArray lockFile = QFile::encodeName(lockPath(m_folder));
+    const QByteArray lockFile = PathBytes::encode(lockPath(m_folder));
     if (!isNamed(m_lock, lockFile)) {
         // The file was replaced under its name, or removed: the one that has the name now becomes
         // this program's lock first, so that no start holds it meanwhile. One that a start holds
-        // meanwhile is tried at the next look.
-        const int fd = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0)
+        // meanwhile is tried at the next look. A link is left, and a start says what it is.
+        const int fd = openLock(lockFile, O_RDWR | O_CREAT);
+        if (fd < 0) {
+            // What is no regular file (a FIFO, a socket, a device) is never opened: the record
+            // takes the name from it.
+            struct stat st;
+            if (::lstat(lockFile.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+                writeRecord(lockFile);
             return;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !isNamed(fd, lockFile)) {
             ::close(fd);
             return;

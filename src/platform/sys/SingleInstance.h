@@ -10,9 +10,10 @@
 // computer with the folder, cannot take them, or does not answer: stopped, as Ctrl+Z stops it,
 // or busy on its GUI thread for longer than a program that ends may take) says who holds the
 // folder, and where, and which documents it did not open; a program that answers later never
-// opens them. A holder whose lock file was replaced under its name, emptied, or written over is
-// still found by its socket, and writes its record again under the name at its next look; one
-// whose socket was removed, or replaced by a socket nobody listens on, listens there again then.
+// opens them. A holder whose lock file was replaced under its name (also by a FIFO, a socket or a
+// device, which no start or holder opens), emptied, or written over is still found by its socket,
+// and writes its record again under the name at its next look; one whose socket was removed, or
+// replaced by a socket nobody listens on, listens there again then.
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -39,12 +40,13 @@ public:
     };
     // Holds the folder, or hands the documents (made absolute) to the program that holds it.
     // Waits a little when that program is starting or ending, and while it runs but is busy (its
-    // process is seen running, not stopped). A lock file that is a link, or that this user cannot
-    // open, is refused. The holder's socket is tried whatever host name its
-    // record gives: the computer may have been renamed, or this start runs in a container. A
-    // record that leads nowhere, or to another folder's program, is read again until it has stood
-    // longer than a look of the holder's (which writes its own record again); meanwhile the holder
-    // is tried where this start would listen itself.
+    // process is seen running, not stopped). A lock file that is a link, no regular file (never
+    // opened: a FIFO's open would not return), or one this user cannot open, is refused, unless the
+    // folder's program is found where this start would listen itself. The holder's socket is tried
+    // whatever host name its record gives: the computer may have been renamed, or this start runs
+    // in a container. A record that leads nowhere, or to another folder's program, is read again
+    // until it has stood longer than a look of the holder's (which writes its own record again);
+    // meanwhile the holder is tried where this start would listen itself.
     // take(), then nameItself() where this start holds the folder.
     Outcome claim(const QStringList& documents);
     // claim() without naming this program: it holds the folder, and a start waits until
