@@ -1,6 +1,7 @@
 // Every window that loads a text into a text area and saves or sends it again gives back what it
 // loaded when nothing was edited: a no-break space, a line separator, a paragraph separator and
 // the frame marks U+FDD0 and U+FDD1 stay what they were.
+#include "SavedBytes.h"
 #include "bouquets/wBouquets.h"
 #include "bouquets/wEditFile.h"
 #include "control/wSecretTelnet.h"
@@ -18,7 +19,6 @@
 #include "ui/wEditFieldOnly.h"
 #include "ui/wFatalError.h"
 
-#include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -28,15 +28,8 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no file)");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using SavedBytes::readAll;
+using SavedBytes::writeAll;
 
 std::string shown(const QByteArray& bytes) {
     QString out;

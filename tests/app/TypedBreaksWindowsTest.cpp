@@ -2,6 +2,7 @@
 // receiver file editor and the FTP editor write it into a Latin-1 file that stays Latin-1, the EIT
 // editor into the recording's description, the text window into its file, and the clipboard
 // view counts it as a new row.
+#include "SavedBytes.h"
 #include "bouquets/wBouquets.h"
 #include "bouquets/wEditFile.h"
 #include "core/LanguageConstants.h"
@@ -16,7 +17,6 @@
 #include "ui/wEditFieldOnly.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -27,15 +27,8 @@
 // Named: a unity build compiles this folder's files together.
 namespace typed_breaks_windows {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no file)");
-}
-
-bool writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using SavedBytes::readAll;
+using SavedBytes::writeAll;
 
 // Shift+Return and an "x" at a place of the area, typed into its window as the user does.
 void typeBreak(TextArea* area, int position) {

@@ -4,21 +4,13 @@
 // movie export window, the console, or the export window where the user went back to it; never a
 // window behind that one. A click on the export window itself gives it the keys: the console is
 // no modal window. What the user types next goes there.
-#include "AppWithReceiver.h"
-#include "core/QuarnPrefs.h"
-#include "movies/tools/wFfmpegDebug.h"
-#include "movies/wExportMovie.h"
+#include "ExportWithTheConsole.h"
 #include "platform/ui/DisclosureTriangle.h"
 #include "platform/ui/ModalKeyboard.h"
 #include "support/QtPrinting.h"
-#include "support/WindowCases.h"
-#include "support/WindowMouse.h"
-#include "ui/DropFileShellpath.h"
 
 #include <QCursor>
-#include <QPointer>
 #include <QScopeGuard>
-#include <QTest>
 #include <QWindow>
 
 #include <algorithm>
@@ -26,33 +18,6 @@
 #include <optional>
 
 namespace {
-
-QString windowName(QWindow* w) {
-    if (!w)
-        return QStringLiteral("no window");
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->windowHandle() == w)
-            return QString::fromLatin1(top->metaObject()->className());
-    return w->objectName();
-}
-
-// A click in control as the user makes it: the pointer goes there, the window manager makes its
-// window active, and the press and release reach it. True once its window is active.
-bool clickIn(QWidget* control) {
-    QCursor::setPos(control->mapToGlobal(WindowMouse::centre(control)));
-    QWidget* window = control->window();
-    window->windowHandle()->requestActivate();
-    if (!waitUntil([window] { return QApplication::activeWindow() == window; }))
-        return false;
-    WindowMouse::click(control);
-    return true;
-}
-
-// Keys as the keyboard sends them: to the window that has the keyboard.
-void typeKeys(const QString& text) {
-    for (const QChar c : text)
-        QTest::keyClick(QGuiApplication::focusWindow(), c.toLatin1());
-}
 
 // Where the click lands, and which window the window manager makes active for it.
 enum class Click {
@@ -94,107 +59,69 @@ std::optional<QPoint> uncoveredPointOf(QWidget* main, const QList<QWidget*>& inF
     return std::nullopt;
 }
 
-class ClickWithTheConsoleUp : public AppWithReceiver, public ::testing::WithParamInterface<Blocked> {
-protected:
-    void SetUp() override {
-        AppWithReceiver::SetUp();
-        QuarnPrefs::SetPref(QStringLiteral("Path_ffmpeg"), QStringLiteral("/bin/echo"));
-        // The export window opens with its code area, a text control of its own.
-        QuarnPrefs::SetPref(QStringLiteral("ExportExpert"), true);
-        QuarnPrefs::SetPref(QStringLiteral("ExportShowFfmpegCode"), true);
-    }
-};
+class ClickWithTheConsoleUp : public ExportWithTheConsole, public ::testing::WithParamInterface<Blocked> {};
 
 TEST_P(ClickWithTheConsoleUp, GivesTheKeysToTheWindowTheUserWasInOrClicked) {
     const Blocked& blocked = GetParam();
-    Env env{wMain::instance(), &home, nullptr};
-    const auto found = std::find_if(windowCases().begin(), windowCases().end(), [](const WindowCase& c) {
-        return QLatin1String(c.name) == "wExportMovie";
-    });
-    ASSERT_NE(found, windowCases().end());
     // The pointer is where it was for the tests after this one.
     const auto putBack = qScopeGuard([pointer = QCursor::pos()] { QCursor::setPos(pointer); });
     bool checked = false;
-    QString why;
-    // Special > Convert Movie: the export window waits in its own loop, modal on the main window.
-    ASSERT_TRUE(withWindow(
-        *found, env,
-        [&](QWidget* window) {
-            auto* exporter = qobject_cast<wExportMovie*>(window);
-            ASSERT_TRUE(exporter);
-            ASSERT_TRUE(exporter->efStringAddition->isVisible());
-            // Option and the ffmpeg help button's "debug...": the console, in front of it.
-            wExportMovie::links().ffmpegConsole(exporter);
-            QPointer<wFfmpegDebug> debug = window->findChild<wFfmpegDebug*>();
-            ASSERT_TRUE(debug);
-            ASSERT_TRUE(clickIn(debug->taIn));
-            typeKeys(QStringLiteral("-i "));
-            ASSERT_EQ(debug->taIn->Text(), QStringLiteral("-i "));
+    withTheConsoleUp([&](wExportMovie* exporter, wFfmpegDebug* debug) {
+        ASSERT_TRUE(clickIn(debug->taIn));
+        typeKeys(QStringLiteral("-i "));
+        ASSERT_EQ(debug->taIn->Text(), QStringLiteral("-i "));
 
-            QWidget* userWasIn = blocked.userWasIn(exporter, debug);
-            ASSERT_TRUE(clickIn(userWasIn));
-            ASSERT_EQ(QApplication::focusWidget(), userWasIn);
-            const QString consoleText = debug->taIn->Text();
-            const QString code = exporter->efStringAddition->Text();
-            const bool codeShown = exporter->dtAddCode->Value();
-            QSet<QWidget*> shown;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible())
-                    shown << w;
+        QWidget* userWasIn = blocked.userWasIn(exporter, debug);
+        ASSERT_TRUE(clickIn(userWasIn));
+        ASSERT_EQ(QApplication::focusWidget(), userWasIn);
+        const QString consoleText = debug->taIn->Text();
+        const QString code = exporter->efStringAddition->Text();
+        const bool codeShown = exporter->dtAddCode->Value();
+        const QSet<QWidget*> shown = shownWindows();
 
-            wMain* main = wMain::instance();
-            ASSERT_TRUE(ModalKeyboard::blocked(main));
-            QStringList activated;
-            QMetaObject::Connection watch =
-                QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
-                                 [&activated](QWindow* w) { activated << windowName(w); });
-            // The pointer goes where the click is; the window manager makes a window active for it.
-            QWidget* madeActive = exporter;
-            if (blocked.click == Click::OnTheExportWindowsCode) {
-                ASSERT_TRUE(clickIn(exporter->efStringAddition));
-            } else {
-                const std::optional<QPoint> at = uncoveredPointOf(main, {exporter, debug});
-                ASSERT_TRUE(at) << "the windows in front cover the whole main window";
-                QCursor::setPos(*at);
-                // Qt drops the press on a blocked window.
-                WindowMouse::click(main, main->mapFromGlobal(*at));
-                if (blocked.click == Click::OnTheMainWindow)
-                    madeActive = main;
-                madeActive->windowHandle()->requestActivate();
-            }
-            // Whatever it hands on is done, however many turns the events take.
-            QWidget* keyboard = blocked.keyboard(exporter, debug);
-            EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == keyboard->window(); }));
-            for (int turn = 0; turn < 200; ++turn)
-                QCoreApplication::processEvents();
-            QObject::disconnect(watch);
-            // Only the window made active for the click, and the one that has to have the keys.
-            QStringList expected;
-            if (madeActive != userWasIn->window())
-                expected << QString::fromLatin1(madeActive->metaObject()->className());
-            if (keyboard->window() != madeActive)
-                expected << QString::fromLatin1(keyboard->window()->metaObject()->className());
-            EXPECT_EQ(activated.join(", ").toStdString(), expected.join(", ").toStdString());
-            EXPECT_EQ(QApplication::activeWindow(), keyboard->window())
-                << windowName(QGuiApplication::focusWindow()).toStdString();
-            EXPECT_EQ(QApplication::focusWidget(), keyboard);
-            if (QApplication::focusWidget() != keyboard)
-                return; // keys typed elsewhere would act there
+        wMain* main = wMain::instance();
+        ASSERT_TRUE(ModalKeyboard::blocked(main));
+        WindowsMadeActive watch;
+        // The pointer goes where the click is; the window manager makes a window active for it.
+        QWidget* madeActive = exporter;
+        if (blocked.click == Click::OnTheExportWindowsCode) {
+            ASSERT_TRUE(clickIn(exporter->efStringAddition));
+        } else {
+            const std::optional<QPoint> at = uncoveredPointOf(main, {exporter, debug});
+            ASSERT_TRUE(at) << "the windows in front cover the whole main window";
+            QCursor::setPos(*at);
+            // Qt drops the press on a blocked window.
+            WindowMouse::click(main, main->mapFromGlobal(*at));
+            if (blocked.click == Click::OnTheMainWindow)
+                madeActive = main;
+            madeActive->windowHandle()->requestActivate();
+        }
+        QWidget* keyboard = blocked.keyboard(exporter, debug);
+        EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == keyboard->window(); }));
+        const QStringList activated = watch.settled();
+        // Only the window made active for the click, and the one that has to have the keys.
+        QStringList expected;
+        if (madeActive != userWasIn->window())
+            expected << QString::fromLatin1(madeActive->metaObject()->className());
+        if (keyboard->window() != madeActive)
+            expected << QString::fromLatin1(keyboard->window()->metaObject()->className());
+        EXPECT_EQ(activated.join(", ").toStdString(), expected.join(", ").toStdString());
+        EXPECT_EQ(QApplication::activeWindow(), keyboard->window())
+            << windowName(QGuiApplication::focusWindow()).toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), keyboard);
+        if (QApplication::focusWidget() != keyboard)
+            return; // keys typed elsewhere would act there
 
-            typeKeys(QStringLiteral("-f null -"));
-            EXPECT_EQ(debug->taIn->Text(), keyboard == debug->taIn ? consoleText + "-f null -" : consoleText);
-            EXPECT_EQ(exporter->efStringAddition->Text(),
-                      keyboard == exporter->efStringAddition ? code + "-f null -" : code);
-            // Nothing came of the keys anywhere else.
-            EXPECT_EQ(exporter->dtAddCode->Value(), codeShown);
-            for (QWidget* w : QApplication::topLevelWidgets())
-                EXPECT_FALSE(w->isVisible() && !shown.contains(w)) << w->metaObject()->className();
-            EXPECT_TRUE(exporter->isVisible());
-            debug->close();
-            checked = true;
-        },
-        &why))
-        << why.toStdString();
+        typeKeys(QStringLiteral("-f null -"));
+        EXPECT_EQ(debug->taIn->Text(), keyboard == debug->taIn ? consoleText + "-f null -" : consoleText);
+        EXPECT_EQ(exporter->efStringAddition->Text(),
+                  keyboard == exporter->efStringAddition ? code + "-f null -" : code);
+        // Nothing came of the keys anywhere else.
+        EXPECT_EQ(exporter->dtAddCode->Value(), codeShown);
+        EXPECT_EQ(shownBeyond(shown), QStringList());
+        EXPECT_TRUE(exporter->isVisible());
+        checked = true;
+    });
     EXPECT_TRUE(checked);
 }
 

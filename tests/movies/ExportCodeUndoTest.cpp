@@ -1,16 +1,13 @@
 // A code the user picks from the export dialog's code menu goes into the code field as one step
 // of the field's undo: Ctrl+Z takes it back and leaves what was typed before, Ctrl+Shift+Z puts
 // it in again.
-#include "MoviesTestUtil.h"
+#include "ExportWindowTest.h"
 #include "support/Focus.h"
 
-#include "core/QuarnPrefs.h"
-#include "movies/wExportMovie.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/DisclosureTriangle.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/RadioButton.h"
-#include "receiver/InputModule.h"
 #include "ui/DropFileShellpath.h"
 
 #include <QAction>
@@ -33,22 +30,12 @@ QAction* entryTagged(QMenu* menu, const QString& tag) {
     return nullptr;
 }
 
-class ExportCodeUndo : public MoviesTest {
+class ExportCodeUndo : public ExportWindowTest {
 protected:
-    void SetUp() override {
-        MoviesTest::SetUp();
-        QuarnPrefs::reset();
-        InputModule::reset();
-        w = new wExportMovie;
-        w->show();
-    }
     void TearDown() override {
         Popup::setRunnerForTest({});
-        delete w;
-        QuarnPrefs::reset();
-        MoviesTest::TearDown();
+        ExportWindowTest::TearDown();
     }
-    wExportMovie* w = nullptr;
 };
 
 TEST_F(ExportCodeUndo, ACodePickedFromTheMenuIsOneStepOfUndo) {
@@ -58,8 +45,7 @@ TEST_F(ExportCodeUndo, ACodePickedFromTheMenuIsOneStepOfUndo) {
             emit open->Action();
         }
     }
-    for (QWidget* p = w->bbFfmpegCode; p && p != w; p = p->parentWidget())
-        p->setEnabled(true); // as a probed source leaves them
+    enableAsProbed(w->bbFfmpegCode);
     w->rbAddUseCode[1]->setValue(true);
     DropFileShellpathTextArea* field = w->efStringAddition;
     ASSERT_TRUE(waitUntil([&] { return field->isVisible(); }));

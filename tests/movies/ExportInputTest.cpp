@@ -1,21 +1,18 @@
 // The export dialog and its preset editor driven as a user drives them: Escape in the dialog's
 // combo boxes, its menu buttons, and the keys and menu keys of the preset editor's lists.
-#include "MoviesTestUtil.h"
+#include "ExportWindowTest.h"
 #include "support/Focus.h"
 #include "support/TestMenuBar.h"
 
 #include "core/BundleResourcesTexts.h"
 #include "core/LanguageConstants.h"
-#include "core/QuarnPrefs.h"
 #include "movies/ConversionPresets.h"
 #include "movies/wEditConversionPresets.h"
-#include "movies/wExportMovie.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/DisclosureTriangle.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/PopupMenu.h"
-#include "receiver/InputModule.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 #include "ui/wFindInListBox.h"
@@ -34,30 +31,14 @@ bool activate(QWidget* control) {
     return focusAsByClick(control);
 }
 
-class ExportInputTest : public MoviesTest {
-protected:
-    void SetUp() override {
-        MoviesTest::SetUp();
-        QuarnPrefs::reset();
-        InputModule::reset();
-        w = new wExportMovie;
-        w->show();
-    }
-    void TearDown() override {
-        delete w;
-        QuarnPrefs::reset();
-        MoviesTest::TearDown();
-    }
-    wExportMovie* w = nullptr;
-};
+class ExportInputTest : public ExportWindowTest {};
 
 // Escape in a combo box only takes the focus away from it; the dialog stays, and a second Escape
 // (now the window's) cancels it.
 TEST_F(ExportInputTest, EscapeInAComboBoxLeavesItForTheWindow) {
     for (ComboBox* box :
          {w->cbvCodec, w->cbvBitrate, w->cbaCodec, w->cbaBitrate, w->cbaSampleRate, w->cbFileFormat}) {
-        for (QWidget* p = box; p && p != w; p = p->parentWidget())
-            p->setEnabled(true); // as a probed source leaves them
+        enableAsProbed(box);
         if (!activate(box))
             GTEST_SKIP() << "this platform plugin does not activate windows";
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -75,8 +56,7 @@ TEST_F(ExportInputTest, EscapeInAComboBoxLeavesItForTheWindow) {
 // the deinterlace switch.
 TEST_F(ExportInputTest, TabGoesThroughTheVideoSettingsInRowOrder) {
     w->ShowExpert(true);
-    for (QWidget* p = w->gbVideo; p && p != w; p = p->parentWidget())
-        p->setEnabled(true); // as a probed source leaves them
+    enableAsProbed(w->gbVideo);
     const QList<QWidget*> order{w->cbvCodec,     w->cbvBitrate,    w->efvWidth,     w->efvHeight,
                                 w->efRatioWidth, w->efRatioHeight, w->cbDeinterlace};
     if (!activate(order.first()))
@@ -103,8 +83,7 @@ TEST_F(ExportInputTest, TheMenuButtonsShowPressedWhileTheirMenuIsOpen) {
     w->dtAddCode->setValue(true);
     w->ShowExpert(true);
     for (BevelButton* button : {w->bbFfmpegCode, w->bbFfmpegHelp}) {
-        for (QWidget* p = button; p && p != w; p = p->parentWidget())
-            p->setEnabled(true);
+        enableAsProbed(button);
         ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
         bool downWhileOpen = false;
         bool menuSeen = false;

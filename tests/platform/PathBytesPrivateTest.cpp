@@ -1,12 +1,7 @@
 // Files that hold a secret or a log: the owner's alone from the moment each file, the temporary of
 // a save included, is made, under a umask that takes nothing away.
-#include "platform/sys/FolderWalk.h"
-#include "platform/sys/PathBytes.h"
+#include "PathBytesFolder.h"
 #include "support/MadeFiles.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -16,23 +11,12 @@
 
 namespace {
 
-class PathBytesPrivate : public ::testing::Test {
+class PathBytesPrivate : public PathBytesFolder {
 public:
-    void TearDown() override { FolderWalk::removeTree(dir.path()); }
-    QString at(const QByteArray& name) const { return dir.path() + '/' + PathBytes::decode(name); }
-    static QByteArray content(const QString& path) {
-        QFile f;
-        return PathBytes::openForReading(f, path) ? f.readAll() : QByteArray("<missing>");
-    }
-    static int modeOf(const QString& path) {
-        struct stat st {};
-        return PathBytes::linkStat(path, &st) ? int(st.st_mode & 07777) : -1;
-    }
     void put(const QByteArray& name, const QByteArray& bytes, mode_t mode) const {
         ASSERT_TRUE(PathBytes::writeFile(at(name), bytes));
         ASSERT_EQ(::chmod(PathBytes::encode(at(name)).constData(), mode), 0);
     }
-    QTemporaryDir dir;
 };
 
 TEST_F(PathBytesPrivate, EveryFileIsTheOwnersAloneFromItsMaking) {

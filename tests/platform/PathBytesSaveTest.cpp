@@ -1,32 +1,14 @@
 // Files written by their bytes through a temporary beside them: real files in a folder of the
 // test's own, names Qt cannot spell included.
-#include "platform/sys/FolderWalk.h"
-#include "platform/sys/PathBytes.h"
+#include "PathBytesFolder.h"
 #include "support/ReadFault.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-class PathBytesSave : public ::testing::Test {
-protected:
-    void TearDown() override { FolderWalk::removeTree(dir.path()); }
-    QString at(const QByteArray& name) const { return dir.path() + '/' + PathBytes::decode(name); }
-    static QByteArray content(const QString& path) {
-        QFile f;
-        return PathBytes::openForReading(f, path) ? f.readAll() : QByteArray("<missing>");
-    }
-    static int modeOf(const QString& path) {
-        struct stat st {};
-        return PathBytes::linkStat(path, &st) ? int(st.st_mode & 07777) : -1;
-    }
-    QTemporaryDir dir;
-};
+class PathBytesSave : public PathBytesFolder {};
 
 TEST_F(PathBytesSave, TheOldFileStaysUntilTheNewOneIsCompleteAndKeepsItsMode) {
     const QString file = at("caf\xe9.txt");

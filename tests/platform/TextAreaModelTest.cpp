@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "support/Focus.h"
 #include "support/TextEditModel.h"
-#include "support/Wait.h"
 #include "ui/UndoEditField.h"
 
 // Named: a unity build compiles this folder's files together.
@@ -44,11 +44,7 @@ Shown showArea(bool undoing) {
     s.area = undoing ? new UndoEditField(s.window.get()) : new TextArea(s.window.get());
     s.area->resize(400, 300);
     s.name = undoing ? "UndoEditField" : "TextArea";
-    s.window->show();
-    s.window->activateWindow();
-    s.area->setFocus(Qt::OtherFocusReason);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(s.window.get(), kEventWaitMs));
-    EXPECT_TRUE(waitUntil([&] { return s.area->hasFocus(); }));
+    EXPECT_TRUE(activateWithFocus(s.window.get(), s.area, Qt::OtherFocusReason));
     return s;
 }
 
@@ -56,18 +52,11 @@ Shown showArea(bool undoing) {
 void key(int code, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString()) {
     QWidget* w = QApplication::focusWidget();
     ASSERT_NE(w, nullptr);
-    QKeyEvent over(QEvent::ShortcutOverride, code, mods, text);
-    QApplication::sendEvent(w, &over);
-    QKeyEvent press(QEvent::KeyPress, code, mods, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, code, mods, text);
-    QApplication::sendEvent(w, &release);
+    TextEditModel::sendKey(w, code, mods, text);
 }
 
 void commit(const QString& text) {
-    QInputMethodEvent e;
-    e.setCommitString(text);
-    QApplication::sendEvent(QApplication::focusWidget(), &e);
+    TextEditModel::commitText(QApplication::focusWidget(), text);
 }
 
 // One step of a case and the text it leaves.

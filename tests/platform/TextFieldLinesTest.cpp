@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "support/Focus.h"
 #include "support/TextEditModel.h"
 #include "support/Wait.h"
 #include "ui/NumbersLettersOnlyEditField.h"
@@ -41,11 +42,7 @@ Shown showField(TextField* field) {
     field->setParent(s.window.get());
     field->setGeometry(0, 0, 300, 30);
     s.field = field;
-    s.window->show();
-    s.window->activateWindow();
-    field->setFocus(Qt::OtherFocusReason);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(s.window.get(), kEventWaitMs));
-    EXPECT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    EXPECT_TRUE(activateWithFocus(s.window.get(), field, Qt::OtherFocusReason));
     return s;
 }
 
@@ -53,14 +50,9 @@ Shown showField(TextField* field) {
 void key(int code, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString()) {
     QWidget* w = QApplication::focusWidget();
     ASSERT_NE(w, nullptr);
-    QKeyEvent over(QEvent::ShortcutOverride, code, mods, text);
-    QApplication::sendEvent(w, &over);
-    if (over.isAccepted() && QApplication::focusWidget() != w)
+    if (TextEditModel::shortcutCheck(w, code, mods, text) && QApplication::focusWidget() != w)
         return;
-    QKeyEvent press(QEvent::KeyPress, code, mods, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, code, mods, text);
-    QApplication::sendEvent(w, &release);
+    TextEditModel::pressAndRelease(w, code, mods, text);
 }
 
 void typeText(const QString& text) {
@@ -108,9 +100,7 @@ const Way dropped = [](TextField* f, const QString& t) {
     QApplication::sendEvent(f, &drop);
 };
 const Way inputMethod = [](TextField*, const QString& t) {
-    QInputMethodEvent e;
-    e.setCommitString(t);
-    QApplication::sendEvent(QApplication::focusWidget(), &e);
+    TextEditModel::commitText(QApplication::focusWidget(), t);
 };
 // A key whose text is what is given (a keyboard layout with a line or paragraph separator).
 const Way typedKey = [](TextField*, const QString& t) { key(Qt::Key_unknown, Qt::NoModifier, t); };

@@ -7,16 +7,17 @@
 #include <QTest>
 #include <QWidget>
 
-// Shows and activates window and, when focus is given, gives it the focus; false when the
-// window did not become active or the focus did not arrive.
-inline bool activateWithFocus(QWidget* window, QWidget* focus) {
+// Shows and activates window and, when focus is given, gives it the focus (for the reason given:
+// a click's, unless told); false when the window did not become active or the focus did not arrive.
+inline bool activateWithFocus(QWidget* window, QWidget* focus,
+                              Qt::FocusReason reason = Qt::MouseFocusReason) {
     window->show();
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window, kEventWaitMs))
         return false;
     if (!focus)
         return true;
-    focus->setFocus(Qt::MouseFocusReason);
+    focus->setFocus(reason);
     return waitUntil(
         [focus] { return focus->hasFocus() || focus->isAncestorOf(QApplication::focusWidget()); });
 }

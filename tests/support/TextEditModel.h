@@ -46,6 +46,31 @@ inline QString shown(const QString& text) {
     return out;
 }
 
+// A key as the window system sends it to w: the shortcut check first (true when w takes the key
+// there), then the press and the release.
+inline bool shortcutCheck(QWidget* w, int code, Qt::KeyboardModifiers mods, const QString& text) {
+    QKeyEvent over(QEvent::ShortcutOverride, code, mods, text);
+    QApplication::sendEvent(w, &over);
+    return over.isAccepted();
+}
+inline void pressAndRelease(QWidget* w, int code, Qt::KeyboardModifiers mods, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, code, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+inline void sendKey(QWidget* w, int code, Qt::KeyboardModifiers mods, const QString& text) {
+    shortcutCheck(w, code, mods, text);
+    pressAndRelease(w, code, mods, text);
+}
+
+// An input method's text, committed to w.
+inline void commitText(QWidget* w, const QString& text) {
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(w, &e);
+}
+
 // Pieces of the texts the program gives: every character an area must keep.
 inline const QStringList& givenPieces() {
     static const QStringList pieces{
@@ -173,23 +198,17 @@ public:
     int nextStop(int p) const {
         if (p >= text.size())
             return int(text.size());
-        QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, lines());
-        f.setPosition(p);
-        return int(f.toNextBoundary());
+        return int(charactersAt(p).toNextBoundary());
     }
     int previousStop(int p) const {
         if (p <= 0)
             return 0;
-        QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, lines());
-        f.setPosition(p);
-        return int(qMax<qsizetype>(0, f.toPreviousBoundary()));
+        return int(qMax<qsizetype>(0, charactersAt(p).toPreviousBoundary()));
     }
     bool isStop(int p) const {
         if (p <= 0 || p >= text.size())
             return true;
-        QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, lines());
-        f.setPosition(p);
-        return f.isAtBoundary();
+        return charactersAt(p).isAtBoundary();
     }
     // What Backspace takes back at the caret: one code point, or an emoji with its joiners whole.
     int backspaceFrom(int p) const {
@@ -216,16 +235,10 @@ public:
             text.insert(s, t);
             anchor = pos = s + int(t.size());
             m_runText += t;
-            m_steps.last().after = text;
-            m_steps.last().afterStart = pos;
+            runGoesOn();
             return;
         }
-        Step step{text, QString(), s, e - s, 0, 0};
-        text.replace(s, e - s, t);
-        anchor = pos = s + int(t.size());
-        step.after = text;
-        step.afterStart = pos;
-        push(step);
+        edit(s, e, t);
         m_typing = true;
         m_runAt = s;
         m_runText = t;
@@ -244,15 +257,10 @@ public:
             text.remove(from, to - from);
             anchor = pos = from;
             m_runText.chop(gone.size());
-            m_steps.last().after = text;
-            m_steps.last().afterStart = pos;
+            runGoesOn();
             return;
         }
-        Step step{text, QString(), selStart(), selEnd() - selStart(), from, 0};
-        text.remove(from, to - from);
-        anchor = pos = from;
-        step.after = text;
-        push(step);
+        edit(from, to, QString());
     }
     void backspace() {
         if (hasSelection())
@@ -337,7 +345,13 @@ private:
         int beforeStart, beforeLength;
         int afterStart, afterLength;
     };
-    // An edit of its own (a paste or a cut): the caret after what went in.
+    QTextBoundaryFinder charactersAt(int p) const {
+        QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, lines());
+        f.setPosition(p);
+        return f;
+    }
+    // An edit of its own (a paste, a cut, what starts a run of typing): the caret after what went
+    // in.
     void edit(int from, int to, const QString& t) {
         Step step{text, QString(), selStart(), selEnd() - selStart(), 0, 0};
         text.replace(from, to - from, t);
@@ -345,6 +359,11 @@ private:
         step.after = text;
         step.afterStart = pos;
         push(step);
+    }
+    // The step of the open run of typing takes the text and the caret as they are now.
+    void runGoesOn() {
+        m_steps.last().after = text;
+        m_steps.last().afterStart = pos;
     }
     void push(const Step& step) {
         m_steps.resize(m_done);
@@ -399,13 +418,7 @@ private:
     }
     // A key as the window system sends it: the shortcut check first, then the press and the release.
     void key(int code, Qt::KeyboardModifiers mods, const QString& text) {
-        QWidget* w = target();
-        QKeyEvent over(QEvent::ShortcutOverride, code, mods, text);
-        QApplication::sendEvent(w, &over);
-        QKeyEvent press(QEvent::KeyPress, code, mods, text);
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, code, mods, text);
-        QApplication::sendEvent(w, &release);
+        sendKey(target(), code, mods, text);
     }
     // What the document shows for a text: every line break a block break.
     static QString shownByTheDocument(QString t) {
@@ -487,6 +500,23 @@ private:
         m_model.typedDelete(from, to);
     }
 
+    // Backspace or Delete, with or without modifiers.
+    void deletionKey(bool backward) {
+        const Qt::KeyboardModifiers mods = m_choose.pick(2) ? Qt::NoModifier : modifiers(m_choose.pick(8));
+        const int code = backward ? Qt::Key_Backspace : Qt::Key_Delete;
+        m_log << modifierNames(mods) + (backward ? u("Backspace") : u("Delete"));
+        key(code, mods, backward ? u("\b") : u("\x7F"));
+        if (editCommand(code, mods))
+            return;
+        if (backward && !(mods & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
+            m_model.backspace();
+        else if (!backward && matches(code, mods, QKeySequence::Delete))
+            m_model.forwardDelete();
+        else if (matches(code, mods,
+                         backward ? QKeySequence::DeleteStartOfWord : QKeySequence::DeleteEndOfWord))
+            wordDelete(backward);
+    }
+
     void step() {
         const int kind = m_choose.pick(24);
         switch (kind) {
@@ -521,33 +551,13 @@ private:
             break;
         }
         case 6:
-        case 7: {
-            const Qt::KeyboardModifiers mods =
-                m_choose.pick(2) ? Qt::NoModifier : modifiers(m_choose.pick(8));
-            m_log << modifierNames(mods) + u("Backspace");
-            key(Qt::Key_Backspace, mods, u("\b"));
-            if (editCommand(Qt::Key_Backspace, mods))
-                break;
-            if (!(mods & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
-                m_model.backspace();
-            else if (matches(Qt::Key_Backspace, mods, QKeySequence::DeleteStartOfWord))
-                wordDelete(true);
+        case 7:
+            deletionKey(true);
             break;
-        }
         case 8:
-        case 9: {
-            const Qt::KeyboardModifiers mods =
-                m_choose.pick(2) ? Qt::NoModifier : modifiers(m_choose.pick(8));
-            m_log << modifierNames(mods) + u("Delete");
-            key(Qt::Key_Delete, mods, u("\x7F"));
-            if (editCommand(Qt::Key_Delete, mods))
-                break;
-            if (matches(Qt::Key_Delete, mods, QKeySequence::Delete))
-                m_model.forwardDelete();
-            else if (matches(Qt::Key_Delete, mods, QKeySequence::DeleteEndOfWord))
-                wordDelete(false);
+        case 9:
+            deletionKey(false);
             break;
-        }
         case 10:
         case 11: {
             const bool left = m_choose.pick(2);
@@ -649,9 +659,7 @@ private:
         case 20: {
             const QString t = committedTexts().at(m_choose.pick(int(committedTexts().size())));
             m_log << u("input method commits ") + shown(t);
-            QInputMethodEvent e;
-            e.setCommitString(t);
-            QApplication::sendEvent(target(), &e);
+            commitText(target(), t);
             m_model.type(t);
             break;
         }

@@ -36,17 +36,10 @@ char16_t asHeld(char16_t c) {
     return breaksBlock(c) ? char16_t(QChar::ParagraphSeparator) : c;
 }
 
-// What the program put in through the document's own calls: its block breaks are line feeds.
+// Characters as the document holds them, its block breaks as line feeds: what the program put in
+// through the document's own calls, and what the user typed (no line separator comes that way:
+// the area types a line feed for it, see keyPressEvent).
 QString documentChars(QString t) {
-    for (QChar& ch : t)
-        if (ch == QChar::ParagraphSeparator)
-            ch = QLatin1Char('\n');
-    return t;
-}
-
-// What the user typed, as the document holds it: its block breaks are line feeds. (A line
-// separator never comes this way: the area types a line feed for it, see keyPressEvent.)
-QString typedChars(QString t) {
     for (QChar& ch : t)
         if (ch == QChar::ParagraphSeparator)
             ch = QLatin1Char('\n');
@@ -196,7 +189,7 @@ bool TextArea::typedPart(qsizetype from, qsizetype oldEnd, qsizetype newEnd, Use
             if (fits) {
                 part->at = a;
                 part->removed = m_text.mid(a, b - a);
-                part->inserted = typedChars(now.mid(a - from, b + grown - a));
+                part->inserted = documentChars(now.mid(a - from, b + grown - a));
                 return !part->removed.isEmpty() || !part->inserted.isEmpty();
             }
         }
@@ -204,7 +197,7 @@ bool TextArea::typedPart(qsizetype from, qsizetype oldEnd, qsizetype newEnd, Use
     // Anything else Qt did (an input method that replaces text around the caret): the least
     // change that gives what the document holds.
     *part = differingPart(from, oldEnd, newEnd);
-    part->inserted = typedChars(part->inserted);
+    part->inserted = documentChars(part->inserted);
     return !part->removed.isEmpty() || !part->inserted.isEmpty();
 }
 
@@ -330,6 +323,10 @@ void TextArea::Event_UserEdit(const UserEdit& e) {
 }
 
 void TextArea::Event_HistoryEnds() {
+    forgetSteps();
+}
+
+void TextArea::forgetSteps() {
     m_steps.clear();
     m_done = 0;
     closeTyping();
@@ -376,27 +373,28 @@ void TextArea::replaceForHistory(int start, int length, const QString& given) {
         return;
     const int n = TextLength();
     start = qBound(0, start, n);
-    length = qBound(0, length, n - start);
+    replaceText(start, qBound(0, length, n - start), given, UserEdit::Typed, false);
+}
+
+void TextArea::replaceText(int start, int length, const QString& text, UserEdit::Source source, bool report) {
     UserEdit edit;
-    edit.parts = {{start, m_text.mid(start, length), given}};
+    edit.source = source;
+    edit.parts = {{start, m_text.mid(start, length), text}};
     edit.selStart = start;
     edit.selLength = length;
-    edit.afterStart = start + int(given.size());
-    ownEdit(edit, false);
+    edit.afterStart = start + int(text.size());
+    ownEdit(edit, report);
+}
+
+void TextArea::replaceSelection(const QString& text, UserEdit::Source source) {
+    const QTextCursor c = textCursor();
+    replaceText(c.selectionStart(), c.selectionEnd() - c.selectionStart(), text, source, true);
 }
 
 void TextArea::removeSelection(UserEdit::Source source) {
-    const QTextCursor c = textCursor();
-    if (isReadOnly() || !c.hasSelection())
+    if (isReadOnly() || !textCursor().hasSelection())
         return;
-    const int s = c.selectionStart(), e = c.selectionEnd();
-    UserEdit edit;
-    edit.source = source;
-    edit.parts = {{s, m_text.mid(s, e - s), QString()}};
-    edit.selStart = s;
-    edit.selLength = e - s;
-    edit.afterStart = s;
-    ownEdit(edit, true);
+    replaceSelection(QString(), source);
 }
 
 void TextArea::pasteText(const QString& text) {
@@ -404,31 +402,17 @@ void TextArea::pasteText(const QString& text) {
     // As Qt's own paste: nothing to put in changes nothing, the selection included.
     if (isReadOnly() || t.isEmpty())
         return;
-    const QTextCursor c = textCursor();
-    const int s = c.selectionStart(), e = c.selectionEnd();
-    UserEdit edit;
-    edit.source = UserEdit::Pasted;
-    edit.parts = {{s, m_text.mid(s, e - s), t}};
-    edit.selStart = s;
-    edit.selLength = e - s;
-    edit.afterStart = s + int(t.size());
-    ownEdit(edit, true);
+    replaceSelection(t, UserEdit::Pasted);
 }
 
 void TextArea::dropText(int position, const QString& text, bool fromSelf, bool copy) {
     if (isReadOnly())
         return;
     position = qBound(0, position, TextLength());
-    UserEdit edit;
     if (!fromSelf) {
         const QString t = oneLineEnd(text);
-        if (t.isEmpty())
-            return;
-        edit.source = UserEdit::Pasted;
-        edit.parts = {{position, QString(), t}};
-        edit.selStart = position;
-        edit.afterStart = position + int(t.size());
-        ownEdit(edit, true);
+        if (!t.isEmpty())
+            replaceText(position, 0, t, UserEdit::Pasted, true);
         return;
     }
     const QTextCursor c = textCursor();
@@ -439,6 +423,7 @@ void TextArea::dropText(int position, const QString& text, bool fromSelf, bool c
         return; // dropped onto itself: nothing moves
     // The very characters dragged, as the text holds them.
     const QString moved = m_text.mid(start, length);
+    UserEdit edit;
     edit.selStart = start;
     edit.selLength = length;
     edit.afterLength = length;
@@ -456,15 +441,7 @@ void TextArea::dropText(int position, const QString& text, bool fromSelf, bool c
 }
 
 void TextArea::typeText(const QString& text) {
-    const QTextCursor c = textCursor();
-    const int s = c.selectionStart(), e = c.selectionEnd();
-    UserEdit edit;
-    edit.source = UserEdit::Typed;
-    edit.parts = {{s, m_text.mid(s, e - s), text}};
-    edit.selStart = s;
-    edit.selLength = e - s;
-    edit.afterStart = s + int(text.size());
-    ownEdit(edit, true);
+    replaceSelection(text, UserEdit::Typed);
 }
 
 bool TextArea::deleteBackward() {
@@ -524,18 +501,13 @@ void TextArea::AppendText(const QString& text) {
 void TextArea::setReadOnly(bool on) {
     QPlainTextEdit::setReadOnly(on);
     // A read-only area keeps no history: nothing in it is the user's to undo.
-    if (on) {
-        m_steps.clear();
-        m_done = 0;
-        closeTyping();
-    }
+    if (on)
+        forgetSteps();
 }
 
 void TextArea::keepOwnHistory() {
     m_ownHistory = true;
-    m_steps.clear();
-    m_done = 0;
-    closeTyping();
+    forgetSteps();
 }
 
 int TextArea::SelStart() const {
@@ -582,19 +554,11 @@ void TextArea::setSelText(const QString& text) {
     if (isReadOnly())
         return;
     const QString t = oneLineEnd(text);
-    const QTextCursor c = textCursor();
-    const int s = c.selectionStart(), e = c.selectionEnd();
-    if (t.isEmpty() && s == e)
+    if (t.isEmpty() && !textCursor().hasSelection())
         return;
     // Put in where the user asked for it (a code picked from a menu): a step of the user's own,
     // which Undo takes back, with the characters kept as a paste keeps them.
-    UserEdit edit;
-    edit.source = UserEdit::Pasted;
-    edit.parts = {{s, m_text.mid(s, e - s), t}};
-    edit.selStart = s;
-    edit.selLength = e - s;
-    edit.afterStart = s + int(t.size());
-    ownEdit(edit, true);
+    replaceSelection(t, UserEdit::Pasted);
 }
 
 void TextArea::setTextSize(double points) {

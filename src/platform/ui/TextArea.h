@@ -166,6 +166,11 @@ private:
     // Makes the user's edit on the text and the document alike; report false for undo and redo.
     void ownEdit(const UserEdit& edit, bool report);
     void reportEdit(const UserEdit& edit);
+    // The user's edit that replaces length characters from start by text, the caret after it.
+    void replaceText(int start, int length, const QString& text, UserEdit::Source source, bool report);
+    void replaceSelection(const QString& text, UserEdit::Source source);
+    // No step of the user's is kept any more.
+    void forgetSteps();
     void selectionMoved();
     void closeTyping() { m_typingOpen = false; }
     // Types text in place of the selection, as a key of the user's.
