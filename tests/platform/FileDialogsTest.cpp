@@ -309,8 +309,9 @@ TEST_F(DialogsTest, TheDesktopsOwnDialogLeavesNoNameWrittenUnasked) {
                 EXPECT_EQ(b, QMessageBox::No);
             EXPECT_EQ(shown, c.typed.size());
             // Shown again after a No, at the name that would have been written.
-            if (c.typed.size() > 1)
+            if (c.typed.size() > 1) {
                 EXPECT_EQ(proposed.value(1), "Kept.vlt");
+            }
             EXPECT_TRUE(QFileInfo::exists(folder.filePath("Kept.vlt")));
         }
     FileDialogs::setDesktopDialogForTest(nullptr);
