@@ -150,11 +150,16 @@ void forEachOf(qsizetype from, qsizetype n, qsizetype perThread, State start, co
             f(i, state);
         return;
     }
+    // A few neighbouring indexes at a time: what each f writes of its own (an item's slot of an
+    // array) then seldom shares a cache line with what another thread writes meanwhile.
+    constexpr qsizetype kRun = 4;
     std::atomic<qsizetype> next{from};
     auto run = [&] {
         State state = start;
-        for (qsizetype i = next++; i < n; i = next++)
-            f(i, state);
+        for (qsizetype i = next.fetch_add(kRun); i < n; i = next.fetch_add(kRun)) {
+            for (qsizetype j = i; j < std::min(n, i + kRun); ++j)
+                f(j, state);
+        }
     };
     std::vector<std::thread> pool;
     for (qsizetype t = 1; t < threads; ++t)
@@ -324,11 +329,13 @@ public:
     }
 
 private:
-    struct Shard {
+    // Each on a cache line of its own: threads that take the locks of neighbouring shards would
+    // otherwise pass one line back and forth at every lock.
+    struct alignas(64) Shard {
         mutable std::mutex lock;
         QHash<QString, QList<Entry>> notes;
     };
-    static constexpr size_t kShards = 16;
+    static constexpr size_t kShards = 64;
     Shard& shardOf(const QString& item) { return m_shards[qHash(item) % kShards]; }
     const Shard& shardOf(const QString& item) const { return m_shards[qHash(item) % kShards]; }
     std::array<Shard, kShards> m_shards;
@@ -606,14 +613,24 @@ bool isOwnSet(const QString& folder) {
         if (read)
             tookBack(item, *read);
     };
+    // The set files the listing found, each looked at by its path, with the open's form of it where
+    // the open read that very item: read where that must be with the other files, all at once, then
+    // judged.
+    struct SetFile {
+        int index = 0;
+        Identity id;
+        bool settled = false;
+        const SetFileForm::Form* read = nullptr;
+        // Not read by the open: at the first look after the open, it is as it is then.
+        bool sighting = false;
+    };
+    std::vector<SetFile> setFiles;
     for (int i = 0; i < kNames; ++i) {
         const QString& item = look.items[i];
         if (item.isEmpty())
             continue;
-        const QString path = ChannelFiles::join(folder, item);
-        Identity id;
-        bool settled = false;
-        const Found file = fileAt(path, &id, &settled);
+        SetFile f{i, {}, false, nullptr, false};
+        const Found file = fileAt(ChannelFiles::join(folder, item), &f.id, &f.settled);
         if (file == Found::Unreadable) {
             o.unread << unreadText(item, errno);
             ownSet = false;
@@ -622,15 +639,11 @@ bool isOwnSet(const QString& folder) {
             continue;
         judgedItems.insert(item);
         QString key;
-        const SetFileForm::Form* read = formRead(o, cache, i, &key);
-        if (read && key != item)
-            read = nullptr;
-        // A set file the open did not read is, at the first look after the open, as it is then.
-        if (!read && !o.sightedTaken && !o.saved.contains(item)) {
-            sightings.append({i, Entry::of(id, settled, SetFileForm::contentOf(path))});
-            continue;
-        }
-        judge(item, id, read, &o.sighted[i], std::nullopt, 0);
+        f.read = formRead(o, cache, i, &key);
+        if (f.read && key != item)
+            f.read = nullptr;
+        f.sighting = !f.read && !o.sightedTaken && !o.saved.contains(item);
+        setFiles.push_back(f);
     }
     // Every other file the open read here (the bouquet files, satellites.xml, the parental lists)
     // or a save left: a save writes over each. Each is looked at, and read where its identity does
@@ -642,6 +655,7 @@ bool isOwnSet(const QString& folder) {
     struct Seen {
         Found file = Found::Missing;
         Identity id;
+        bool settled = false;
         bool known = false;
         std::optional<std::optional<Content>> content;
         // It holds the bytes the open read (noted as it was read where its disk is the folder's, else
@@ -651,40 +665,75 @@ bool isOwnSet(const QString& folder) {
         // Why it could not be looked at or read.
         int error = 0;
     };
-    std::vector<Seen> seen(size_t(items.size()));
-    const auto knownById = [&](const QString& item, const SetFileForm::Form* read, const Identity& id) {
-        const auto known = [&id](const QHash<QString, QList<Entry>>& by, const QString& key) {
-            const auto it = by.constFind(key);
-            return it != by.constEnd() &&
-                   std::any_of(it->begin(), it->end(), [&id](const Entry& e) { return e.provenBy(id); });
+    // One order for the files: the first of the others (its look tells whether the rest are read
+    // at once), then the set files (lamedb, the largest, begun early), then the rest.
+    const qsizetype sets = qsizetype(setFiles.size());
+    const qsizetype total = items.size() + sets;
+    qsizetype probe = 0;
+    while (probe < items.size() && judgedItems.contains(items.at(probe).first))
+        ++probe;
+    const qsizetype probing = probe < items.size() ? 1 : 0;
+    struct Work {
+        const QString* item;
+        const SetFileForm::Form* read;
+        const SetFile* set;
+    };
+    const auto workAt = [&](qsizetype i) -> Work {
+        qsizetype other = probe;
+        if (i >= probing) {
+            if (i - probing < sets) {
+                const SetFile& f = setFiles[size_t(i - probing)];
+                return {&look.items[f.index], f.read, &f};
+            }
+            other = i - probing - sets;
+            if (probing && other >= probe)
+                ++other;
+        }
+        const auto& [item, read] = items.at(other);
+        return {&item, read, nullptr};
+    };
+    std::vector<Seen> seen(static_cast<size_t>(total));
+    const auto knownById = [&](const Work& w, const Identity& id) {
+        const auto provenIn = [&id](const QList<Entry>* list) {
+            return list &&
+                   std::any_of(list->begin(), list->end(), [&id](const Entry& e) { return e.provenBy(id); });
         };
+        const auto known = [&](const QHash<QString, QList<Entry>>& by, const QString& key) {
+            const auto it = by.constFind(key);
+            return it != by.constEnd() && provenIn(&*it);
+        };
+        if (w.set && w.set->sighting)
+            return false;
         return proves && id.device == *device &&
-               ((read && formProves(*read, id)) || known(o.saved, item) || o.seen.proves(item, id));
+               ((w.read && formProves(*w.read, id)) || known(o.saved, *w.item) ||
+                o.seen.proves(*w.item, id) || (w.set && provenIn(&o.sighted[w.set->index])));
+    };
+    // What a read of the file found (none: it could not be read, errno saying why).
+    const auto took = [&](Seen& one, const Work& w, const std::optional<Content>& content) {
+        if (!content)
+            one.error = errno;
+        one.content = content;
+        one.asRead = content && w.read && w.read->bytesHash != 0 && content->hash == w.read->bytesHash;
+        // Where the folder's disk proves, what a later look needs no read for.
+        if (one.asRead && proves && content->id && content->id->device == *device)
+            o.seen.note(*w.item, *content);
+        else if (one.asRead)
+            one.noteLater = true;
     };
     // Opened through the folder's handle: that open's look is the only one, and the file is read
     // where its identity does not tell.
-    const auto openAndRead = [&](qsizetype i) {
-        const auto& [item, read] = items.at(i);
+    const auto openAndRead = [&](qsizetype i, const Work& w) {
         Seen& one = seen[size_t(i)];
         int fd = -1;
         struct stat st;
         qint64 began = 0;
-        one.file = handle.open(item, &one.id, &fd, &st, &began, &one.error);
+        one.file = handle.open(*w.item, &one.id, &fd, &st, &began, &one.error);
         if (one.file != Found::File)
             return;
-        one.known = knownById(item, read, one.id);
-        if (!one.known) {
-            const std::optional<Content> content = SetFileForm::contentOfOpen(fd, st, began);
-            if (!content)
-                one.error = errno;
-            one.content = content;
-            one.asRead = content && read && read->bytesHash != 0 && content->hash == read->bytesHash;
-            // Where the folder's disk proves, what a later look needs no read for.
-            if (one.asRead && proves && content->id && content->id->device == *device)
-                o.seen.note(item, *content);
-            else if (one.asRead)
-                one.noteLater = true;
-        }
+        one.settled = SetFileForm::settledAt(st, began);
+        one.known = knownById(w, one.id);
+        if (!one.known)
+            took(one, w, SetFileForm::contentOfOpen(fd, st, began));
         ::close(fd);
     };
     // Where identities prove, a look costs little beside starting a thread, and most files need no
@@ -694,46 +743,62 @@ bool isOwnSet(const QString& folder) {
     // folder's listing gave as a plain file is opened without a look: a FIFO or a device is not.
     // reading: the last file looked at needed reading.
     const auto visit = [&](qsizetype i, bool& reading) {
-        const auto& [item, read] = items.at(i);
+        const Work w = workAt(i);
         Seen& one = seen[size_t(i)];
-        if (judgedItems.contains(item))
+        const bool mayRead = !w.read || w.read->readFrom.isEmpty();
+        if (w.set) {
+            // Looked at already; read by its path, as it was looked at.
+            one.file = Found::File;
+            one.id = w.set->id;
+            one.settled = w.set->settled;
+            one.known = knownById(w, one.id);
+            if (!one.known && mayRead)
+                took(one, w, SetFileForm::contentOf(ChannelFiles::join(folder, *w.item)));
             return;
-        const bool mayRead = !read || read->readFrom.isEmpty();
-        if (mayRead && (!proves || reading) && look.plain(item)) {
-            openAndRead(i);
+        }
+        if (judgedItems.contains(*w.item))
+            return;
+        if (mayRead && (!proves || reading) && look.plain(*w.item)) {
+            openAndRead(i, w);
             reading = !one.known;
             return;
         }
-        one.file = handle.at(item, &one.id);
+        one.file = handle.at(*w.item, &one.id, &one.settled);
         if (one.file == Found::Unreadable)
             one.error = errno;
         if (one.file != Found::File)
             return;
-        one.known = knownById(item, read, one.id);
+        one.known = knownById(w, one.id);
         reading = !one.known && mayRead;
         if (reading)
-            openAndRead(i);
+            openAndRead(i, w);
     };
     bool firstRead = !proves;
-    if (!items.isEmpty())
+    if (total > 0)
         visit(0, firstRead);
-    forEachOf(qsizetype(1), items.size(), firstRead ? 16 : 256, firstRead, visit);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const auto& [item, read] = items.at(i);
+    forEachOf(qsizetype(1), total, firstRead ? 16 : 256, firstRead, visit);
+    for (qsizetype i = 0; i < total; ++i) {
+        const Work w = workAt(i);
         Seen& one = seen[size_t(i)];
         if (one.file == Found::Unreadable) {
-            o.unread << unreadText(item, one.error);
+            o.unread << unreadText(*w.item, one.error);
             ownSet = false;
         }
         // One gone is written anew: nothing of another set is lost.
         if (one.file != Found::File || one.known)
             continue;
-        if (one.asRead) {
-            if (one.noteLater)
-                noteSeen(o, cache, folder, item, **one.content);
+        if (w.set && w.set->sighting) {
+            const std::optional<Content> content =
+                one.content ? *one.content : SetFileForm::contentOf(ChannelFiles::join(folder, *w.item));
+            sightings.append({w.set->index, Entry::of(one.id, one.settled, content)});
             continue;
         }
-        judge(item, one.id, read, nullptr, one.content, one.error);
+        if (one.asRead) {
+            if (one.noteLater)
+                noteSeen(o, cache, folder, *w.item, **one.content);
+            continue;
+        }
+        judge(*w.item, one.id, w.read, w.set ? &o.sighted[w.set->index] : nullptr, one.content, one.error);
     }
     if (!ownSet)
         return false;
