@@ -80,7 +80,6 @@ DirectWrites::~DirectWrites() {
     t_directWrites = previous_;
     if (givenFd_ >= 0)
         ::close(givenFd_);
-    delete looked_;
 }
 
 const struct stat* DirectWrites::writtenStat() const {
@@ -188,7 +187,7 @@ bool writePieces(const QString& path, const std::function<QByteArray()>& given) 
             hash.noteFor(st);
             if (given) {
                 if (!direct->looked_)
-                    direct->looked_ = new DirectWrites::Looked;
+                    direct->looked_ = std::make_unique<DirectWrites::Looked>();
                 direct->looked_->st = st;
             }
         }

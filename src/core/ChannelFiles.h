@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
 
 struct stat;
 
@@ -62,7 +63,7 @@ private:
     QString givenPath_;
     int givenFd_ = -1;
     struct Looked;
-    Looked* looked_ = nullptr;
+    std::unique_ptr<Looked> looked_;
 };
 
 // The names of a folder's items in the file system's own order, as the file system spells them
