@@ -6,11 +6,9 @@
 #include <QSet>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -291,54 +289,37 @@ bool formProves(const SetFileForm::Form& form, const Identity& id) {
     return form.steady && form.settled && form.identity() == id;
 }
 
-// Files found to hold what the open read, by item: in shards, each with a lock of its own, so that
-// the threads of a look that reads every file (each moved an hour) note each as they read it.
-class SeenNotes {
-public:
-    // The notes of item (none: null), outside a look's threads.
-    QList<Entry>* find(const QString& item) {
-        QHash<QString, QList<Entry>>& notes = shardOf(item).notes;
-        const auto it = notes.find(item);
-        return it == notes.end() ? nullptr : &*it;
-    }
-    // Whether a note of item proves id, from any thread.
-    bool proves(const QString& item, const Identity& id) const {
-        const Shard& shard = shardOf(item);
-        const std::lock_guard<std::mutex> locked(shard.lock);
-        const auto it = shard.notes.constFind(item);
-        return it != shard.notes.constEnd() &&
-               std::any_of(it->begin(), it->end(), [&id](const Entry& e) { return e.provenBy(id); });
-    }
-    // Notes that item holds what the open read, as content (with its identity) says, from any
-    // thread: once for each identity, or a list grows with every look that is answered No.
-    void note(const QString& item, const Content& content) {
-        Shard& shard = shardOf(item);
-        const Entry fresh{*content.id, content, content.settled};
-        const std::lock_guard<std::mutex> locked(shard.lock);
-        QList<Entry>& entries = shard.notes[item];
-        const auto it = std::find_if(entries.begin(), entries.end(),
-                                     [&fresh](const Entry& e) { return e.id == fresh.id; });
-        if (it == entries.end())
-            entries.append(fresh);
-        else if (!it->settled)
-            *it = fresh;
-    }
-    void clear() {
-        for (Shard& shard : m_shards)
-            shard.notes.clear();
-    }
+bool provenIn(const QList<Entry>* list, const Identity& id) {
+    return list && std::any_of(list->begin(), list->end(), [&id](const Entry& e) { return e.provenBy(id); });
+}
 
-private:
-    // Each on a cache line of its own: threads that take the locks of neighbouring shards would
-    // otherwise pass one line back and forth at every lock.
-    struct alignas(64) Shard {
-        mutable std::mutex lock;
-        QHash<QString, QList<Entry>> notes;
-    };
-    static constexpr size_t kShards = 64;
-    Shard& shardOf(const QString& item) { return m_shards[qHash(item) % kShards]; }
-    const Shard& shardOf(const QString& item) const { return m_shards[qHash(item) % kShards]; }
-    std::array<Shard, kShards> m_shards;
+// Notes in seen (the notes of one file) that its file holds what the open read, as content (with
+// its identity) says: once for each identity, or a list grows with every look that is answered No.
+// Only an identity settled as the bytes were read proves anything later: one that is not is no note.
+void noteIn(QList<Entry>& seen, const Content& content) {
+    if (!content.settled)
+        return;
+    const Entry fresh{*content.id, content, content.settled};
+    if (std::any_of(seen.begin(), seen.end(), [&fresh](const Entry& e) { return e.id == fresh.id; }))
+        return;
+    // Room for the few identities a file takes between two saves (a stick mounted again, read under
+    // another time offset) at once: a list grown on a thread that did not make it costs that thread
+    // the lock of another one's memory.
+    constexpr qsizetype kFewIdentities = 4;
+    if (seen.isEmpty())
+        seen.reserve(kFewIdentities);
+    seen.append(fresh);
+}
+
+// A file every look judges besides the set files it finds (itemsKnown()): each file the open read
+// in the folder, with the form of that read, and each a save left, with none.
+struct Known {
+    QString item;
+    const SetFileForm::Form* read = nullptr;
+    // Found to hold what the open read, where the disk keeps it now (a stick mounted again): the next
+    // look needs no read where an identity noted here proves. The threads of a look note each file
+    // here as they read it, each only the files it looks at: they share no lock.
+    QList<Entry> seen;
 };
 
 // What is known of the set in the model's folder.
@@ -347,9 +328,6 @@ struct Own {
     QString real;
     // By item: what the last save there wrote, and what saves of the model cut short there left.
     QHash<QString, QList<Entry>> saved;
-    // By item: files found to hold what the open read, where the disk keeps them now (a stick
-    // mounted again): the next look needs no read where identities prove.
-    SeenNotes seen;
     // Set files the open did not read, as the first look after the open found them.
     QList<Entry> sighted[kNames];
     bool sightedTaken = false;
@@ -359,8 +337,10 @@ struct Own {
     QHash<QString, QString> readItems;
     // The files the last look could not look at or read, each with why.
     QStringList unread;
-    // What itemsKnown() found, while forms and the items of saved stay as they were.
-    QList<QPair<QString, const SetFileForm::Form*>> known;
+    // What itemsKnown() found, while forms and the items of saved stay as they were, with what the
+    // looks since found of each (Known::seen); the place there of each that is named as a set file.
+    std::vector<Known> known;
+    QHash<QString, qsizetype> knownSetFiles;
     bool knownTaken = false;
     // What the last noteSaveStarts() found, for a save that fails after it.
     bool looked = false;
@@ -446,16 +426,18 @@ QString unreadText(const QString& item, int error) {
 // The file of item holds the bytes the open read (content, read now): the next look needs no read
 // where the identity proves and was settled as they were read; elsewhere it would be read again
 // anyway.
-void noteSeen(Own& o, LookCache& cache, const QString& folder, const QString& item, const Content& content) {
-    if (content.id && cache.proves(*content.id, [&] { return ChannelFiles::join(folder, item); }))
-        o.seen.note(item, content);
+void noteSeen(LookCache& cache, const QString& folder, const QString& item, QList<Entry>* seen,
+              const Content& content) {
+    if (seen && content.id && cache.proves(*content.id, [&] { return ChannelFiles::join(folder, item); }))
+        noteIn(*seen, content);
 }
 
 // Whether the file at path, item of the folder as it is now (id), is the model's own: it holds what
 // the open read (read, may be null), what a save left (o.saved) or what an earlier look found own
-// (o.seen, sighted). The identity answers only where it proves; elsewhere the bytes are read.
+// (seen, sighted; each may be null). The identity answers only where it proves; elsewhere the bytes
+// are read.
 bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item, const Identity& id,
-            const SetFileForm::Form* read, QList<Entry>* sighted,
+            const SetFileForm::Form* read, QList<Entry>* seen, QList<Entry>* sighted,
             const std::optional<std::optional<Content>>& readBefore = std::nullopt, int readError = 0) {
     QString joined;
     auto path = [&]() -> const QString& {
@@ -463,10 +445,9 @@ bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item
             joined = ChannelFiles::join(folder, item);
         return joined;
     };
-    QList<Entry>* lists[3] = {nullptr, nullptr, sighted};
+    QList<Entry>* lists[3] = {nullptr, seen, sighted};
     if (const auto it = o.saved.find(item); it != o.saved.end())
         lists[0] = &*it;
-    lists[1] = o.seen.find(item);
     if (cache.proves(id, path)) {
         if (read && formProves(*read, id))
             return true;
@@ -498,7 +479,7 @@ bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item
         return false;
     }
     if (read && read->bytesHash != 0 && content->hash == read->bytesHash) {
-        noteSeen(o, cache, folder, item, *content);
+        noteSeen(cache, folder, item, seen, *content);
         return true;
     }
     for (QList<Entry>* list : lists) {
@@ -525,34 +506,52 @@ void tookBack(const QString& item, const SetFileForm::Form& read) {
         it->steady = false;
 }
 
-// Every item a look judges besides the set files it finds, with the form of the open's read of it
-// (null for none): each file the open read here, and each a save left. Found once for every look
-// until the forms or what a save left change.
-const QList<QPair<QString, const SetFileForm::Form*>>& itemsKnown(Own& o, LookCache& cache) {
+// Every item a look judges besides the set files it finds (Known). Found once for every look until
+// the forms or what a save left change; what looks found of an item (a save cut short keeps it)
+// stays with it.
+std::vector<Known>& itemsKnown(Own& o, LookCache& cache) {
     if (o.knownTaken)
         return o.known;
-    QList<QPair<QString, const SetFileForm::Form*>>& items = o.known;
+    QHash<QString, QList<Entry>> carried;
+    for (Known& k : o.known) {
+        if (!k.seen.isEmpty())
+            carried.insert(k.item, std::move(k.seen));
+    }
+    std::vector<Known>& items = o.known;
     items.clear();
+    o.knownSetFiles.clear();
     o.knownTaken = true;
-    items.reserve(o.forms.size());
+    items.reserve(size_t(o.forms.size()));
+    const auto add = [&](const QString& item, const SetFileForm::Form* read) {
+        if (setNameIndex(item) >= 0)
+            o.knownSetFiles.insert(item, qsizetype(items.size()));
+        items.push_back({item, read, carried.take(item)});
+    };
     for (auto it = o.forms.cbegin(); it != o.forms.cend(); ++it) {
         if (cache.inFolder(*it))
-            items.append({it.key(), &*it});
+            add(it.key(), &*it);
     }
     for (auto it = o.saved.cbegin(); it != o.saved.cend(); ++it) {
         const auto form = o.forms.constFind(it.key());
         if (form == o.forms.constEnd() || !cache.inFolder(*form))
-            items.append({it.key(), nullptr});
+            add(it.key(), nullptr);
     }
     return items;
+}
+
+// Forgets what every look found: the forms or what a save left are new.
+void forgetSeen(Own& o) {
+    o.known.clear();
+    o.knownSetFiles.clear();
+    o.knownTaken = false;
 }
 
 // The items whose identities noteSaveStarts() takes and noteSaveCut() compares.
 QSet<QString> itemsOfSave(Own& o, const Look& look) {
     LookCache cache(o);
     QSet<QString> items;
-    for (const auto& [item, read] : itemsKnown(o, cache))
-        items.insert(item);
+    for (const Known& k : itemsKnown(o, cache))
+        items.insert(k.item);
     for (const QString& item : look.items) {
         if (!item.isEmpty())
             items.insert(item);
@@ -605,21 +604,19 @@ bool isOwnSet(const QString& folder) {
     // that holds other bytes anew.
     bool ownSet = true;
     const auto judge = [&](const QString& item, const Identity& id, const SetFileForm::Form* read,
-                           QList<Entry>* sighted, const std::optional<std::optional<Content>>& content,
-                           int readError) {
-        if (judged(o, cache, folder, item, id, read, sighted, content, readError))
+                           QList<Entry>* seen, QList<Entry>* sighted,
+                           const std::optional<std::optional<Content>>& content, int readError) {
+        if (judged(o, cache, folder, item, id, read, seen, sighted, content, readError))
             return;
         ownSet = false;
         if (read)
             tookBack(item, *read);
     };
-    // The set files the listing found, each looked at by its path, with the open's form of it where
-    // the open read that very item: read where that must be with the other files, all at once, then
+    // The set files the listing found, each with the open's form of it where the open read that very
+    // item: looked at by its path and read where that must be with the other files, all at once, then
     // judged.
     struct SetFile {
         int index = 0;
-        Identity id;
-        bool settled = false;
         const SetFileForm::Form* read = nullptr;
         // Not read by the open: at the first look after the open, it is as it is then.
         bool sighting = false;
@@ -629,21 +626,12 @@ bool isOwnSet(const QString& folder) {
         const QString& item = look.items[i];
         if (item.isEmpty())
             continue;
-        SetFile f{i, {}, false, nullptr, false};
-        const Found file = fileAt(ChannelFiles::join(folder, item), &f.id, &f.settled);
-        if (file == Found::Unreadable) {
-            o.unread << unreadText(item, errno);
-            ownSet = false;
-        }
-        if (file != Found::File)
-            continue;
         judgedItems.insert(item);
         QString key;
-        f.read = formRead(o, cache, i, &key);
-        if (f.read && key != item)
-            f.read = nullptr;
-        f.sighting = !f.read && !o.sightedTaken && !o.saved.contains(item);
-        setFiles.push_back(f);
+        const SetFileForm::Form* read = formRead(o, cache, i, &key);
+        if (read && key != item)
+            read = nullptr;
+        setFiles.push_back({i, read, !read && !o.sightedTaken && !o.saved.contains(item)});
     }
     // Every other file the open read here (the bouquet files, satellites.xml, the parental lists)
     // or a save left: a save writes over each. Each is looked at, and read where its identity does
@@ -651,7 +639,7 @@ bool isOwnSet(const QString& folder) {
     const Handle handle(folder);
     const std::optional<quint64> device = handle.device();
     const bool proves = device && cache.proves(Identity{-1, 0, 0, 0, *device}, [&folder] { return folder; });
-    const auto& items = itemsKnown(o, cache);
+    std::vector<Known>& items = itemsKnown(o, cache);
     struct Seen {
         Found file = Found::Missing;
         Identity id;
@@ -667,46 +655,48 @@ bool isOwnSet(const QString& folder) {
     };
     // One order for the files: the first of the others (its look tells whether the rest are read
     // at once), then the set files (lamedb, the largest, begun early), then the rest.
+    const qsizetype known = qsizetype(items.size());
     const qsizetype sets = qsizetype(setFiles.size());
-    const qsizetype total = items.size() + sets;
+    const qsizetype total = known + sets;
     qsizetype probe = 0;
-    while (probe < items.size() && judgedItems.contains(items.at(probe).first))
+    while (probe < known && judgedItems.contains(items[size_t(probe)].item))
         ++probe;
-    const qsizetype probing = probe < items.size() ? 1 : 0;
+    const qsizetype probing = probe < known ? 1 : 0;
     struct Work {
         const QString* item;
         const SetFileForm::Form* read;
         const SetFile* set;
+        // What earlier looks found of it; null for none.
+        QList<Entry>* seen;
     };
     const auto workAt = [&](qsizetype i) -> Work {
         qsizetype other = probe;
         if (i >= probing) {
             if (i - probing < sets) {
                 const SetFile& f = setFiles[size_t(i - probing)];
-                return {&look.items[f.index], f.read, &f};
+                const QString& item = look.items[f.index];
+                const auto at = o.knownSetFiles.constFind(item);
+                return {&item, f.read, &f,
+                        at == o.knownSetFiles.constEnd() ? nullptr : &items[size_t(*at)].seen};
             }
             other = i - probing - sets;
             if (probing && other >= probe)
                 ++other;
         }
-        const auto& [item, read] = items.at(other);
-        return {&item, read, nullptr};
+        Known& k = items[size_t(other)];
+        return {&k.item, k.read, nullptr, &k.seen};
     };
     std::vector<Seen> seen(static_cast<size_t>(total));
     const auto knownById = [&](const Work& w, const Identity& id) {
-        const auto provenIn = [&id](const QList<Entry>* list) {
-            return list &&
-                   std::any_of(list->begin(), list->end(), [&id](const Entry& e) { return e.provenBy(id); });
-        };
-        const auto known = [&](const QHash<QString, QList<Entry>>& by, const QString& key) {
-            const auto it = by.constFind(key);
-            return it != by.constEnd() && provenIn(&*it);
-        };
         if (w.set && w.set->sighting)
             return false;
+        const auto savedProves = [&] {
+            const auto it = o.saved.constFind(*w.item);
+            return it != o.saved.constEnd() && provenIn(&*it, id);
+        };
         return proves && id.device == *device &&
-               ((w.read && formProves(*w.read, id)) || known(o.saved, *w.item) ||
-                o.seen.proves(*w.item, id) || (w.set && provenIn(&o.sighted[w.set->index])));
+               ((w.read && formProves(*w.read, id)) || provenIn(w.seen, id) || savedProves() ||
+                (w.set && provenIn(&o.sighted[w.set->index], id)));
     };
     // What a read of the file found (none: it could not be read, errno saying why).
     const auto took = [&](Seen& one, const Work& w, const std::optional<Content>& content) {
@@ -714,9 +704,10 @@ bool isOwnSet(const QString& folder) {
             one.error = errno;
         one.content = content;
         one.asRead = content && w.read && w.read->bytesHash != 0 && content->hash == w.read->bytesHash;
-        // Where the folder's disk proves, what a later look needs no read for.
-        if (one.asRead && proves && content->id && content->id->device == *device)
-            o.seen.note(*w.item, *content);
+        // Where the folder's disk proves, what a later look needs no read for: noted by the thread
+        // that read it, in the notes of this file alone.
+        if (one.asRead && w.seen && proves && content->id && content->id->device == *device)
+            noteIn(*w.seen, *content);
         else if (one.asRead)
             one.noteLater = true;
     };
@@ -747,13 +738,16 @@ bool isOwnSet(const QString& folder) {
         Seen& one = seen[size_t(i)];
         const bool mayRead = !w.read || w.read->readFrom.isEmpty();
         if (w.set) {
-            // Looked at already; read by its path, as it was looked at.
-            one.file = Found::File;
-            one.id = w.set->id;
-            one.settled = w.set->settled;
+            // Looked at and read by its path.
+            const QString path = ChannelFiles::join(folder, *w.item);
+            one.file = fileAt(path, &one.id, &one.settled);
+            if (one.file == Found::Unreadable)
+                one.error = errno;
+            if (one.file != Found::File)
+                return;
             one.known = knownById(w, one.id);
             if (!one.known && mayRead)
-                took(one, w, SetFileForm::contentOf(ChannelFiles::join(folder, *w.item)));
+                took(one, w, SetFileForm::contentOf(path));
             return;
         }
         if (judgedItems.contains(*w.item))
@@ -795,10 +789,11 @@ bool isOwnSet(const QString& folder) {
         }
         if (one.asRead) {
             if (one.noteLater)
-                noteSeen(o, cache, folder, *w.item, **one.content);
+                noteSeen(cache, folder, *w.item, w.seen, **one.content);
             continue;
         }
-        judge(*w.item, one.id, w.read, w.set ? &o.sighted[w.set->index] : nullptr, one.content, one.error);
+        judge(*w.item, one.id, w.read, w.seen, w.set ? &o.sighted[w.set->index] : nullptr, one.content,
+              one.error);
     }
     if (!ownSet)
         return false;
@@ -827,7 +822,7 @@ void noteOpened(const QString& folder) {
     Own& o = ownOf(folder);
     takeForms(o);
     o.saved.clear();
-    o.seen.clear();
+    forgetSeen(o);
     for (QList<Entry>& s : o.sighted)
         s.clear();
     LookCache cache(o);
@@ -849,7 +844,7 @@ void noteSaved(const QString& folder) {
     Own& o = ownOf(folder);
     takeForms(o);
     o.saved.clear();
-    o.seen.clear();
+    forgetSeen(o);
     LookCache cache(o);
     // What the save left that no form here tells of: set files it did not write, and files it kept
     // from another folder (a save into a new folder keeps the forms of the files read elsewhere).
