@@ -14,8 +14,9 @@
 // the other met (every file moved an hour anew; on the stick after a pause, as the first check
 // meets it): the floor any check that reads them pays on that disk, shown with no bar of its own
 // (its share of the save, and its growth for each file with the folder). Where identities prove, the
-// check is judged by its share of the save (bar: a tenth) and its cost for each file of the folder
-// at each N against the smallest N (bar: twice, so that it may grow only as the folder); the check
+// check is judged by its share of the save (bar: a tenth; the median of three saves in the round,
+// each edited anew and checked before and after) and its cost for each file of the folder at each N
+// against the smallest N (bar: twice, so that it may grow only as the folder); the check
 // that must read every file (each moved an hour), by its ratio to the least read (bar: 1.2). On the
 // stick, where only the bytes tell and the floor alone is much of the save, the check is judged by
 // its ratio to the least read (bar: 1.2).
@@ -67,14 +68,22 @@ constexpr useconds_t kUserPause = 1500 * 1000;
 // user's first), the order within a pair alternating: a load that comes and goes on the machine,
 // and what one leaves in the caches for the other, weigh on both alike.
 constexpr int kPairs = 4;
-constexpr int kPairsOnStick = 2;
+constexpr int kPairsOnStick = 4;
+// Where identities prove, a round edits and saves this many times, each save between the check of
+// its File > Save and that of the next, and its share of the save is the median of theirs: one look
+// of a few hundred microseconds is no figure to judge alone on a machine others use.
+constexpr int kSaves = 3;
 
-// What one round measures, in milliseconds (the check reading every file and the least read: the
-// medians of the pairs; overLeast: the median of the pairs' ratios).
+// What one round measures, in milliseconds (the save, the check after it and the check beside the
+// save: the medians of its saves; share: the median of the check's share of each save; the check
+// reading every file and the least read: the medians of the pairs; overLeast: the median of the
+// pairs' ratios).
 struct Round {
     double checkAfterOpen = 0;
     double save = 0;
     double checkAfterSave = 0;
+    double check = 0;
+    double share = 0;
     double checkReadingAll = 0;
     double leastRead = 0;
     double overLeast = 0;
@@ -221,22 +230,34 @@ Round roundInChild(const QString& folder, bool pause, int argc, char** argv) {
         SaveSteps::openAsReceiverSet(folder);
         if (Dreambox::state().UserTvBouquet.isEmpty() || ServiceModul::state().myServices.isEmpty())
             fail("the set did not load from", folder);
-        Dreambox::state().UserTvBouquet.first()->Name += " *";
-        ServiceModul::state().myServices.first()->Name += " *";
-        ServiceModul::ComposeMyServicesFileText();
         Round r;
-        if (pause)
-            ::usleep(kUserPause);
-        r.checkAfterOpen = timedCheck(folder);
-        bool saved = false;
-        QElapsedTimer timer;
-        timer.start();
-        saved = BouquetsModule::SaveUserSettings(folder);
-        SettingsSetCheck::noteSaved(folder);
-        r.save = timer.nsecsElapsed() / 1e6;
-        if (!saved)
-            fail("the save failed:", folder);
-        r.checkAfterSave = timedCheck(folder);
+        std::vector<double> saves, checksAfterSave, checksBeside, shares;
+        for (int k = 0; k < (pause ? 1 : kSaves); ++k) {
+            Dreambox::state().UserTvBouquet.first()->Name += " *";
+            ServiceModul::state().myServices.first()->Name += " *";
+            ServiceModul::ComposeMyServicesFileText();
+            if (pause)
+                ::usleep(kUserPause);
+            const double before = timedCheck(folder);
+            if (k == 0)
+                r.checkAfterOpen = before;
+            QElapsedTimer timer;
+            timer.start();
+            const bool saved = BouquetsModule::SaveUserSettings(folder);
+            SettingsSetCheck::noteSaved(folder);
+            const double save = timer.nsecsElapsed() / 1e6;
+            if (!saved)
+                fail("the save failed:", folder);
+            const double after = timedCheck(folder);
+            saves.push_back(save);
+            checksAfterSave.push_back(after);
+            checksBeside.push_back(std::max(before, after));
+            shares.push_back(100 * std::max(before, after) / save);
+        }
+        r.save = medianOf(saves);
+        r.checkAfterSave = medianOf(checksAfterSave);
+        r.check = medianOf(checksBeside);
+        r.share = medianOf(shares);
         std::vector<double> checks, floors, ratios;
         for (int pair = 0; pair < (pause ? kPairsOnStick : kPairs); ++pair) {
             double check = 0, floor = 0;
@@ -331,14 +352,17 @@ int main(int argc, char** argv) {
                 QStringLiteral("x"));
             for (int round = 0; round < rounds; ++round) {
                 const Round r = roundInChild(folder, disk == Stick, argc, argv);
-                const double check = std::max(r.checkAfterOpen, r.checkAfterSave);
-                std::printf("  round %d: save %.1f ms; check after the open %.2f ms, after the save %.2f ms, "
-                            "reading every file %.2f ms; least read of every file %.2f ms (the check reading "
-                            "every file %.2f times that, the median of %d pairs in turn)\n",
-                            round + 1, r.save, r.checkAfterOpen, r.checkAfterSave, r.checkReadingAll,
-                            r.leastRead, r.overLeast, disk == Stick ? kPairsOnStick : kPairs);
+                const double check = r.check;
+                std::printf(
+                    "  round %d: save %.1f ms; check after the open %.2f ms, after the save %.2f ms (%.1f %% "
+                    "of the save, the median of %d saves); reading every file %.2f ms; least read of "
+                    "every file %.2f ms (the check reading every file %.2f times that, the median of %d "
+                    "pairs in turn)\n",
+                    round + 1, r.save, r.checkAfterOpen, r.checkAfterSave, r.share,
+                    disk == Stick ? 1 : kSaves, r.checkReadingAll, r.leastRead, r.overLeast,
+                    disk == Stick ? kPairsOnStick : kPairs);
                 std::fflush(stdout);
-                share.add(100 * check / r.save);
+                share.add(r.share);
                 overLeast.add(r.overLeast);
                 leastShare.add(100 * r.leastRead / r.save);
                 if (first) {
