@@ -3,20 +3,25 @@
 // waits for the disk: every bouquet is renamed, so that every file is written; the plain set goes
 // into the new folder that is swapped in, the linked one beside each shared file, whose temporary
 // is noted in the set's folder first. Each round times both saves, each in a process of its own,
-// and the bar is on their ratio: the notes of one save are flushed together, and the shared files
-// take their names with one flush of their folder, so that links cost little more than files.
+// in pairs taken in turn (the order within a pair alternating, so that a load that comes and goes
+// on the machine weighs on both alike), and the bar is on the median of the pairs' ratios: the
+// notes of one save are flushed together, and the shared files take their names with one flush of
+// their folder, so that links cost little more than files.
 //   bench_linkedsave [fixtures folder] [rounds]
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "support/BigSettings.h"
 #include "support/Figures.h"
@@ -33,6 +38,8 @@ constexpr int kBouquets = 500;
 // Before the notes were flushed together, each linked file cost four flushes one after the
 // other, and the save of the linked set took 7 times as long as the plain one here (under 2 since).
 constexpr double kBar = 3;
+// Pairs of saves in a round.
+constexpr int kPairs = 3;
 
 using Bench::fail;
 
@@ -107,10 +114,20 @@ int main(int argc, char** argv) {
     Bench::PairedRatioFigure figure(QStringLiteral("save, %1 linked bouquets / plain").arg(kBouquets), "ms", kBar,
                                     false);
     for (int round = 0; round < rounds; ++round) {
-        const double plainMs = saveInChild(plain, argc, argv);
-        const double linkedMs = saveInChild(linked, argc, argv);
+        // The pair whose ratio is the median of the round's.
+        std::vector<std::pair<double, double>> pairs;
+        for (int pair = 0; pair < kPairs; ++pair) {
+            double plainMs = 0, linkedMs = 0;
+            for (const bool linkedNow : {pair % 2 != 0, pair % 2 == 0})
+                (linkedNow ? linkedMs : plainMs) = saveInChild(linkedNow ? linked : plain, argc, argv);
+            pairs.emplace_back(linkedMs, plainMs);
+        }
+        std::sort(pairs.begin(), pairs.end(),
+                  [](const auto& a, const auto& b) { return a.first / a.second < b.first / b.second; });
+        const auto [linkedMs, plainMs] = pairs[pairs.size() / 2];
         figure.add(linkedMs, plainMs);
-        std::printf("  round %d: linked %.1f ms, plain %.1f ms\n", round + 1, linkedMs, plainMs);
+        std::printf("  round %d: linked %.1f ms, plain %.1f ms (the median of %d pairs in turn)\n", round + 1,
+                    linkedMs, plainMs, kPairs);
         std::fflush(stdout);
     }
     figure.print();

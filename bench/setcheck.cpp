@@ -10,11 +10,13 @@
 // and the first comes a while after the open, as a user's Ctrl+S does, when the kernel no longer
 // holds what the FUSE server told it of each name (for a second, unless the mount says more).
 // Beside it the least read of every file (the folder listed, each file opened through the folder's
-// handle, read and closed), in the state a check that read every file met (on the stick the first
-// one): the floor any check that reads them pays on that disk, shown with no bar of its own (its
-// share of the save, and its growth for each file with the folder). Where identities prove, the
-// check is judged by its share of the save (bar: a tenth) and its cost for each file of the folder
-// at each N against the smallest N (bar: twice, so that it may grow only as the folder); the check
+// handle, read and closed), measured in turn with a check that reads every file, each in the state
+// the other met (every file moved an hour anew; on the stick after a pause, as the first check
+// meets it): the floor any check that reads them pays on that disk, shown with no bar of its own
+// (its share of the save, and its growth for each file with the folder). Where identities prove, the
+// check is judged by its share of the save (bar: a tenth; the median of three saves in the round,
+// each edited anew and checked before and after) and its cost for each file of the folder at each N
+// against the smallest N (bar: twice, so that it may grow only as the folder); the check
 // that must read every file (each moved an hour), by its ratio to the least read (bar: 1.2). On the
 // stick, where only the bytes tell and the floor alone is much of the save, the check is judged by
 // its ratio to the least read (bar: 1.2).
@@ -61,14 +63,37 @@ constexpr double kOverLeastReadBar = 1.2;
 // Longer than the kernel holds a FUSE server's answer for a name or its attributes by default.
 constexpr useconds_t kUserPause = 1500 * 1000;
 
-// What one round measures, in milliseconds.
+// The check that must read every file and the least read of every file are measured in turn, in
+// pairs, each in the state the other met (every file moved an hour anew; on the stick a pause as a
+// user's first), the order within a pair alternating: a load that comes and goes on the machine,
+// and what one leaves in the caches for the other, weigh on both alike.
+constexpr int kPairs = 4;
+constexpr int kPairsOnStick = 4;
+// Where identities prove, a round edits and saves this many times, each save between the check of
+// its File > Save and that of the next, and its share of the save is the median of theirs: one look
+// of a few hundred microseconds is no figure to judge alone on a machine others use.
+constexpr int kSaves = 3;
+
+// What one round measures, in milliseconds (the save, the check after it and the check beside the
+// save: the medians of its saves; share: the median of the check's share of each save; the check
+// reading every file and the least read: the medians of the pairs; overLeast: the median of the
+// pairs' ratios).
 struct Round {
     double checkAfterOpen = 0;
     double save = 0;
     double checkAfterSave = 0;
+    double check = 0;
+    double share = 0;
     double checkReadingAll = 0;
     double leastRead = 0;
+    double overLeast = 0;
 };
+
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 // A tmpfs of its own at disk, in a mount namespace of this process (as root), and one at disk/root
 // inside it: a set in disk/set is replaced whole, one in disk/root (a mount point) file by file.
@@ -192,7 +217,7 @@ double timedCheck(const QString& folder) {
     return ms;
 }
 
-// One round in a process of its own.
+// One round in a process of its own. pause: on the stick, where every check reads every file.
 Round roundInChild(const QString& folder, bool pause, int argc, char** argv) {
     int out[2];
     if (::pipe(out) != 0)
@@ -205,28 +230,53 @@ Round roundInChild(const QString& folder, bool pause, int argc, char** argv) {
         SaveSteps::openAsReceiverSet(folder);
         if (Dreambox::state().UserTvBouquet.isEmpty() || ServiceModul::state().myServices.isEmpty())
             fail("the set did not load from", folder);
-        Dreambox::state().UserTvBouquet.first()->Name += " *";
-        ServiceModul::state().myServices.first()->Name += " *";
-        ServiceModul::ComposeMyServicesFileText();
         Round r;
-        if (pause)
-            ::usleep(kUserPause);
-        r.checkAfterOpen = timedCheck(folder);
-        bool saved = false;
-        QElapsedTimer timer;
-        timer.start();
-        saved = BouquetsModule::SaveUserSettings(folder);
-        SettingsSetCheck::noteSaved(folder);
-        r.save = timer.nsecsElapsed() / 1e6;
-        if (!saved)
-            fail("the save failed:", folder);
-        r.checkAfterSave = timedCheck(folder);
-        shiftEveryFile(folder);
-        r.checkReadingAll = timedCheck(folder);
-        // In the state the check that read every file met: on the stick the first one.
-        if (pause)
-            ::usleep(kUserPause);
-        r.leastRead = leastRead(folder);
+        std::vector<double> saves, checksAfterSave, checksBeside, shares;
+        for (int k = 0; k < (pause ? 1 : kSaves); ++k) {
+            Dreambox::state().UserTvBouquet.first()->Name += " *";
+            ServiceModul::state().myServices.first()->Name += " *";
+            ServiceModul::ComposeMyServicesFileText();
+            if (pause)
+                ::usleep(kUserPause);
+            const double before = timedCheck(folder);
+            if (k == 0)
+                r.checkAfterOpen = before;
+            QElapsedTimer timer;
+            timer.start();
+            const bool saved = BouquetsModule::SaveUserSettings(folder);
+            SettingsSetCheck::noteSaved(folder);
+            const double save = timer.nsecsElapsed() / 1e6;
+            if (!saved)
+                fail("the save failed:", folder);
+            const double after = timedCheck(folder);
+            saves.push_back(save);
+            checksAfterSave.push_back(after);
+            checksBeside.push_back(std::max(before, after));
+            shares.push_back(100 * std::max(before, after) / save);
+        }
+        r.save = medianOf(saves);
+        r.checkAfterSave = medianOf(checksAfterSave);
+        r.check = medianOf(checksBeside);
+        r.share = medianOf(shares);
+        std::vector<double> checks, floors, ratios;
+        for (int pair = 0; pair < (pause ? kPairsOnStick : kPairs); ++pair) {
+            double check = 0, floor = 0;
+            for (const bool checkNow : {pair % 2 == 0, pair % 2 != 0}) {
+                // Where identities prove, the check reads every file only where each changed since the
+                // last look; on the stick it reads them all always, the kernel's notes of the names gone.
+                if (pause)
+                    ::usleep(kUserPause);
+                else
+                    shiftEveryFile(folder);
+                (checkNow ? check : floor) = checkNow ? timedCheck(folder) : leastRead(folder);
+            }
+            checks.push_back(check);
+            floors.push_back(floor);
+            ratios.push_back(check / floor);
+        }
+        r.checkReadingAll = medianOf(checks);
+        r.leastRead = medianOf(floors);
+        r.overLeast = medianOf(ratios);
         const bool sent = ::write(out[1], &r, sizeof r) == ssize_t(sizeof r);
         std::fflush(nullptr);
         ::_exit(sent ? 0 : 1);
@@ -302,18 +352,18 @@ int main(int argc, char** argv) {
                 QStringLiteral("x"));
             for (int round = 0; round < rounds; ++round) {
                 const Round r = roundInChild(folder, disk == Stick, argc, argv);
-                const double check = std::max(r.checkAfterOpen, r.checkAfterSave);
-                // The check that read every file in the state the least read met: on the stick every
-                // check reads them all, the first after a pause as the least read comes.
-                const double readingAll = disk == Stick ? check : r.checkReadingAll;
-                std::printf("  round %d: save %.1f ms; check after the open %.2f ms, after the save %.2f ms, "
-                            "reading every file %.2f ms; least read of every file %.2f ms (the check reading "
-                            "every file %.2f times that)\n",
-                            round + 1, r.save, r.checkAfterOpen, r.checkAfterSave, r.checkReadingAll,
-                            r.leastRead, readingAll / r.leastRead);
+                const double check = r.check;
+                std::printf(
+                    "  round %d: save %.1f ms; check after the open %.2f ms, after the save %.2f ms (%.1f %% "
+                    "of the save, the median of %d saves); reading every file %.2f ms; least read of "
+                    "every file %.2f ms (the check reading every file %.2f times that, the median of %d "
+                    "pairs in turn)\n",
+                    round + 1, r.save, r.checkAfterOpen, r.checkAfterSave, r.share,
+                    disk == Stick ? 1 : kSaves, r.checkReadingAll, r.leastRead, r.overLeast,
+                    disk == Stick ? kPairsOnStick : kPairs);
                 std::fflush(stdout);
-                share.add(100 * check / r.save);
-                overLeast.add(readingAll / r.leastRead);
+                share.add(r.share);
+                overLeast.add(r.overLeast);
                 leastShare.add(100 * r.leastRead / r.save);
                 if (first) {
                     const double each = check / double(files),

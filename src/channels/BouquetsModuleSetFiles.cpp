@@ -73,16 +73,25 @@ QString writeBeside(const QString& through, const QString& real,
     const QString linkFolder = QFileInfo(through).absolutePath();
     const bool elsewhere =
         through != real && realFolder(currentSave(), linkFolder) != realFolderOf(currentSave(), real);
+    // The temporary beside the file is written through the descriptor that made it.
+    int made = -1;
     const QString temp = elsewhere ? FolderSwap::makeTempElsewhere(linkFolder, real, &error)
-                                   : FolderSwap::makeTempBeside(real, &error);
+                                   : FolderSwap::makeTempBeside(real, &error, &made);
     if (temp.isEmpty()) {
         failWrite(error);
         return QString();
     }
     bool ok;
+    // What the temporary looks like once written, where it was written through that descriptor.
+    struct stat looked;
+    bool known = false;
     {
-        ChannelFiles::DirectWrites direct;
+        ChannelFiles::DirectWrites direct(temp, made);
         ok = write(temp);
+        if (const struct stat* st = direct.writtenStat()) {
+            looked = *st;
+            known = true;
+        }
     }
     if (!ok) {
         PathBytes::remove(temp);
@@ -90,15 +99,19 @@ QString writeBeside(const QString& through, const QString& real,
             FolderSwap::dropTempNotes(linkFolder, temp);
         return QString();
     }
-    bool rights = true;
-    if (PathBytes::exists(real))
-        FileAttributes::carry(real, temp, lost);
-    else if (modeIfNew >= 0)
-        ::chmod(PathBytes::encode(temp).constData(), mode_t(modeIfNew));
-    else
-        rights = false;
+    // The rights of the file it replaces, or modeIfNew where there is none.
+    bool rights = FileAttributes::carry(real, temp, lost, &looked, &known);
+    if (!rights && modeIfNew >= 0) {
+        rights = true;
+        if (!known || (looked.st_mode & 07777) != mode_t(modeIfNew)) {
+            known = false;
+            ::chmod(PathBytes::encode(temp).constData(), mode_t(modeIfNew));
+        }
+    }
     // Only its rights changed since it was written: what it holds is known without reading it.
-    if (rights)
+    if (rights && known)
+        FileContents::rightsChanged(looked);
+    else if (rights)
         FileContents::rightsChanged(temp);
     return temp;
 }

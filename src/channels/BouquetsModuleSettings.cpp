@@ -1171,7 +1171,7 @@ bool saveFileByFile(const QString& path, const QString& name, const QStringList&
     for (const QString& item : unreadIn(path) + carryUnreadFromElsewhere(path, path, ignored))
         written.insert(item);
     FileContents::hashWhatWaits();
-    if (!FolderSwap::flushTempNotes(path, &why) || !FolderSwap::syncToDisk(temps(), &why))
+    if (!FolderSwap::flushTempNotes(path, &why) || !FolderSwap::syncToDisk(temps(), &why, true))
         return unchanged(why);
     QStringList remove;
     for (const QString& item : oldSet) {

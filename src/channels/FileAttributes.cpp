@@ -92,7 +92,8 @@ bool inherited(const QByteArray& name) {
            name.startsWith("user.");
 }
 
-void carryAttributes(const QByteArray& from, const QByteArray& to, Lost* lost) {
+// *touched: an attribute of `to` was set or removed (an ACL among them moves the mode).
+void carryAttributes(const QByteArray& from, const QByteArray& to, Lost* lost, bool* touched) {
     const QList<QByteArray> names = attributeNames(from);
     for (const QByteArray& name : names) {
         QByteArray value, present;
@@ -100,6 +101,7 @@ void carryAttributes(const QByteArray& from, const QByteArray& to, Lost* lost) {
             continue;
         if (attributeValue(to, name, present) && present == value)
             continue;
+        *touched = true;
         if (::lsetxattr(to.constData(), name.constData(), value.constData(), size_t(value.size()), 0) != 0 &&
             lost)
             lost->add(QStringLiteral("the extended attribute \"%1\" (%2)")
@@ -108,6 +110,7 @@ void carryAttributes(const QByteArray& from, const QByteArray& to, Lost* lost) {
     for (const QByteArray& name : attributeNames(to)) {
         if (names.contains(name) || !inherited(name))
             continue;
+        *touched = true;
         if (::lremovexattr(to.constData(), name.constData()) != 0 && errno != ENODATA && lost)
             lost->add(QStringLiteral("the extended attribute \"%1\" could not be removed (%2)")
                           .arg(QString::fromLocal8Bit(name), errorText(errno)));
@@ -115,11 +118,18 @@ void carryAttributes(const QByteArray& from, const QByteArray& to, Lost* lost) {
 }
 
 // The owner and group first: a change of owner clears the set-id bits, and an ACL means what
-// it means for the right owner.
-void carryOwner(const struct stat& old, const QByteArray& to, Lost* lost) {
+// it means for the right owner. known: a look at `to` the caller made, or null. *touched: a change
+// of owner or group was tried.
+void carryOwner(const struct stat& old, const QByteArray& to, const struct stat* known, Lost* lost,
+                bool* touched) {
     struct stat now;
-    if (::lstat(to.constData(), &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid))
+    if (known)
+        now = *known;
+    else if (::lstat(to.constData(), &now) != 0)
         return;
+    if (now.st_uid == old.st_uid && now.st_gid == old.st_gid)
+        return;
+    *touched = true;
     if (::lchown(to.constData(), old.st_uid, old.st_gid) == 0)
         return;
     // Only an administrator gives a file away; the group may still be one of ours.
@@ -133,16 +143,22 @@ void carryOwner(const struct stat& old, const QByteArray& to, Lost* lost) {
     }
 }
 
-// Last: after the ACL, which sets the group bits from its mask.
-void carryMode(const struct stat& old, const QByteArray& to, Lost* lost) {
+// Last: after the ACL, which sets the group bits from its mask. known: a look at `to` that nothing
+// changed since, or null; where it has the mode already, nothing is changed. Answers whether the
+// mode was set; *after is the look that checks it, where *looked.
+bool carryMode(const struct stat& old, const QByteArray& to, const struct stat* known, Lost* lost,
+               struct stat* after, bool* looked) {
     const mode_t mode = old.st_mode & 07777;
-    struct stat now;
-    if (::chmod(to.constData(), mode) != 0 || ::stat(to.constData(), &now) != 0 ||
-        (now.st_mode & 07777) != mode) {
+    if (known && (known->st_mode & 07777) == mode)
+        return false;
+    const bool set = ::chmod(to.constData(), mode) == 0;
+    *looked = set && ::stat(to.constData(), after) == 0;
+    if (!*looked || (after->st_mode & 07777) != mode) {
         if (lost)
             lost->add(QStringLiteral("the mode %1")
                           .arg(QString::number(mode, 8).rightJustified(4, QLatin1Char('0'))));
     }
+    return set;
 }
 
 } // namespace
@@ -152,17 +168,29 @@ void Lost::add(const QString& what) {
         items << what;
 }
 
-void carry(const QString& from, const QString& to, Lost* lost) {
+bool carry(const QString& from, const QString& to, Lost* lost, struct stat* toLook, bool* toLooked) {
     const QByteArray f = PathBytes::encode(from);
     const QByteArray t = PathBytes::encode(to);
     struct stat old;
     if (::lstat(f.constData(), &old) != 0)
-        return;
-    carryOwner(old, t, lost);
-    if (S_ISLNK(old.st_mode))
-        return;
-    carryAttributes(f, t, lost);
-    carryMode(old, t, lost);
+        return false;
+    const struct stat* known = toLook && toLooked && *toLooked ? toLook : nullptr;
+    // What changes `to` makes the caller's look at it stale: one made since takes its place.
+    bool touched = false;
+    carryOwner(old, t, known, lost, &touched);
+    if (!S_ISLNK(old.st_mode)) {
+        carryAttributes(f, t, lost, &touched);
+        bool looked = false;
+        struct stat after;
+        if (carryMode(old, t, touched ? nullptr : known, lost, &after, &looked)) {
+            touched = !looked;
+            if (looked && toLook)
+                *toLook = after;
+        }
+    }
+    if (touched && toLooked)
+        *toLooked = false;
+    return true;
 }
 
 bool copy(const QString& from, const QString& to, Lost* lost) {

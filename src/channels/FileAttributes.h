@@ -4,6 +4,8 @@
 
 #include <functional>
 
+struct stat;
+
 // What a file or folder holds besides its bytes, for the files and folders a save makes anew
 // in place of old ones: owner, group, mode (set-group-id included), extended attributes (access
 // and default ACLs are ones) and, for copies, times.
@@ -17,8 +19,12 @@ struct Lost {
 };
 
 // Gives `to` the owner, group, extended attributes and mode of `from` (links not followed).
-// What cannot be carried over goes to *lost (may be null).
-void carry(const QString& from, const QString& to, Lost* lost);
+// What cannot be carried over goes to *lost (may be null). False where `from` could not be looked
+// at: nothing was carried. toLook, *toLooked (both may be null): a look at `to` that the caller
+// made since its last change, which spares looks here (nothing is changed that it shows as
+// `from` has it); on return, where *toLooked is still true, *toLook is what `to` looks like now.
+bool carry(const QString& from, const QString& to, Lost* lost, struct stat* toLook = nullptr,
+           bool* toLooked = nullptr);
 
 // Copies the file `from` to the new name `to` with what carry() carries and its times; a link
 // is copied as a link (the same target text).

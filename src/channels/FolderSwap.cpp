@@ -108,6 +108,25 @@ int syncFile(const char* path) {
     return result;
 }
 
+// syncFile() of a temporary this save made (an exclusive create, a file it wrote): opened at once,
+// as a file made so is a regular one; still only flushed where the open file is one. A temporary
+// that is a link (the copy of a link of the set) is looked at first, as syncFile() looks.
+int syncMadeFile(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0)
+        return errno == ELOOP ? syncFile(path) : -1;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && !flushable(st)) {
+        ::close(fd);
+        return 0;
+    }
+    const int result = ::fsync(fd);
+    const int e = errno;
+    ::close(fd);
+    errno = e;
+    return result;
+}
+
 // A note in a folder of a temporary made elsewhere (beside a file that a link of the folder
 // names), written before the temporary is made: its path, with a SHA-256 of the magic and it;
 // then, once it is made, its device and inode numbers, with a SHA-256 of all before. A crash
@@ -203,14 +222,17 @@ bool isBareName(QStringView name) {
 }
 
 // ".NAME.<kind>XXXXXX" beside target, not existing yet.
-QString leftoverName(const QString& target, QLatin1String kind) {
+QString leftoverCandidate(const QString& target, QLatin1String kind) {
     static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString suffix;
+    for (int i = 0; i < kSuffix; ++i)
+        suffix += QLatin1Char(chars[QRandomGenerator::global()->bounded(int(sizeof(chars) - 1))]);
+    return parentOf(target) + QStringLiteral("/.") + nameOf(target) + QLatin1Char('.') + kind + suffix;
+}
+
+QString leftoverName(const QString& target, QLatin1String kind) {
     for (;;) {
-        QString suffix;
-        for (int i = 0; i < kSuffix; ++i)
-            suffix += QLatin1Char(chars[QRandomGenerator::global()->bounded(int(sizeof(chars) - 1))]);
-        const QString path =
-            parentOf(target) + QStringLiteral("/.") + nameOf(target) + QLatin1Char('.') + kind + suffix;
+        const QString path = leftoverCandidate(target, kind);
         if (!PathBytes::exists(path))
             return path;
     }
@@ -516,13 +538,17 @@ void setReadFaultHook(std::function<int(ReadCall, const QByteArray&)> h) {
     readFaultHook() = std::move(h);
 }
 
-QString makeTempBeside(const QString& file, QString* error) {
+QString makeTempBeside(const QString& file, QString* error, int* fd) {
     for (;;) {
-        const QString path = leftoverName(file, kSaving);
-        const int fd =
+        // The exclusive open is the test that the name is free.
+        const QString path = leftoverCandidate(file, kSaving);
+        const int made =
             ::open(PathBytes::encode(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
+        if (made >= 0) {
+            if (fd)
+                *fd = made;
+            else
+                ::close(made);
             return path;
         }
         if (errno != EEXIST) {
@@ -717,8 +743,8 @@ QString makeBuildFolder(const QString& target, QString* error) {
     return path;
 }
 
-bool syncToDisk(const QStringList& files, QString* error) {
-    const qsizetype failed = FolderWalk::inParallel(encoded(files), syncFile);
+bool syncToDisk(const QStringList& files, QString* error, bool made) {
+    const qsizetype failed = FolderWalk::inParallel(encoded(files), made ? syncMadeFile : syncFile);
     if (failed >= 0) {
         *error = systemError(QStringLiteral("Could not write to disk"), files.at(failed));
         return false;

@@ -26,8 +26,9 @@ Block blockOf(const QString& target);
 // cannot be made.
 QString makeBuildFolder(const QString& target, QString* error);
 
-// Flushes the files (and then the folders holding them) to disk.
-bool syncToDisk(const QStringList& files, QString* error);
+// Flushes the files (and then the folders holding them) to disk. made: each is a temporary this
+// save made (makeTempBeside, makeTempElsewhere), which needs no look before its open.
+bool syncToDisk(const QStringList& files, QString* error, bool made = false);
 
 // Puts the built folder in target's place. False with *error set when anything fails; target
 // is then as it was and the built folder is removed. *busy is set when target cannot be
@@ -46,8 +47,9 @@ QString restore(const QString& folder);
 
 // A new empty file beside file, for a file that is written whole under another name and then
 // renamed over it: ".NAME.saving-XXXXXX", a name finishCutSave() knows; empty (and
-// *error set) when it cannot be made.
-QString makeTempBeside(const QString& file, QString* error);
+// *error set) when it cannot be made. Where fd is given, the temporary is left open for writing
+// and *fd is its descriptor, for the caller to write through and close.
+QString makeTempBeside(const QString& file, QString* error, int* fd = nullptr);
 // As makeTempBeside(), for a file in another folder than folder, one that a link of folder
 // names: the temporary's name is noted in folder first (".veltrano-elsewhere.saving-XXXXXX"), so
 // that after a crash finishCutSave() of folder removes that temporary, and nothing else there.

@@ -29,6 +29,8 @@ constexpr qsizetype kHashSize = 32;
 
 // ".NAME.<kind>XXXXXX" beside target, not existing yet.
 QString leftoverName(const QString& target, QLatin1String kind);
+// The same, not looked at: for a name that an exclusive create tests itself.
+QString leftoverCandidate(const QString& target, QLatin1String kind);
 // The name of the file a temporary of makeTempBeside() was made for, or empty.
 QString tempFileOf(const QString& item);
 // Whether a name is a bare name of a folder's item: not empty, no "/", not "." or "..".

@@ -6,11 +6,9 @@
 #include <QSet>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -150,11 +148,16 @@ void forEachOf(qsizetype from, qsizetype n, qsizetype perThread, State start, co
             f(i, state);
         return;
     }
+    // A few neighbouring indexes at a time: what each f writes of its own (an item's slot of an
+    // array) then seldom shares a cache line with what another thread writes meanwhile.
+    constexpr qsizetype kRun = 4;
     std::atomic<qsizetype> next{from};
     auto run = [&] {
         State state = start;
-        for (qsizetype i = next++; i < n; i = next++)
-            f(i, state);
+        for (qsizetype i = next.fetch_add(kRun); i < n; i = next.fetch_add(kRun)) {
+            for (qsizetype j = i; j < std::min(n, i + kRun); ++j)
+                f(j, state);
+        }
     };
     std::vector<std::thread> pool;
     for (qsizetype t = 1; t < threads; ++t)
@@ -286,52 +289,37 @@ bool formProves(const SetFileForm::Form& form, const Identity& id) {
     return form.steady && form.settled && form.identity() == id;
 }
 
-// Files found to hold what the open read, by item: in shards, each with a lock of its own, so that
-// the threads of a look that reads every file (each moved an hour) note each as they read it.
-class SeenNotes {
-public:
-    // The notes of item (none: null), outside a look's threads.
-    QList<Entry>* find(const QString& item) {
-        QHash<QString, QList<Entry>>& notes = shardOf(item).notes;
-        const auto it = notes.find(item);
-        return it == notes.end() ? nullptr : &*it;
-    }
-    // Whether a note of item proves id, from any thread.
-    bool proves(const QString& item, const Identity& id) const {
-        const Shard& shard = shardOf(item);
-        const std::lock_guard<std::mutex> locked(shard.lock);
-        const auto it = shard.notes.constFind(item);
-        return it != shard.notes.constEnd() &&
-               std::any_of(it->begin(), it->end(), [&id](const Entry& e) { return e.provenBy(id); });
-    }
-    // Notes that item holds what the open read, as content (with its identity) says, from any
-    // thread: once for each identity, or a list grows with every look that is answered No.
-    void note(const QString& item, const Content& content) {
-        Shard& shard = shardOf(item);
-        const Entry fresh{*content.id, content, content.settled};
-        const std::lock_guard<std::mutex> locked(shard.lock);
-        QList<Entry>& entries = shard.notes[item];
-        const auto it = std::find_if(entries.begin(), entries.end(),
-                                     [&fresh](const Entry& e) { return e.id == fresh.id; });
-        if (it == entries.end())
-            entries.append(fresh);
-        else if (!it->settled)
-            *it = fresh;
-    }
-    void clear() {
-        for (Shard& shard : m_shards)
-            shard.notes.clear();
-    }
+bool provenIn(const QList<Entry>* list, const Identity& id) {
+    return list && std::any_of(list->begin(), list->end(), [&id](const Entry& e) { return e.provenBy(id); });
+}
 
-private:
-    struct Shard {
-        mutable std::mutex lock;
-        QHash<QString, QList<Entry>> notes;
-    };
-    static constexpr size_t kShards = 16;
-    Shard& shardOf(const QString& item) { return m_shards[qHash(item) % kShards]; }
-    const Shard& shardOf(const QString& item) const { return m_shards[qHash(item) % kShards]; }
-    std::array<Shard, kShards> m_shards;
+// Notes in seen (the notes of one file) that its file holds what the open read, as content (with
+// its identity) says: once for each identity, or a list grows with every look that is answered No.
+// Only an identity settled as the bytes were read proves anything later: one that is not is no note.
+void noteIn(QList<Entry>& seen, const Content& content) {
+    if (!content.settled)
+        return;
+    const Entry fresh{*content.id, content, content.settled};
+    if (std::any_of(seen.begin(), seen.end(), [&fresh](const Entry& e) { return e.id == fresh.id; }))
+        return;
+    // Room for the few identities a file takes between two saves (a stick mounted again, read under
+    // another time offset) at once: a list grown on a thread that did not make it costs that thread
+    // the lock of another one's memory.
+    constexpr qsizetype kFewIdentities = 4;
+    if (seen.isEmpty())
+        seen.reserve(kFewIdentities);
+    seen.append(fresh);
+}
+
+// A file every look judges besides the set files it finds (itemsKnown()): each file the open read
+// in the folder, with the form of that read, and each a save left, with none.
+struct Known {
+    QString item;
+    const SetFileForm::Form* read = nullptr;
+    // Found to hold what the open read, where the disk keeps it now (a stick mounted again): the next
+    // look needs no read where an identity noted here proves. The threads of a look note each file
+    // here as they read it, each only the files it looks at: they share no lock.
+    QList<Entry> seen;
 };
 
 // What is known of the set in the model's folder.
@@ -340,9 +328,6 @@ struct Own {
     QString real;
     // By item: what the last save there wrote, and what saves of the model cut short there left.
     QHash<QString, QList<Entry>> saved;
-    // By item: files found to hold what the open read, where the disk keeps them now (a stick
-    // mounted again): the next look needs no read where identities prove.
-    SeenNotes seen;
     // Set files the open did not read, as the first look after the open found them.
     QList<Entry> sighted[kNames];
     bool sightedTaken = false;
@@ -352,8 +337,10 @@ struct Own {
     QHash<QString, QString> readItems;
     // The files the last look could not look at or read, each with why.
     QStringList unread;
-    // What itemsKnown() found, while forms and the items of saved stay as they were.
-    QList<QPair<QString, const SetFileForm::Form*>> known;
+    // What itemsKnown() found, while forms and the items of saved stay as they were, with what the
+    // looks since found of each (Known::seen); the place there of each that is named as a set file.
+    std::vector<Known> known;
+    QHash<QString, qsizetype> knownSetFiles;
     bool knownTaken = false;
     // What the last noteSaveStarts() found, for a save that fails after it.
     bool looked = false;
@@ -439,16 +426,18 @@ QString unreadText(const QString& item, int error) {
 // The file of item holds the bytes the open read (content, read now): the next look needs no read
 // where the identity proves and was settled as they were read; elsewhere it would be read again
 // anyway.
-void noteSeen(Own& o, LookCache& cache, const QString& folder, const QString& item, const Content& content) {
-    if (content.id && cache.proves(*content.id, [&] { return ChannelFiles::join(folder, item); }))
-        o.seen.note(item, content);
+void noteSeen(LookCache& cache, const QString& folder, const QString& item, QList<Entry>* seen,
+              const Content& content) {
+    if (seen && content.id && cache.proves(*content.id, [&] { return ChannelFiles::join(folder, item); }))
+        noteIn(*seen, content);
 }
 
 // Whether the file at path, item of the folder as it is now (id), is the model's own: it holds what
 // the open read (read, may be null), what a save left (o.saved) or what an earlier look found own
-// (o.seen, sighted). The identity answers only where it proves; elsewhere the bytes are read.
+// (seen, sighted; each may be null). The identity answers only where it proves; elsewhere the bytes
+// are read.
 bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item, const Identity& id,
-            const SetFileForm::Form* read, QList<Entry>* sighted,
+            const SetFileForm::Form* read, QList<Entry>* seen, QList<Entry>* sighted,
             const std::optional<std::optional<Content>>& readBefore = std::nullopt, int readError = 0) {
     QString joined;
     auto path = [&]() -> const QString& {
@@ -456,10 +445,9 @@ bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item
             joined = ChannelFiles::join(folder, item);
         return joined;
     };
-    QList<Entry>* lists[3] = {nullptr, nullptr, sighted};
+    QList<Entry>* lists[3] = {nullptr, seen, sighted};
     if (const auto it = o.saved.find(item); it != o.saved.end())
         lists[0] = &*it;
-    lists[1] = o.seen.find(item);
     if (cache.proves(id, path)) {
         if (read && formProves(*read, id))
             return true;
@@ -491,7 +479,7 @@ bool judged(Own& o, LookCache& cache, const QString& folder, const QString& item
         return false;
     }
     if (read && read->bytesHash != 0 && content->hash == read->bytesHash) {
-        noteSeen(o, cache, folder, item, *content);
+        noteSeen(cache, folder, item, seen, *content);
         return true;
     }
     for (QList<Entry>* list : lists) {
@@ -518,34 +506,52 @@ void tookBack(const QString& item, const SetFileForm::Form& read) {
         it->steady = false;
 }
 
-// Every item a look judges besides the set files it finds, with the form of the open's read of it
-// (null for none): each file the open read here, and each a save left. Found once for every look
-// until the forms or what a save left change.
-const QList<QPair<QString, const SetFileForm::Form*>>& itemsKnown(Own& o, LookCache& cache) {
+// Every item a look judges besides the set files it finds (Known). Found once for every look until
+// the forms or what a save left change; what looks found of an item (a save cut short keeps it)
+// stays with it.
+std::vector<Known>& itemsKnown(Own& o, LookCache& cache) {
     if (o.knownTaken)
         return o.known;
-    QList<QPair<QString, const SetFileForm::Form*>>& items = o.known;
+    QHash<QString, QList<Entry>> carried;
+    for (Known& k : o.known) {
+        if (!k.seen.isEmpty())
+            carried.insert(k.item, std::move(k.seen));
+    }
+    std::vector<Known>& items = o.known;
     items.clear();
+    o.knownSetFiles.clear();
     o.knownTaken = true;
-    items.reserve(o.forms.size());
+    items.reserve(size_t(o.forms.size()));
+    const auto add = [&](const QString& item, const SetFileForm::Form* read) {
+        if (setNameIndex(item) >= 0)
+            o.knownSetFiles.insert(item, qsizetype(items.size()));
+        items.push_back({item, read, carried.take(item)});
+    };
     for (auto it = o.forms.cbegin(); it != o.forms.cend(); ++it) {
         if (cache.inFolder(*it))
-            items.append({it.key(), &*it});
+            add(it.key(), &*it);
     }
     for (auto it = o.saved.cbegin(); it != o.saved.cend(); ++it) {
         const auto form = o.forms.constFind(it.key());
         if (form == o.forms.constEnd() || !cache.inFolder(*form))
-            items.append({it.key(), nullptr});
+            add(it.key(), nullptr);
     }
     return items;
+}
+
+// Forgets what every look found: the forms or what a save left are new.
+void forgetSeen(Own& o) {
+    o.known.clear();
+    o.knownSetFiles.clear();
+    o.knownTaken = false;
 }
 
 // The items whose identities noteSaveStarts() takes and noteSaveCut() compares.
 QSet<QString> itemsOfSave(Own& o, const Look& look) {
     LookCache cache(o);
     QSet<QString> items;
-    for (const auto& [item, read] : itemsKnown(o, cache))
-        items.insert(item);
+    for (const Known& k : itemsKnown(o, cache))
+        items.insert(k.item);
     for (const QString& item : look.items) {
         if (!item.isEmpty())
             items.insert(item);
@@ -598,39 +604,34 @@ bool isOwnSet(const QString& folder) {
     // that holds other bytes anew.
     bool ownSet = true;
     const auto judge = [&](const QString& item, const Identity& id, const SetFileForm::Form* read,
-                           QList<Entry>* sighted, const std::optional<std::optional<Content>>& content,
-                           int readError) {
-        if (judged(o, cache, folder, item, id, read, sighted, content, readError))
+                           QList<Entry>* seen, QList<Entry>* sighted,
+                           const std::optional<std::optional<Content>>& content, int readError) {
+        if (judged(o, cache, folder, item, id, read, seen, sighted, content, readError))
             return;
         ownSet = false;
         if (read)
             tookBack(item, *read);
     };
+    // The set files the listing found, each with the open's form of it where the open read that very
+    // item: looked at by its path and read where that must be with the other files, all at once, then
+    // judged.
+    struct SetFile {
+        int index = 0;
+        const SetFileForm::Form* read = nullptr;
+        // Not read by the open: at the first look after the open, it is as it is then.
+        bool sighting = false;
+    };
+    std::vector<SetFile> setFiles;
     for (int i = 0; i < kNames; ++i) {
         const QString& item = look.items[i];
         if (item.isEmpty())
-            continue;
-        const QString path = ChannelFiles::join(folder, item);
-        Identity id;
-        bool settled = false;
-        const Found file = fileAt(path, &id, &settled);
-        if (file == Found::Unreadable) {
-            o.unread << unreadText(item, errno);
-            ownSet = false;
-        }
-        if (file != Found::File)
             continue;
         judgedItems.insert(item);
         QString key;
         const SetFileForm::Form* read = formRead(o, cache, i, &key);
         if (read && key != item)
             read = nullptr;
-        // A set file the open did not read is, at the first look after the open, as it is then.
-        if (!read && !o.sightedTaken && !o.saved.contains(item)) {
-            sightings.append({i, Entry::of(id, settled, SetFileForm::contentOf(path))});
-            continue;
-        }
-        judge(item, id, read, &o.sighted[i], std::nullopt, 0);
+        setFiles.push_back({i, read, !read && !o.sightedTaken && !o.saved.contains(item)});
     }
     // Every other file the open read here (the bouquet files, satellites.xml, the parental lists)
     // or a save left: a save writes over each. Each is looked at, and read where its identity does
@@ -638,10 +639,11 @@ bool isOwnSet(const QString& folder) {
     const Handle handle(folder);
     const std::optional<quint64> device = handle.device();
     const bool proves = device && cache.proves(Identity{-1, 0, 0, 0, *device}, [&folder] { return folder; });
-    const auto& items = itemsKnown(o, cache);
+    std::vector<Known>& items = itemsKnown(o, cache);
     struct Seen {
         Found file = Found::Missing;
         Identity id;
+        bool settled = false;
         bool known = false;
         std::optional<std::optional<Content>> content;
         // It holds the bytes the open read (noted as it was read where its disk is the folder's, else
@@ -651,40 +653,78 @@ bool isOwnSet(const QString& folder) {
         // Why it could not be looked at or read.
         int error = 0;
     };
-    std::vector<Seen> seen(size_t(items.size()));
-    const auto knownById = [&](const QString& item, const SetFileForm::Form* read, const Identity& id) {
-        const auto known = [&id](const QHash<QString, QList<Entry>>& by, const QString& key) {
-            const auto it = by.constFind(key);
-            return it != by.constEnd() &&
-                   std::any_of(it->begin(), it->end(), [&id](const Entry& e) { return e.provenBy(id); });
+    // One order for the files: the first of the others (its look tells whether the rest are read
+    // at once), then the set files (lamedb, the largest, begun early), then the rest.
+    const qsizetype known = qsizetype(items.size());
+    const qsizetype sets = qsizetype(setFiles.size());
+    const qsizetype total = known + sets;
+    qsizetype probe = 0;
+    while (probe < known && judgedItems.contains(items[size_t(probe)].item))
+        ++probe;
+    const qsizetype probing = probe < known ? 1 : 0;
+    struct Work {
+        const QString* item;
+        const SetFileForm::Form* read;
+        const SetFile* set;
+        // What earlier looks found of it; null for none.
+        QList<Entry>* seen;
+    };
+    const auto workAt = [&](qsizetype i) -> Work {
+        qsizetype other = probe;
+        if (i >= probing) {
+            if (i - probing < sets) {
+                const SetFile& f = setFiles[size_t(i - probing)];
+                const QString& item = look.items[f.index];
+                const auto at = o.knownSetFiles.constFind(item);
+                return {&item, f.read, &f,
+                        at == o.knownSetFiles.constEnd() ? nullptr : &items[size_t(*at)].seen};
+            }
+            other = i - probing - sets;
+            if (probing && other >= probe)
+                ++other;
+        }
+        Known& k = items[size_t(other)];
+        return {&k.item, k.read, nullptr, &k.seen};
+    };
+    std::vector<Seen> seen(static_cast<size_t>(total));
+    const auto knownById = [&](const Work& w, const Identity& id) {
+        if (w.set && w.set->sighting)
+            return false;
+        const auto savedProves = [&] {
+            const auto it = o.saved.constFind(*w.item);
+            return it != o.saved.constEnd() && provenIn(&*it, id);
         };
         return proves && id.device == *device &&
-               ((read && formProves(*read, id)) || known(o.saved, item) || o.seen.proves(item, id));
+               ((w.read && formProves(*w.read, id)) || provenIn(w.seen, id) || savedProves() ||
+                (w.set && provenIn(&o.sighted[w.set->index], id)));
+    };
+    // What a read of the file found (none: it could not be read, errno saying why).
+    const auto took = [&](Seen& one, const Work& w, const std::optional<Content>& content) {
+        if (!content)
+            one.error = errno;
+        one.content = content;
+        one.asRead = content && w.read && w.read->bytesHash != 0 && content->hash == w.read->bytesHash;
+        // Where the folder's disk proves, what a later look needs no read for: noted by the thread
+        // that read it, in the notes of this file alone.
+        if (one.asRead && w.seen && proves && content->id && content->id->device == *device)
+            noteIn(*w.seen, *content);
+        else if (one.asRead)
+            one.noteLater = true;
     };
     // Opened through the folder's handle: that open's look is the only one, and the file is read
     // where its identity does not tell.
-    const auto openAndRead = [&](qsizetype i) {
-        const auto& [item, read] = items.at(i);
+    const auto openAndRead = [&](qsizetype i, const Work& w) {
         Seen& one = seen[size_t(i)];
         int fd = -1;
         struct stat st;
         qint64 began = 0;
-        one.file = handle.open(item, &one.id, &fd, &st, &began, &one.error);
+        one.file = handle.open(*w.item, &one.id, &fd, &st, &began, &one.error);
         if (one.file != Found::File)
             return;
-        one.known = knownById(item, read, one.id);
-        if (!one.known) {
-            const std::optional<Content> content = SetFileForm::contentOfOpen(fd, st, began);
-            if (!content)
-                one.error = errno;
-            one.content = content;
-            one.asRead = content && read && read->bytesHash != 0 && content->hash == read->bytesHash;
-            // Where the folder's disk proves, what a later look needs no read for.
-            if (one.asRead && proves && content->id && content->id->device == *device)
-                o.seen.note(item, *content);
-            else if (one.asRead)
-                one.noteLater = true;
-        }
+        one.settled = SetFileForm::settledAt(st, began);
+        one.known = knownById(w, one.id);
+        if (!one.known)
+            took(one, w, SetFileForm::contentOfOpen(fd, st, began));
         ::close(fd);
     };
     // Where identities prove, a look costs little beside starting a thread, and most files need no
@@ -694,46 +734,66 @@ bool isOwnSet(const QString& folder) {
     // folder's listing gave as a plain file is opened without a look: a FIFO or a device is not.
     // reading: the last file looked at needed reading.
     const auto visit = [&](qsizetype i, bool& reading) {
-        const auto& [item, read] = items.at(i);
+        const Work w = workAt(i);
         Seen& one = seen[size_t(i)];
-        if (judgedItems.contains(item))
+        const bool mayRead = !w.read || w.read->readFrom.isEmpty();
+        if (w.set) {
+            // Looked at and read by its path.
+            const QString path = ChannelFiles::join(folder, *w.item);
+            one.file = fileAt(path, &one.id, &one.settled);
+            if (one.file == Found::Unreadable)
+                one.error = errno;
+            if (one.file != Found::File)
+                return;
+            one.known = knownById(w, one.id);
+            if (!one.known && mayRead)
+                took(one, w, SetFileForm::contentOf(path));
             return;
-        const bool mayRead = !read || read->readFrom.isEmpty();
-        if (mayRead && (!proves || reading) && look.plain(item)) {
-            openAndRead(i);
+        }
+        if (judgedItems.contains(*w.item))
+            return;
+        if (mayRead && (!proves || reading) && look.plain(*w.item)) {
+            openAndRead(i, w);
             reading = !one.known;
             return;
         }
-        one.file = handle.at(item, &one.id);
+        one.file = handle.at(*w.item, &one.id, &one.settled);
         if (one.file == Found::Unreadable)
             one.error = errno;
         if (one.file != Found::File)
             return;
-        one.known = knownById(item, read, one.id);
+        one.known = knownById(w, one.id);
         reading = !one.known && mayRead;
         if (reading)
-            openAndRead(i);
+            openAndRead(i, w);
     };
     bool firstRead = !proves;
-    if (!items.isEmpty())
+    if (total > 0)
         visit(0, firstRead);
-    forEachOf(qsizetype(1), items.size(), firstRead ? 16 : 256, firstRead, visit);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const auto& [item, read] = items.at(i);
+    forEachOf(qsizetype(1), total, firstRead ? 16 : 256, firstRead, visit);
+    for (qsizetype i = 0; i < total; ++i) {
+        const Work w = workAt(i);
         Seen& one = seen[size_t(i)];
         if (one.file == Found::Unreadable) {
-            o.unread << unreadText(item, one.error);
+            o.unread << unreadText(*w.item, one.error);
             ownSet = false;
         }
         // One gone is written anew: nothing of another set is lost.
         if (one.file != Found::File || one.known)
             continue;
-        if (one.asRead) {
-            if (one.noteLater)
-                noteSeen(o, cache, folder, item, **one.content);
+        if (w.set && w.set->sighting) {
+            const std::optional<Content> content =
+                one.content ? *one.content : SetFileForm::contentOf(ChannelFiles::join(folder, *w.item));
+            sightings.append({w.set->index, Entry::of(one.id, one.settled, content)});
             continue;
         }
-        judge(item, one.id, read, nullptr, one.content, one.error);
+        if (one.asRead) {
+            if (one.noteLater)
+                noteSeen(cache, folder, *w.item, w.seen, **one.content);
+            continue;
+        }
+        judge(*w.item, one.id, w.read, w.seen, w.set ? &o.sighted[w.set->index] : nullptr, one.content,
+              one.error);
     }
     if (!ownSet)
         return false;
@@ -762,7 +822,7 @@ void noteOpened(const QString& folder) {
     Own& o = ownOf(folder);
     takeForms(o);
     o.saved.clear();
-    o.seen.clear();
+    forgetSeen(o);
     for (QList<Entry>& s : o.sighted)
         s.clear();
     LookCache cache(o);
@@ -784,7 +844,7 @@ void noteSaved(const QString& folder) {
     Own& o = ownOf(folder);
     takeForms(o);
     o.saved.clear();
-    o.seen.clear();
+    forgetSeen(o);
     LookCache cache(o);
     // What the save left that no form here tells of: set files it did not write, and files it kept
     // from another folder (a save into a new folder keeps the forms of the files read elsewhere).

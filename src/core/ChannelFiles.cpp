@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,11 +65,25 @@ namespace {
 thread_local DirectWrites* t_directWrites = nullptr;
 } // namespace
 
+struct DirectWrites::Looked {
+    struct stat st;
+};
+
 DirectWrites::DirectWrites() : previous_(t_directWrites) {
     t_directWrites = this;
 }
+DirectWrites::DirectWrites(const QString& path, int fd) : DirectWrites() {
+    givenPath_ = path;
+    givenFd_ = fd;
+}
 DirectWrites::~DirectWrites() {
     t_directWrites = previous_;
+    if (givenFd_ >= 0)
+        ::close(givenFd_);
+}
+
+const struct stat* DirectWrites::writtenStat() const {
+    return looked_ ? &looked_->st : nullptr;
 }
 
 void DirectWrites::note(const QString& path) {
@@ -90,8 +105,10 @@ bool writeAll(QFileDevice& f, const std::function<QByteArray()>& next) {
 }
 
 // The same straight into a descriptor, which tells the system's reason of every failure. The
-// descriptor is closed.
-bool writeAll(int fd, const std::function<QByteArray()>& next) {
+// descriptor is closed; *st (may be null) is what it looked like once written, *looked whether the
+// look succeeded.
+bool writeAll(int fd, const std::function<QByteArray()>& next, struct stat* st = nullptr,
+              bool* looked = nullptr) {
     auto fail = [fd](int error) {
         ::close(fd);
         return failWrite(PathBytes::errorText(error));
@@ -100,6 +117,8 @@ bool writeAll(int fd, const std::function<QByteArray()>& next) {
         if (!PathBytes::writeAll(fd, piece.constData(), piece.size()))
             return fail(errno);
     }
+    if (st)
+        *looked = ::fstat(fd, st) == 0;
     // Some file systems tell of a full disk only as the file is closed.
     if (::close(fd) != 0)
         return failWrite(PathBytes::errorText(errno));
@@ -151,23 +170,34 @@ bool writePieces(const QString& path, const std::function<QByteArray()>& given) 
         hash.add(piece);
         return piece;
     };
-    bool written = false;
+    struct stat st;
     if (DirectWrites* direct = t_directWrites) {
-        const int fd =
-            ::open(PathBytes::encode(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        const bool given = direct->givenFd_ >= 0 && path == direct->givenPath_;
+        const int fd = given ? std::exchange(direct->givenFd_, -1)
+                             : ::open(PathBytes::encode(path).constData(),
+                                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0)
             return failWrite(PathBytes::errorText(errno));
-        if (!writeAll(fd, next))
+        // Looked at through the descriptor, before its close: no second walk of the path.
+        bool looked = false;
+        if (!writeAll(fd, next, &st, &looked))
             return false;
         direct->written_.append(path);
-        written = true;
-    } else {
-        written = writeReplacing(path, next);
+        if (looked) {
+            hash.noteFor(st);
+            if (given) {
+                if (!direct->looked_)
+                    direct->looked_ = std::make_unique<DirectWrites::Looked>();
+                direct->looked_->st = st;
+            }
+        }
+        return true;
     }
-    struct stat st;
-    if (written && ::stat(PathBytes::encode(path).constData(), &st) == 0)
+    if (!writeReplacing(path, next))
+        return false;
+    if (::stat(PathBytes::encode(path).constData(), &st) == 0)
         hash.noteFor(st);
-    return written;
+    return true;
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {

@@ -7,6 +7,9 @@
 #include <QStringView>
 
 #include <functional>
+#include <memory>
+
+struct stat;
 
 // File and text helpers of the channel database.
 namespace ChannelFiles {
@@ -39,6 +42,9 @@ QString writeError();
 class DirectWrites {
 public:
     DirectWrites();
+    // For a file made already and open for writing (fd, a temporary just made empty): its write
+    // goes through fd, with no second open; fd is closed by that write, or here where none came.
+    DirectWrites(const QString& path, int fd);
     ~DirectWrites();
     DirectWrites(const DirectWrites&) = delete;
     DirectWrites& operator=(const DirectWrites&) = delete;
@@ -46,11 +52,18 @@ public:
     const QStringList& written() const { return written_; }
     // A file put into the folder another way (a link to a file kept as it was).
     static void note(const QString& path);
+    // What the open file given looked like once written whole (fstat before its close); null
+    // where it was not written through here.
+    const struct stat* writtenStat() const;
 
 private:
     friend bool writePieces(const QString& path, const std::function<QByteArray()>& next);
     DirectWrites* previous_;
     QStringList written_;
+    QString givenPath_;
+    int givenFd_ = -1;
+    struct Looked;
+    std::unique_ptr<Looked> looked_;
 };
 
 // The names of a folder's items in the file system's own order, as the file system spells them

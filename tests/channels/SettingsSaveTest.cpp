@@ -653,6 +653,80 @@ TEST_F(SettingsSaveTest, AFolderThatCannotBeReplacedIsSavedFileByFile) {
         GTEST_SKIP() << "neither a mount namespace nor another user here";
 }
 
+// A save file by file gives each file it writes anew the rights of the one it replaces, whatever a
+// new file gets there: a mode wider or narrower than the umask gives, the same mode, an extended
+// attribute, and where the folder has a default ACL none of what a new file inherits from it.
+TEST_F(SettingsSaveTest, ASaveFileByFileKeepsEachFilesRights) {
+    const QString set = fixtures() + "/e2-3360";
+    const struct {
+        const char* what;
+        mode_t umask;
+        bool defaultAcl;
+    } cases[] = {
+        {"umask 022", 022, false},
+        {"umask 077", 077, false},
+        {"a default ACL on the folder", 002, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString mounted = path(QString("mount%1/set").arg(n++));
+        QDir().mkpath(mounted);
+        const int result = inChild([&] {
+            if (!mountPrivateTmpfs(mounted))
+                return kCannotHere;
+            copySet(set, mounted);
+            const struct {
+                const char* item;
+                mode_t mode;
+            } modes[] = {{"lamedb", 0600},
+                         {"bouquets.tv", 0640},
+                         {"userbouquet.favourites.tv", 0664},
+                         {"userbouquet.dbe01.tv", 0644},
+                         {"userbouquet.polsat__tv_.tv", 0604}};
+            for (const auto& m : modes) {
+                if (::chmod(QFile::encodeName(mounted + "/" + m.item).constData(), m.mode) != 0) {
+                    std::fprintf(stderr, "cannot set the mode of %s\n", m.item);
+                    return 1;
+                }
+            }
+            setAttribute(mounted + "/userbouquet.dbe01.tv", "a bouquet");
+            if (c.defaultAcl) {
+                const QByteArray acl = defaultAclFor(::getegid());
+                if (::setxattr(QFile::encodeName(mounted).constData(), "system.posix_acl_default",
+                               acl.constData(), size_t(acl.size()), 0) != 0)
+                    return kCannotHere;
+            }
+            const QMap<QString, QString> before = rightsIn(mounted, false);
+            ::umask(c.umask);
+            OpenSettingsFolder(mounted, false);
+            // Every bouquet and a service renamed: each of those files is written anew.
+            for (const auto& b : Dreambox::state().UserTvBouquet)
+                b->Name += " *";
+            ServiceModul::state().myServices.first()->Name = "Renamed";
+            if (!ServiceModul::ComposeMyServicesFileText() || !SaveUserSettings(mounted) ||
+                !readBytes(mounted + "/lamedb").contains("\nRenamed\n") ||
+                !readBytes(mounted + "/userbouquet.polsat__tv_.tv").contains(" *\n")) {
+                std::fprintf(stderr, "the save failed: %s\n", qPrintable(host.sheets.join("; ")));
+                return 2;
+            }
+            const QMap<QString, QString> after = rightsIn(mounted, false);
+            if (after != before) {
+                for (auto it = before.begin(); it != before.end(); ++it) {
+                    if (after.value(it.key()) != *it)
+                        std::fprintf(stderr, "%s: %s, was %s\n", qPrintable(it.key()),
+                                     qPrintable(after.value(it.key())), qPrintable(*it));
+                }
+                return 3;
+            }
+            return 0;
+        });
+        if (result == kCannotHere)
+            GTEST_SKIP() << "no tmpfs of its own, or no ACL on it, here";
+        EXPECT_EQ(result, 0);
+    }
+}
+
 // A save in place of a folder shared through a group keeps what the folder and its files have
 // besides their bytes: owner, group, set-group-id bit, extended attributes (a default ACL too),
 // mode. A bouquet

@@ -253,8 +253,11 @@ void HashOfPieces::noteFor(const struct stat& st) {
 
 void rightsChanged(const QString& path) {
     struct stat st;
-    if (::lstat(PathBytes::encode(path).constData(), &st) != 0)
-        return;
+    if (::lstat(PathBytes::encode(path).constData(), &st) == 0)
+        rightsChanged(st);
+}
+
+void rightsChanged(const struct stat& st) {
     const QMutexLocker locked(&lock());
     const auto it = noted().find({quint64(st.st_dev), quint64(st.st_ino)});
     if (it != noted().end() && it->size == qint64(st.st_size) && same(it->mtime, st.st_mtim))

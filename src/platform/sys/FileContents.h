@@ -81,6 +81,8 @@ private:
 // After a change of the rights of path alone (which moves its change time): what it was noted to
 // hold it still holds, where its size and modification time are those noted.
 void rightsChanged(const QString& path);
+// The same, from a look at the file made since that change.
+void rightsChanged(const struct stat& st);
 // Forgets every file noted: what an open notes is for the save of the set it reads.
 void forget();
 // The SHA-256 of what the file st describes holds, where it is one noted and unchanged since.
