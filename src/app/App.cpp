@@ -632,7 +632,7 @@ struct DocsProblem {
 };
 
 DocsProblem unreadable(const QString& path, int error) {
-    return {DocsProblem::Kind::Unreadable, path, QString::fromLocal8Bit(std::strerror(error))};
+    return {DocsProblem::Kind::Unreadable, path, PathBytes::errorText(error)};
 }
 
 DocsProblem docsProblem(const QString& folder) {

@@ -808,7 +808,7 @@ QStringList namedBouquetFiles(const QString& folder, const ChannelFiles::FolderI
                 *unread = ChannelFiles::join(folder, item);
             if (unreadWhy && unreadWhy->isEmpty())
                 *unreadWhy = QStringLiteral("Could not read \"%1\": %2")
-                                 .arg(ChannelFiles::join(folder, item), PathBytes::openErrorText(e));
+                                 .arg(ChannelFiles::join(folder, item), PathBytes::errorText(e));
             continue;
         }
         text.remove(QLatin1Char('\r'));

@@ -26,10 +26,6 @@ std::function<int(const char*, const char*)>& linkHook() {
     return hook;
 }
 
-QString errorText(int error) {
-    return QString::fromLocal8Bit(strerror(error));
-}
-
 QString groupName(gid_t gid) {
     const group* g = ::getgrgid(gid);
     return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
@@ -105,7 +101,7 @@ void carryAttributes(const QByteArray& from, const QByteArray& to, Lost* lost, b
         if (::lsetxattr(to.constData(), name.constData(), value.constData(), size_t(value.size()), 0) != 0 &&
             lost)
             lost->add(QStringLiteral("the extended attribute \"%1\" (%2)")
-                          .arg(QString::fromLocal8Bit(name), errorText(errno)));
+                          .arg(QString::fromLocal8Bit(name), PathBytes::errorText(errno)));
     }
     for (const QByteArray& name : attributeNames(to)) {
         if (names.contains(name) || !inherited(name))
@@ -113,7 +109,7 @@ void carryAttributes(const QByteArray& from, const QByteArray& to, Lost* lost, b
         *touched = true;
         if (::lremovexattr(to.constData(), name.constData()) != 0 && errno != ENODATA && lost)
             lost->add(QStringLiteral("the extended attribute \"%1\" could not be removed (%2)")
-                          .arg(QString::fromLocal8Bit(name), errorText(errno)));
+                          .arg(QString::fromLocal8Bit(name), PathBytes::errorText(errno)));
     }
 }
 
@@ -136,10 +132,10 @@ void carryOwner(const struct stat& old, const QByteArray& to, const struct stat*
     if (now.st_uid != old.st_uid && lost)
         lost->add(QStringLiteral("the owner \"%1\"").arg(userName(old.st_uid)));
     if (now.st_gid != old.st_gid && ::lchown(to.constData(), uid_t(-1), old.st_gid) != 0 && lost) {
-        lost->add(errno == EPERM
-                      ? QStringLiteral("the group \"%1\" (this user is not a member of it)")
-                            .arg(groupName(old.st_gid))
-                      : QStringLiteral("the group \"%1\" (%2)").arg(groupName(old.st_gid), errorText(errno)));
+        lost->add(errno == EPERM ? QStringLiteral("the group \"%1\" (this user is not a member of it)")
+                                       .arg(groupName(old.st_gid))
+                                 : QStringLiteral("the group \"%1\" (%2)")
+                                       .arg(groupName(old.st_gid), PathBytes::errorText(errno)));
     }
 }
 

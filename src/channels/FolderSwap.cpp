@@ -259,7 +259,7 @@ bool isRegularFile(const QString& path) {
 }
 
 QString systemError(const QString& what, const QString& path) {
-    return QStringLiteral("%1 \"%2\": %3").arg(what, path, QString::fromLocal8Bit(strerror(errno)));
+    return QStringLiteral("%1 \"%2\": %3").arg(what, path, PathBytes::errorText(errno));
 }
 
 bool syncPath(const QString& path, bool directory, QString* error) {
@@ -348,7 +348,7 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString* error) {
 }
 
 QString SmallRead::why(const QString& path) const {
-    return QStringLiteral("Could not read \"%1\": %2").arg(path, QString::fromLocal8Bit(strerror(error)));
+    return QStringLiteral("Could not read \"%1\": %2").arg(path, PathBytes::errorText(error));
 }
 
 int lookAt(int dirfd, const QByteArray& name, struct stat* st) {

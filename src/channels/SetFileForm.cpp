@@ -291,7 +291,7 @@ std::optional<Content> contentAt(int dirfd, const QByteArray& name, struct stat*
 
 std::optional<Content> contentOfOpen(int fd, const struct stat& st, qint64 look) {
     if (!S_ISREG(st.st_mode)) {
-        errno = EINVAL;
+        errno = PathBytes::kNotRegular;
         return std::nullopt;
     }
     // A block at a time, so that a large lamedb costs no memory of its size. A read that gives less

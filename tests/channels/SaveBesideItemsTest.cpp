@@ -380,6 +380,7 @@ TEST_F(SaveBesideItemsTest, ASaveThatCannotReadTheOldIndexSaysWhichFilesStayed) 
     } cases[] = {
         {true, "EINTR", EINTR, false, true},
         {true, "EIO", EIO, true, true},
+        {true, "EINVAL", EINVAL, true, true},
         {false, "EIO", EIO, true, true},
         {false, "EINTR", EINTR, false, false},
     };

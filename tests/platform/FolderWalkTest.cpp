@@ -14,6 +14,7 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -183,4 +184,42 @@ TEST(FolderWalk, LinksThatLeadToNoFileAreLeftOutOfAWholeListing) {
     bool whole = false;
     EXPECT_EQ(FolderWalk::files(dir.path(), false, &whole), QStringList{"movie.ts"});
     EXPECT_TRUE(whole);
+}
+
+// Why a copy failed is the system's own word for what happened: a FIFO is no file to copy, and a
+// disk's EINVAL or EIO at the read is said as the disk said it, not taken for a FIFO.
+TEST(FolderWalk, ACopyThatFailsSaysWhy) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString why;
+    EXPECT_FALSE(FolderWalk::copyFile(fifo, dir.filePath("copy-of-pipe"), &why));
+    EXPECT_EQ(why, "not a regular file");
+    EXPECT_FALSE(QFile::exists(dir.filePath("copy-of-pipe")));
+
+    SKIP_WITHOUT_READ_FAULTS();
+    const QString file = dir.filePath("lamedb");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("eDVB services /4/\n");
+    }
+    const struct {
+        const char* error;
+        int code;
+    } cases[] = {{"EINVAL", EINVAL}, {"EIO", EIO}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        const QString target = dir.filePath(QString("copy-%1").arg(c.error));
+        const int result = ReadFault::runFailing(file, "read", c.error, true, [&] {
+            QString said;
+            if (FolderWalk::copyFile(file, target, &said) || said != PathBytes::errorText(c.code) ||
+                said == "not a regular file") {
+                std::fprintf(stderr, "said \"%s\"\n", qPrintable(said));
+                return 1;
+            }
+            return 0;
+        });
+        EXPECT_RAN_WITH_READ_FAULT(result);
+    }
 }

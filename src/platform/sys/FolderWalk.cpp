@@ -89,7 +89,7 @@ bool removeTree(const QString& path) {
 bool copyFile(const QString& from, const QString& to, QString* why) {
     auto fail = [why](int error) {
         if (why)
-            *why = PathBytes::openErrorText(error);
+            *why = PathBytes::errorText(error);
         return false;
     };
     const int in = PathBytes::openRegular(bytesOf(from));

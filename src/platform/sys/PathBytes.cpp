@@ -253,6 +253,8 @@ QString canonical(const QString& path) {
 }
 
 QString errorText(int error) {
+    if (error == kNotRegular)
+        return QStringLiteral("not a regular file");
     return QString::fromLocal8Bit(strerror(error));
 }
 
@@ -316,15 +318,11 @@ int openRegular(const QByteArray& path) {
     return fd;
 }
 
-QString openErrorText(int error) {
-    return error == kNotRegular ? QStringLiteral("not a regular file") : errorText(error);
-}
-
 bool openForReading(QFile& file, const QString& path, QString* why) {
     const int fd = openRegular(encode(path));
     if (fd < 0) {
         if (why)
-            *why = openErrorText(errno);
+            *why = errorText(errno);
         return false;
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -88,12 +88,10 @@ bool readAll(int fd, QByteArray* bytes, qint64 limit = -1);
 // Opens path (links followed) for reading where it is a regular file, with no wait: what is none
 // (a FIFO without a writer would hold the open for ever, a device's open may act on the device, a
 // socket cannot be read) is looked at, never opened for a read. -1 with errno set where it fails:
-// EISDIR for a folder, kNotRegular for the rest.
-constexpr int kNotRegular = EINVAL;
+// EISDIR for a folder, kNotRegular for the rest. kNotRegular is no number the system answers
+// with (those end at 4095), so a real EINVAL from a disk is never taken for it.
+constexpr int kNotRegular = 4096;
 int openRegular(const QByteArray& path);
-// The system's text for why a file could not be opened or read; "not a regular file" for
-// kNotRegular from openRegular().
-QString openErrorText(int error);
 
 // Opens file at path for reading through a descriptor of its own: for names Qt cannot spell. A
 // regular file only, as openRegular() opens it. False, with why in *why (may be null), when it
@@ -103,7 +101,7 @@ bool openForReading(QFile& file, const QString& path, QString* why = nullptr);
 // (ENOSPC where the system writes nothing and gives no reason).
 bool writeAll(int fd, const char* data, qint64 size);
 
-// The system's text for an error number.
+// The system's text for an error number; "not a regular file" for kNotRegular.
 QString errorText(int error);
 // Why a file of this name could not be made, from the system's text: a disk that takes only names
 // in UTF-8 (an exFAT or FAT stick) refuses any other with EILSEQ ("Invalid or incomplete
