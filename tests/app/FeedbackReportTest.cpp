@@ -1,7 +1,7 @@
 // Without a support address, the report reaches the user instead of nobody: Help > Send e-mail
 // says whom to send one to (the installed package's maintainer, read with dpkg-query), and the
 // fatal-error window puts its report on the clipboard and into a file and says where.
-#include "AppFixture.h"
+#include "FatalWindowFixture.h"
 
 #include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
@@ -47,28 +47,8 @@ QList<Package> packages() {
     };
 }
 
-class FeedbackReport : public AppFixture {
+class FeedbackReport : public FatalWindowFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        savedPath = qgetenv("PATH");
-        Dreambox::state().OFFLINE = true; // the system information asks no receiver
-        QuarnPrefs::SetPref("FeedbackMailAddress", QString());
-    }
-    void TearDown() override {
-        if (window)
-            window->close();
-        qputenv("PATH", savedPath);
-        AppFixture::TearDown();
-    }
-    // The fatal-error window shown with a report, the clipboard holding "before"; closed by TearDown.
-    wFatalError* showWindow() {
-        QGuiApplication::clipboard()->setText("before");
-        window = wFatalError::instance();
-        window->init("std::runtime_error: wMain Open\n");
-        window->show();
-        return window;
-    }
     // Only the stand-in is found on PATH (or nothing, for a computer without dpkg).
     void useDpkg(const Package& p) {
         bin = std::make_unique<QTemporaryDir>();
@@ -86,9 +66,6 @@ protected:
             return {};
         return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     }
-    QByteArray savedPath;
-    std::unique_ptr<QTemporaryDir> bin;
-    QPointer<wFatalError> window;
 };
 
 } // namespace

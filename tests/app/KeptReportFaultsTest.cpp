@@ -2,7 +2,7 @@
 // (when the report is first kept, and when it is completed), and in a home folder whose name is
 // not UTF-8. The line under the window says what became of it, and no file holds part of a
 // report.
-#include "AppFixture.h"
+#include "FatalWindowFixture.h"
 
 #include "core/GlobalsFiles.h"
 #include "layout/OwnTmpfsRun.h"
@@ -10,6 +10,7 @@
 #include "platform/sys/PathBytes.h"
 #include "platform/ui/Label.h"
 #include "support/ByteNames.h"
+#include "support/FullDisk.h"
 #include "support/TestScript.h"
 #include "support/Wait.h"
 #include "ui/wFatalError.h"
@@ -35,20 +36,8 @@ const char kFullDocuments[] = "VELTRANO_FULL_DOCUMENTS";
 // A run of the fatal-error window without a support address: dpkg-query answers once go() is
 // called, and VLC names a version long enough that the completed report needs more room on the
 // disk than the one kept first.
-class KeptReportRun : public AppFixture {
+class KeptReportRun : public FatalWindowFixture {
 protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        savedPath = qgetenv("PATH");
-        Dreambox::state().OFFLINE = true; // the system information asks no receiver
-        QuarnPrefs::SetPref("FeedbackMailAddress", QString());
-    }
-    void TearDown() override {
-        if (window)
-            window->close();
-        qputenv("PATH", savedPath);
-        AppFixture::TearDown();
-    }
     // A stand-in dpkg-query and VLC of their own (VLC's version is kept per program).
     void standIns() {
         bin = std::make_unique<QTemporaryDir>();
@@ -62,10 +51,7 @@ protected:
     void go() { QFile(bin->filePath("go")).open(QIODevice::WriteOnly); }
     // The report asked for with a click on the window's line; what the line says then.
     QString clickForTheReport() {
-        QGuiApplication::clipboard()->setText("before");
-        window = wFatalError::instance();
-        window->init("std::runtime_error: wMain Open\n");
-        window->show();
+        showWindow();
         QTest::mouseClick(window->lError, Qt::LeftButton);
         return window->lError->Text();
     }
@@ -88,25 +74,7 @@ protected:
         names.sort();
         return names;
     }
-
-    QByteArray savedPath;
-    std::unique_ptr<QTemporaryDir> bin;
-    QPointer<wFatalError> window;
 };
-
-// Fills the disk of folder to the last byte with a hidden file.
-bool fillDisk(const QString& folder) {
-    const int fd =
-        ::open(QFile::encodeName(folder + "/.filler").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const QByteArray chunk(64 * 1024, 'x');
-    while (::write(fd, chunk.constData(), size_t(chunk.size())) > 0) {
-    }
-    const bool full = errno == ENOSPC;
-    ::close(fd);
-    return full;
-}
 
 } // namespace
 
@@ -116,12 +84,7 @@ TEST(KeptReportOnAFullDisk, SaysWhatWasKeptAndLeavesNoPartOfAReport) {
     QTemporaryDir tmp;
     const QString documents = tmp.filePath("home/Documents");
     QDir().mkpath(documents);
-    const OwnTmpfsRun run = runOnOwnTmpfs(documents, kFullDocuments, "KeptReportOnAFullDiskInChild.*");
-    ASSERT_TRUE(run.ended) << "the child run did not end";
-    if (run.cannotHere)
-        GTEST_SKIP() << "no mount namespace here: " << run.output.toStdString();
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test.")) << run.output.toStdString();
+    expectPassedOnOwnTmpfs(documents, kFullDocuments, "KeptReportOnAFullDiskInChild.*", 1);
 }
 
 using KeptReportOnAFullDiskInChild = KeptReportRun;
@@ -140,7 +103,7 @@ TEST_F(KeptReportOnAFullDiskInChild, ClicksAndReadsWhatTheLineSays) {
         SCOPED_TRACE(fullAtTheClick ? "full at the click" : "full when the report is completed");
         standIns();
         if (fullAtTheClick) {
-            ASSERT_TRUE(fillDisk(documents));
+            ASSERT_TRUE(FullDisk::fill(documents));
         }
         const QString first = clickForTheReport();
         const QString path = savedAs(first);
@@ -153,7 +116,7 @@ TEST_F(KeptReportOnAFullDiskInChild, ClicksAndReadsWhatTheLineSays) {
         } else {
             EXPECT_EQ(first, "The report is on the clipboard and saved as \"" + path + "\".");
             EXPECT_EQ(contents(path), kept);
-            ASSERT_TRUE(fillDisk(documents));
+            ASSERT_TRUE(FullDisk::fill(documents));
         }
         go();
         const QString told = completed();

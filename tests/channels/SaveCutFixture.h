@@ -14,12 +14,13 @@
 #include "channels/FolderSwap.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/sys/TerminationSignals.h"
+#include "support/FullDisk.h"
 #include "support/Wait.h"
 
-#include <QCoreApplication>
-#include <QTimer>
 #include "support/CutSaveRecord.h"
 #include "support/OtherProgramLock.h"
+#include <QCoreApplication>
+#include <QTimer>
 
 namespace {
 namespace save_cut {
@@ -52,25 +53,7 @@ inline RawFiles withoutLeftovers(RawFiles files) {
     return files;
 }
 
-const char kFiller[] = ".filler";
-
-// Fills the file system of folder to its last byte with a file named kFiller.
-inline bool fillDisk(const QString& folder) {
-    const QByteArray path = QFile::encodeName(folder + "/" + kFiller);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const QByteArray chunk(64 * 1024, 'x');
-    ssize_t n;
-    while ((n = ::write(fd, chunk.constData(), size_t(chunk.size()))) > 0) {
-    }
-    // The last part of a page, byte by byte.
-    while ((n = ::write(fd, "x", 1)) > 0) {
-    }
-    const bool full = n < 0 && errno == ENOSPC;
-    ::close(fd);
-    return full;
-}
+using FullDisk::kFiller;
 
 // Shows waits as the program does, with what the test does when one is shown.
 class WaitingHost : public RecordingHost {
@@ -192,7 +175,7 @@ protected:
         FolderSwap::setStepHook([&](FolderSwap::Step step) {
             if (step == at && !reached) {
                 reached = true;
-                filled = fillDisk(folder);
+                filled = FullDisk::fill(folder);
             }
             return true;
         });

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 
 #include "channels/FolderSwap.h"
+#include "support/FullDisk.h"
 
 namespace {
 namespace save_failures {
@@ -19,27 +20,7 @@ using Files = RawFiles;
 // bytes too.
 const QByteArray kCafe = "userbouquet.caf\xe9.tv";
 
-const char kFiller[] = ".filler";
-
-// Fills the file system of folder up to all but about `free` bytes, with a file named kFiller.
-bool fillLeaving(const QString& folder, qint64 free) {
-    const QByteArray path = QFile::encodeName(folder + "/" + kFiller);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const QByteArray chunk(64 * 1024, 'x');
-    qint64 size = 0;
-    for (;;) {
-        const ssize_t n = ::write(fd, chunk.constData(), size_t(chunk.size()));
-        if (n <= 0)
-            break;
-        size += n;
-    }
-    const bool full = errno == ENOSPC;
-    const bool ok = full && ::ftruncate(fd, std::max<qint64>(0, size - free)) == 0;
-    ::close(fd);
-    return ok;
-}
+using FullDisk::kFiller;
 
 // A private tmpfs of `megabytes` at where, in a new mount namespace of this (child) process.
 bool mountSmallDisk(const QString& where, int megabytes) {
@@ -130,7 +111,7 @@ TEST_F(SaveFailuresTest, AFullDiskLeavesASaveFileByFileWhollyOld) {
             host.messages.clear();
             openAndEditEverything(folder);
             const Files old = rawFilesOf(folder);
-            if (!fillLeaving(folder, free)) {
+            if (!FullDisk::fill(folder, free)) {
                 std::fprintf(stderr, "could not fill the disk\n");
                 return 1;
             }
@@ -141,7 +122,8 @@ TEST_F(SaveFailuresTest, AFullDiskLeavesASaveFileByFileWhollyOld) {
                 return 2;
             }
             if (saved) {
-                if (!after.value("lamedb").contains("\nRenamed\n") || after.contains("userbouquet.LastScanned.tv") ||
+                if (!after.value("lamedb").contains("\nRenamed\n") ||
+                    after.contains("userbouquet.LastScanned.tv") ||
                     after.value(kCafe).count("#SERVICE") != 2) {
                     std::fprintf(stderr, "saved, but the set is not the new one\n");
                     return 3;
@@ -158,7 +140,8 @@ TEST_F(SaveFailuresTest, AFullDiskLeavesASaveFileByFileWhollyOld) {
                 return 4;
             }
             // Told once, with why.
-            if (!shown().contains("No space left on device") || shown().count("Nothing in the folder was changed.") != 1) {
+            if (!shown().contains("No space left on device") ||
+                shown().count("Nothing in the folder was changed.") != 1) {
                 std::fprintf(stderr, "said: %s\n", qPrintable(shown()));
                 return 5;
             }
@@ -212,12 +195,14 @@ TEST_F(SaveFailuresTest, AFailedRenameSaysWhichFilesAreNewAndWhichOld) {
                           : said.mid(missingAt + 35, said.indexOf(".\n", missingAt) - missingAt - 35)
                                 .split(", ", Qt::SkipEmptyParts);
         if (stale.contains(kAdded) || !missing.contains(kAdded)) {
-            std::fprintf(stderr, "the new bouquet file is not named as one not there yet: %s\n", qPrintable(said));
+            std::fprintf(stderr, "the new bouquet file is not named as one not there yet: %s\n",
+                         qPrintable(said));
             return 9;
         }
         const Files after = rawFilesOf(folder);
         if (fresh.size() != 2 || stale.isEmpty()) {
-            std::fprintf(stderr, "new: %s; old: %s\n", qPrintable(fresh.join(",")), qPrintable(stale.join(",")));
+            std::fprintf(stderr, "new: %s; old: %s\n", qPrintable(fresh.join(",")),
+                         qPrintable(stale.join(",")));
             return 3;
         }
         for (const QString& f : fresh) {
@@ -234,7 +219,8 @@ TEST_F(SaveFailuresTest, AFailedRenameSaysWhichFilesAreNewAndWhichOld) {
             }
         }
         if (temporaries(folder).size() != stale.size() + missing.size() + 1) {
-            std::fprintf(stderr, "not kept for the next open: %s\n", qPrintable(temporaries(folder).join(", ")));
+            std::fprintf(stderr, "not kept for the next open: %s\n",
+                         qPrintable(temporaries(folder).join(", ")));
             return 6;
         }
         host.sheets.clear();
@@ -248,8 +234,8 @@ TEST_F(SaveFailuresTest, AFailedRenameSaysWhichFilesAreNewAndWhichOld) {
         }
         if (!temporaries(folder).isEmpty() ||
             !host.sheets.join(" | ").contains("had been cut short and was finished now")) {
-            std::fprintf(stderr, "after the next open: left %s, said %s\n", qPrintable(temporaries(folder).join(", ")),
-                         qPrintable(host.sheets.join(" | ")));
+            std::fprintf(stderr, "after the next open: left %s, said %s\n",
+                         qPrintable(temporaries(folder).join(", ")), qPrintable(host.sheets.join(" | ")));
             return 8;
         }
         return 0;
@@ -267,7 +253,7 @@ TEST_F(SaveFailuresTest, AFullDiskSaysSo) {
         const QString folder = disk + "/set";
         openAndEditEverything(folder);
         const Files old = rawFilesOf(folder);
-        if (!fillLeaving(disk, 0))
+        if (!FullDisk::fill(disk, 0))
             return 1;
         host.sheets.clear();
         host.messages.clear();
@@ -275,7 +261,8 @@ TEST_F(SaveFailuresTest, AFullDiskSaysSo) {
             return 2;
         if (rawFilesOf(folder) != old)
             return 3;
-        const QStringList beside = QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList beside =
+            QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         if (beside != QStringList{kFiller, "set"}) {
             std::fprintf(stderr, "beside the set: %s\n", qPrintable(beside.join(", ")));
             return 4;

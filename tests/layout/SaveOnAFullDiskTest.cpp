@@ -9,6 +9,7 @@
 #include "channels/ServiceModul.h"
 #include "core/LanguageConstants.h"
 #include "support/Focus.h"
+#include "support/FullDisk.h"
 #include "ui/DropOnRowListbox.h"
 
 #include <QCoreApplication>
@@ -40,31 +41,13 @@ QMap<QString, QByteArray> hashesOf(const QString& folder) {
     return out;
 }
 
-// Fills the disk of folder to the last byte with a hidden file.
-bool fill(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder + "/.filler").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const QByteArray chunk(64 * 1024, 'x');
-    while (::write(fd, chunk.constData(), size_t(chunk.size())) > 0) {
-    }
-    const bool full = errno == ENOSPC;
-    ::close(fd);
-    return full;
-}
-
 TEST(SaveByKeyOnAFullDisk, SaysOnceWhyAndLeavesTheFolderAsItWas) {
     if (qEnvironmentVariableIsSet(kDisk))
         return;
     QTemporaryDir tmp;
     const QString disk = tmp.filePath("set");
     QDir().mkpath(disk);
-    const OwnTmpfsRun run = runOnOwnTmpfs(disk, kDisk, "SaveByKeyOnAFullDiskInChild.*");
-    ASSERT_TRUE(run.ended) << "the child run did not end";
-    if (run.cannotHere)
-        GTEST_SKIP() << "no mount namespace here: " << run.output.toStdString();
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test.")) << run.output.toStdString();
+    expectPassedOnOwnTmpfs(disk, kDisk, "SaveByKeyOnAFullDiskInChild.*", 1);
 }
 
 class SaveByKeyOnAFullDiskInChild : public AppWithReceiver {};
@@ -99,7 +82,7 @@ TEST_F(SaveByKeyOnAFullDiskInChild, PressesSaveAndReadsWhatIsShown) {
     settle();
     ASSERT_TRUE(main->isWindowModified());
     const auto before = hashesOf(disk);
-    ASSERT_TRUE(fill(disk));
+    ASSERT_TRUE(FullDisk::fill(disk));
 
     ASSERT_TRUE(activateWithFocus(main, list));
     QTest::keyClick(main->windowHandle(), Qt::Key_S, Qt::ControlModifier);
@@ -110,9 +93,10 @@ TEST_F(SaveByKeyOnAFullDiskInChild, PressesSaveAndReadsWhatIsShown) {
         return messages.size() >= 2;
     }));
     settle();
-    EXPECT_EQ(messages, (QStringList{"Error Writing: bouquets.tv\nNo space left on device\nNothing in the folder was "
-                                     "changed.",
-                                     LanguageConstants::kErrorSavingSettings()}));
+    EXPECT_EQ(messages,
+              (QStringList{"Error Writing: bouquets.tv\nNo space left on device\nNothing in the folder was "
+                           "changed.",
+                           LanguageConstants::kErrorSavingSettings()}));
     auto after = hashesOf(disk);
     after.remove(".filler");
     auto old = before;

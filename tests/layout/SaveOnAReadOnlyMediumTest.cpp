@@ -10,11 +10,11 @@
 #include "ui/DropOnRowListbox.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -37,12 +37,7 @@ TEST(SaveByKeyOnAReadOnlyMedium, SaysOnceWhyAndLeavesTheMediumAsItWas) {
     QTemporaryDir tmp;
     const QString medium = tmp.filePath("medium");
     QDir().mkpath(medium);
-    const OwnTmpfsRun run = runOnOwnTmpfs(medium, kReadOnlyMedium, "SaveByKeyOnAReadOnlyMediumInChild.*");
-    ASSERT_TRUE(run.ended) << "the child run did not end";
-    if (run.cannotHere)
-        GTEST_SKIP() << "no mount namespace here: " << run.output.toStdString();
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 3 tests.")) << run.output.toStdString();
+    expectPassedOnOwnTmpfs(medium, kReadOnlyMedium, "SaveByKeyOnAReadOnlyMediumInChild.*", 3);
 }
 
 class SaveByKeyOnAReadOnlyMediumInChild : public AppWithReceiver {
@@ -163,7 +158,8 @@ TEST_F(SaveByKeyOnAReadOnlyMediumInChild, ACutSaveIsOpenedAsItWouldEnd) {
     const QByteArray index = indexFile.readAll();
     indexFile.close();
     QByteArray newIndex = index;
-    newIndex.replace("#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.LastScanned.tv\" ORDER BY bouquet\n", "");
+    newIndex.replace(
+        "#SERVICE 1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.LastScanned.tv\" ORDER BY bouquet\n", "");
     ASSERT_NE(newIndex, index);
     QFile lastScanned(medium + "/userbouquet.LastScanned.tv");
     ASSERT_TRUE(lastScanned.open(QIODevice::ReadOnly));
@@ -173,9 +169,9 @@ TEST_F(SaveByKeyOnAReadOnlyMediumInChild, ACutSaveIsOpenedAsItWouldEnd) {
     QFile record(medium + "/.veltrano-renames.saving-abc123");
     ASSERT_TRUE(temp.open(QIODevice::WriteOnly) && temp.write(newIndex) == newIndex.size());
     temp.close();
-    const QByteArray recorded =
-        recordBytes({RecordedRename(".bouquets.tv.saving-abc123", "bouquets.tv", QByteArray(), newIndex, index)},
-                    {{"userbouquet.LastScanned.tv", gone}});
+    const QByteArray recorded = recordBytes(
+        {RecordedRename(".bouquets.tv.saving-abc123", "bouquets.tv", QByteArray(), newIndex, index)},
+        {{"userbouquet.LastScanned.tv", gone}});
     ASSERT_TRUE(record.open(QIODevice::WriteOnly) && record.write(recorded) == recorded.size());
     record.close();
     ASSERT_TRUE(remountMedium(medium, true));
@@ -193,7 +189,8 @@ TEST_F(SaveByKeyOnAReadOnlyMediumInChild, ACutSaveIsOpenedAsItWouldEnd) {
     ASSERT_EQ(messages.size(), 1) << messages.join("\n---\n").toStdString();
     EXPECT_TRUE(messages.first().contains("could not be finished")) << messages.first().toStdString();
     EXPECT_TRUE(messages.first().contains("Read-only file system")) << messages.first().toStdString();
-    EXPECT_TRUE(messages.first().contains("What was read is the set that save leaves.")) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains("What was read is the set that save leaves."))
+        << messages.first().toStdString();
     const BouquetList& tv = Dreambox::state().UserTvBouquet;
     EXPECT_EQ(tv.size(), 5);
     EXPECT_TRUE(std::none_of(tv.begin(), tv.end(), [](const auto& b) { return b->Name == "Last Scanned"; }));

@@ -3,6 +3,7 @@
 // record keeps only whole records.
 #include "platform/sys/PathBytes.h"
 #include "support/ChildProcess.h"
+#include "support/FullDisk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,22 +36,7 @@ protected:
             GTEST_SKIP() << "no mount namespace of its own can be had here (an administrator can)";
         EXPECT_EQ(result, 0) << "what was wrong is in the child's error output";
     }
-    // Fills the disk to its last byte, then frees room bytes of it again.
-    bool fill(qint64 room) const {
-        const QByteArray filler = QFile::encodeName(disk + "/.filler");
-        const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return false;
-        const QByteArray chunk(64 * 1024, 'x');
-        while (::write(fd, chunk.constData(), size_t(chunk.size())) > 0) {
-        }
-        bool full = errno == ENOSPC;
-        struct stat st;
-        if (room > 0)
-            full = full && ::fstat(fd, &st) == 0 && ::ftruncate(fd, st.st_size - room) == 0;
-        ::close(fd);
-        return full;
-    }
+    bool fill(qint64 room) const { return FullDisk::fill(disk, room); }
     static QByteArray contents(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
