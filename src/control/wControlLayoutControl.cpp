@@ -41,6 +41,8 @@ void wControl::createControlPage(QWidget* page) {
         put(new NumbersLettersOnlyEditField(cScreenshotWidth), "tfScreenshotWidth", 532, 429, 65, 22, L | B);
     tfScreenshotWidth->setText(QStringLiteral("1920"));
     tfScreenshotWidth->setLimitText(4);
+    // The pane's own keys go to the receiver: Return or an arrow typed here must not.
+    tfScreenshotWidth->setKeepsItsKeys(true);
     tfScreenshotWidth->AllowNumbers = true;
     tfScreenshotWidth->BeepOnError = true;
     tfScreenshotWidth->SelectAllOnGotFocus = true;
@@ -83,8 +85,9 @@ void wControl::createControlPage(QWidget* page) {
 
     ccRemoteControls1 = put(new ccRemoteControls(page), "ccRemoteControls1", 7, 29, 139, 427, kNone);
 
-    stKeyboardEmulation = put(new Label(QStringLiteral("Keyboard emulation: typed keys go to the receiver"), page),
-                              "stKeyboardEmulation", 246, 93, 360, 16, L);
+    stKeyboardEmulation =
+        put(new Label(QStringLiteral("Keyboard emulation: typed keys go to the receiver"), page),
+            "stKeyboardEmulation", 246, 93, 360, 16, L);
     stKeyboardEmulation->setTextAlign(Label::AlignRight);
     stKeyboardEmulation->setTextColor(QColor(0x00, 0x80, 0x00));
     setTextStyle(stKeyboardEmulation, 10, true);

@@ -221,6 +221,33 @@ TEST_F(ControlPaneTest, KeyboardEmulationShowsWhileTypedKeysGoToTheReceiver) {
     EXPECT_TRUE(pane->stKeyboardEmulation->isVisible());
 }
 
+// What is typed into the screenshot width, the keys the field itself leaves (Return, Escape, the
+// arrows) included, is the field's: none reaches the receiver. With the pane itself in focus, the
+// same key does.
+TEST_F(ControlPaneTest, KeysTypedIntoTheScreenshotWidthStayOutOfTheReceiver) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    makePane();
+    receiver(box);
+    ReceiverQueue::waitForIdle(30000);
+    QApplication::setActiveWindow(window.get());
+    pane->tpControl->setValue(wControl::PageControl);
+    pane->tfScreenshotWidth->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return pane->tfScreenshotWidth->hasFocus(); }));
+    for (const Qt::Key key : {Qt::Key_8, Qt::Key_0, Qt::Key_Q, Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down,
+                              Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp, Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        ReceiverQueue::waitForIdle(30000);
+    }
+    EXPECT_EQ(pane->tfScreenshotWidth->Text(), "80");
+    EXPECT_EQ(pathsStarting(box, "/web/remotecontrol"), QStringList());
+    pane->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return pane->hasFocus(); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ReceiverQueue::waitForIdle(30000);
+    EXPECT_EQ(pathsStarting(box, "/web/remotecontrol"), QStringList{"/web/remotecontrol?command=174"});
+}
+
 TEST_F(ControlPaneTest, TabOnTheTelnetPageIsTakenAndKeysOnTheMessagePageGoNowhere) {
     FakeBox box;
     ASSERT_TRUE(box.started());
@@ -512,7 +539,8 @@ TEST(MessageAnswerText, ShowsTheMarkersAnswerOrTheStateText) {
 TEST_F(ControlPaneTest, SaveAsOnTheTelnetPageWritesTheSession) {
     makePane();
     pane->tpControl->setValue(wControl::PageTelnet);
-    pane->efShellOut->setText(QString::fromUtf8("root@box:~# echo gr\xc3\xbc\xc3\x9f" "e\n"));
+    pane->efShellOut->setText(QString::fromUtf8("root@box:~# echo gr\xc3\xbc\xc3\x9f"
+                                                "e\n"));
     QTemporaryDir dir;
     saveTo = dir.filePath("session.txt");
     pane->doSaveSaveAs();
@@ -520,7 +548,8 @@ TEST_F(ControlPaneTest, SaveAsOnTheTelnetPageWritesTheSession) {
     EXPECT_EQ(suggested, QStringList{"Telnet Session.txt"});
     QFile written(saveTo);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), QByteArray("root@box:~# echo gr\xc3\xbc\xc3\x9f" "e\n"));
+    EXPECT_EQ(written.readAll(), QByteArray("root@box:~# echo gr\xc3\xbc\xc3\x9f"
+                                            "e\n"));
     EXPECT_TRUE(messages.isEmpty());
 
     saveTo = dir.filePath("missing/session.txt");

@@ -139,6 +139,7 @@ TEST_F(FtpInputTest, PermissionDigitsTypedWithReturnGoToEverySelectedRow) {
     QTest::keyClick(pane->FtpList, Qt::Key_P);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->efInput->Text(), own);
+    EXPECT_TRUE(sheet->efInput->alignment() & Qt::AlignHCenter); // the four digits centred
     ASSERT_TRUE(focus(sheet->efInput));
     QTest::keyClick(sheet->efInput, Qt::Key_Return);
     waitForQueueAndListing();

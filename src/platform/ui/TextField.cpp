@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -118,6 +119,10 @@ void TextField::keyPressEvent(QKeyEvent* e) {
 }
 
 void TextField::editKey(QKeyEvent* e) {
+    const auto kept = qScopeGuard([this, e] {
+        if (m_keepsItsKeys)
+            e->accept();
+    });
     if (!m_keepsBreaks && !isReadOnly()) {
         if (e->matches(QKeySequence::Paste)) {
             // As Qt's own: Ctrl+Shift+Insert takes the selection where the system keeps one.

@@ -49,7 +49,15 @@ public:
     void setBold(bool on);
     // 0 default (left), 1 left, 2 centre, 3 right.
     void setAlignment(int align);
+    // Qt's own flags, as QLineEdit takes them (not taken for one of the numbers above).
+    void setAlignment(Qt::AlignmentFlag align) { QLineEdit::setAlignment(align); }
+    void setAlignment(Qt::Alignment align) { QLineEdit::setAlignment(align); }
     void SetFocus() { setFocus(Qt::OtherFocusReason); }
+
+    // Every key typed into the field stays with it, also those it has no use for (Return, Escape,
+    // the arrows), which would go on to the window around it: for a field in a pane whose own keys
+    // go to the receiver.
+    void setKeepsItsKeys(bool on) { m_keepsItsKeys = on; }
 
     // The line breaks a field of one line takes from no user: LF, CR, VT, FF, NEL, U+2028, U+2029.
     static bool isLineBreak(QChar c);
@@ -96,6 +104,7 @@ private:
     // What the user puts in, as a paste does: one step of undo, in place of the selection.
     void pasteText(QClipboard::Mode mode);
     bool m_keepsBreaks = false;
+    bool m_keepsItsKeys = false;
     ControlLifecycle* m_life;
     KeyText::FocusKeys m_focusKeys;
 };
