@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -543,6 +544,80 @@ TEST_F(SaveBesideItemsTest, NoReaderOfAListedFileWaitsOnWhatIsNoFile) {
         return wrong.isEmpty() ? 0 : 1;
     });
     EXPECT_EQ(result, 0) << (result == kHung ? "a reader did not come back" : "what was wrong is above");
+}
+
+} // namespace save_beside
+
+namespace save_beside {
+
+// Whether a writer opened the FIFO that reader reads since reader was opened, and closed it again
+// (the system then tells the reader that the other end hung up).
+bool wasOpenedForWriting(int reader) {
+    pollfd fd{reader, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLHUP);
+}
+
+// What is no regular file under the name of the lock beside the set (".set.veltrano-lock"): the
+// open and the save neither wait on it nor open it (a FIFO that was opened tells its reader), they
+// open and save the set as they would without it, and leave it as it was.
+TEST_F(SaveBesideItemsTest, NoFileUnderTheNameOfTheSetsLockIsOpened) {
+    const struct {
+        const char* what;
+        Kind kind;
+    } items[] = {{"a FIFO", Kind::Fifo}, {"a socket", Kind::Socket}, {"a device", Kind::Device}};
+    QStringList cannot;
+    for (const auto& c : items) {
+        SCOPED_TRACE(c.what);
+        const QString where = path(QString("case-%1").arg(&c - items));
+        const QString set = copySet(fixtures() + "/e2-3360", where + "/set");
+        const int result = watched([&]() -> int {
+            if (::chdir(QFile::encodeName(where).constData()) != 0)
+                return 10;
+            const QByteArray lock = ".set.veltrano-lock";
+            if (!make(c.kind, lock))
+                return kCannotHere;
+            // Opened before: a writer's open and close after it is told.
+            const int reader = c.kind == Kind::Fifo ? ::open(lock.constData(), O_RDONLY | O_NONBLOCK) : -1;
+            if (c.kind == Kind::Fifo && reader < 0)
+                return 11;
+            const std::optional<Look> before = lookAt(where + "/" + lock);
+            // Told nothing but the open's progress.
+            const auto told = [&] { return (host.sheets + host.messages).join(" | "); };
+            OpenSettingsFolder(set, false);
+            if (state().mySettingsFolder != set || !edit() || !told().isEmpty()) {
+                std::fprintf(stderr, "opened: %s, said: %s\n", qPrintable(state().mySettingsFolder),
+                             qPrintable(said()));
+                return 12;
+            }
+            if (!SaveUserSettings(set) || !told().isEmpty()) {
+                std::fprintf(stderr, "saved: said: %s\n", qPrintable(said()));
+                return 13;
+            }
+            if (const QString wrong = editSaved(set); !wrong.isEmpty()) {
+                std::fprintf(stderr, "%s\n", qPrintable(wrong));
+                return 14;
+            }
+            if (reader >= 0 && wasOpenedForWriting(reader)) {
+                std::fprintf(stderr, "the FIFO was opened\n");
+                return 15;
+            }
+            if (lookAt(where + "/" + lock) != before) {
+                std::fprintf(stderr, "before: %s\nafter: %s\n", qPrintable(describe(before)),
+                             qPrintable(describe(lookAt(where + "/" + lock))));
+                return 16;
+            }
+            return 0;
+        });
+        if (result == kCannotHere) {
+            cannot << c.what;
+            continue;
+        }
+        EXPECT_EQ(result, 0) << (result == kHung ? "the open or save did not end"
+                                                 : "what was wrong is above");
+    }
+    if (!cannot.isEmpty())
+        GTEST_SKIP() << "could not be made here (a device needs an administrator): "
+                     << cannot.join("; ").toStdString();
 }
 
 } // namespace save_beside
