@@ -61,7 +61,7 @@ struct Look {
 
 std::optional<Look> lookAt(const QString& path) {
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(PathBytes::encode(path).constData(), &st) != 0)
         return std::nullopt;
     return Look{st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_gid, st.st_rdev, st.st_nlink};
 }
@@ -177,9 +177,10 @@ protected:
 };
 
 // A FIFO, a socket or a device beside the set, or in a folder of it, or under the name of a file of
-// the set (which an open finds missing): the save ends, saves the set, and the item is the very one
-// it was (the same inode, type and mode, a socket that still takes connections), replaced whole or
-// saved file by file (on a mount point). A folder under such a name keeps what it holds.
+// the set (which an open finds missing), also under a name that is no UTF-8: the save ends, saves
+// the set, and the item is the very one it was (the same inode, type and mode, a socket that still
+// takes connections), replaced whole or saved file by file (on a mount point). A folder under such
+// a name keeps what it holds.
 TEST_F(SaveBesideItemsTest, ASaveEndsAndLeavesWhatIsNoFileAsItWas) {
     const struct {
         const char* what;
@@ -195,6 +196,9 @@ TEST_F(SaveBesideItemsTest, ASaveEndsAndLeavesWhatIsNoFileAsItWas) {
         {"a FIFO that the TV list names", Kind::Fifo, "userbouquet.pipe.tv", true},
         {"a socket named as the parental whitelist", Kind::Socket, "whitelist"},
         {"a folder named as an alternatives file", Kind::Folder, "alternatives.kept.tv"},
+        {"a FIFO whose name is no UTF-8", Kind::Fifo, "contr\xf4le.fifo"},
+        {"a socket whose name is no UTF-8", Kind::Socket, "pr\xe9s\xff.sock"},
+        {"a FIFO whose name is no UTF-8 in a folder", Kind::Fifo, "timers/\xe9t\xe9.fifo"},
     };
     QStringList cannot;
     for (const bool inPlace : {false, true}) {
@@ -221,7 +225,9 @@ TEST_F(SaveBesideItemsTest, ASaveEndsAndLeavesWhatIsNoFileAsItWas) {
                     if (!writeRawFile(QFile::encodeName(set) + "/bouquets.tv", line, true))
                         return 18;
                 }
-                const std::optional<Look> before = lookAt(set + "/" + c.item);
+                // As the disk spells it: a name that is no UTF-8 keeps its bytes.
+                const QString itemPath = PathBytes::decode(QFile::encodeName(set) + "/" + c.item);
+                const std::optional<Look> before = lookAt(itemPath);
                 OpenSettingsFolder(set, false);
                 if (state().mySettingsFolder != set || !edit()) {
                     std::fprintf(stderr, "not opened: %s\n", qPrintable(said()));
@@ -242,10 +248,10 @@ TEST_F(SaveBesideItemsTest, ASaveEndsAndLeavesWhatIsNoFileAsItWas) {
                     std::fprintf(stderr, "said: %s\n", qPrintable(said()));
                     return 13;
                 }
-                const std::optional<Look> after = lookAt(set + "/" + c.item);
+                const std::optional<Look> after = lookAt(itemPath);
                 // A folder carried into a new one is a copy of it.
                 if (c.kind == Kind::Folder ? !after || !S_ISDIR(after->mode) || after->mode != before->mode ||
-                                                 readBytes(set + "/" + c.item + "/kept") != "kept\n"
+                                                 readBytes(itemPath + "/kept") != "kept\n"
                                            : after != before) {
                     std::fprintf(stderr, "before: %s\nafter: %s\n", qPrintable(describe(before)),
                                  qPrintable(describe(after)));
