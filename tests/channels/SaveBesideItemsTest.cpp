@@ -627,3 +627,57 @@ TEST_F(SaveBesideItemsTest, NoFileUnderTheNameOfTheSetsLockIsOpened) {
 }
 
 } // namespace save_beside
+
+namespace save_beside {
+
+// A file beside the set that the swap must copy into the new folder (no second name of it can be
+// made: too many links) and whose read fails part-way (the disk's EIO after its first read): the
+// save refuses, naming the file and why, and the folder is as it was, the file with it. Nothing of
+// the new folder is left beside the set.
+TEST_F(SaveBesideItemsTest, ACopyOfAnItemBesideTheSetThatFailsPartWayRefusesTheSave) {
+    SKIP_WITHOUT_READ_FAULTS();
+    const struct {
+        const char* what;
+        const char* item;
+    } cases[] = {{"a file beside the set", "notes.conf"},
+                 {"a file in a folder of the set", "timers/timer.xml"}};
+    FileAttributes::setLinkHook([](const char*, const char*) {
+        errno = EMLINK;
+        return -1;
+    });
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 200 * 1024; ++i)
+        bytes += "line " + QByteArray::number(i) + " of what the user keeps beside the set\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString where = path(QString("case-%1").arg(&c - cases));
+        const QString set = copySet(fixtures() + "/e2-3360", where + "/set");
+        const QString item = set + "/" + c.item;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(item).absolutePath()));
+        writeBytes(item, bytes);
+        freshModel();
+        OpenSettingsFolder(set, false);
+        ASSERT_EQ(state().mySettingsFolder, set) << said().toStdString();
+        ASSERT_TRUE(edit());
+        host.sheets.clear();
+        const auto before = filesOf(set);
+        const std::optional<Look> itemBefore = lookAt(item);
+        const QString told =
+            QString("Could not copy \"%1\": %2")
+                .arg(QString(c.item).section('/', 0, 0), QString::fromLocal8Bit(std::strerror(EIO)));
+        const int result = ReadFault::runFailingWhen({item}, "read,pread64,readv", "EIO", "2", [&] {
+            if (SaveUserSettings(set) || !said().contains(told)) {
+                std::fprintf(stderr, "said: %s\n", qPrintable(said()));
+                return 1;
+            }
+            return 0;
+        });
+        EXPECT_RAN_WITH_READ_FAULT(result);
+        EXPECT_TRUE(filesOf(set) == before) << "a save refused changed the folder";
+        EXPECT_EQ(readBytes(item), bytes);
+        EXPECT_EQ(lookAt(item), itemBefore) << describe(lookAt(item)).toStdString();
+        EXPECT_EQ(besideSet(set), QStringList{});
+    }
+}
+
+} // namespace save_beside
