@@ -70,12 +70,17 @@ bool isNamed(int fd, const QByteArray& path) {
 enum class Attempt { Taken, Busy, NoLock };
 
 int openLockFile(const QByteArray& path) {
-    // Without waiting: a FIFO under the lock's name would hold a read-only open for ever.
+    // What is no regular file is never opened: even an open that does not wait wakes the reader of
+    // a FIFO, and a device's open may act on the device. It is no lock: the folder's own is taken.
+    struct stat st;
+    if (::lstat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return -1;
+    // Without waiting, for what took the name after the look: a FIFO would hold a read-only open
+    // for ever.
     int f = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
     // Another user's lock file is locked through a descriptor that only reads it.
     if (f < 0 && errno == EACCES)
         f = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    struct stat st;
     if (f >= 0 && (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(f);
         return -1;

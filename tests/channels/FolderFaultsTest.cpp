@@ -356,10 +356,10 @@ TEST_F(FolderFaultsTest, ALockFileThatCannotBeLookedAtIsNoLock) {
     SKIP_WITHOUT_READ_FAULTS();
     const QString folder = makeFolder("locked", {{"lamedb", "db"}});
     const QString lockFile = path(".locked.veltrano-lock");
-    // Each try at the lock file looks at it three times: at its handle as it is opened and again
-    // once it is locked, then by its name. Only the last fails.
+    // Each try at the lock file looks at it four times: by its name before it is opened, at its
+    // handle as it is opened and again once it is locked, then by its name. Only the last fails.
     const int result =
-        ReadFault::runFailingWhen({lockFile}, "newfstatat,statx,stat,fstat", "EIO", "3+3", [&]() -> int {
+        ReadFault::runFailingWhen({lockFile}, "newfstatat,statx,stat,fstat", "EIO", "4+4", [&]() -> int {
             ::alarm(60);
             const FolderLock lock = FolderLock::tryTake(folder);
             if (!lock.held() || lock.busy()) {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -60,7 +61,7 @@ struct Look {
 
 std::optional<Look> lookAt(const QString& path) {
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(PathBytes::encode(path).constData(), &st) != 0)
         return std::nullopt;
     return Look{st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_gid, st.st_rdev, st.st_nlink};
 }
@@ -176,9 +177,10 @@ protected:
 };
 
 // A FIFO, a socket or a device beside the set, or in a folder of it, or under the name of a file of
-// the set (which an open finds missing): the save ends, saves the set, and the item is the very one
-// it was (the same inode, type and mode, a socket that still takes connections), replaced whole or
-// saved file by file (on a mount point). A folder under such a name keeps what it holds.
+// the set (which an open finds missing), also under a name that is no UTF-8: the save ends, saves
+// the set, and the item is the very one it was (the same inode, type and mode, a socket that still
+// takes connections), replaced whole or saved file by file (on a mount point). A folder under such
+// a name keeps what it holds.
 TEST_F(SaveBesideItemsTest, ASaveEndsAndLeavesWhatIsNoFileAsItWas) {
     const struct {
         const char* what;
@@ -194,6 +196,9 @@ TEST_F(SaveBesideItemsTest, ASaveEndsAndLeavesWhatIsNoFileAsItWas) {
         {"a FIFO that the TV list names", Kind::Fifo, "userbouquet.pipe.tv", true},
         {"a socket named as the parental whitelist", Kind::Socket, "whitelist"},
         {"a folder named as an alternatives file", Kind::Folder, "alternatives.kept.tv"},
+        {"a FIFO whose name is no UTF-8", Kind::Fifo, "contr\xf4le.fifo"},
+        {"a socket whose name is no UTF-8", Kind::Socket, "pr\xe9s\xff.sock"},
+        {"a FIFO whose name is no UTF-8 in a folder", Kind::Fifo, "timers/\xe9t\xe9.fifo"},
     };
     QStringList cannot;
     for (const bool inPlace : {false, true}) {
@@ -220,7 +225,9 @@ TEST_F(SaveBesideItemsTest, ASaveEndsAndLeavesWhatIsNoFileAsItWas) {
                     if (!writeRawFile(QFile::encodeName(set) + "/bouquets.tv", line, true))
                         return 18;
                 }
-                const std::optional<Look> before = lookAt(set + "/" + c.item);
+                // As the disk spells it: a name that is no UTF-8 keeps its bytes.
+                const QString itemPath = PathBytes::decode(QFile::encodeName(set) + "/" + c.item);
+                const std::optional<Look> before = lookAt(itemPath);
                 OpenSettingsFolder(set, false);
                 if (state().mySettingsFolder != set || !edit()) {
                     std::fprintf(stderr, "not opened: %s\n", qPrintable(said()));
@@ -241,10 +248,10 @@ TEST_F(SaveBesideItemsTest, ASaveEndsAndLeavesWhatIsNoFileAsItWas) {
                     std::fprintf(stderr, "said: %s\n", qPrintable(said()));
                     return 13;
                 }
-                const std::optional<Look> after = lookAt(set + "/" + c.item);
+                const std::optional<Look> after = lookAt(itemPath);
                 // A folder carried into a new one is a copy of it.
                 if (c.kind == Kind::Folder ? !after || !S_ISDIR(after->mode) || after->mode != before->mode ||
-                                                 readBytes(set + "/" + c.item + "/kept") != "kept\n"
+                                                 readBytes(itemPath + "/kept") != "kept\n"
                                            : after != before) {
                     std::fprintf(stderr, "before: %s\nafter: %s\n", qPrintable(describe(before)),
                                  qPrintable(describe(after)));
@@ -543,6 +550,134 @@ TEST_F(SaveBesideItemsTest, NoReaderOfAListedFileWaitsOnWhatIsNoFile) {
         return wrong.isEmpty() ? 0 : 1;
     });
     EXPECT_EQ(result, 0) << (result == kHung ? "a reader did not come back" : "what was wrong is above");
+}
+
+} // namespace save_beside
+
+namespace save_beside {
+
+// Whether a writer opened the FIFO that reader reads since reader was opened, and closed it again
+// (the system then tells the reader that the other end hung up).
+bool wasOpenedForWriting(int reader) {
+    pollfd fd{reader, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLHUP);
+}
+
+// What is no regular file under the name of the lock beside the set (".set.veltrano-lock"): the
+// open and the save neither wait on it nor open it (a FIFO that was opened tells its reader), they
+// open and save the set as they would without it, and leave it as it was.
+TEST_F(SaveBesideItemsTest, NoFileUnderTheNameOfTheSetsLockIsOpened) {
+    const struct {
+        const char* what;
+        Kind kind;
+    } items[] = {{"a FIFO", Kind::Fifo}, {"a socket", Kind::Socket}, {"a device", Kind::Device}};
+    QStringList cannot;
+    for (const auto& c : items) {
+        SCOPED_TRACE(c.what);
+        const QString where = path(QString("case-%1").arg(&c - items));
+        const QString set = copySet(fixtures() + "/e2-3360", where + "/set");
+        const int result = watched([&]() -> int {
+            if (::chdir(QFile::encodeName(where).constData()) != 0)
+                return 10;
+            const QByteArray lock = ".set.veltrano-lock";
+            if (!make(c.kind, lock))
+                return kCannotHere;
+            // Opened before: a writer's open and close after it is told.
+            const int reader = c.kind == Kind::Fifo ? ::open(lock.constData(), O_RDONLY | O_NONBLOCK) : -1;
+            if (c.kind == Kind::Fifo && reader < 0)
+                return 11;
+            const std::optional<Look> before = lookAt(where + "/" + lock);
+            // Told nothing but the open's progress.
+            const auto told = [&] { return (host.sheets + host.messages).join(" | "); };
+            OpenSettingsFolder(set, false);
+            if (state().mySettingsFolder != set || !edit() || !told().isEmpty()) {
+                std::fprintf(stderr, "opened: %s, said: %s\n", qPrintable(state().mySettingsFolder),
+                             qPrintable(said()));
+                return 12;
+            }
+            if (!SaveUserSettings(set) || !told().isEmpty()) {
+                std::fprintf(stderr, "saved: said: %s\n", qPrintable(said()));
+                return 13;
+            }
+            if (const QString wrong = editSaved(set); !wrong.isEmpty()) {
+                std::fprintf(stderr, "%s\n", qPrintable(wrong));
+                return 14;
+            }
+            if (reader >= 0 && wasOpenedForWriting(reader)) {
+                std::fprintf(stderr, "the FIFO was opened\n");
+                return 15;
+            }
+            if (lookAt(where + "/" + lock) != before) {
+                std::fprintf(stderr, "before: %s\nafter: %s\n", qPrintable(describe(before)),
+                             qPrintable(describe(lookAt(where + "/" + lock))));
+                return 16;
+            }
+            return 0;
+        });
+        if (result == kCannotHere) {
+            cannot << c.what;
+            continue;
+        }
+        EXPECT_EQ(result, 0) << (result == kHung ? "the open or save did not end"
+                                                 : "what was wrong is above");
+    }
+    if (!cannot.isEmpty())
+        GTEST_SKIP() << "could not be made here (a device needs an administrator): "
+                     << cannot.join("; ").toStdString();
+}
+
+} // namespace save_beside
+
+namespace save_beside {
+
+// A file beside the set that the swap must copy into the new folder (no second name of it can be
+// made: too many links) and whose read fails part-way (the disk's EIO after its first read): the
+// save refuses, naming the file and why, and the folder is as it was, the file with it. Nothing of
+// the new folder is left beside the set.
+TEST_F(SaveBesideItemsTest, ACopyOfAnItemBesideTheSetThatFailsPartWayRefusesTheSave) {
+    SKIP_WITHOUT_READ_FAULTS();
+    const struct {
+        const char* what;
+        const char* item;
+    } cases[] = {{"a file beside the set", "notes.conf"},
+                 {"a file in a folder of the set", "timers/timer.xml"}};
+    FileAttributes::setLinkHook([](const char*, const char*) {
+        errno = EMLINK;
+        return -1;
+    });
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 200 * 1024; ++i)
+        bytes += "line " + QByteArray::number(i) + " of what the user keeps beside the set\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString where = path(QString("case-%1").arg(&c - cases));
+        const QString set = copySet(fixtures() + "/e2-3360", where + "/set");
+        const QString item = set + "/" + c.item;
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(item).absolutePath()));
+        writeBytes(item, bytes);
+        freshModel();
+        OpenSettingsFolder(set, false);
+        ASSERT_EQ(state().mySettingsFolder, set) << said().toStdString();
+        ASSERT_TRUE(edit());
+        host.sheets.clear();
+        const auto before = filesOf(set);
+        const std::optional<Look> itemBefore = lookAt(item);
+        const QString told =
+            QString("Could not copy \"%1\": %2")
+                .arg(QString(c.item).section('/', 0, 0), QString::fromLocal8Bit(std::strerror(EIO)));
+        const int result = ReadFault::runFailingWhen({item}, "read,pread64,readv", "EIO", "2", [&] {
+            if (SaveUserSettings(set) || !said().contains(told)) {
+                std::fprintf(stderr, "said: %s\n", qPrintable(said()));
+                return 1;
+            }
+            return 0;
+        });
+        EXPECT_RAN_WITH_READ_FAULT(result);
+        EXPECT_TRUE(filesOf(set) == before) << "a save refused changed the folder";
+        EXPECT_EQ(readBytes(item), bytes);
+        EXPECT_EQ(lookAt(item), itemBefore) << describe(lookAt(item)).toStdString();
+        EXPECT_EQ(besideSet(set), QStringList{});
+    }
 }
 
 } // namespace save_beside

@@ -1,15 +1,26 @@
 // Files that hold a secret or a log: the owner's alone from the moment each file, the temporary of
 // a save included, is made, under a umask that takes nothing away.
 #include "PathBytesFolder.h"
+#include "support/ChildProcess.h"
 #include "support/MadeFiles.h"
 
 #include <functional>
 
+#include <cstdio>
+#include <cstring>
+
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
+
+// What a child answers where this machine cannot make the item.
+constexpr int kSkipped = 77;
 
 class PathBytesPrivate : public PathBytesFolder {
 public:
@@ -134,6 +145,89 @@ TEST_F(PathBytesPrivate, AFailedWriteLosesNothing) {
     EXPECT_FALSE(appended);
     EXPECT_EQ(error, ENOENT);
     EXPECT_FALSE(PathBytes::exists(at("gone.log")));
+}
+
+// A log whose name something else took while it was being written (a FIFO, which an open for
+// writing waits on until a reader comes, a socket, a device): the next record neither waits nor
+// opens it (a reader of the FIFO would be told of a writer that came and went), fails as a file
+// that is no regular file, and leaves the item as it was. (A watchdog ends a child that waits.)
+TEST_F(PathBytesPrivate, ALogReplacedByWhatIsNoFileIsNeitherWaitedOnNorOpened) {
+    enum class Kind { Fifo, FifoWithReader, Socket, Device };
+    const struct {
+        const char* what;
+        Kind kind;
+    } cases[] = {{"a FIFO", Kind::Fifo},
+                 {"a FIFO that a program reads", Kind::FifoWithReader},
+                 {"a socket", Kind::Socket},
+                 {"a device", Kind::Device}};
+    QStringList cannot;
+    for (const auto& c : cases) {
+        for (const bool create : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (create ? ", made where missing" : ""));
+            FolderWalk::removeTree(dir.path());
+            ASSERT_TRUE(PathBytes::makePath(dir.path()));
+            const QByteArray log = PathBytes::encode(at("channels.log"));
+            const int result = inChild([&]() -> int {
+                ::alarm(60);
+                int reader = -1;
+                switch (c.kind) {
+                case Kind::Fifo:
+                case Kind::FifoWithReader:
+                    if (::mkfifo(log.constData(), 0600) != 0)
+                        return 10;
+                    // Opened before: a writer's open and close after it is told.
+                    if (c.kind == Kind::FifoWithReader &&
+                        (reader = ::open(log.constData(), O_RDONLY | O_NONBLOCK)) < 0)
+                        return 11;
+                    break;
+                case Kind::Socket: {
+                    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                    sockaddr_un address{};
+                    address.sun_family = AF_UNIX;
+                    if (fd < 0 || size_t(log.size()) >= sizeof address.sun_path)
+                        return kSkipped;
+                    std::memcpy(address.sun_path, log.constData(), size_t(log.size()));
+                    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+                        return 12;
+                    break;
+                }
+                case Kind::Device:
+                    // As /dev/null is; only an administrator makes one.
+                    if (::mknod(log.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                        return kSkipped;
+                    break;
+                }
+                struct stat before, after;
+                if (::lstat(log.constData(), &before) != 0)
+                    return 13;
+                const bool appended = PathBytes::appendPrivate(at("channels.log"), "record\n", create);
+                const int error = errno;
+                if (appended || error != PathBytes::kNotRegular) {
+                    std::fprintf(stderr, "appended %d: %s\n", int(appended),
+                                 qPrintable(PathBytes::errorText(error)));
+                    return 1;
+                }
+                pollfd hungUp{reader, POLLIN, 0};
+                if (reader >= 0 && ::poll(&hungUp, 1, 0) > 0 && (hungUp.revents & POLLHUP)) {
+                    std::fprintf(stderr, "the FIFO was opened\n");
+                    return 2;
+                }
+                if (::lstat(log.constData(), &after) != 0 || after.st_ino != before.st_ino ||
+                    after.st_mode != before.st_mode) {
+                    std::fprintf(stderr, "the item changed\n");
+                    return 3;
+                }
+                return 0;
+            });
+            if (result == kSkipped) {
+                cannot << c.what;
+                continue;
+            }
+            EXPECT_EQ(result, 0) << (result < 0 ? "the append did not come back" : "what was wrong is above");
+        }
+    }
+    if (!cannot.isEmpty())
+        GTEST_SKIP() << "could not be made here: " << cannot.join("; ").toStdString();
 }
 
 } // namespace

@@ -367,11 +367,25 @@ int openPrivate(const QString& path, int flags) {
 }
 
 bool appendPrivate(const QString& path, const QByteArray& bytes, bool create) {
-    const int fd = openPrivate(path, O_APPEND | (create ? O_CREAT : 0));
+    // A log is a regular file: what took its name (a FIFO, whose open for writing waits for a
+    // reader, a socket, a device) is looked at, never opened.
+    struct stat before;
+    if (look(path, &before, true) && !S_ISREG(before.st_mode)) {
+        errno = kNotRegular;
+        return false;
+    }
+    // Without waiting, for what took the name after the look.
+    const int fd = openPrivate(path, O_APPEND | O_NONBLOCK | O_NOCTTY | (create ? O_CREAT : 0));
     if (fd < 0)
         return false;
-    struct stat before;
     const bool sized = ::fstat(fd, &before) == 0;
+    if (sized && !S_ISREG(before.st_mode)) {
+        ::close(fd);
+        errno = kNotRegular;
+        return false;
+    }
+    // Writes wait as usual (a network or FUSE file system may take the flag).
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const bool written = writeAll(fd, bytes.constData(), bytes.size());
     const int error = errno;
     // A record cut short (a full disk) is taken back, unless something was appended after it: the

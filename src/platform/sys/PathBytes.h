@@ -123,7 +123,8 @@ enum class Access { Shared, Private };
 // the owner's alone (0600) from its making. The descriptor, or -1 with errno set.
 int openPrivate(const QString& path, int flags);
 // Appends bytes to the private file at path (a log) in one write; where it is missing, it is made
-// (0600) when create, else nothing is written. False with errno set.
+// (0600) when create, else nothing is written. What is no regular file is never opened
+// (kNotRegular). False with errno set.
 bool appendPrivate(const QString& path, const QByteArray& bytes, bool create);
 
 // The call that opens every file a SaveFile or openPrivate() makes: open(2). Tests put one of
