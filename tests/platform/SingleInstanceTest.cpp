@@ -704,7 +704,7 @@ TEST_F(SingleInstanceTest, AWaitingStartEndsWhenCancelledAndTheHolderNeverOpensI
 // start waits, and says so, and never runs as a second program. Once the program goes on and names
 // itself again at its look, the start hands its document over.
 TEST_F(SingleInstanceTest, AStartFromElsewhereUnderAReplacedLockFileWaitsForTheProgramToNameItself) {
-    enum class Replace { ByAnEmptyFile, RenamedAway, Emptied };
+    enum class Replace { ByAnEmptyFile, RenamedAway, Emptied, ByAFifo, MadeUnreadable };
     enum class From { AnotherRuntimeFolder, NoRuntimeFolderAndAnotherTemp };
     const struct {
         const char* what;
@@ -719,10 +719,15 @@ TEST_F(SingleInstanceTest, AStartFromElsewhereUnderAReplacedLockFileWaitsForTheP
         {"renamed away, another temp folder", Replace::RenamedAway, From::NoRuntimeFolderAndAnotherTemp},
         {"emptied, another runtime folder", Replace::Emptied, From::AnotherRuntimeFolder},
         {"emptied, another temp folder", Replace::Emptied, From::NoRuntimeFolderAndAnotherTemp},
+        {"a FIFO in its place, another runtime folder", Replace::ByAFifo, From::AnotherRuntimeFolder},
+        {"made unreadable, another runtime folder", Replace::MadeUnreadable, From::AnotherRuntimeFolder},
     };
     const QString document = dir.filePath("second.vlt");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // Root reads a file of mode 0000 all the same.
+        if (c.replace == Replace::MadeUnreadable && ::geteuid() == 0)
+            continue;
         QFile::remove(lockFile());
         HolderProgram holder(folder, dir.filePath("run"));
         ASSERT_TRUE(holder.holding());
@@ -733,6 +738,11 @@ TEST_F(SingleInstanceTest, AStartFromElsewhereUnderAReplacedLockFileWaitsForTheP
             ASSERT_TRUE(QFile::rename(lockFile(), other));
         } else if (c.replace == Replace::Emptied) {
             ASSERT_TRUE(QFile(lockFile()).resize(0));
+        } else if (c.replace == Replace::ByAFifo) {
+            ASSERT_TRUE(QFile::remove(lockFile()));
+            ASSERT_EQ(::mkfifo(QFile::encodeName(lockFile()).constData(), 0600), 0);
+        } else if (c.replace == Replace::MadeUnreadable) {
+            ASSERT_EQ(::chmod(QFile::encodeName(lockFile()).constData(), 0), 0);
         } else {
             ASSERT_TRUE(QFile(other).open(QIODevice::WriteOnly));
             ASSERT_EQ(
@@ -768,8 +778,9 @@ TEST_F(SingleInstanceTest, AStartFromElsewhereUnderAReplacedLockFileWaitsForTheP
         // A start that runs as the folder's program names itself in the lock file.
         const QByteArray startsRecord = "\npid " + QByteArray::number(start.processId()) + "\n";
         const auto secondProgram = [&] {
-            QFile lock(lockFile());
-            return lock.open(QIODevice::ReadOnly) && lock.readAll().contains(startsRecord);
+            // Never the FIFO: its open would wait for a writer.
+            QFile lock;
+            return PathBytes::openForReading(lock, lockFile()) && lock.readAll().contains(startsRecord);
         };
         ASSERT_TRUE(waitUntil([&] {
             said += start.readAllStandardError();

@@ -279,6 +279,14 @@ QString unopenable(const QByteArray& lockFile, int openError) {
     return {};
 }
 
+// Whether what has the lock file's name is an item the folder's program replaces with its own file
+// at its next look: what is no file, a link or a folder (a FIFO, a socket, a device).
+bool takenBackByItsProgram(const QByteArray& lockFile) {
+    struct stat st;
+    return ::lstat(lockFile.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) &&
+           !S_ISDIR(st.st_mode);
+}
+
 // Whether fd is the file that has the name path now. (The same device and inode now: the file
 // itself, not one like it.)
 bool isNamed(int fd, const QByteArray& path) {
@@ -510,21 +518,25 @@ SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
         if (fd < 0) {
             const int openError = errno;
             letGoOfFolder();
-            m_error = unopenable(lockFile, openError);
-            if (!m_error.isEmpty()) {
+            const QString why = unopenable(lockFile, openError);
+            if (onFolder == FolderHold::Theirs) {
                 // The folder's program runs: it may be found where this start would listen itself.
-                if (onFolder == FolderHold::Theirs && !ownSocket.isEmpty()) {
+                if (!ownSocket.isEmpty()) {
                     if (const std::optional<Outcome> found = toHolderAt({ownSocket}, absolute))
                         return *found;
                 }
-                m_error += notOpened(absolute);
-                return Outcome::Failed;
+                // Its program is between the folder and the file (starting or ending), or puts its
+                // own file back at its next look: in place of a FIFO, a socket or a device, and
+                // readable again where one of this user's was made unreadable.
+                if (why.isEmpty() || takenBackByItsProgram(lockFile)) {
+                    if (const std::optional<Outcome> end = waitForItsName())
+                        return *end;
+                    continue;
+                }
             }
-            if (onFolder == FolderHold::Theirs) {
-                // Its program is between the folder and the file: starting or ending.
-                if (const std::optional<Outcome> end = waitForItsName())
-                    return *end;
-                continue;
+            if (!why.isEmpty()) {
+                m_error = why + notOpened(absolute);
+                return Outcome::Failed;
             }
             // The lock cannot be made at all; guarding the folder is not worth refusing to run.
             return Outcome::Running;
@@ -779,8 +791,13 @@ void SingleInstance::keepRecord() {
             return;
         }
         ::close(std::exchange(m_lock, fd));
-    } else if (holdsRecord(m_lock, m_record)) {
-        return;
+    } else {
+        // Made unreadable under the program (chmod 000): no start could read the record.
+        struct stat st;
+        if (::fstat(m_lock, &st) == 0 && (st.st_mode & (S_IRUSR | S_IWUSR)) != (S_IRUSR | S_IWUSR))
+            ::fchmod(m_lock, (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
+        if (holdsRecord(m_lock, m_record))
+            return;
     }
     // Emptied, written over, or new under the name.
     writeRecord(lockFile);
