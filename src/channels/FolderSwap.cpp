@@ -19,9 +19,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <climits>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -88,15 +88,10 @@ bool flushable(const struct stat& st) {
     return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
 }
 
-int syncFile(const char* path) {
+// Flushes the open file fd where it is a regular file or a folder (what is taken for one after the
+// open is left), and closes it: 0, or -1 with errno of the flush.
+int flushAndClose(int fd) {
     struct stat st;
-    if (::stat(path, &st) != 0)
-        return -1;
-    if (!flushable(st))
-        return 0;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return -1;
     if (::fstat(fd, &st) == 0 && !flushable(st)) {
         ::close(fd);
         return 0;
@@ -108,6 +103,18 @@ int syncFile(const char* path) {
     return result;
 }
 
+int syncFile(const char* path) {
+    struct stat st;
+    if (::stat(path, &st) != 0)
+        return -1;
+    if (!flushable(st))
+        return 0;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    return flushAndClose(fd);
+}
+
 // syncFile() of a temporary this save made (an exclusive create, a file it wrote): opened at once,
 // as a file made so is a regular one; still only flushed where the open file is one. A temporary
 // that is a link (the copy of a link of the set) is looked at first, as syncFile() looks.
@@ -115,16 +122,7 @@ int syncMadeFile(const char* path) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0)
         return errno == ELOOP ? syncFile(path) : -1;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && !flushable(st)) {
-        ::close(fd);
-        return 0;
-    }
-    const int result = ::fsync(fd);
-    const int e = errno;
-    ::close(fd);
-    errno = e;
-    return result;
+    return flushAndClose(fd);
 }
 
 // A note in a folder of a temporary made elsewhere (beside a file that a link of the folder
@@ -155,15 +153,17 @@ std::optional<Note> decodeNote(const QByteArray& bytes) {
     if (bytes.size() == madeEnd + kHashSize &&
         QCryptographicHash::hash(QByteArrayView(bytes.constData(), madeEnd), QCryptographicHash::Sha256) ==
             bytes.mid(madeEnd, kHashSize)) {
-        note.made = QPair<quint64, quint64>(qFromBigEndian<quint64>(bytes.constData() + pathEnd + kHashSize),
-                                            qFromBigEndian<quint64>(bytes.constData() + pathEnd + kHashSize + 8));
+        note.made =
+            QPair<quint64, quint64>(qFromBigEndian<quint64>(bytes.constData() + pathEnd + kHashSize),
+                                    qFromBigEndian<quint64>(bytes.constData() + pathEnd + kHashSize + 8));
     }
     return note;
 }
 
 // The note at path, as a read found it.
 SmallRead readNoteAt(const QString& path) {
-    const int dirfd = ::open(PathBytes::encode(parentOf(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirfd =
+        ::open(PathBytes::encode(parentOf(path)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirfd < 0) {
         SmallRead out;
         out.error = errno;
@@ -298,17 +298,21 @@ bool flushFolderAt(int dirfd, const QString& folder, QString* error) {
 }
 
 bool isSetFileName(const QString& name) {
-    static const QLatin1String names[] = {
-        QLatin1String("lamedb"),         QLatin1String("services"),
-        QLatin1String("satellites.xml"), QLatin1String("bouquets.tv"),
-        QLatin1String("bouquets.radio"), QLatin1String("userbouquets.tv.epl"),
-        QLatin1String("userbouquets.radio.epl"), QLatin1String("whitelist"),
-        QLatin1String("blacklist")};
+    static const QLatin1String names[] = {QLatin1String("lamedb"),
+                                          QLatin1String("services"),
+                                          QLatin1String("satellites.xml"),
+                                          QLatin1String("bouquets.tv"),
+                                          QLatin1String("bouquets.radio"),
+                                          QLatin1String("userbouquets.tv.epl"),
+                                          QLatin1String("userbouquets.radio.epl"),
+                                          QLatin1String("whitelist"),
+                                          QLatin1String("blacklist")};
     for (const QLatin1String& n : names) {
         if (name.compare(n, Qt::CaseInsensitive) == 0)
             return true;
     }
-    return (FileNames::isPlain(name) && name.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive)) ||
+    return (FileNames::isPlain(name) &&
+            name.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive)) ||
            ChannelFiles::isBouquetFileName(name);
 }
 
@@ -468,7 +472,8 @@ QList<CutSave::UnreadNote> removeNotedTemps(const QString& folder, int dirfd, co
         const auto [dirText, tempName] = splitLast(note->temp);
         const QString of = tempFileOf(tempName);
         const QString parent = dirText.isEmpty() ? QString() : PathBytes::canonical(dirText);
-        if (of.isEmpty() || parent.isEmpty() || parent == folder || !linked->contains(parent + QLatin1Char('/') + of) ||
+        if (of.isEmpty() || parent.isEmpty() || parent == folder ||
+            !linked->contains(parent + QLatin1Char('/') + of) ||
             recorded.contains(parent + QLatin1Char('/') + tempName))
             continue;
         const int there = ::open(PathBytes::encode(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -577,7 +582,8 @@ QString makeTempElsewhere(const QString& folder, const QString& file, QString* e
         }
         // Written now, flushed with the save's other notes (flushTempNotes) before any temporary
         // holds its text for good or takes a name.
-        const int nfd = ::open(PathBytes::encode(notePath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int nfd =
+            ::open(PathBytes::encode(notePath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (nfd < 0) {
             *error = systemError(QStringLiteral("Could not create"), notePath);
             return {};

@@ -900,6 +900,34 @@ TEST_F(SingleInstanceTest, AHolderWhoseLockFileWasReplacedIsStillFound) {
     }
 }
 
+namespace {
+
+// A start of the program, with a runtime folder of its own, that hands document to the folder's
+// program: what went wrong, empty for nothing.
+QString startFromAnotherRuntimeFolder(const QString& folder, const QString& runtime,
+                                      const QString& document) {
+    if (!QDir().mkpath(runtime))
+        return "no runtime folder";
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VELTRANO_CONFIG_DIR", folder);
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    QProcess start;
+    start.setProcessEnvironment(env);
+    start.start(VELTRANO_BINARY, {document});
+    if (!start.waitForFinished(kEventWaitMs)) {
+        start.kill();
+        start.waitForFinished(kEventWaitMs);
+        return "a second program runs";
+    }
+    if (start.exitStatus() != QProcess::NormalExit || start.exitCode() != 0)
+        return "the start failed: " + QString::fromLocal8Bit(start.readAllStandardError());
+    return {};
+}
+
+} // namespace
+
 // The lock file's record is emptied or written over while its program runs: with text that names
 // nothing, or with the record of another program of the user's (of another preference folder, and
 // listening too), in place or in a new file renamed over it. Before the program has looked again,
@@ -964,25 +992,7 @@ TEST_F(SingleInstanceTest, AHolderWhoseRecordWasEmptiedOrWrittenOverIsFoundAndWr
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
                   QStringList{QFileInfo(lockFile()).fileName()});
 
-        const QString runtime = dir.filePath("other-run");
-        ASSERT_TRUE(QDir().mkpath(runtime));
-        ::chmod(QFile::encodeName(runtime).constData(), 0700);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VELTRANO_CONFIG_DIR", folder);
-        env.insert("XDG_RUNTIME_DIR", runtime);
-        QProcess start;
-        start.setProcessEnvironment(env);
-        start.start(VELTRANO_BINARY, {third});
-        const auto end = qScopeGuard([&] {
-            if (start.state() != QProcess::NotRunning) {
-                start.kill();
-                start.waitForFinished(kEventWaitMs);
-            }
-        });
-        ASSERT_TRUE(start.waitForFinished(kEventWaitMs)) << "a second program runs";
-        EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(start.exitCode(), 0) << start.readAllStandardError().toStdString();
+        EXPECT_EQ(startFromAnotherRuntimeFolder(folder, dir.filePath("other-run"), third).toStdString(), "");
         EXPECT_EQ(holder.end(), (std::vector<std::string>{second, third.toStdString()}));
     }
     EXPECT_EQ(other.end(), std::vector<std::string>{});
@@ -1026,30 +1036,6 @@ std::optional<std::pair<dev_t, ino_t>> fileAt(const QString& path) {
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return std::nullopt;
     return std::pair{st.st_dev, st.st_ino};
-}
-
-// A start of the program, with a runtime folder of its own, that hands document to the folder's
-// program: what went wrong, empty for nothing.
-QString startFromAnotherRuntimeFolder(const QString& folder, const QString& runtime,
-                                      const QString& document) {
-    if (!QDir().mkpath(runtime))
-        return "no runtime folder";
-    ::chmod(QFile::encodeName(runtime).constData(), 0700);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("VELTRANO_CONFIG_DIR", folder);
-    env.insert("XDG_RUNTIME_DIR", runtime);
-    QProcess start;
-    start.setProcessEnvironment(env);
-    start.start(VELTRANO_BINARY, {document});
-    if (!start.waitForFinished(kEventWaitMs)) {
-        start.kill();
-        start.waitForFinished(kEventWaitMs);
-        return "a second program runs";
-    }
-    if (start.exitStatus() != QProcess::NormalExit || start.exitCode() != 0)
-        return "the start failed: " + QString::fromLocal8Bit(start.readAllStandardError());
-    return {};
 }
 
 } // namespace
