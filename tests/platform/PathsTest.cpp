@@ -1,10 +1,13 @@
 #include "platform/sys/Paths.h"
 #include "platform/sys/FileNames.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,7 +18,8 @@ TEST(Paths, TempFolderIsPrivateAndRemovedAtQuit) {
         << t.toStdString();
     QFileInfo fi(t);
     ASSERT_TRUE(fi.isDir());
-    EXPECT_EQ(fi.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+    EXPECT_EQ(fi.permissions() &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
     QFile f(t + "/x.txt");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -47,6 +51,44 @@ TEST(Paths, LeftoverTempFoldersOfEndedRunsAreRemoved) {
     EXPECT_TRUE(QFileInfo::exists(own));
     for (const QString& dir : {running, foreign})
         QDir(dir).removeRecursively();
+}
+
+// A temp root that takes no new folder (here a file stands under its name): the run's folder is
+// made private in the preference folder instead, never under a name anyone could make first. In a
+// run of its own, as the folder is made once per run.
+TEST(Paths, ATempRootThatTakesNoFolderGivesAPrivateFolderInThePreferences) {
+    if (qEnvironmentVariableIsSet("VELTRANO_TEMP_ROOT_IS_A_FILE")) {
+        const QString t = Paths::tempFolder();
+        QFileInfo fi(t);
+        if (!t.startsWith(Paths::prefsFolder() + "/Veltrano_Temps-" + QString::number(::getpid()) + "-") ||
+            !fi.isDir() || fi.isSymLink() || fi.ownerId() != ::getuid() ||
+            (fi.permissions() &
+             (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)))
+            ADD_FAILURE() << "the run's folder is " << t.toStdString();
+        Paths::removeTempFolder();
+        EXPECT_FALSE(QFileInfo::exists(t));
+        return;
+    }
+    QTemporaryDir dir;
+    const QString root = dir.filePath("not-a-folder");
+    {
+        QFile f(root);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VELTRANO_TEMP_ROOT_IS_A_FILE", "1");
+    env.insert("VELTRANO_TEMP_ROOT", root);
+    env.insert("VELTRANO_CONFIG_DIR", dir.filePath("prefs"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=Paths.ATempRootThatTakesNoFolderGivesAPrivateFolderInThePreferences"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray out = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
+    EXPECT_EQ(QDir(dir.filePath("prefs")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST(Paths, PrefsFolderAndBundleExist) {

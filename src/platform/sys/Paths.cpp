@@ -72,7 +72,8 @@ bool processRuns(pid_t pid) {
 } // namespace
 
 int lockFolder(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -107,9 +108,15 @@ QString tempFolder() {
     QDir().mkpath(root);
     QByteArray name = QFile::encodeName(root + QLatin1Char('/') + kTempPrefix + QString::number(::getpid()) +
                                         QStringLiteral("-XXXXXX"));
-    // mkdtemp makes a new folder with mode 0700: nothing another user prepared is ever used.
-    if (!::mkdtemp(name.data()))
-        return root + QLatin1Char('/') + kTempPrefix + QString::number(::getpid());
+    // mkdtemp makes a new folder with mode 0700: nothing another user prepared is ever used. Where
+    // the temp folder takes none (full, read-only), one in the preference folder, which is this
+    // user's alone; never a name anybody could make first.
+    if (!::mkdtemp(name.data())) {
+        name = QFile::encodeName(prefsFolder() + QLatin1Char('/') + kTempPrefix +
+                                 QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
+        if (!::mkdtemp(name.data()))
+            return prefsFolder() + QLatin1Char('/') + kTempPrefix + QString::number(::getpid());
+    }
     run.path = QFile::decodeName(name);
     run.unlock();
     run.lock = lockFolder(run.path);
@@ -126,8 +133,8 @@ void removeTempFolder() {
 
 void removeLeftoverTempFolders() {
     const QString root = tempRoot();
-    const QStringList names =
-        QDir(root).entryList({kTempPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList names = QDir(root).entryList({kTempPrefix + QLatin1Char('*')},
+                                                   QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         const pid_t pid = ownerOf(name);
         const QString path = root + QLatin1Char('/') + name;
@@ -171,6 +178,8 @@ bool runsFromSourceTree() {
            QFileInfo(QStringLiteral(VELTRANO_SOURCE_DIR "/scripts/run")).isExecutable();
 }
 
-QString bundleFile(const QString& relative) { return bundleFolder() + "/" + relative; }
+QString bundleFile(const QString& relative) {
+    return bundleFolder() + "/" + relative;
+}
 
 } // namespace Paths
