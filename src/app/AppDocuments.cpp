@@ -7,7 +7,6 @@
 #include "app/FileTypes.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
-#include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Scripts.h"
 #include "platform/sys/SingleInstance.h"
@@ -211,12 +210,9 @@ SingleInstance::Outcome claimShowingTheWait(SingleInstance& instance, const QStr
 void App::Event_OpenDocument(const QString& path) {
     // A document opened at start may come before the window's panes: it finds them all.
     AppMainWindow::buildAllPanes();
-    // A FIFO or device handed over would hold the open for ever: a regular file only.
-    QFile file;
-    QString why;
-    if (!PathBytes::openForReading(file, path, &why))
-        throw std::runtime_error("Could not open the document " + path.toStdString() + ": " +
-                                 why.toStdString());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Could not open the document " + path.toStdString());
     const QString text = QString::fromUtf8(file.readAll());
     file.close();
 

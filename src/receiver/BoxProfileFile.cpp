@@ -23,8 +23,8 @@ bool Write(const QString& path, const QString& text, QString* error) {
 }
 
 std::optional<QString> Read(const QString& path) {
-    QFile f;
-    if (!PathBytes::openForReading(f, path))
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
     return QString::fromUtf8(f.readAll());
 }
