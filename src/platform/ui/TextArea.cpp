@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -101,6 +102,12 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
     // Before textChanged, so its handlers read the new text.
     connect(document(), &QTextDocument::contentsChange, this, &TextArea::documentChanged);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        // An input method's text still being composed is shown in the document but is no text
+        // yet: the document tells of a change, the text has none.
+        const bool composing = m_inputChangedNothing && !m_textChanged;
+        m_inputChangedNothing = m_textChanged = false;
+        if (composing)
+            return;
         // What the owner's handlers change is no input of the user's.
         const int input = std::exchange(m_userInput, 0);
         Event_TextChange();
@@ -202,6 +209,8 @@ bool TextArea::typedPart(qsizetype from, qsizetype oldEnd, qsizetype newEnd, Use
 }
 
 void TextArea::documentChanged(int position, int removed, int added) {
+    bool textChanged = true;
+    const auto noted = qScopeGuard([&] { (textChanged ? m_textChanged : m_inputChangedNothing) = true; });
     if (m_programEdits)
         return;
     if (m_ownEdits) {
@@ -225,8 +234,10 @@ void TextArea::documentChanged(int position, int removed, int added) {
     if (m_userInput) {
         UserEdit edit;
         UserEdit::Part part;
-        if (!typedPart(from, oldEnd, newEnd, &part))
+        if (!typedPart(from, oldEnd, newEnd, &part)) {
+            textChanged = false;
             return;
+        }
         m_text.replace(part.at, part.removed.size(), part.inserted);
         const QTextCursor c = textCursor();
         edit.source = m_inputSource;

@@ -193,6 +193,10 @@ private:
     UserEdit::Source m_inputSource = UserEdit::Typed;
     bool m_inputBackward = false;
     int m_inputStart = 0, m_inputEnd = 0;
+    // Since the last TextChange: the document changed without a change of the text for the user's
+    // input (an input method's text being composed), or changed the text.
+    bool m_inputChangedNothing = false;
+    bool m_textChanged = false;
     QList<Step> m_steps;
     qsizetype m_done = 0;
     bool m_typingOpen = false;
