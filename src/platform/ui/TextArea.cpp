@@ -688,8 +688,17 @@ void TextArea::dropEvent(QDropEvent* e) {
     QPlainTextEdit::dragLeaveEvent(&leave);
     const int position = cursorForPosition(e->position().toPoint()).position();
     const bool fromSelf = e->source() == this || e->source() == viewport();
-    const bool copy = Keyboard::optionKey() || (fromSelf && e->dropAction() == Qt::CopyAction);
-    dropText(position, e->mimeData()->text(), fromSelf, copy);
+    if (fromSelf) {
+        const bool copy = Keyboard::optionKey() || e->dropAction() == Qt::CopyAction;
+        dropText(position, e->mimeData()->text(), true, copy);
+    } else {
+        // As a paste at the drop place, so that what an area makes of a paste (a field of one
+        // line takes no break) it makes of a drop.
+        QTextCursor c = textCursor();
+        c.setPosition(qBound(0, position, TextLength()));
+        setTextCursor(c);
+        insertFromMimeData(e->mimeData());
+    }
     e->acceptProposedAction();
 }
 

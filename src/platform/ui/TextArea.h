@@ -143,7 +143,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void dropEvent(QDropEvent* e) override;
-    // Pastes and drops of the text area go through pasteText.
+    // A paste, and a drop from outside at the drop place, come here; the area puts the text in through
+    // pasteText.
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
