@@ -167,6 +167,36 @@ TEST_F(TextAreaText, TextChangeComesForEachChangeAndNeverForTextBeingComposed) {
     }
 }
 
+// A selection dragged to another place of the area is one change, and so are its undo and redo:
+// a TextChange handler never reads the text with the moved part taken away and not yet put in.
+template <class Area> struct Moving : Area {
+    void moveSelectionTo(int position) { this->dropText(position, this->SelText(), true, false); }
+};
+
+template <class Area> void expectMoveUndoneAndRedoneAsOneChange(const char* name) {
+    SCOPED_TRACE(name);
+    Moving<Area> area;
+    area.show();
+    area.setFocus();
+    area.setText("ab" + QString(kPara) + "cd");
+    area.select(0, 2);
+    QStringList read;
+    QObject::connect(&area, &TextArea::TextChange, [&] { read << area.Text(); });
+    area.moveSelectionTo(5);
+    EXPECT_EQ(read, QStringList{QString(kPara) + "cdab"});
+    read.clear();
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(read, QStringList{"ab" + QString(kPara) + "cd"});
+    read.clear();
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(read, QStringList{QString(kPara) + "cdab"});
+}
+
+TEST_F(TextAreaText, AMoveIsOneChangeAndSoAreItsUndoAndRedo) {
+    expectMoveUndoneAndRedoneAsOneChange<TextArea>("TextArea");
+    expectMoveUndoneAndRedoneAsOneChange<UndoEditField>("UndoEditField");
+}
+
 // The user's edits change what they touch; the rest keeps its characters, and what the document can
 // hold of the new text is kept too.
 TEST_F(TextAreaText, EditsElsewhereLeaveEveryCharacterAsItWas) {

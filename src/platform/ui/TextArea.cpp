@@ -362,10 +362,12 @@ void TextArea::undoEdit() {
     closeTyping();
     // A copy: a handler of the change may end the history meanwhile.
     const Step step = m_steps.at(--m_done);
+    QList<HistoryPart> parts;
     for (qsizetype i = step.parts.size(); i-- > 0;) {
         const UserEdit::Part& p = step.parts.at(i);
-        replaceForHistory(int(p.at), int(p.inserted.size()), p.removed);
+        parts.append({int(p.at), int(p.inserted.size()), p.removed});
     }
+    replaceForHistory(parts);
     select(step.beforeStart, step.beforeLength);
 }
 
@@ -374,17 +376,36 @@ void TextArea::redoEdit() {
         return;
     closeTyping();
     const Step step = m_steps.at(m_done++);
+    QList<HistoryPart> parts;
     for (const UserEdit::Part& p : step.parts)
-        replaceForHistory(int(p.at), int(p.removed.size()), p.inserted);
+        parts.append({int(p.at), int(p.removed.size()), p.inserted});
+    replaceForHistory(parts);
     select(step.afterStart, step.afterLength);
 }
 
 void TextArea::replaceForHistory(int start, int length, const QString& given) {
-    if (isReadOnly())
+    replaceForHistory({{start, length, given}});
+}
+
+void TextArea::replaceForHistory(const QList<HistoryPart>& parts) {
+    if (isReadOnly() || parts.isEmpty())
         return;
-    const int n = TextLength();
-    start = qBound(0, start, n);
-    replaceText(start, qBound(0, length, n - start), given, UserEdit::Typed, false);
+    UserEdit edit;
+    // Each part bounded by the text the parts before it leave.
+    QString text = m_text;
+    for (const HistoryPart& p : parts) {
+        const int n = int(text.size());
+        const int start = qBound(0, p.start, n);
+        const int length = qBound(0, p.length, n - start);
+        edit.parts.append({start, text.mid(start, length), p.given});
+        text.replace(start, length, p.given);
+    }
+    const UserEdit::Part& first = edit.parts.first();
+    const UserEdit::Part& last = edit.parts.last();
+    edit.selStart = int(first.at);
+    edit.selLength = int(first.removed.size());
+    edit.afterStart = int(last.at + last.inserted.size());
+    ownEdit(edit, false);
 }
 
 void TextArea::replaceText(int start, int length, const QString& text, UserEdit::Source source, bool report) {

@@ -130,6 +130,12 @@ protected:
     // For a history's undo and redo: replaces length characters from start, as no step of the
     // user's, and the history stays.
     void replaceForHistory(int start, int length, const QString& given);
+    // The same for the parts of one step (a move), in turn, as one change of the text.
+    struct HistoryPart {
+        int start = 0, length = 0;
+        QString given;
+    };
+    void replaceForHistory(const QList<HistoryPart>& parts);
 
     bool event(QEvent* e) override;
     // Copy and drag carry the characters as Text() holds them.
