@@ -18,7 +18,7 @@ class VLCShell;
 class ccOkCancel;
 
 // The address, the reference and the name hold one line: a line break the user types or puts in
-// (LF, CR, VT, FF, NEL, U+2028, U+2029) never goes in. A paste comes without its breaks, as a
+// (LF, CR, VT, FF, NEL, U+2028, U+2029) never goes in. A paste or a drop comes without its breaks, as a
 // step the user can undo.
 class IptvLineField : public TextArea {
     Q_OBJECT

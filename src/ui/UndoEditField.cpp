@@ -353,8 +353,7 @@ void UndoEditField::Undo() {
     m_quiet = true;
     switch (kind) {
     case UndoAction::DragMove:
-        replaceForHistory(afterStart, int(added.size()), QString());
-        replaceForHistory(beforeStart, 0, removed);
+        replaceForHistory({{afterStart, int(added.size()), QString()}, {beforeStart, 0, removed}});
         break;
     case UndoAction::DragCopy:
         replaceForHistory(afterStart, afterLength, QString());
@@ -385,8 +384,7 @@ void UndoEditField::Redo() {
     m_quiet = true;
     switch (kind) {
     case UndoAction::DragMove:
-        replaceForHistory(beforeStart, int(removed.size()), QString());
-        replaceForHistory(afterStart, 0, added);
+        replaceForHistory({{beforeStart, int(removed.size()), QString()}, {afterStart, 0, added}});
         break;
     case UndoAction::DragCopy:
         replaceForHistory(afterStart, 0, added);

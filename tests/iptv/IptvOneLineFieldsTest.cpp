@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
@@ -16,6 +17,7 @@
 #include "support/Focus.h"
 #include "support/SystemKeys.h"
 #include "support/Wait.h"
+#include "support/WindowMouse.h"
 
 // Named: a unity build compiles this folder's files together.
 namespace iptv_one_line_fields {
@@ -114,6 +116,43 @@ TEST(IptvOneLineFields, APastedLineBreakOfAnyKindNeverGoesIn) {
             EXPECT_EQ(f.text(e), before.left(at) + "xyzwvutsq" + before.mid(at));
             e->init(rows.reference(0), false);
         }
+    }
+    e->close();
+    EXPECT_TRUE(waitUntil([&] { return e.isNull(); }));
+}
+
+// A text dropped on a field from another program goes in as a paste does: without its breaks, as
+// a step of undo of its own, and the steps before it stay.
+TEST(IptvOneLineFields, ADroppedLineBreakNeverGoesInAndTheDropIsAStepOfUndo) {
+    IptvTestRows rows;
+    QPointer<wIptvEdit> e = openOn(rows);
+    const QString dropped = QString("x") + QChar(0x2028) + "y\r\nz\n";
+    for (const Field& f : fields()) {
+        SCOPED_TRACE(f.name);
+        QWidget* w = f.widget(e);
+        ASSERT_TRUE(focusAsByClick(w));
+        caretAtEnd(w);
+        const QString before = f.text(e);
+        QWindow* system = e->windowHandle();
+        systemKeyClick(system, Qt::Key_Q);
+        const QString typed = f.text(e);
+        ASSERT_EQ(typed, before + "q");
+        QMimeData data;
+        data.setText(dropped);
+        QWidget* target = qobject_cast<TextArea*>(w) ? qobject_cast<TextArea*>(w)->viewport() : w;
+        ASSERT_TRUE(WindowMouse::drop(target, QPoint(4, target->height() / 2), &data));
+        const QString afterDrop = f.text(e);
+        EXPECT_TRUE(afterDrop.contains("xyz")) << afterDrop.toStdString();
+        EXPECT_EQ(afterDrop.size(), typed.size() + 3) << afterDrop.toStdString();
+        ASSERT_TRUE(focusAsByClick(w));
+        systemKeyClick(system, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(f.text(e), typed);
+        systemKeyClick(system, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(f.text(e), afterDrop);
+        systemKeyClick(system, Qt::Key_Z, Qt::ControlModifier);
+        systemKeyClick(system, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(f.text(e), before);
+        e->init(rows.reference(0), false);
     }
     e->close();
     EXPECT_TRUE(waitUntil([&] { return e.isNull(); }));

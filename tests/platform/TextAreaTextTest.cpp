@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
 
@@ -120,6 +121,80 @@ TEST_F(TextAreaText, HandlersOfTheChangeReadTheNewText) {
     EXPECT_EQ(read.last(), "a" + QString(kPara) + "bc");
     area.AppendText(QString(kNbsp));
     EXPECT_EQ(read.last(), "a" + QString(kPara) + "bc" + kNbsp);
+}
+
+// TextChange comes once for each change of the text the user makes, and not for an input
+// method's text that is still being composed: the document shows it, the text has none of it yet
+// (an owner that takes TextChange for a change of the file would ask about changes never made).
+TEST_F(TextAreaText, TextChangeComesForEachChangeAndNeverForTextBeingComposed) {
+    for (const auto& made : areas()) {
+        TextArea& area = *made;
+        area.resize(300, 200);
+        area.show();
+        area.activateWindow();
+        area.setFocus();
+        area.setText("ab");
+        area.setSelStart(2);
+        int changes = 0;
+        QObject::connect(&area, &TextArea::TextChange, [&] { ++changes; });
+        const auto input = [&](const QString& composing, const QString& committed) {
+            changes = 0;
+            QInputMethodEvent e(composing, {});
+            if (!committed.isEmpty())
+                e.setCommitString(committed);
+            QApplication::sendEvent(&area, &e);
+        };
+        input("n", QString());
+        input("ni", QString());
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(area.Text(), "ab");
+        input(QString(), QString()); // the composition given up
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(area.Text(), "ab");
+        input("n", QString());
+        input(QString(), u("\xE4\xBD\xA0"));
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(area.Text(), "ab" + u("\xE4\xBD\xA0"));
+        changes = 0;
+        QTest::keyClick(&area, Qt::Key_C);
+        EXPECT_EQ(changes, 1);
+        QTest::keyClick(&area, Qt::Key_Backspace);
+        EXPECT_EQ(changes, 2);
+        // The composed text and the keys after it are one run of typing.
+        QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(changes, 3);
+        EXPECT_EQ(area.Text(), "ab");
+    }
+}
+
+// A selection dragged to another place of the area is one change, and so are its undo and redo:
+// a TextChange handler never reads the text with the moved part taken away and not yet put in.
+template <class Area> struct Moving : Area {
+    void moveSelectionTo(int position) { this->dropText(position, this->SelText(), true, false); }
+};
+
+template <class Area> void expectMoveUndoneAndRedoneAsOneChange(const char* name) {
+    SCOPED_TRACE(name);
+    Moving<Area> area;
+    area.show();
+    area.setFocus();
+    area.setText("ab" + QString(kPara) + "cd");
+    area.select(0, 2);
+    QStringList read;
+    QObject::connect(&area, &TextArea::TextChange, [&] { read << area.Text(); });
+    area.moveSelectionTo(5);
+    EXPECT_EQ(read, QStringList{QString(kPara) + "cdab"});
+    read.clear();
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(read, QStringList{"ab" + QString(kPara) + "cd"});
+    read.clear();
+    QTest::keyClick(&area, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(read, QStringList{QString(kPara) + "cdab"});
+}
+
+TEST_F(TextAreaText, AMoveIsOneChangeAndSoAreItsUndoAndRedo) {
+    expectMoveUndoneAndRedoneAsOneChange<TextArea>("TextArea");
+    expectMoveUndoneAndRedoneAsOneChange<UndoEditField>("UndoEditField");
 }
 
 // The user's edits change what they touch; the rest keeps its characters, and what the document can

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -101,6 +102,12 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
     // Before textChanged, so its handlers read the new text.
     connect(document(), &QTextDocument::contentsChange, this, &TextArea::documentChanged);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        // An input method's text still being composed is shown in the document but is no text
+        // yet: the document tells of a change, the text has none.
+        const bool composing = m_inputChangedNothing && !m_textChanged;
+        m_inputChangedNothing = m_textChanged = false;
+        if (composing)
+            return;
         // What the owner's handlers change is no input of the user's.
         const int input = std::exchange(m_userInput, 0);
         Event_TextChange();
@@ -202,6 +209,8 @@ bool TextArea::typedPart(qsizetype from, qsizetype oldEnd, qsizetype newEnd, Use
 }
 
 void TextArea::documentChanged(int position, int removed, int added) {
+    bool textChanged = true;
+    const auto noted = qScopeGuard([&] { (textChanged ? m_textChanged : m_inputChangedNothing) = true; });
     if (m_programEdits)
         return;
     if (m_ownEdits) {
@@ -225,8 +234,10 @@ void TextArea::documentChanged(int position, int removed, int added) {
     if (m_userInput) {
         UserEdit edit;
         UserEdit::Part part;
-        if (!typedPart(from, oldEnd, newEnd, &part))
+        if (!typedPart(from, oldEnd, newEnd, &part)) {
+            textChanged = false;
             return;
+        }
         m_text.replace(part.at, part.removed.size(), part.inserted);
         const QTextCursor c = textCursor();
         edit.source = m_inputSource;
@@ -351,10 +362,12 @@ void TextArea::undoEdit() {
     closeTyping();
     // A copy: a handler of the change may end the history meanwhile.
     const Step step = m_steps.at(--m_done);
+    QList<HistoryPart> parts;
     for (qsizetype i = step.parts.size(); i-- > 0;) {
         const UserEdit::Part& p = step.parts.at(i);
-        replaceForHistory(int(p.at), int(p.inserted.size()), p.removed);
+        parts.append({int(p.at), int(p.inserted.size()), p.removed});
     }
+    replaceForHistory(parts);
     select(step.beforeStart, step.beforeLength);
 }
 
@@ -363,17 +376,36 @@ void TextArea::redoEdit() {
         return;
     closeTyping();
     const Step step = m_steps.at(m_done++);
+    QList<HistoryPart> parts;
     for (const UserEdit::Part& p : step.parts)
-        replaceForHistory(int(p.at), int(p.removed.size()), p.inserted);
+        parts.append({int(p.at), int(p.removed.size()), p.inserted});
+    replaceForHistory(parts);
     select(step.afterStart, step.afterLength);
 }
 
 void TextArea::replaceForHistory(int start, int length, const QString& given) {
-    if (isReadOnly())
+    replaceForHistory({{start, length, given}});
+}
+
+void TextArea::replaceForHistory(const QList<HistoryPart>& parts) {
+    if (isReadOnly() || parts.isEmpty())
         return;
-    const int n = TextLength();
-    start = qBound(0, start, n);
-    replaceText(start, qBound(0, length, n - start), given, UserEdit::Typed, false);
+    UserEdit edit;
+    // Each part bounded by the text the parts before it leave.
+    QString text = m_text;
+    for (const HistoryPart& p : parts) {
+        const int n = int(text.size());
+        const int start = qBound(0, p.start, n);
+        const int length = qBound(0, p.length, n - start);
+        edit.parts.append({start, text.mid(start, length), p.given});
+        text.replace(start, length, p.given);
+    }
+    const UserEdit::Part& first = edit.parts.first();
+    const UserEdit::Part& last = edit.parts.last();
+    edit.selStart = int(first.at);
+    edit.selLength = int(first.removed.size());
+    edit.afterStart = int(last.at + last.inserted.size());
+    ownEdit(edit, false);
 }
 
 void TextArea::replaceText(int start, int length, const QString& text, UserEdit::Source source, bool report) {
@@ -677,8 +709,17 @@ void TextArea::dropEvent(QDropEvent* e) {
     QPlainTextEdit::dragLeaveEvent(&leave);
     const int position = cursorForPosition(e->position().toPoint()).position();
     const bool fromSelf = e->source() == this || e->source() == viewport();
-    const bool copy = Keyboard::optionKey() || (fromSelf && e->dropAction() == Qt::CopyAction);
-    dropText(position, e->mimeData()->text(), fromSelf, copy);
+    if (fromSelf) {
+        const bool copy = Keyboard::optionKey() || e->dropAction() == Qt::CopyAction;
+        dropText(position, e->mimeData()->text(), true, copy);
+    } else {
+        // As a paste at the drop place, so that what an area makes of a paste (a field of one
+        // line takes no break) it makes of a drop.
+        QTextCursor c = textCursor();
+        c.setPosition(qBound(0, position, TextLength()));
+        setTextCursor(c);
+        insertFromMimeData(e->mimeData());
+    }
     e->acceptProposedAction();
 }
 

@@ -130,6 +130,12 @@ protected:
     // For a history's undo and redo: replaces length characters from start, as no step of the
     // user's, and the history stays.
     void replaceForHistory(int start, int length, const QString& given);
+    // The same for the parts of one step (a move), in turn, as one change of the text.
+    struct HistoryPart {
+        int start = 0, length = 0;
+        QString given;
+    };
+    void replaceForHistory(const QList<HistoryPart>& parts);
 
     bool event(QEvent* e) override;
     // Copy and drag carry the characters as Text() holds them.
@@ -143,7 +149,8 @@ protected:
     void inputMethodEvent(QInputMethodEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void dropEvent(QDropEvent* e) override;
-    // Pastes and drops of the text area go through pasteText.
+    // A paste, and a drop from outside at the drop place, come here; the area puts the text in through
+    // pasteText.
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
@@ -193,6 +200,10 @@ private:
     UserEdit::Source m_inputSource = UserEdit::Typed;
     bool m_inputBackward = false;
     int m_inputStart = 0, m_inputEnd = 0;
+    // Since the last TextChange: the document changed without a change of the text for the user's
+    // input (an input method's text being composed), or changed the text.
+    bool m_inputChangedNothing = false;
+    bool m_textChanged = false;
     QList<Step> m_steps;
     qsizetype m_done = 0;
     bool m_typingOpen = false;
