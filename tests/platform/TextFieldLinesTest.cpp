@@ -200,4 +200,37 @@ TEST(TextFieldLines, FilteringAndReadOnlyFieldsTakeNoBreak) {
     }
 }
 
+// Backspace takes one whole character, as in a text area: an emoji made of several code points
+// (a flag, a skin tone, a joined family, a keycap) whole, an accent alone, never half a pair; and
+// Ctrl+Z gives back exactly what it took.
+TEST(TextFieldLines, BackspaceTakesOneWholeCharacter) {
+    const struct {
+        const char* what;
+        QString text;
+        int caret; // -1: at the end
+        QString left;
+    } cases[] = {
+        {"a flag", u("x\U0001F1E9\U0001F1EA"), -1, u("x")},
+        {"a skin tone", u("x\U0001F44D\U0001F3FD"), -1, u("x")},
+        {"a joined family", u("x\U0001F468\u200D\U0001F469\u200D\U0001F467"), -1, u("x")},
+        {"a keycap", u("x1\uFE0F\u20E3"), -1, u("x")},
+        {"an emoji outside the BMP", u("x\U0001F600"), -1, u("x")},
+        {"an accent", u("xe\u0301"), -1, u("xe")},
+        {"a flag mid-text", u("a\U0001F1E9\U0001F1EAb"), 5, u("ab")},
+    };
+    for (const auto& c : cases) {
+        for (const Qt::KeyboardModifiers mods :
+             {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+            SCOPED_TRACE(std::string(c.what) + (mods ? ", with Shift" : ""));
+            Shown s = showField(new TextField);
+            s.field->setText(c.text);
+            s.field->setCursorPosition(c.caret < 0 ? int(c.text.size()) : c.caret);
+            key(Qt::Key_Backspace, mods);
+            EXPECT_EQ(shown(s.field->Text()), shown(c.left));
+            key(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(shown(s.field->Text()), shown(c.text));
+        }
+    }
+}
+
 } // namespace text_field_lines

@@ -10,13 +10,13 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextBoundaryFinder>
 
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/ControlLifecycle.h"
 #include "platform/ui/ControlLook.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
+#include "platform/ui/TypedChars.h"
 
 namespace {
 
@@ -52,13 +52,6 @@ QString documentChars(QString t) {
 QString withTypedBreaks(QString t) {
     t.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return t;
-}
-
-// Code points that make one emoji with what stands before them: a joiner, a presentation
-// selector, a skin tone, a flag's letters, a keycap and a subdivision flag's tags.
-bool joinsEmoji(char32_t c) {
-    return c == 0x200D || c == 0xFE0E || c == 0xFE0F || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) ||
-           (c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0xE0020 && c <= 0xE007F);
 }
 
 } // namespace
@@ -489,18 +482,8 @@ bool TextArea::deleteBackward() {
         // Within a line: one code point (an accent or a vowel sign goes alone), never a half
         // of one, and an emoji made of several whole.
         const int lineStart = block.position();
-        const QString line = m_text.mid(lineStart, caret - lineStart);
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
-        finder.setPosition(line.size());
-        const qsizetype cluster = qMax<qsizetype>(0, finder.toPreviousBoundary());
-        bool emoji = false;
-        for (const char32_t u : QStringView(line).mid(cluster).toUcs4())
-            emoji = emoji || joinsEmoji(u);
-        if (emoji)
-            from = lineStart + int(cluster);
-        else if (line.size() >= 2 && line.back().isLowSurrogate() &&
-                 line.at(line.size() - 2).isHighSurrogate())
-            from = caret - 2;
+        from =
+            lineStart + int(TypedChars::backspaceFrom(QStringView(m_text).mid(lineStart, caret - lineStart)));
     }
     UserEdit edit;
     edit.source = UserEdit::Typed;

@@ -15,6 +15,7 @@
 #include "platform/ui/ControlLook.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
+#include "platform/ui/TypedChars.h"
 
 namespace {
 
@@ -140,6 +141,19 @@ void TextField::editKey(QKeyEvent* e) {
                           e->nativeModifiers(), withoutLineBreaks(typed), e->isAutoRepeat(), e->count());
             QLineEdit::keyPressEvent(&key);
             e->setAccepted(key.isAccepted());
+            return;
+        }
+    }
+    // Backspace takes an emoji made of several code points whole, as in a text area; Qt's own
+    // takes one code point, and would leave a flag's lone letter or half a joined emoji.
+    if (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) &&
+        !hasSelectedText() && !isReadOnly() && echoMode() == QLineEdit::Normal) {
+        const int caret = cursorPosition();
+        const int from = int(TypedChars::backspaceFrom(QStringView(text()).left(caret)));
+        if (from < caret - 1) {
+            setSelection(caret, from - caret);
+            backspace();
+            e->accept();
             return;
         }
     }
