@@ -350,6 +350,16 @@ TEST(FileDrop, PathGoesWhereTheSelectionStoodAtEntryAsAStepOfUndo) {
     EXPECT_EQ(a.Text(), "replace me");
     QTest::keyClick(&f, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(f.Text(), "ffmpeg -i  -y");
+
+    // Typed right before the drop, the path is a step of its own: Ctrl+Z takes back the path alone.
+    DropFileShellpathTextField g;
+    QTest::keyClicks(&g, "ls ");
+    g.mySelStart = g.SelStart();
+    g.mySellength = 0;
+    g.dropFiles({"/m/a.ts"});
+    EXPECT_EQ(g.Text(), "ls /m/a.ts ");
+    QTest::keyClick(&g, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(g.Text(), "ls ");
 }
 
 // A dropped path is one word for the shell the ffmpeg console runs, whatever the name holds: a

@@ -170,17 +170,25 @@ void TextField::pasteText(QClipboard::Mode mode) {
     // As Qt's own paste: nothing to put in leaves the field as it is, its selection included.
     if (t.isEmpty() && !hasSelectedText())
         return;
+    insertAsStep(t);
+}
+
+void TextField::setSelText(const QString& text) {
+    insertAsStep(text);
+}
+
+void TextField::insertAsStep(const QString& text) {
     // Qt joins text put in right after typed keys to their step of undo; a step of the caret away
     // and back ends the step, as its own paste does before and after.
     const auto endUndoStep = [this] {
-        if (hasSelectedText() || text().isEmpty())
+        if (hasSelectedText() || this->text().isEmpty())
             return;
         const int at = cursorPosition();
         setCursorPosition(at > 0 ? at - 1 : at + 1);
         setCursorPosition(at);
     };
     endUndoStep();
-    insert(t);
+    insert(text);
     endUndoStep();
 }
 

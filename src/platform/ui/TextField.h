@@ -32,7 +32,8 @@ public:
     int SelLength() const;
     void setSelLength(int length);
     QString SelText() const { return selectedText(); }
-    void setSelText(const QString& text) { insert(text); }
+    // In place of the selection, as a step of undo of its own.
+    void setSelText(const QString& text);
     bool ReadOnly() const { return isReadOnly(); }
     void setReadOnly(bool on) { QLineEdit::setReadOnly(on); }
     bool Password() const { return echoMode() == QLineEdit::Password; }
@@ -103,6 +104,8 @@ protected:
 private:
     // What the user puts in, as a paste does: one step of undo, in place of the selection.
     void pasteText(QClipboard::Mode mode);
+    // Text put in at the selection as one step of undo, apart from the typing before and after.
+    void insertAsStep(const QString& text);
     bool m_keepsBreaks = false;
     bool m_keepsItsKeys = false;
     ControlLifecycle* m_life;
