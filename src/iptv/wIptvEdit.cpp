@@ -331,9 +331,11 @@ void wIptvEdit::nameChanged() {
     QString t = tfName->Text();
     const bool fromUser = !m_loading;
     if (t.contains(QLatin1Char(':')) || hasLineBreaks(t, fromUser)) {
+        // The caret stays after what was typed: back by the colons that stood before it.
+        const int cursor =
+            tfName->cursorPosition() - int(t.left(tfName->cursorPosition()).count(QLatin1Char(':')));
         t.remove(QLatin1Char(':'));
         const bool breaks = hasLineBreaks(t, fromUser);
-        const int cursor = tfName->cursorPosition();
         tfName->setText(withoutLineBreaks(t, fromUser));
         tfName->setCursorPosition(breaks ? 0 : qMin(cursor, int(tfName->Text().size())));
         return; // the change of setText rebuilt the reference

@@ -86,6 +86,25 @@ TEST(IptvOneLineFields, ReturnWithAnyModifierKeepsTheFocusAndWhatIsTypedNext) {
     EXPECT_TRUE(waitUntil([&] { return e.isNull(); }));
 }
 
+// A colon typed into the name is left out (it divides the reference's fields); the caret stays
+// after what was typed, so the next key goes where the user typed, also in the middle.
+TEST(IptvOneLineFields, AColonTypedIntoTheNameLeavesTheCaretWhereTheUserTyped) {
+    IptvTestRows rows;
+    QPointer<wIptvEdit> e = openOn(rows);
+    ASSERT_TRUE(focusAsByClick(e->tfName));
+    ASSERT_EQ(e->tfName->Text(), "News");
+    e->tfName->setCursorPosition(2); // Ne|ws
+    QWindow* system = e->windowHandle();
+    systemKeyClick(system, Qt::Key_A);
+    systemKeyClick(system, Qt::Key_Colon, Qt::ShiftModifier);
+    systemKeyClick(system, Qt::Key_B);
+    EXPECT_EQ(e->tfName->Text(), "Neabws");
+    EXPECT_EQ(e->tfName->cursorPosition(), 4);
+    EXPECT_TRUE(e->taServiceReference->Text().endsWith(":Neabws"));
+    e->close();
+    EXPECT_TRUE(waitUntil([&] { return e.isNull(); }));
+}
+
 TEST(IptvOneLineFields, APastedLineBreakOfAnyKindNeverGoesIn) {
     IptvTestRows rows;
     QPointer<wIptvEdit> e = openOn(rows);
