@@ -59,6 +59,13 @@ void caretAtEnd(QWidget* w) {
         line->setSelStart(int(line->Text().size()));
 }
 
+// The field in focus as a click gives it, the caret at its end; the window the keys go to.
+QWindow* focusAtEnd(wIptvEdit* e, QWidget* w) {
+    EXPECT_TRUE(focusAsByClick(w));
+    caretAtEnd(w);
+    return e->windowHandle();
+}
+
 TEST(IptvOneLineFields, ReturnWithAnyModifierKeepsTheFocusAndWhatIsTypedNext) {
     IptvTestRows rows;
     QPointer<wIptvEdit> e = openOn(rows);
@@ -66,10 +73,8 @@ TEST(IptvOneLineFields, ReturnWithAnyModifierKeepsTheFocusAndWhatIsTypedNext) {
         for (Qt::KeyboardModifiers mods : kModifiers) {
             SCOPED_TRACE(std::string(f.name) + " " + std::to_string(int(mods)));
             QWidget* w = f.widget(e);
-            ASSERT_TRUE(focusAsByClick(w));
-            caretAtEnd(w);
+            QWindow* system = focusAtEnd(e, w);
             const QString before = f.text(e);
-            QWindow* system = e->windowHandle();
             systemKeyClick(system, Qt::Key_Q);
             systemKeyClick(system, (mods & Qt::KeypadModifier) ? Qt::Key_Enter : Qt::Key_Return, mods);
             systemKeyClick(system, Qt::Key_Z);
@@ -149,10 +154,8 @@ TEST(IptvOneLineFields, ADroppedLineBreakNeverGoesInAndTheDropIsAStepOfUndo) {
     for (const Field& f : fields()) {
         SCOPED_TRACE(f.name);
         QWidget* w = f.widget(e);
-        ASSERT_TRUE(focusAsByClick(w));
-        caretAtEnd(w);
+        QWindow* system = focusAtEnd(e, w);
         const QString before = f.text(e);
-        QWindow* system = e->windowHandle();
         systemKeyClick(system, Qt::Key_Q);
         const QString typed = f.text(e);
         ASSERT_EQ(typed, before + "q");
