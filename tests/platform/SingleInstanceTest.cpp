@@ -900,6 +900,23 @@ TEST_F(SingleInstanceTest, AHolderWhoseLockFileWasReplacedIsStillFound) {
     }
 }
 
+// A program that ended left its lock file unreadable (chmod 000): a start holds the folder and the
+// file again, readable as before, so that the next start finds it and never runs beside it.
+TEST_F(SingleInstanceTest, AStartTakesBackALockFileLeftUnreadable) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads a file of mode 0000 all the same";
+    {
+        QFile left(lockFile());
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(lockFile()).constData(), 0), 0);
+    SingleInstance start(folder);
+    ASSERT_EQ(start.claim({}), SingleInstance::Outcome::Running) << start.error().toStdString();
+    EXPECT_TRUE(start.holdsFolder());
+    EXPECT_TRUE(QFileInfo(lockFile()).permissions().testFlags(QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(heldRecord(), holderRecord(QCoreApplication::applicationPid()));
+}
+
 namespace {
 
 // A start of the program, with a runtime folder of its own, that hands document to the folder's

@@ -287,6 +287,17 @@ bool takenBackByItsProgram(const QByteArray& lockFile) {
            !S_ISDIR(st.st_mode);
 }
 
+// Makes a lock file of this user's that was left unreadable (chmod 000) the owner's to read and
+// write again, as its program does while it runs. False where it was readable already or stays so.
+bool madeReadableAgain(const QByteArray& lockFile) {
+    struct stat st;
+    if (::lstat(lockFile.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR))
+        return false;
+    return ::fchmodat(AT_FDCWD, lockFile.constData(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR,
+                      AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 // Whether fd is the file that has the name path now. (The same device and inode now: the file
 // itself, not one like it.)
 bool isNamed(int fd, const QByteArray& path) {
@@ -518,6 +529,10 @@ SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
         if (fd < 0) {
             const int openError = errno;
             letGoOfFolder();
+            // No program holds the folder: one of this user's that left its file unreadable ended.
+            // Run unguarded instead, it would let the next start run beside it.
+            if (onFolder == FolderHold::Ours && openError == EACCES && madeReadableAgain(lockFile))
+                continue;
             const QString why = unopenable(lockFile, openError);
             if (onFolder == FolderHold::Theirs) {
                 // The folder's program runs: it may be found where this start would listen itself.
