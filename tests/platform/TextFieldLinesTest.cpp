@@ -2,6 +2,7 @@
 // the field's menu, a drop from another program, an input method), the breaks in it go, so a
 // name, a title or a command line is one line where it is saved or sent. What the program sets
 // stays as given, and undo takes a paste back as one step.
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/TextField.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -231,6 +233,22 @@ TEST(TextFieldLines, BackspaceTakesOneWholeCharacter) {
             EXPECT_EQ(shown(s.field->Text()), shown(c.text));
         }
     }
+}
+
+// An editable combo box (the export window's codec and bitrate) is a one-line field too: a paste
+// comes without its breaks, and a row chosen or text set by the program stays as given.
+TEST(TextFieldLines, AnEditableComboBoxTakesNoBreakFromThePaste) {
+    auto window = std::make_unique<QWidget>();
+    auto* box = new ComboBox(window.get());
+    box->setGeometry(0, 0, 200, 30);
+    box->AddRows({u("libx264"), u("mpeg2video")});
+    ASSERT_TRUE(activateWithFocus(window.get(), box, Qt::OtherFocusReason));
+    box->lineEdit()->selectAll();
+    QApplication::clipboard()->setText(u("lib\nx265\r\n"));
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->Text(), u("libx265"));
+    box->setListIndex(1);
+    EXPECT_EQ(box->Text(), u("mpeg2video"));
 }
 
 } // namespace text_field_lines

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "platform/ui/ControlLifecycle.h"
+#include "platform/ui/TextField.h"
 
 PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent) {
     setFocusPolicy(Qt::NoFocus);
@@ -59,9 +60,13 @@ void PopupMenu::setText(const QString& text) {
 }
 
 ComboBox::ComboBox(QWidget* parent) : PopupMenu(parent) {
+    // Its text is one line (a codec, a bitrate): what the user puts in comes without line breaks.
     setEditable(true);
+    setLineEdit(new TextField(this));
     setInsertPolicy(QComboBox::NoInsert);
     setFocusPolicy(Qt::StrongFocus);
 }
 
-bool PopupMenu::isOpen() const { return m_life->isOpen(); }
+bool PopupMenu::isOpen() const {
+    return m_life->isOpen();
+}
