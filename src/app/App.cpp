@@ -3,17 +3,15 @@
 #include "app/AppDeps.h"
 #include "app/AppMainWindow.h"
 #include "app/Application.h"
-#include "core/QuarnPrefs.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
-#include "receiver/GlobalsIptv.h"
 #include "core/GlobalsLog.h"
-#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "core/GlobalsWeb.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
 #include "platform/sys/Desktop.h"
 #include "platform/sys/FileNames.h"
 #include "platform/sys/Keyboard.h"
@@ -21,12 +19,14 @@
 #include "platform/sys/Paths.h"
 #include "platform/sys/Shell.h"
 #include "platform/sys/SingleInstance.h"
-#include "receiver/BoxesPrefs.h"
-#include "receiver/Dreambox.h"
-#include "receiver/ReceiverQueue.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/MenuCommands.h"
+#include "receiver/BoxesPrefs.h"
+#include "receiver/Dreambox.h"
+#include "receiver/GlobalsIptv.h"
+#include "receiver/GlobalsPrograms.h"
+#include "receiver/ReceiverQueue.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1146,6 +1146,23 @@ QString App::KeptReport::complete(const QString& report) {
     }
     if (m_fd < 0)
         return m_told;
+    // The user may have moved or removed the file since the click: the report is not where the
+    // line said, and the line says so.
+    const auto stillNamed = [this] {
+        struct stat own, named;
+        return ::fstat(m_fd, &own) == 0 && PathBytes::linkStat(m_path, &named) &&
+               own.st_dev == named.st_dev && own.st_ino == named.st_ino;
+    };
+    if (!stillNamed()) {
+        m_told =
+            QStringLiteral("The report is on the clipboard; \"%1\" was moved or removed before the report "
+                           "was complete, so it is not saved there.")
+                .arg(m_path);
+        (void)rewrite(m_fd, report.toUtf8());
+        ::close(m_fd);
+        m_fd = -1;
+        return m_told;
+    }
     if (!rewrite(m_fd, report.toUtf8())) {
         const QString why = PathBytes::errorText(errno);
         // The report kept first fits where it stood: the file holds it whole again, never part of
@@ -1157,9 +1174,7 @@ QString App::KeptReport::complete(const QString& report) {
         } else {
             // Part of a report is none: the file goes, where it still has its name.
             (void)::ftruncate(m_fd, 0);
-            struct stat own, named;
-            if (::fstat(m_fd, &own) == 0 && PathBytes::linkStat(m_path, &named) &&
-                own.st_dev == named.st_dev && own.st_ino == named.st_ino)
+            if (stillNamed())
                 PathBytes::remove(m_path);
             m_told = notKeptWords(m_path, why);
         }

@@ -140,6 +140,36 @@ TEST_F(KeptReportOnAFullDiskInChild, ClicksAndReadsWhatTheLineSays) {
     }
 }
 
+// The user moves or removes the kept report before it is complete: the line no longer says it is
+// saved where it was; a moved report is completed where it went.
+TEST_F(KeptReportRun, AReportMovedOrRemovedBeforeItIsCompleteIsNotSaidToBeSaved) {
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved" : "removed");
+        standIns();
+        const QString first = clickForTheReport();
+        const QString path = savedAs(first);
+        ASSERT_FALSE(path.isEmpty()) << first.toStdString();
+        const QString other = path + ".moved";
+        if (moved) {
+            ASSERT_TRUE(QFile::rename(path, other));
+        } else {
+            ASSERT_TRUE(QFile::remove(path));
+        }
+        go();
+        const QString told = completed();
+        EXPECT_TRUE(told.startsWith("The report is on the clipboard; \"" + path +
+                                    "\" was moved or removed before the report was complete, so it is not "
+                                    "saved there."))
+            << told.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+        if (moved) {
+            EXPECT_EQ(contents(other), QGuiApplication::clipboard()->text().toUtf8());
+            QFile::remove(other);
+        }
+        window->close();
+    }
+}
+
 // The home folder's name is not UTF-8, so Qt finds no documents folder in it: the report is kept
 // in the home folder as the disk spells it, also where a report of the same second is there
 // already, and is completed in the same file.
