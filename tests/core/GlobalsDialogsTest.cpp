@@ -446,8 +446,13 @@ TEST(GlobalsFatalError, ChoicesAreCarriedOut) {
     EXPECT_FALSE(FatalErrorMessage(std::logic_error("x")));
     QCoreApplication::processEvents();
     EXPECT_TRUE(quitAsked);
+    // A window closed without a choice quits as well; the quit it queues runs here, not in a
+    // later test after this one's hook is gone.
+    quitAsked = false;
     answer = "";
     EXPECT_FALSE(FatalErrorMessage(std::logic_error("x")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(quitAsked);
     hooks().requestQuit = nullptr;
     hooks().runFatalErrorWindow = nullptr;
 }
