@@ -303,17 +303,29 @@ int openRegular(const QByteArray& path) {
         return -1;
     if (!S_ISREG(st.st_mode))
         return refuse(st);
-    const int fd =
-        retried([&] { return ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
+    return keepIfRegular(
+        retried([&] { return ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); }));
+}
+
+int keepIfRegular(int fd, struct stat* look) {
     if (fd < 0)
         return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int e = S_ISREG(st.st_mode) ? errno : (S_ISDIR(st.st_mode) ? EISDIR : kNotRegular);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
         ::close(fd);
         errno = e;
         return -1;
     }
-    // Reads of a regular file wait as usual (a network or FUSE file system may take the flag).
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : kNotRegular;
+        return -1;
+    }
+    if (look)
+        *look = st;
+    // Reads and writes of a regular file wait as usual (a network or FUSE file system may take the
+    // flag).
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
@@ -375,22 +387,15 @@ bool appendPrivate(const QString& path, const QByteArray& bytes, bool create) {
         return false;
     }
     // Without waiting, for what took the name after the look.
-    const int fd = openPrivate(path, O_APPEND | O_NONBLOCK | O_NOCTTY | (create ? O_CREAT : 0));
+    const int fd =
+        keepIfRegular(openPrivate(path, O_APPEND | O_NONBLOCK | O_NOCTTY | (create ? O_CREAT : 0)), &before);
     if (fd < 0)
         return false;
-    const bool sized = ::fstat(fd, &before) == 0;
-    if (sized && !S_ISREG(before.st_mode)) {
-        ::close(fd);
-        errno = kNotRegular;
-        return false;
-    }
-    // Writes wait as usual (a network or FUSE file system may take the flag).
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const bool written = writeAll(fd, bytes.constData(), bytes.size());
     const int error = errno;
     // A record cut short (a full disk) is taken back, unless something was appended after it: the
     // log ends with whole records.
-    if (!written && sized) {
+    if (!written) {
         struct stat now;
         const off_t end = ::lseek(fd, 0, SEEK_CUR);
         if (end > before.st_size && ::fstat(fd, &now) == 0 && now.st_size == end)

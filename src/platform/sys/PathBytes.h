@@ -92,6 +92,10 @@ bool readAll(int fd, QByteArray* bytes, qint64 limit = -1);
 // with (those end at 4095), so a real EINVAL from a disk is never taken for it.
 constexpr int kNotRegular = 4096;
 int openRegular(const QByteArray& path);
+// fd, opened without waiting (O_NONBLOCK), where it is a regular file, its look in *look (may be
+// null) and O_NONBLOCK taken off again. Otherwise it is closed, and -1 with errno: EISDIR for a
+// folder, kNotRegular for the rest. -1 as it is for a -1.
+int keepIfRegular(int fd, struct stat* look = nullptr);
 
 // Opens file at path for reading through a descriptor of its own: for names Qt cannot spell. A
 // regular file only, as openRegular() opens it. False, with why in *why (may be null), when it

@@ -240,17 +240,8 @@ int openLock(const QByteArray& path, int flags) {
         return -1;
     }
     // Without waiting, for what took the name after the look.
-    const int fd = ::open(path.constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
-    if (fd < 0)
-        return -1;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        errno = PathBytes::kNotRegular;
-        return -1;
-    }
-    // Reads and writes of the file wait as usual (a network or FUSE file system may take the flag).
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return PathBytes::keepIfRegular(
+        ::open(path.constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600));
 }
 
 // Why a start that can open no lock file refuses to run, or empty where it runs unguarded (a
