@@ -58,6 +58,13 @@ TEST(Paths, LeftoverTempFoldersOfEndedRunsAreRemoved) {
 // run of its own, as the folder is made once per run.
 TEST(Paths, ATempRootThatTakesNoFolderGivesAPrivateFolderInThePreferences) {
     if (qEnvironmentVariableIsSet("VELTRANO_TEMP_ROOT_IS_A_FILE")) {
+        // Beside the run's folder, what the user keeps there stays when the folder goes.
+        const QString canary = Paths::prefsFolder() + "/canary.txt";
+        {
+            QFile f(canary);
+            if (!f.open(QIODevice::WriteOnly) || f.write("kept") != 4)
+                ADD_FAILURE() << "no canary";
+        }
         const QString t = Paths::tempFolder();
         QFileInfo fi(t);
         if (!t.startsWith(Paths::prefsFolder() + "/Veltrano_Temps-" + QString::number(::getpid()) + "-") ||
@@ -67,6 +74,8 @@ TEST(Paths, ATempRootThatTakesNoFolderGivesAPrivateFolderInThePreferences) {
             ADD_FAILURE() << "the run's folder is " << t.toStdString();
         Paths::removeTempFolder();
         EXPECT_FALSE(QFileInfo::exists(t));
+        QFile f(canary);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll() == "kept");
         return;
     }
     QTemporaryDir dir;
@@ -88,7 +97,8 @@ TEST(Paths, ATempRootThatTakesNoFolderGivesAPrivateFolderInThePreferences) {
     const QByteArray out = child.readAll();
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
-    EXPECT_EQ(QDir(dir.filePath("prefs")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(dir.filePath("prefs")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"canary.txt"});
 }
 
 TEST(Paths, PrefsFolderAndBundleExist) {
