@@ -28,29 +28,33 @@ TEST(Paths, TempFolderIsPrivateAndRemovedAtQuit) {
     EXPECT_FALSE(QFileInfo::exists(t));
 }
 
-// Runs that crashed leave their folders; a start removes those whose process is gone and keeps
-// those of instances that still run, and whatever is not a folder of ours.
+// Runs that crashed leave their folders, in the temp root or, where that took none, in the
+// preference folder; a start removes those whose process is gone and keeps those of instances that
+// still run, and whatever is not a folder of ours.
 TEST(Paths, LeftoverTempFoldersOfEndedRunsAreRemoved) {
-    const QString root = qEnvironmentVariable("VELTRANO_TEMP_ROOT");
-    ASSERT_FALSE(root.isEmpty());
+    const QString temp = qEnvironmentVariable("VELTRANO_TEMP_ROOT");
+    ASSERT_FALSE(temp.isEmpty());
     QProcess ended;
     ended.start("/bin/true");
     ASSERT_TRUE(ended.waitForStarted());
     const qint64 endedPid = ended.processId();
     ASSERT_TRUE(ended.waitForFinished());
-    const QString dead = root + "/Veltrano_Temps-" + QString::number(endedPid) + "-ab12cd";
-    const QString running = root + "/Veltrano_Temps-" + QString::number(::getppid()) + "-ef34gh";
-    const QString foreign = root + "/Veltrano_Temps-notours";
-    for (const QString& dir : {dead, running, foreign})
-        ASSERT_TRUE(QDir().mkpath(dir + "/Settings Folder"));
     const QString own = Paths::tempFolder();
-    Paths::removeLeftoverTempFolders();
-    EXPECT_FALSE(QFileInfo::exists(dead));
-    EXPECT_TRUE(QFileInfo::exists(running));
-    EXPECT_TRUE(QFileInfo::exists(foreign));
-    EXPECT_TRUE(QFileInfo::exists(own));
-    for (const QString& dir : {running, foreign})
-        QDir(dir).removeRecursively();
+    for (const QString& root : {temp, Paths::prefsFolder()}) {
+        SCOPED_TRACE(root.toStdString());
+        const QString dead = root + "/Veltrano_Temps-" + QString::number(endedPid) + "-ab12cd";
+        const QString running = root + "/Veltrano_Temps-" + QString::number(::getppid()) + "-ef34gh";
+        const QString foreign = root + "/Veltrano_Temps-notours";
+        for (const QString& dir : {dead, running, foreign})
+            ASSERT_TRUE(QDir().mkpath(dir + "/Settings Folder"));
+        Paths::removeLeftoverTempFolders();
+        EXPECT_FALSE(QFileInfo::exists(dead));
+        EXPECT_TRUE(QFileInfo::exists(running));
+        EXPECT_TRUE(QFileInfo::exists(foreign));
+        EXPECT_TRUE(QFileInfo::exists(own));
+        for (const QString& dir : {running, foreign})
+            QDir(dir).removeRecursively();
+    }
 }
 
 // A temp root that takes no new folder (here a file stands under its name): the run's folder is

@@ -132,20 +132,22 @@ void removeTempFolder() {
 }
 
 void removeLeftoverTempFolders() {
-    const QString root = tempRoot();
-    const QStringList names = QDir(root).entryList({kTempPrefix + QLatin1Char('*')},
-                                                   QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        const pid_t pid = ownerOf(name);
-        const QString path = root + QLatin1Char('/') + name;
-        if (pid == 0 || pid == ::getpid() || processRuns(pid) || !isOwnFolder(path))
-            continue;
-        // A process of the same number in another namespace still holds its folder's lock.
-        const int fd = lockFolder(path);
-        if (fd < 0)
-            continue;
-        FolderWalk::removeTree(path);
-        ::close(fd);
+    // Also the preference folder, where a run makes its folder when the temp folder takes none.
+    for (const QString& root : {tempRoot(), prefsFolder()}) {
+        const QStringList names = QDir(root).entryList({kTempPrefix + QLatin1Char('*')},
+                                                       QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& name : names) {
+            const pid_t pid = ownerOf(name);
+            const QString path = root + QLatin1Char('/') + name;
+            if (pid == 0 || pid == ::getpid() || processRuns(pid) || !isOwnFolder(path))
+                continue;
+            // A process of the same number in another namespace still holds its folder's lock.
+            const int fd = lockFolder(path);
+            if (fd < 0)
+                continue;
+            FolderWalk::removeTree(path);
+            ::close(fd);
+        }
     }
 }
 
