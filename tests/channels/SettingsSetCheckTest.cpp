@@ -434,6 +434,36 @@ TEST_F(SettingsSetCheckTest, WhatCannotBeLookedAtIsNoSetKnown) {
     EXPECT_TRUE(SettingsSetCheck::isOwnSet(set)) << "once it can be looked at";
 }
 
+// A set file whose time moved must be read to be known as the one opened; each error the system
+// gives at that read proves nothing: the set is not known as the one opened, nor as absent, so
+// File > Save asks. Once it reads, the same bytes are the set again.
+TEST_F(SettingsSetCheckTest, AReadThatFailsWhereTheBytesMustTellIsNoSetKnown) {
+    SKIP_WITHOUT_READ_FAULTS();
+    const QString set = copySet(fixtures() + "/e2-3360", path("set"));
+    OpenSettingsFolder(set, false);
+    ASSERT_EQ(state().mySettingsFolder, set);
+    struct stat st;
+    ASSERT_EQ(::stat(PathBytes::encode(set + "/lamedb").constData(), &st), 0);
+    ASSERT_TRUE(shiftedBy(set + "/lamedb", st, 3600));
+    for (const QByteArray error : {"EIO", "EACCES", "EINVAL", "EFBIG", "ENOMEM"}) {
+        SCOPED_TRACE(error.toStdString());
+        const int result =
+            ReadFault::runFailing(set + "/lamedb", "read,pread64,readv", error, false, [&]() -> int {
+                if (SettingsSetCheck::isOwnSet(set)) {
+                    std::fprintf(stderr, "taken for the set opened\n");
+                    return 1;
+                }
+                if (!SettingsSetCheck::holdsSet(set)) {
+                    std::fprintf(stderr, "taken for a folder without a set\n");
+                    return 2;
+                }
+                return 0;
+            });
+        EXPECT_RAN_WITH_READ_FAULT(result);
+    }
+    EXPECT_TRUE(SettingsSetCheck::isOwnSet(set)) << "once it reads, the same bytes are the set";
+}
+
 // The folder's other items cost one look at each, and nothing of the set files is read where the
 // disk still keeps them as read: the set files are found among many others by their names in
 // any letter case, and one of them replaced is told as before.
@@ -621,7 +651,8 @@ TEST_F(SettingsSetCheckTest, AnIdentityTakenWithinTheClocksGrainOfAChangeProvesN
                 }
                 // Read within the grain, every file holds what the open read or the save wrote.
                 if (within && !SettingsSetCheck::isOwnSet(set)) {
-                    std::fprintf(stderr, "%s, %s: taken for another set before any read failed\n", c.what, when);
+                    std::fprintf(stderr, "%s, %s: taken for another set before any read failed\n", c.what,
+                                 when);
                     return 5;
                 }
                 const int checked = ReadFault::run(set + "/" + c.file, false, [&]() -> int {
