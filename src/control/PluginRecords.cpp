@@ -151,7 +151,7 @@ InstalledPackages groupInstalled(const QStringList& names, const QString& allTex
 }
 
 OfferedPackages groupOffered(const QList<std::shared_ptr<FeedPluginClass>>& feeds, const QString& allText,
-                             const QList<PluginPtr>* installed) {
+                             const QList<PluginPtr>* installed, const std::function<void()>& progressMark) {
     QSet<QString> installedNames;
     if (installed)
         for (const PluginPtr& p : *installed)
@@ -159,10 +159,13 @@ OfferedPackages groupOffered(const QList<std::shared_ptr<FeedPluginClass>>& feed
     OfferedPackages result;
     QList<PluginFeedPtr> plugins, others;
     for (const auto& feed : feeds)
-        for (const PluginFeedPtr& p : feed->myPlugins) {
+        for (qsizetype n = 0; n < feed->myPlugins.size(); ++n) {
+            const PluginFeedPtr& p = feed->myPlugins.at(n);
             if (installed && installedNames.contains(p->Package.toLower()))
                 p->isInstalled = true;
             result.plugins << p;
+            if (installed && progressMark && n % 500 == 0)
+                progressMark();
             if (PluginNames::isPluginName(p->Package)) {
                 plugins << p;
             } else if (!p->Package.isEmpty()) {

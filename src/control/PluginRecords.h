@@ -124,13 +124,15 @@ struct PluginFeedTypeRow {
 
 // Every package of the feeds in feed order, and the type rows: the types as they first
 // occur, then "All" with every package that has a name. With installed given, packages of
-// the same name are marked installed.
+// the same name are marked installed, and progressMark runs at every 500th record of each
+// feed, counted from the feed's first.
 struct OfferedPackages {
     QList<PluginFeedPtr> plugins;
     QList<PluginFeedTypeRow> rows;
 };
 OfferedPackages groupOffered(const QList<std::shared_ptr<FeedPluginClass>>& feeds, const QString& allText,
-                             const QList<PluginPtr>* installed);
+                             const QList<PluginPtr>* installed,
+                             const std::function<void()>& progressMark = {});
 
 // The feeds that an "opkg update" run names, in order.
 QList<FeedClass> feedsFromUpdate(const QString& output);

@@ -287,9 +287,16 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
                         result.unread << list.failure(f.Name);
                     result.feeds << feed;
                 }
+                // While the packages are marked, the marking message gains a "-" at every
+                // 500th record of each feed.
+                QString marking = LC::kMarkingIstalledPlugins() + QLatin1Char('\n');
                 if (mark)
-                    tell(LC::kMarkingIstalledPlugins() + QLatin1Char('\n'));
-                result.offered = groupOffered(result.feeds, all, mark ? &installed : nullptr);
+                    tell(marking);
+                result.offered =
+                    groupOffered(result.feeds, all, mark ? &installed : nullptr, [&marking, &tell] {
+                        marking += QLatin1Char('-');
+                        tell(marking);
+                    });
                 return result;
             },
             [this](const FeedsRead& result) {

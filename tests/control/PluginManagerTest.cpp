@@ -12,6 +12,7 @@
 #include "control/wPluginInstall.h"
 #include "control/wPluginInstallDialog.h"
 #include "control/wPluginSearch.h"
+#include "core/GlobalsHooks.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
@@ -29,6 +30,7 @@
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -384,6 +386,46 @@ TEST_F(PluginManagerTest, FeedBrowserInstallsAndDownloads) {
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2) << "no file of the 404, no partial file";
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains("404"));
+}
+
+// The info window follows the reading: a "-" for each piece of the session, the feed being
+// read, then, while the installed packages are marked, the marking message with a "-" at the
+// first record of the feed. Without the marks that message never shows.
+TEST_F(PluginManagerTest, TheFeedReadingShowsItsProgressMarks) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    readPlugins(box);
+    const QString marking = LanguageConstants::kMarkingIstalledPlugins() + "\n";
+    for (const bool marks : {true, false}) {
+        QStringList shown;
+        Globals::hooks().showInfoWindow = [&](const Globals::InfoRequest& r) { shown << r.text; };
+        ControlDialogs::hooks() = ControlDialogs::Hooks();
+        ControlDialogs::hooks().optionKey = [marks] { return !marks; };
+        pane->doOpenFeedWindow();
+        ControlDialogs::hooks() = ControlDialogs::Hooks();
+        wPluginFeed* feed = wPluginFeed::current();
+        ASSERT_NE(feed, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return feed->feedsRead(); }));
+        QCoreApplication::processEvents();
+        Globals::hooks().showInfoWindow = nullptr;
+        ASSERT_EQ(feed->MarkInstalledPlugins, marks);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.first().startsWith(LanguageConstants::kReading()));
+        EXPECT_FALSE(shown.filter(QRegularExpression("-$")).isEmpty()) << "a mark per piece of the session";
+        EXPECT_TRUE(shown.contains(LanguageConstants::kReading() + "\"all\""));
+        if (marks) {
+            // One feed of fewer than 500 packages: one mark, after the message.
+            const qsizetype at = shown.indexOf(marking);
+            ASSERT_GE(at, 0) << shown.join(" | ").toStdString();
+            ASSERT_LT(at + 1, shown.size());
+            EXPECT_EQ(shown.at(at + 1), marking + "-");
+            EXPECT_FALSE(shown.contains(marking + "--"));
+        } else {
+            EXPECT_TRUE(shown.filter(LanguageConstants::kMarkingIstalledPlugins()).isEmpty());
+        }
+        feed->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // An installation that opkg reports failed still counts for the restart question, and with the

@@ -127,6 +127,38 @@ TEST(PluginRecords, FeedListStanzasAndDownloadAddresses) {
     EXPECT_EQ(p.DownloadURL(), "noslash/x.ipk");
 }
 
+// While packages are marked installed, a progress mark comes at every 500th record of each
+// feed, counted from that feed's first record; without marking there is none.
+TEST(PluginRecords, MarkingGivesAProgressMarkAtEvery500thRecordOfEachFeed) {
+    const auto feedOf = [](int records) {
+        auto feed =
+            std::make_shared<FeedPluginClass>("/var/lib/opkg/lists/f", "http://feed.example/f/Packages.gz");
+        for (int i = 0; i < records; ++i) {
+            auto p = std::make_shared<PluginFeedClass>();
+            p->Package = QStringLiteral("enigma2-plugin-extensions-p%1").arg(i);
+            feed->myPlugins << p;
+        }
+        return feed;
+    };
+    const QList<PluginPtr> installed;
+    const struct {
+        QList<int> feeds;
+        bool marking;
+        int marks;
+    } cases[] = {
+        {{1200, 300}, true, 4}, // records 0, 500 and 1000 of the first, 0 of the second
+        {{1}, true, 1},         {{500}, true, 1}, {{501}, true, 2}, {{}, true, 0}, {{1200, 300}, false, 0},
+    };
+    for (const auto& c : cases) {
+        QList<std::shared_ptr<FeedPluginClass>> feeds;
+        for (int n : c.feeds)
+            feeds << feedOf(n);
+        int marks = 0;
+        groupOffered(feeds, "All", c.marking ? &installed : nullptr, [&marks] { ++marks; });
+        EXPECT_EQ(marks, c.marks) << c.feeds.size() << " feeds, marking " << c.marking;
+    }
+}
+
 TEST(PluginRecords, TheRealPackagesFileGivesOneRecordPerStanza) {
     QFile f(QStringLiteral(FIXTURES_DIR) + "/opkg/Packages");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
