@@ -252,7 +252,14 @@ void TelnetConsole::UpdateTelnetQuickCommands() {
 
 void TelnetConsole::addQuickCommand(const QString& text) {
     Globals::state().TelnetFastMenuItems << text;
-    refreshAllQuickLists();
+    // The page adds the row to its own list only: open console windows show the command at
+    // their next refresh. A console window refreshes every list.
+    if (!m_options.paneConsole) {
+        refreshAllQuickLists();
+        return;
+    }
+    if (c.quickList)
+        c.quickList->AddRow(text);
 }
 
 void TelnetConsole::removeQuickCommand(int index) {

@@ -221,18 +221,28 @@ TEST_F(ControlPaneTest, QuickCommandsRunFromTheListAndReachEveryConsole) {
     ASSERT_TRUE(waitUntil([&] { return box.telnetCommands().count("uptime") == 2; }));
     EXPECT_EQ(console->history.entries, (QStringList{"uptime", "uptime"}));
 
-    // A command added on the page shows in every open console window, and one added in a
-    // window shows on the page.
+    // A command added on the page goes into the page's own list; open console windows show
+    // it at their next refresh. One added in a window refreshes the page and every window.
     wSecretTelnet* w1 = wSecretTelnet::openNew();
     wSecretTelnet* w2 = wSecretTelnet::openNew();
     pane->efShellIn->setText("df -h");
     pane->bbAddTelnetFastmenu->click();
-    EXPECT_EQ(w2->lbQuickCommands->ListCount(), 3);
+    EXPECT_EQ(pane->lbQuickCommands->ListCount(), 3);
+    EXPECT_EQ(pane->lbQuickCommands->Cell(2, 0), "df -h");
+    EXPECT_EQ(w2->lbQuickCommands->ListCount(), 2) << "a window shows the new command at its next refresh";
+    pane->efShellIn->setText("ls");
+    QTest::keyClick(pane->efShellIn, Qt::Key_Left, Qt::AltModifier); // Option+Left adds in the same way
+    EXPECT_EQ(Globals::state().TelnetFastMenuItems.size(), 4);
+    EXPECT_EQ(pane->lbQuickCommands->Cell(3, 0), "ls");
+    EXPECT_EQ(w1->lbQuickCommands->ListCount(), 2);
     w1->efShellIn->setEnabled(true);
     w1->efShellIn->setText("free");
     w1->bbAddTelnetFastmenu->click();
-    EXPECT_EQ(pane->lbQuickCommands->Cell(3, 0), "free");
-    EXPECT_EQ(w2->lbQuickCommands->Cell(3, 0), "free");
+    for (DropOnRowListbox* list : {pane->lbQuickCommands, w1->lbQuickCommands, w2->lbQuickCommands}) {
+        ASSERT_EQ(list->ListCount(), 5);
+        EXPECT_EQ(list->Cell(2, 0), "df -h");
+        EXPECT_EQ(list->Cell(4, 0), "free");
+    }
     w1->close();
     w2->close();
 }
