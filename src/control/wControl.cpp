@@ -237,7 +237,6 @@ bool wControl::tpControl_MouseDown(int, int) {
 void wControl::tpControl_Change() {
     // Typed keys come to the pane.
     setFocus();
-    updateKeyboardEmulationSign();
     spinnerPlaybackTimer->setMode(Timer::ModeOff);
     switch (tpControl->Value()) {
     case PageTelnet:
@@ -334,11 +333,6 @@ bool wControl::command(const QString& name) {
     }
     if (name == QLatin1String("FileNew")) {
         doGrabImage();
-        return true;
-    }
-    if (name == QLatin1String("KeyboardEmulation")) {
-        setFocus();
-        updateKeyboardEmulationSign();
         return true;
     }
     if (name == QLatin1String("FileSaveAs")) {

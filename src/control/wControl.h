@@ -385,15 +385,9 @@ public:
     bool spinnerTransferRunning() const;
     static QString spinnerWorkFolder();
 
-    // Shown on the Control page while typed keys go to the receiver (the pane has the focus).
-    Label* stKeyboardEmulation = nullptr;
-    void updateKeyboardEmulationSign();
-
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool event(QEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:

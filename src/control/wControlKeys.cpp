@@ -4,7 +4,6 @@
 
 #include "core/GlobalsState.h"
 #include "platform/sys/Keyboard.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/KeyText.h"
 #include "receiver/DreamboxControl.h"
 #include "receiver/ReceiverQueue.h"
@@ -13,7 +12,6 @@
 #include "ui/SlideRectControl.h"
 #include "ui/SmallCanvasControls.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace {
@@ -32,21 +30,6 @@ bool wControl::event(QEvent* e) {
         }
     }
     return MainPane::event(e);
-}
-
-void wControl::focusInEvent(QFocusEvent* e) {
-    MainPane::focusInEvent(e);
-    updateKeyboardEmulationSign();
-}
-
-void wControl::focusOutEvent(QFocusEvent* e) {
-    MainPane::focusOutEvent(e);
-    updateKeyboardEmulationSign();
-}
-
-void wControl::updateKeyboardEmulationSign() {
-    if (stKeyboardEmulation)
-        stKeyboardEmulation->setVisible(hasFocus() && tpControl->Value() == PageControl);
 }
 
 void wControl::keyPressEvent(QKeyEvent* e) {

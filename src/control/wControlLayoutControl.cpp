@@ -84,12 +84,4 @@ void wControl::createControlPage(QWidget* page) {
     connect(bbRecord, &BevelButton::Open, this, &wControl::bbRecord_Open);
 
     ccRemoteControls1 = put(new ccRemoteControls(page), "ccRemoteControls1", 7, 29, 139, 427, kNone);
-
-    stKeyboardEmulation =
-        put(new Label(QStringLiteral("Keyboard emulation: typed keys go to the receiver"), page),
-            "stKeyboardEmulation", 246, 93, 360, 16, L);
-    stKeyboardEmulation->setTextAlign(Label::AlignRight);
-    stKeyboardEmulation->setTextColor(QColor(0x00, 0x80, 0x00));
-    setTextStyle(stKeyboardEmulation, 10, true);
-    stKeyboardEmulation->hide();
 }

@@ -34,14 +34,9 @@ bool wMain::_ToolsZapStream_Action() {
     showPaneTab(Streaming);
     return true;
 }
-bool wMain::_ToolsControl_Action(int member) {
+bool wMain::_ToolsControl_Action(int) {
+    // "Control...", "Screenshot..." and "Keyboard Emulation..." all show the Control page.
     showPaneTab(Control, 0);
-    // "Screenshot..." grabs one at once; "Keyboard Emulation..." puts the typing on the pane,
-    // which says so while it is on.
-    if (member == 1)
-        wControl1()->command(QStringLiteral("FileNew"));
-    else if (member == 2)
-        wControl1()->command(QStringLiteral("KeyboardEmulation"));
     return true;
 }
 bool wMain::_ToolsMessage_Action() {

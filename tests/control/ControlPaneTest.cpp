@@ -203,24 +203,6 @@ TEST_F(ControlPaneTest, XOnAnEnigma2ReceiverOpensTheScreenshotMenuInsteadOfAKey)
     EXPECT_TRUE(pathsStarting(box, "/web/remotecontrol").isEmpty());
 }
 
-// Keyboard emulation is on while the pane holds the focus on the Control page, and the page says so.
-TEST_F(ControlPaneTest, KeyboardEmulationShowsWhileTypedKeysGoToTheReceiver) {
-    makePane();
-    QApplication::setActiveWindow(window.get());
-    pane->tpControl->setValue(wControl::PageMessage);
-    ASSERT_TRUE(pane->command("KeyboardEmulation"));
-    EXPECT_FALSE(pane->stKeyboardEmulation->isVisible()); // not on the Message page
-    pane->tpControl->setValue(wControl::PageControl);
-    ASSERT_TRUE(waitUntil([&] { return pane->hasFocus(); }));
-    EXPECT_TRUE(pane->stKeyboardEmulation->isVisible());
-    // A field that takes the typing ends it.
-    pane->tfScreenshotWidth->setFocus();
-    ASSERT_TRUE(waitUntil([&] { return !pane->hasFocus(); }));
-    EXPECT_FALSE(pane->stKeyboardEmulation->isVisible());
-    pane->command("KeyboardEmulation");
-    EXPECT_TRUE(pane->stKeyboardEmulation->isVisible());
-}
-
 // What is typed into the screenshot width, the keys the field itself leaves (Return, Escape, the
 // arrows) included, is the field's: none reaches the receiver. With the pane itself in focus, the
 // same key does.

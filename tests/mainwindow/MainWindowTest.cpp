@@ -221,9 +221,8 @@ TEST_F(MainWindowTest, ToolsCommandsShowThePaneAndItsTab) {
             EXPECT_EQ(panes[r.tab]->subTab(), r.sub);
         }
     }
-    // Control, Screenshot and Keyboard Emulation show the Control page; the last two do their
-    // part there, so something shows even when the page was shown already.
-    const char* const commands[] = {nullptr, "2: command FileNew", "2: command KeyboardEmulation"};
+    // Control, Screenshot and Keyboard Emulation each show the Control page and nothing more:
+    // no screenshot is grabbed, no command reaches the pane.
     for (int member = 0; member < 3; ++member) {
         w->ToolsPanel->setValue(wMain::Movies);
         panes[2]->setSubTab(4);
@@ -231,7 +230,7 @@ TEST_F(MainWindowTest, ToolsCommandsShowThePaneAndItsTab) {
         EXPECT_TRUE(w->_ToolsControl_Action(member));
         EXPECT_EQ(w->ToolsPanel->Value(), wMain::Control);
         EXPECT_EQ(panes[2]->subTab(), 0);
-        EXPECT_EQ(entries("2: command"), commands[member] ? QStringList{commands[member]} : QStringList());
+        EXPECT_EQ(entries("2: command"), QStringList()) << "member " << member;
     }
 }
 
