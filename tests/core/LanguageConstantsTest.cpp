@@ -79,10 +79,10 @@ TEST_F(LanguageConstantsTest, DefaultsSurviveCharacterForCharacter) {
         {LC::kUnknown, u"--UNKNOWN--"},
         {LC::cCurrentRecordings, u"Current Recordings:"},
         {LC::kErrorMessageAdding, u"If this error message is reproducible, please send it to: "},
-        // Defaults that were not English.
-        {LC::kChannelLoggingInProgress, u"\"Channel Logging\" in progress!"},
-        {LC::kLowQuality, u"low quality"},
-        {LC::kValuesInvalid, u"The values are invalid!"},
+        // Defaults that are not English.
+        {LC::kChannelLoggingInProgress, u"\"Kanal-Loggen' l\u00e4uft!"},
+        {LC::kLowQuality, u"Niedrige Qualit\u00e4t"},
+        {LC::kValuesInvalid, u"Die Werte sind ung\u00fcltig!"},
     };
     for (const Exact& c : cases)
         EXPECT_EQ(c.getter(QString()), QString::fromUtf16(c.expected));

@@ -151,7 +151,7 @@ TEST_F(StreamingPrefsPageTest, FirstStartShowsTheDefaults) {
 
     // The Network tab: three presets, the first applied and rewritten in the written form.
     ASSERT_EQ(p->pmNetworkStreamPreset->ListCount(), 5);
-    EXPECT_EQ(p->pmNetworkStreamPreset->List(0), "low quality");
+    EXPECT_EQ(p->pmNetworkStreamPreset->List(0), "Niedrige Qualität");
     EXPECT_EQ(p->pmNetworkStreamPreset->List(2), "high quality");
     EXPECT_EQ(p->pmNetworkStreamPreset->List(4), "Edit...");
     EXPECT_EQ(p->pmNetworkStreamPreset->ListIndex(), 0);
@@ -162,7 +162,7 @@ TEST_F(StreamingPrefsPageTest, FirstStartShowsTheDefaults) {
     EXPECT_FALSE(p->cbNetworkAllAudioTracks->Value());
     EXPECT_FALSE(p->cbNetworkDeinterlaced->Value());
     EXPECT_TRUE(p->rbNetWorkStreamVideoCodec(1)->Value());
-    EXPECT_EQ(record(0), "192,320,32,,m,low quality,");
+    EXPECT_EQ(record(0), "192,320,32,,m,Niedrige Qualität,");
     EXPECT_EQ(record(1), "250,420,64,,m,mid quality,0");
     EXPECT_EQ(p->stUpstreamInfo->Text(), "Required Upstream Rate: 224 kb/s (28 KB/s)");
     EXPECT_TRUE(p->efNetworkStreamUsername->Text().isEmpty());
@@ -298,7 +298,7 @@ TEST_F(StreamingPrefsPageTest, EditingAValueRewritesTheSelectedPreset) {
         EXPECT_EQ(record(1), expected[i]);
     }
     EXPECT_EQ(p->stUpstreamInfo->Text(), "Required Upstream Rate: 564 kb/s (70 KB/s)");
-    EXPECT_EQ(record(0), "192,320,32,,m,low quality,");
+    EXPECT_EQ(record(0), "192,320,32,,m,Niedrige Qualität,");
     p->pmNetworkStreamPreset->setListIndex(2);
     EXPECT_EQ(p->efNetWorkVideoBitRate->Text(), "400");
     p->pmNetworkStreamPreset->setListIndex(1);
