@@ -623,7 +623,8 @@ void wControl::e2PluginInstall(const QStringList& files) {
                                ? QStringLiteral("\n\"") + QFileInfo(files.first()).fileName() + QStringLiteral("\" ?")
                                : QStringLiteral(" ") + QString::number(files.size()) + QLatin1Char(' ') +
                                      LC::kObjects() + QStringLiteral(" (.ipk) ?");
-    wPluginInstallDialog::ask(Globals::WithColon(LC::kReallyInstall()) + detail, mainWindow(),
+    // ": " follows the text although it ends in a colon: the question keeps both.
+    wPluginInstallDialog::ask(LC::kReallyInstall() + QStringLiteral(": ") + detail, mainWindow(),
                               QStringLiteral("install"), [this, files](bool yes, const QString& options) {
                                   if (yes)
                                       wPluginInstall::run(PackageJob::Kind::Files, files, options, mainWindow(),

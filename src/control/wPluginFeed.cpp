@@ -410,7 +410,7 @@ void wPluginFeed::DoInstall() {
         names << p->Package;
     namespace LC = LanguageConstants;
     const QString question =
-        Globals::WithColon(LC::kReallyInstall()) +
+        LC::kReallyInstall() + QStringLiteral(": ") + // both colons stay, as on the Plugins page
         (names.size() == 1
              ? QStringLiteral("\n\"") + names.first() + QStringLiteral("\" ?")
              : QStringLiteral(" %1 ").arg(names.size()) + LC::kObjects() + QStringLiteral("  ?"));

@@ -308,13 +308,6 @@ QString BracketString(const QString& text) {
     return QLatin1Char('(') + text + QLatin1Char(')');
 }
 
-QString WithColon(const QString& label) {
-    QString s = label.trimmed();
-    if (!s.endsWith(QLatin1Char(':')))
-        s += QLatin1Char(':');
-    return s + QLatin1Char(' ');
-}
-
 QString ShownLines(const QString& text) {
     if (!text.contains(QLatin1Char('\r')))
         return text;

@@ -63,8 +63,6 @@ qsizetype ControlCharacterAt(const QString& text);
 // How a message names such a character: "Control-C (byte 0x03)", "a line feed (byte 0x0A)".
 QString ControlCharacterName(QChar c);
 QString BracketString(const QString& text);
-// A label and ": ", with one colon whether or not the label (a translation) ends in one.
-QString WithColon(const QString& label);
 // Texts written for the original platform and many receiver answers end lines with CR (or
 // CR LF); Qt's labels break lines only at LF, so a shown text gets LF line ends.
 QString ShownLines(const QString& text);

@@ -222,7 +222,7 @@ TEST_F(PluginManagerTest, DroppedIpkIsUploadedInstalledAndOnlyItsFileRemoved) {
     pane->e2PluginInstall({ipk});
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked.first(),
-              "install: Really install: \n\"enigma2-plugin-extensions-basesetup_0.1.4_all.ipk\" ?");
+              "install: Really install:: \n\"enigma2-plugin-extensions-basesetup_0.1.4_all.ipk\" ?");
     wPluginInstall* sheet = finishJob();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->succeeded()) << sheet->taPluginInstallOut->Text().toStdString();
@@ -354,6 +354,8 @@ TEST_F(PluginManagerTest, FeedBrowserInstallsAndDownloads) {
     feed->lbNameFeed->setListIndex(int(names.indexOf("basesetup")));
     EXPECT_TRUE(feed->taInfoFeed->Text().contains("Download URL: http://127.0.0.1:"));
     feed->DoInstall();
+    // ": " follows "Really install:", so the question's opening words end in two colons.
+    EXPECT_EQ(asked, QStringList{"install: Really install:: \n\"enigma2-plugin-extensions-basesetup\" ?"});
     wPluginInstall* sheet = finishJob();
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->succeeded());
