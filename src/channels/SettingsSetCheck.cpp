@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <dirent.h>
@@ -533,17 +534,22 @@ std::vector<Known>& itemsKnown(Own& o, LookCache& cache) {
     items.clear();
     o.knownSetFiles.clear();
     o.knownTaken = true;
-    // Each with where the disk keeps it as last seen: its size and file number.
-    struct Place {
-        qint64 size = -1;
+    // Where each goes in the order below: large files first, the largest first (a negative rank),
+    // then by file number; two of one number as they were added.
+    struct Key {
+        qint64 rank = 0;
         quint64 inode = 0;
+        size_t at = 0;
+        bool operator<(const Key& other) const {
+            return std::tie(rank, inode, at) < std::tie(other.rank, other.inode, other.at);
+        }
     };
-    std::vector<Place> places;
+    std::vector<Key> order;
     items.reserve(size_t(o.forms.size()));
-    places.reserve(size_t(o.forms.size()));
+    order.reserve(size_t(o.forms.size()));
     const auto add = [&](const QString& item, const SetFileForm::Form* read, const Identity& id) {
+        order.push_back({id.size >= kLargeFile ? -id.size : 0, id.inode, items.size()});
         items.push_back({item, read, carried.take(item)});
-        places.push_back({id.size, id.inode});
     };
     for (auto it = o.forms.cbegin(); it != o.forms.cend(); ++it) {
         if (cache.inFolder(*it))
@@ -558,26 +564,17 @@ std::vector<Known>& itemsKnown(Own& o, LookCache& cache) {
     // thread of its own, and one begun last would keep the look waiting after every other file is
     // done), then the rest by file number, which is mostly the order the files were made in and
     // that in which the disk keeps its records of them side by side.
-    std::vector<size_t> order(items.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    const auto large = [&places](size_t i) { return places[i].size >= kLargeFile; };
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        if (large(a) != large(b))
-            return large(a);
-        if (large(a) && places[a].size != places[b].size)
-            return places[a].size > places[b].size;
-        return places[a].inode != places[b].inode ? places[a].inode < places[b].inode : a < b;
-    });
+    std::sort(order.begin(), order.end());
     std::vector<Known> sorted;
     sorted.reserve(items.size());
     o.knownLarge = 0;
-    for (const size_t i : order) {
-        if (large(i))
+    for (const Key& key : order) {
+        if (key.rank < 0)
             ++o.knownLarge;
-        if (setNameIndex(items[i].item) >= 0)
-            o.knownSetFiles.insert(items[i].item, qsizetype(sorted.size()));
-        sorted.push_back(std::move(items[i]));
+        Known& k = items[key.at];
+        if (setNameIndex(k.item) >= 0)
+            o.knownSetFiles.insert(k.item, qsizetype(sorted.size()));
+        sorted.push_back(std::move(k));
     }
     items.swap(sorted);
     return items;
