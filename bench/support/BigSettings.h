@@ -9,10 +9,14 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "core/ChannelFiles.h"
 
@@ -28,6 +32,44 @@ inline QString readFile(const QString& path) {
         std::exit(1);
     }
     return text;
+}
+
+// Every file of folder and the folder itself on disk, as a user's settings folder is when it is
+// opened: what making it left in memory to be written back is no cost of the first round's save
+// (it flushes the files it keeps) that the rounds after it do not pay. The write-back of every file
+// is begun first and waited for after, on a few threads.
+inline void flushToDisk(const QString& folder) {
+    std::vector<int> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        const int fd = ::open(QFile::encodeName(folder + "/" + name).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(name));
+            std::exit(1);
+        }
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        files.push_back(fd);
+    }
+    std::atomic<size_t> next{0};
+    std::atomic<bool> failed{false};
+    const auto flush = [&] {
+        for (size_t i = next++; i < files.size(); i = next++) {
+            if (::fsync(files[i]) != 0)
+                failed = true;
+            ::close(files[i]);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < std::min<size_t>(8, files.size()); ++t)
+        threads.emplace_back(flush);
+    flush();
+    for (std::thread& t : threads)
+        t.join();
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (failed || dir < 0 || ::fsync(dir) != 0) {
+        std::fprintf(stderr, "cannot flush %s to disk\n", qPrintable(folder));
+        std::exit(1);
+    }
+    ::close(dir);
 }
 
 struct Service {
@@ -98,6 +140,7 @@ inline void makeFolder(const QString& folder, const QString& fixtures, int servi
     }
     write("bouquets.tv", index);
     write("bouquets.radio", "#NAME User - bouquets (Radio)\n");
+    flushToDisk(folder);
 }
 
 // The folder's TV index with every bouquet file's name in capitals.
@@ -114,6 +157,8 @@ inline void capitaliseIndex(const QString& folder) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(index.fileName()));
         std::exit(1);
     }
+    index.close();
+    flushToDisk(folder);
 }
 
 // A private preferences and temp folder inside home for the run; before the application

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <dirent.h>
@@ -37,6 +38,8 @@ const QLatin1String kSetFiles[kNames] = {QLatin1String("lamedb"), QLatin1String(
                                          QLatin1String("bouquets.tv"), QLatin1String("bouquets.radio")};
 // What follows the file's name in a temporary of FolderSwap::makeTempBeside: ".saving-XXXXXX".
 constexpr qsizetype kTempTail = 14;
+// A file read in more than one block (lamedb, satellites.xml), where a bouquet file takes one.
+constexpr qint64 kLargeFile = 64 * 1024;
 
 // What a look at a path finds. Any error but "no such file" is one that cannot be looked at: it
 // proves nothing absent. An interrupted look is made again, as reads are.
@@ -138,8 +141,10 @@ private:
 // f(i, state) for each i from `from` below n; where there are more than perThread, on threads of
 // their own (a look at each of thousands of bouquet files, or a read of each, every one a call to
 // the system), all ended before this returns. Each thread has a state of its own, first start.
+// Each i below alone (the large files) is taken by a thread on its own.
 template <class State, class F>
-void forEachOf(qsizetype from, qsizetype n, qsizetype perThread, State start, const F& f) {
+void forEachOf(qsizetype from, qsizetype n, qsizetype perThread, State start, const F& f,
+               qsizetype alone = 0) {
     const qsizetype threads =
         std::min<qsizetype>({8, qsizetype(std::thread::hardware_concurrency()), (n - from) / perThread});
     if (threads <= 1) {
@@ -149,13 +154,19 @@ void forEachOf(qsizetype from, qsizetype n, qsizetype perThread, State start, co
         return;
     }
     // A few neighbouring indexes at a time: what each f writes of its own (an item's slot of an
-    // array) then seldom shares a cache line with what another thread writes meanwhile.
+    // array) then seldom shares a cache line with what another thread writes meanwhile. The
+    // first ones one at a time: two large files taken together would keep one thread long after
+    // the others are done.
     constexpr qsizetype kRun = 4;
     std::atomic<qsizetype> next{from};
     auto run = [&] {
         State state = start;
-        for (qsizetype i = next.fetch_add(kRun); i < n; i = next.fetch_add(kRun)) {
-            for (qsizetype j = i; j < std::min(n, i + kRun); ++j)
+        for (;;) {
+            const qsizetype step = next.load(std::memory_order_relaxed) < alone ? 1 : kRun;
+            const qsizetype i = next.fetch_add(step);
+            if (i >= n)
+                break;
+            for (qsizetype j = i; j < std::min(n, i + step); ++j)
                 f(j, state);
         }
     };
@@ -342,6 +353,8 @@ struct Own {
     std::vector<Known> known;
     QHash<QString, qsizetype> knownSetFiles;
     bool knownTaken = false;
+    // How many of known, at its front, are large files.
+    qsizetype knownLarge = 0;
     // What the last noteSaveStarts() found, for a save that fails after it.
     bool looked = false;
     QHash<QString, Identity> lookedAt;
@@ -521,21 +534,49 @@ std::vector<Known>& itemsKnown(Own& o, LookCache& cache) {
     items.clear();
     o.knownSetFiles.clear();
     o.knownTaken = true;
+    // Where each goes in the order below: large files first, the largest first (a negative rank),
+    // then by file number; two of one number as they were added.
+    struct Key {
+        qint64 rank = 0;
+        quint64 inode = 0;
+        size_t at = 0;
+        bool operator<(const Key& other) const {
+            return std::tie(rank, inode, at) < std::tie(other.rank, other.inode, other.at);
+        }
+    };
+    std::vector<Key> order;
     items.reserve(size_t(o.forms.size()));
-    const auto add = [&](const QString& item, const SetFileForm::Form* read) {
-        if (setNameIndex(item) >= 0)
-            o.knownSetFiles.insert(item, qsizetype(items.size()));
+    order.reserve(size_t(o.forms.size()));
+    const auto add = [&](const QString& item, const SetFileForm::Form* read, const Identity& id) {
+        order.push_back({id.size >= kLargeFile ? -id.size : 0, id.inode, items.size()});
         items.push_back({item, read, carried.take(item)});
     };
     for (auto it = o.forms.cbegin(); it != o.forms.cend(); ++it) {
         if (cache.inFolder(*it))
-            add(it.key(), &*it);
+            add(it.key(), &*it, it->identity());
     }
     for (auto it = o.saved.cbegin(); it != o.saved.cend(); ++it) {
         const auto form = o.forms.constFind(it.key());
         if (form == o.forms.constEnd() || !cache.inFolder(*form))
-            add(it.key(), nullptr);
+            add(it.key(), nullptr, it->isEmpty() ? Identity{} : it->last().id);
     }
+    // One order for every look, not that of a hash: the large files first (each read takes a
+    // thread of its own, and one begun last would keep the look waiting after every other file is
+    // done), then the rest by file number, which is mostly the order the files were made in and
+    // that in which the disk keeps its records of them side by side.
+    std::sort(order.begin(), order.end());
+    std::vector<Known> sorted;
+    sorted.reserve(items.size());
+    o.knownLarge = 0;
+    for (const Key& key : order) {
+        if (key.rank < 0)
+            ++o.knownLarge;
+        Known& k = items[key.at];
+        if (setNameIndex(k.item) >= 0)
+            o.knownSetFiles.insert(k.item, qsizetype(sorted.size()));
+        sorted.push_back(std::move(k));
+    }
+    items.swap(sorted);
     return items;
 }
 
@@ -544,6 +585,7 @@ void forgetSeen(Own& o) {
     o.known.clear();
     o.knownSetFiles.clear();
     o.knownTaken = false;
+    o.knownLarge = 0;
 }
 
 // The items whose identities noteSaveStarts() takes and noteSaveCut() compares.
@@ -658,9 +700,15 @@ bool isOwnSet(const QString& folder) {
     const qsizetype known = qsizetype(items.size());
     const qsizetype sets = qsizetype(setFiles.size());
     const qsizetype total = known + sets;
-    qsizetype probe = 0;
-    while (probe < known && judgedItems.contains(items[size_t(probe)].item))
-        ++probe;
+    // The probe is looked at and read before any thread begins: a small file where there is one.
+    const auto firstOther = [&](qsizetype from, qsizetype to) {
+        while (from < to && judgedItems.contains(items[size_t(from)].item))
+            ++from;
+        return from;
+    };
+    qsizetype probe = firstOther(std::min(o.knownLarge, known), known);
+    if (probe >= known)
+        probe = firstOther(0, known);
     const qsizetype probing = probe < known ? 1 : 0;
     struct Work {
         const QString* item;
@@ -770,7 +818,8 @@ bool isOwnSet(const QString& folder) {
     bool firstRead = !proves;
     if (total > 0)
         visit(0, firstRead);
-    forEachOf(qsizetype(1), total, firstRead ? 16 : 256, firstRead, visit);
+    // The set files (lamedb first) and the other large files, each on a thread of its own.
+    forEachOf(qsizetype(1), total, firstRead ? 16 : 256, firstRead, visit, probing + sets + o.knownLarge);
     for (qsizetype i = 0; i < total; ++i) {
         const Work w = workAt(i);
         Seen& one = seen[size_t(i)];
