@@ -28,7 +28,7 @@ class StreamInputTest : public Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
-        wStream::hooks().showToolTip = [this](const QString& text, const QPoint&) { tips << text; };
+        wStream::hooks().showToolTip = [this](const QString& text, const QPoint&, QWidget*) { tips << text; };
         wStream::hooks().shiftOrCapsLock = [] { return true; };
     }
     void openOnBox() {
