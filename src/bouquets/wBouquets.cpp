@@ -7,7 +7,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QToolTip>
 
 #include "core/AppTexts.h"
 #include "core/QuarnPrefs.h"
@@ -29,6 +28,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ControlLifecycle.h"
+#include "platform/ui/FreeToolTip.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Placement.h"
@@ -353,6 +353,10 @@ bool wBouquets::shiftKey() const {
     return hooks().shiftKey ? hooks().shiftKey() : Keyboard::shiftKey();
 }
 
+bool wBouquets::shiftOrCapsLock() const {
+    return shiftKey() || Keyboard::capsLock();
+}
+
 bool wBouquets::piconMode() const {
     return Globals::state().PiconWindowIsOpen && PiconEditorLink::current();
 }
@@ -410,12 +414,9 @@ void wBouquets::setTitleSource(const QString& source) {
 }
 
 void wBouquets::showTooltip(const QString& text) {
-    if (text.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(QCursor::pos() + QPoint(15, 15),
-                           Globals::PlainToolTip(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'))),
-                           this);
+    FreeToolTip::show(QCursor::pos() + QPoint(15, 15),
+                      Globals::PlainToolTip(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'))),
+                      this);
 }
 
 void wBouquets::SetHasChanged(bool changed) {

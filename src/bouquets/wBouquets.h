@@ -537,6 +537,8 @@ private:
                                    int width);
     bool optionKey() const;
     bool shiftKey() const;
+    // What the lists' tooltips and picon previews go by.
+    bool shiftOrCapsLock() const;
     bool piconMode() const;
     void labelHover(Label* label, BevelButton* filter, const QString& allText, const QString& caption,
                     bool entering);

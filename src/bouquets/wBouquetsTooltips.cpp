@@ -1,5 +1,6 @@
-// The lists explain their rows while Shift is held: a service's or a bouquet's information in
-// a tooltip, or, while the picon editor is open, the row's picon in the preview window.
+// The lists explain their rows while Shift is held or Caps Lock is on: a service's or a bouquet's
+// information in a tooltip, or, while the picon editor is open, the row's picon in the preview
+// window.
 #include "bouquets/wBouquets.h"
 
 #include <QList>
@@ -85,7 +86,7 @@ void wBouquets::ShowlbUserBouquetToolTips(int x, int y) {
     if (piconMode())
         return;
     const auto b = bouquetAt(row);
-    showTooltip(b && shiftKey() ? getBouquetInfo(*b) : QString());
+    showTooltip(b && shiftOrCapsLock() ? getBouquetInfo(*b) : QString());
 }
 
 void wBouquets::ShowlballChannelsToolTips(int x, int y) {
@@ -94,13 +95,13 @@ void wBouquets::ShowlballChannelsToolTips(int x, int y) {
     if (piconMode()) {
         if (!s)
             closePiconPreview();
-        else if (shiftKey())
+        else if (shiftOrCapsLock())
             piconPreviewStep(row, s->ServiceRef(), lbAllServices->Cell(row, 0));
         else if (Globals::state().wPiconPreviewIsOpen)
             closePiconPreview();
         return;
     }
-    showTooltip(s && shiftKey() ? getServiceInfo(*s) : QString());
+    showTooltip(s && shiftOrCapsLock() ? getServiceInfo(*s) : QString());
 }
 
 void wBouquets::ShowlbUserChannelsToolTips(int x, int y) {
@@ -110,7 +111,7 @@ void wBouquets::ShowlbUserChannelsToolTips(int x, int y) {
     if (piconMode()) {
         if (row < 0)
             closePiconPreview();
-        else if (shiftKey())
+        else if (shiftOrCapsLock())
             piconPreviewStep(row, entryReference(row), lbUserChannels->Cell(row, 0));
         else if (Globals::state().wPiconPreviewIsOpen)
             closePiconPreview();
@@ -122,5 +123,5 @@ void wBouquets::ShowlbUserChannelsToolTips(int x, int y) {
     }
     // Markers, alternatives, streams and missing services have no information.
     const auto s = ServiceReferenceClass(BouquetsModule::CleanedServiceReference(entryReference(row))).Service();
-    showTooltip(s && shiftKey() ? getServiceInfo(*s) : QString());
+    showTooltip(s && shiftOrCapsLock() ? getServiceInfo(*s) : QString());
 }

@@ -95,7 +95,7 @@ bool MainWindowWasFullscreen() {
 }
 
 bool ShiftKeyOrCapsLock() {
-    return Keyboard::shiftKey();
+    return Keyboard::shiftKeyOrCapsLock();
 }
 
 void BringMyAppInFront(bool force, QWidget* front) {

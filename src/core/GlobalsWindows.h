@@ -52,6 +52,8 @@ void RefreshBouquetTool();
 // Closes every open text find window (class wFindText).
 void CloseAllwFindText();
 bool MainWindowWasFullscreen();
+// Shift held or Caps Lock on, read at the moment of the call (Caps Lock where the display server
+// tells it: X11; elsewhere it counts as off).
 bool ShiftKeyOrCapsLock();
 // Brings the program to the front when force is true or "KeepVeltranoinFocus" is set: the window
 // of front (where a drop landed, say), or the main window when none is given.

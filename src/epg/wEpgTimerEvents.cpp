@@ -9,6 +9,7 @@
 #include "epg/EpgChoosers.h"
 #include "epg/EpgTexts.h"
 #include "epg/UserBouquets.h"
+#include "platform/ui/FreeToolTip.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
 #include "receiver/Dreambox.h"
@@ -16,8 +17,6 @@
 #include "receiver/ReceiverQueue.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
-
-#include <QToolTip>
 
 namespace L = LanguageConstants;
 
@@ -155,12 +154,10 @@ QString wEpgTimer::getEpgInfo(const std::shared_ptr<EpgClass>& event) const {
 void wEpgTimer::ShowEpgToolTip(int x, int y) {
     const int row = lbEpg->RowFromXY(x, y);
     if (row < 0 || !hooks().shiftOrCapsLock || !hooks().shiftOrCapsLock()) {
-        QToolTip::hideText();
+        FreeToolTip::hide();
         return;
     }
-    // Stays until the pointer moves on.
-    QToolTip::showText(Mouse::screenPosition() + QPoint(15, 15), getEpgInfo(eventOfRow(row)), lbEpg, QRect(),
-                       24 * 3600 * 1000);
+    FreeToolTip::show(Mouse::screenPosition() + QPoint(15, 15), getEpgInfo(eventOfRow(row)), lbEpg);
 }
 
 void wEpgTimer::lbEpg_MouseMove(int x, int y) {
@@ -173,5 +170,5 @@ bool wEpgTimer::lbEpg_MouseWheel(int x, int y) {
 }
 
 void wEpgTimer::lbEpg_MouseExit() {
-    QToolTip::hideText();
+    FreeToolTip::hide();
 }

@@ -10,6 +10,7 @@
 #include "epg/wEditTimer.h"
 #include "epg/wTimerInfo.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/FreeToolTip.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Timer.h"
@@ -21,8 +22,6 @@
 #include "receiver/ReceiverQueue.h"
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
-
-#include <QToolTip>
 
 namespace L = LanguageConstants;
 
@@ -160,11 +159,10 @@ void wEpgTimer::ShowTimerToolTips(int x, int y) {
     const int row = lbTimers->RowFromXY(x, y);
     const std::shared_ptr<TimerClass> t = timerOfRow(row);
     if (!t || !hooks().shiftOrCapsLock || !hooks().shiftOrCapsLock()) {
-        QToolTip::hideText();
+        FreeToolTip::hide();
         return;
     }
-    QToolTip::showText(Mouse::screenPosition() + QPoint(15, 15), TimerTexts::toolTipText(*t), lbTimers, QRect(),
-                       24 * 3600 * 1000);
+    FreeToolTip::show(Mouse::screenPosition() + QPoint(15, 15), TimerTexts::toolTipText(*t), lbTimers);
 }
 
 void wEpgTimer::lbTimers_MouseMove(int x, int y) {

@@ -17,6 +17,7 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/DisclosureTriangle.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/FreeToolTip.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Popup.h"
@@ -41,7 +42,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QToolTip>
 
 #include <cmath>
 
@@ -89,18 +89,20 @@ bool wExportMovie::eventFilter(QObject* o, QEvent* e) {
     }
     if ((o == GroupBox2[0] || o == GroupBox2[1]) && e->type() == QEvent::MouseMove) {
         if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier)
-            QToolTip::showText(QCursor::pos() + QPoint(15, 15), stVideoCodec->text() + "\n" + stVideoSize->text(), this);
+            FreeToolTip::show(QCursor::pos() + QPoint(15, 15),
+                              stVideoCodec->text() + "\n" + stVideoSize->text(), this);
     } else if ((o == GroupBox2[0] || o == GroupBox2[1] || o == pmAudiotracks) && e->type() == QEvent::Leave) {
-        QToolTip::hideText();
+        FreeToolTip::hide();
     } else if (o == pmAudiotracks && e->type() == QEvent::MouseMove) {
         const int row = pmAudiotracks->ListIndex();
         if (myFfmpegClass && row >= 0) {
             const int track = pmAudiotracks->RowTag(row).toInt();
             if (track >= 0 && track < myFfmpegClass->myAudioTracks.size())
-                QToolTip::showText(QCursor::pos() + QPoint(15, 15), myFfmpegClass->myAudioTracks.at(track).details(), this);
+                FreeToolTip::show(QCursor::pos() + QPoint(15, 15),
+                                  myFfmpegClass->myAudioTracks.at(track).details(), this);
         }
     } else if (o == pmAudiotracks && e->type() == QEvent::MouseButtonPress) {
-        QToolTip::hideText();
+        FreeToolTip::hide();
     } else if (o == cbExportEndDuration && (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonPress)) {
         // Right of the box the caption is a switch between "End" and "Duration".
         const int x = static_cast<QMouseEvent*>(e)->position().toPoint().x();

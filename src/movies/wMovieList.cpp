@@ -13,6 +13,7 @@
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/DragItem.h"
+#include "platform/ui/FreeToolTip.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Mouse.h"
 #include "receiver/Dreambox.h"
@@ -30,7 +31,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
-#include <QToolTip>
 
 namespace {
 const QString kSortedColumn = QStringLiteral("MovieListSortedColumn");
@@ -165,7 +165,7 @@ bool wMovie::lbMovies_MouseWheel(int x, int y) {
 }
 
 void wMovie::lbMovies_MouseExit() {
-    QToolTip::hideText();
+    FreeToolTip::hide();
 }
 
 void wMovie::ShowMovieToolTip(int x, int y) {
@@ -173,12 +173,12 @@ void wMovie::ShowMovieToolTip(int x, int y) {
     if (row < 0)
         return;
     if (!Globals::ShiftKeyOrCapsLock()) {
-        QToolTip::hideText();
+        FreeToolTip::hide();
         return;
     }
     if (const auto movie = movieAt(row))
-        QToolTip::showText(lbMovies->mapToGlobal(QPoint(x + 15, y + 15)),
-                           Globals::PlainToolTip(getMovieInfo(*movie)), lbMovies);
+        FreeToolTip::show(lbMovies->mapToGlobal(QPoint(x + 15, y + 15)),
+                          Globals::PlainToolTip(getMovieInfo(*movie)), lbMovies);
 }
 
 // ---- drags and drops -------------------------------------------------------------------------

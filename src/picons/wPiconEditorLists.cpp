@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "platform/sys/OwnedThreads.h"
+#include "platform/sys/Keyboard.h"
 #include "platform/sys/PathBytes.h"
 #include "channels/GlobalsChannels.h"
 #include "channels/ServiceModul.h"
@@ -386,14 +387,15 @@ void wPiconEditor::lbPicons_DoubleClick() {
     searchList(-1, row >= 0 ? lbPicons->Cell(row, 0) : QString());
 }
 
-// The picon under the pointer while Shift is held; a move within one row reads nothing again.
+// The picon under the pointer while Shift is held or Caps Lock is on; a move within one row reads
+// nothing again.
 void wPiconEditor::previewRow(Listbox* list, int x, int y) {
     const int row = list->RowFromXY(x, y);
     if (row < 0) {
         wPiconPreview::closePreview();
         return;
     }
-    if (!shiftKey()) {
+    if (!shiftKey() && !Keyboard::capsLock()) {
         wPiconPreview::closePreview();
         return;
     }

@@ -112,12 +112,13 @@ void wPiconPreview::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
 }
 
-// Follows the pointer and goes with the Shift key, from events rather than a timer.
+// Follows the pointer and goes once neither Shift nor Caps Lock is down, from events rather than a
+// timer.
 bool wPiconPreview::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::MouseMove && windowsPlaceable())
         move(QCursor::pos() + QPoint(10, 33));
     if (e->type() == QEvent::KeyRelease || e->type() == QEvent::ApplicationDeactivate) {
-        const bool held = shiftHeld() ? shiftHeld()() : Keyboard::shiftKey();
+        const bool held = (shiftHeld() ? shiftHeld()() : Keyboard::shiftKey()) || Keyboard::capsLock();
         if (!held)
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     }

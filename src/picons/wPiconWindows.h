@@ -25,7 +25,7 @@ public:
     static void showPreview(const QImage& picture, const QString& title, const QPoint& at = QPoint());
     static void closePreview();
     static wPiconPreview* current();
-    // Whether Shift counts as held (tests answer it).
+    // Whether Shift counts as held (tests answer it); Caps Lock on keeps the preview too.
     static std::function<bool()>& shiftHeld();
 
     QImage picture() const { return m_picture; }

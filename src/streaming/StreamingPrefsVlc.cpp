@@ -12,6 +12,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/FreeToolTip.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/RadioButton.h"
 #include "receiver/Dreambox.h"
@@ -20,7 +21,6 @@
 #include "ui/NumbersLettersOnlyEditField.h"
 
 #include <QTimer>
-#include <QToolTip>
 
 namespace {
 const char* const kDeinterlaceModes[] = {"discard", "blend", "mean",    "bob",      "linear",
@@ -188,11 +188,11 @@ void StreamingPrefsPage::bbVLCPath_Action() {
 void StreamingPrefsPage::bbVLCPath_MouseEnter() {
     // One button height above the button.
     const QPoint at = bbVLCPath->mapToGlobal(QPoint(0, -bbVLCPath->height()));
-    QToolTip::showText(at, Globals::state().VlcPath, bbVLCPath, QRect(), 60 * 60 * 1000);
+    FreeToolTip::show(at, Globals::state().VlcPath, bbVLCPath);
 }
 
 void StreamingPrefsPage::bbVLCPath_MouseExit() {
-    QToolTip::hideText();
+    FreeToolTip::hide();
 }
 
 void StreamingPrefsPage::bbResetVLC_Action() {

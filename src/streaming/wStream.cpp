@@ -15,6 +15,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FreeToolTip.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Placement.h"
@@ -44,7 +45,6 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QPainter>
-#include <QToolTip>
 
 namespace {
 
@@ -108,11 +108,8 @@ wStream::Hooks& wStream::hooks() {
         d.shiftOrCapsLock = [] { return Globals::ShiftKeyOrCapsLock(); };
         d.reveal = [](const QString& path) { Desktop::revealFile(path); };
         d.setClipboard = [](const QString& text) { QApplication::clipboard()->setText(text); };
-        d.showToolTip = [](const QString& text, const QPoint& at) {
-            if (text.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(at, Globals::PlainToolTip(text));
+        d.showToolTip = [](const QString& text, const QPoint& at, QWidget* over) {
+            FreeToolTip::show(at, Globals::PlainToolTip(text), over);
         };
         d.webSearch = [](const QString& site, const QString& title) {
             if (site == QLatin1String("imdb"))

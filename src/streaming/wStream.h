@@ -94,7 +94,8 @@ public:
         std::function<bool()> shiftOrCapsLock;
         std::function<void(const QString& path)> reveal;
         std::function<void(const QString& text)> setClipboard;
-        std::function<void(const QString& text, const QPoint& at)> showToolTip; // empty text: hide
+        // The event tip at a screen point over the list; an empty text hides it.
+        std::function<void(const QString& text, const QPoint& at, QWidget* over)> showToolTip;
         // Other panes and windows (installed by the application).
         std::function<void(const QString& reference, const QString& name)> showEpgOfService;
         std::function<void()> showAudioTracks;

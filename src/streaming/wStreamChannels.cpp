@@ -248,10 +248,11 @@ void wStream::ShowEpgToolTip(int x, int y) {
     const int row = lbStreamEpgDescription->RowFromXY(x, y);
     const std::shared_ptr<EpgClass> e = rowEvent(row);
     if (!e || !hooks().shiftOrCapsLock || !hooks().shiftOrCapsLock() || e->Title.isEmpty()) {
-        hooks().showToolTip(QString(), QPoint());
+        hooks().showToolTip(QString(), QPoint(), lbStreamEpgDescription);
         return;
     }
-    hooks().showToolTip(StreamTexts::eventToolTip(*e), lbStreamEpgDescription->mapToGlobal(QPoint(x + 15, y + 15)));
+    hooks().showToolTip(StreamTexts::eventToolTip(*e),
+                        lbStreamEpgDescription->mapToGlobal(QPoint(x + 15, y + 15)), lbStreamEpgDescription);
 }
 
 void wStream::showEpgOfSelectedChannel() {

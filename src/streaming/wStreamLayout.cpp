@@ -444,9 +444,9 @@ void wStream::bindEvents() {
         ShowEpgToolTip(x, y);
         return false;
     };
-    connect(lb, &Listbox::MouseExit, this, [] {
+    connect(lb, &Listbox::MouseExit, this, [lb] {
         if (hooks().showToolTip)
-            hooks().showToolTip(QString(), QPoint());
+            hooks().showToolTip(QString(), QPoint(), lb);
     });
     connect(lb, &DropOnRowListbox::EnableMenuItems, this, [] {});
 

@@ -6,7 +6,12 @@
 #include <QGuiApplication>
 #include <QToolTip>
 
+#include "platform/sys/Keyboard.h"
+#include "platform/ui/FreeToolTip.h"
+#include "support/ToolTipProbe.h"
 #include "ui/SideWindowRoom.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -174,6 +179,43 @@ TEST_F(ChannelActions, TheListsExplainTheRowUnderThePointerWhileShiftIsDown) {
     pane->ShowlbUserBouquetToolTips(5, over(pane->lbUserBouquet, 0));
     EXPECT_EQ(opened.size(), calls) << "the bouquet list shows nothing in picon mode";
     shift = false;
+}
+
+// Caps Lock on with Shift up gives the lists' tips as Shift does, and each tip stays while the
+// pointer rests on its row.
+TEST_F(ChannelActions, WithCapsLockTheListsTipsShowAndStayWhileThePointerRests) {
+    tvBouquet({{"News", "1:64:1:0:0:0:0:0:0:0::News"}, {"Own Zeta", refOf("Zeta") + ":Own Zeta"}});
+    ASSERT_EQ(shown().size(), 6);
+    shift = false;
+    const auto savedReader = Keyboard::capsLockReader();
+    Keyboard::capsLockReader() = [] { return std::optional<bool>(true); };
+    const auto restore = qScopeGuard([&] {
+        Keyboard::capsLockReader() = savedReader;
+        FreeToolTip::hide();
+    });
+    const auto lines = [](QString text) { return text.replace('\r', '\n'); };
+    const struct {
+        Listbox* list;
+        void (wBouquets::*hover)(int x, int y);
+        int row;
+        QString text;
+    } cases[] = {
+        {pane->lbAllServices, &wBouquets::ShowlballChannelsToolTips, rowOf(pane->lbAllServices, "Zeta"),
+         lines(pane->getServiceInfo(*named("Zeta")))},
+        {pane->lbUserChannels, &wBouquets::ShowlbUserChannelsToolTips, 1,
+         lines(pane->getServiceInfo(*named("Zeta")))},
+        {pane->lbUserBouquet, &wBouquets::ShowlbUserBouquetToolTips, 0,
+         lines(pane->getBouquetInfo(*Dreambox::state().UserTvBouquet.first()))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list->objectName().toStdString());
+        ASSERT_GE(c.row, 0);
+        // The handlers take points of the list, the pointer's rest comes to its viewport.
+        const QPoint offset = c.list->viewport()->pos();
+        const auto hover = [&](QPoint p) { (pane.get()->*c.hover)(p.x() + offset.x(), p.y() + offset.y()); };
+        ToolTipProbe::expectTipStays(c.list->viewport(), c.list->RowRect(c.row).center() - offset, c.text,
+                                     hover, false);
+    }
 }
 
 // Side-window room on a 1440-pixel area starting at 0, and with the area starting at 60.

@@ -6,16 +6,20 @@
 #include "epg/wTimerInfo.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/CheckBox.h"
+#include "platform/ui/FreeToolTip.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TabPanel.h"
 #include "support/TestMenuBar.h"
+#include "support/ToolTipProbe.h"
+#include "support/WindowMouse.h"
 #include "ui/CaptionButtons.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 #include "ui/ccOkCancel.h"
 #include "ui/wFindInListBox.h"
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -152,6 +156,37 @@ TEST_F(ReceiverTimersTest, TheListShowsTheReceiversTimersAndTheirStates) {
     idle();
     EXPECT_EQ(paths("/web/timercleanup").size(), 1);
     EXPECT_EQ(pane->lbTimers->ListCount(), 2);
+}
+
+// With Shift or Caps Lock down, the event of the guide and the timer under the pointer explain
+// themselves in a tip that stays while the pointer rests on the row.
+TEST_F(ReceiverTimersTest, TheGuidesAndTheTimersTipsStayWhileThePointerRests) {
+    start(FakeBox::Generation::OpenWebif);
+    addOnReceiver("Soon", kZdf, inHours(2), 3600, {}, "Krimi+Serie");
+    pane->getEPG(kArd, "ARD");
+    idle();
+    showTimers();
+    ASSERT_GT(pane->lbEpg->ListCount(), 3);
+    ASSERT_EQ(pane->lbTimers->ListCount(), 1);
+    wEpgTimer::hooks().shiftOrCapsLock = [] { return true; };
+    const auto hideTip = qScopeGuard([] { FreeToolTip::hide(); });
+    const struct {
+        int page;
+        Listbox* list;
+        int row;
+        QString text;
+    } lists[] = {{0, pane->lbEpg, 2, pane->getEpgInfo(eventAt(2))},
+                 {1, pane->lbTimers, 0, TimerTexts::toolTipText(*timerAt(0))}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.page);
+        pane->EpgPanel->setValue(l.page); // the timer tab reads the timers again
+        idle();
+        ASSERT_TRUE(l.list->isVisible());
+        const QPoint at = l.list->visualRect(l.list->model()->index(l.row, 0)).center();
+        ToolTipProbe::expectTipStays(
+            l.list->viewport(), at, l.text, [&](QPoint p) { WindowMouse::hover(l.list->viewport(), p); },
+            false);
+    }
 }
 
 TEST_F(ReceiverTimersTest, DeleteOneAndSeveral) {

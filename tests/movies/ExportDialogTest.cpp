@@ -4,6 +4,7 @@
 #include "ConvertTestUtil.h"
 #include "MoviesTestUtil.h"
 #include "support/TestMenuBar.h"
+#include "support/ToolTipProbe.h"
 
 #include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
@@ -129,6 +130,10 @@ TEST_F(ExportDialogTest, TheAudioMenuDescribesTheChosenTrackUnderThePointer) {
     WindowMouse::hover(w->pmAudiotracks, QPoint(20, w->pmAudiotracks->height() / 2));
     ASSERT_TRUE(waitUntil([&tips] { return !tips.shown.isEmpty(); }));
     EXPECT_EQ(tips.shown.last(), details);
+    // It stays while the pointer rests there.
+    ToolTipProbe::restOn(w->pmAudiotracks, QPoint(20, w->pmAudiotracks->height() / 2));
+    EXPECT_EQ(ToolTipProbe::text(), details);
+    EXPECT_EQ(ToolTipProbe::goesByItself(), QString());
     WindowMouse::hover(w, QPoint(2, 2));
     EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }));
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/PushButton.h"
 #include "support/FileDialogKeys.h"
 #include "support/TestScript.h"
+#include "support/ToolTipProbe.h"
 #include "support/Wait.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -134,6 +136,27 @@ TEST_F(PicturePreviewTest, PicturesAtTheirSizeAndThePlaceholder) {
     EXPECT_EQ(box.ftpArguments("PASS").size(), 1) << "the connection is kept between requests";
     w->close();
     EXPECT_FALSE(Globals::state().wFtpPicturePreviewIsOpen);
+}
+
+// The tip over a shown picture stays while the pointer rests on it and follows the pointer; it
+// goes when the pointer leaves.
+TEST_F(PicturePreviewTest, TheTipOverThePictureStaysWhileThePointerRests) {
+    FakeBox box;
+    ASSERT_TRUE(box.started());
+    aimAt(box);
+    ASSERT_TRUE(putPicture(box, "/home/root/pics/Logo.png", QSize(120, 80)));
+    auto* w = new wFtpPicturePreview;
+    w->show();
+    preview(w, "/home/root/pics/Logo.png");
+    ASSERT_FALSE(w->showsPlaceholder());
+    const auto move = [w](QPoint p) {
+        QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    ToolTipProbe::expectTipStays(w, QPoint(30, 20), w->toolTipText(), move, true);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w, &leave);
+    EXPECT_TRUE(waitUntil([] { return !ToolTipProbe::shown(); }));
 }
 
 TEST_F(PicturePreviewTest, ARequestDuringATransferWaitsForIt) {

@@ -2,10 +2,15 @@
 // on rows and headings, the drive line and the live search.
 #include "MoviesTestUtil.h"
 #include "support/Focus.h"
+#include "support/ToolTipProbe.h"
+#include "support/WindowMouse.h"
 
+#include "core/GlobalsDialogs.h"
 #include "core/LanguageConstants.h"
 #include "movies/wMovie.h"
+#include "platform/sys/Keyboard.h"
 #include "platform/ui/DragItem.h"
+#include "platform/ui/FreeToolTip.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/TextField.h"
@@ -19,6 +24,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -351,6 +357,35 @@ TEST_F(MovieInputTest, DropsOnALocationRowAimAtThatLocation) {
     EXPECT_EQ(copyOrMove.size(), 1);
     dropAt(list->viewport(), rowCentre(list, other), &files);
     EXPECT_EQ(questions, QStringList({LanguageConstants::kReallyUploadTo() + "\r" + target}));
+}
+
+// The recording under the pointer explains itself while Caps Lock is on as while Shift is held,
+// where the display tells Caps Lock; the tip stays while the pointer rests on the row and follows
+// it along the row.
+TEST_F(MovieInputTest, TheRecordingUnderThePointerExplainsItselfWhileCapsLockIsOn) {
+    load();
+    const int row = rowOf("Tatort");
+    ASSERT_GE(row, 0);
+    DropOnRowListbox* list = pane->lbMovies;
+    const auto savedReader = Keyboard::capsLockReader();
+    const auto restore = qScopeGuard([&] {
+        Keyboard::capsLockReader() = savedReader;
+        FreeToolTip::hide();
+    });
+    const QString info = Globals::PlainToolTip(pane->getMovieInfo(*pane->movieAt(row)));
+    const auto hover = [list](QPoint p) { WindowMouse::hover(list->viewport(), p); };
+    const struct {
+        std::optional<bool> capsLock;
+        bool tip;
+    } cases[] = {{true, true}, {false, false}, {std::nullopt, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.capsLock ? (*c.capsLock ? "on" : "off") : "not known");
+        Keyboard::capsLockReader() = [&c] { return c.capsLock; };
+        hover(rowCentre(list, row));
+        EXPECT_EQ(FreeToolTip::isShown(list), c.tip);
+    }
+    Keyboard::capsLockReader() = [] { return std::optional<bool>(true); };
+    ToolTipProbe::expectTipStays(list->viewport(), rowCentre(list, row), info, hover, true);
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include "picons/wPiconEditor.h"
 #include "picons/wPiconWindows.h"
 #include "platform/sys/FolderWalk.h"
+#include "platform/sys/Keyboard.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
@@ -45,6 +46,7 @@
 #include "platform/ui/TextField.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPicons.h"
+#include "support/ByteNames.h"
 #include "support/ChildProcess.h"
 #include "support/FakeBox.h"
 #include "support/ToolsTestUtil.h"
@@ -53,7 +55,6 @@
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/PiconEditorLink.h"
-#include "support/ByteNames.h"
 
 namespace {
 
@@ -187,8 +188,17 @@ protected:
             EXPECT_EQ(wPiconPreview::current()->picture().size(), QSize(100, 60));
         }
         wPiconPreview::closePreview();
-        wPiconPreview::shiftHeld() = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Caps Lock on with Shift up does what Shift does.
         wPiconEditor::hooks().shiftKey = [] { return false; };
+        const auto savedReader = Keyboard::capsLockReader();
+        Keyboard::capsLockReader() = [] { return std::optional<bool>(true); };
+        const QPoint first = list->RowRect(0).center();
+        e->previewRow(list, first.x(), first.y());
+        EXPECT_TRUE(wPiconPreview::current()) << "Caps Lock on";
+        Keyboard::capsLockReader() = savedReader;
+        wPiconPreview::closePreview();
+        wPiconPreview::shiftHeld() = nullptr;
     }
     // An emulated receiver with count picons in its picon folder.
     static FakeBox::Options piconBox(int count) {

@@ -5,10 +5,12 @@
 #include "mainwindow/PreferencesPane.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/FreeToolTip.h"
 #include "streaming/StreamingPrefsPage.h"
 #include "streaming/wEnterStreamRecordingTime.h"
 #include "support/TestScript.h"
 #include "support/TestVlc.h"
+#include "support/ToolTipProbe.h"
 #include "support/WindowMouse.h"
 #include "ui/CheckBoxAutoPrefs.h"
 #include "ui/NumbersLettersOnlyEditField.h"
@@ -16,6 +18,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -28,7 +31,7 @@ class StreamInputTest : public Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
-        wStream::hooks().showToolTip = [this](const QString& text, const QPoint&) { tips << text; };
+        wStream::hooks().showToolTip = [this](const QString& text, const QPoint&, QWidget*) { tips << text; };
         wStream::hooks().shiftOrCapsLock = [] { return true; };
     }
     void openOnBox() {
@@ -184,6 +187,22 @@ TEST_F(StreamInputTest, HoverTipWorksAgainAfterTheContextMenu) {
     ASSERT_FALSE(tips.isEmpty()) << "the list took the pointer's move";
     EXPECT_FALSE(tips.last().isEmpty()) << "the event tip shows";
     release(lb->viewport(), rowRect(row).center(), Qt::RightButton);
+}
+
+// With the program's own tip, the event tip of the channel under the pointer stays while the
+// pointer rests on the row, and follows the pointer along it.
+TEST_F(StreamInputTest, TheEventTipStaysWhileThePointerRests) {
+    openOnBox();
+    wStream::hooks().showToolTip = saved.showToolTip;
+    const auto hideTip = qScopeGuard([] { FreeToolTip::hide(); });
+    DropOnRowListbox* lb = pane->lbStreamEpgDescription;
+    const int row = rowOf(kPaneZdf);
+    ASSERT_GE(row, 0);
+    const auto hover = [lb](QPoint p) { WindowMouse::hover(lb->viewport(), p); };
+    hover(rowRect(row).center());
+    const QString text = ToolTipProbe::text();
+    ASSERT_FALSE(text.isEmpty());
+    ToolTipProbe::expectTipStays(lb->viewport(), rowRect(row).center(), text, hover, true);
 }
 
 // The picon's background colour chosen with a click is kept for the next start.

@@ -1,9 +1,8 @@
 #include "streaming/StreamingPrefsPage.h"
 
-#include "core/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
-#include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsState.h"
+#include "core/QuarnPrefs.h"
 #include "mainwindow/PreferencesPane.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
@@ -16,11 +15,13 @@
 #include "platform/ui/TabPanel.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
+#include "receiver/GlobalsPrograms.h"
 #include "receiver/VLCShell.h"
 #include "support/QtPrinting.h"
 #include "support/TestHttpServer.h"
 #include "support/TestScript.h"
 #include "support/TestVlc.h"
+#include "support/ToolTipProbe.h"
 #include "ui/CheckBoxAutoPrefs.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 
@@ -137,6 +138,13 @@ TEST_F(StreamingPrefsPageTest, FirstStartShowsTheDefaults) {
     EXPECT_EQ(QuarnPrefs::GetPref("KeepVeltranoinFocus", QString()), "True");
     EXPECT_TRUE(Globals::state().KeepVeltranoinFocus);
     EXPECT_EQ(p->bbVLCPath->Caption(), "VLC Path");
+    // Its tip, the path of VLC, stays while the pointer rests on the button.
+    Globals::state().VlcPath = QStringLiteral("/usr/bin/vlc");
+    p->bbVLCPath_MouseEnter();
+    ToolTipProbe::restOn(p->bbVLCPath, QPoint(4, 4));
+    EXPECT_EQ(ToolTipProbe::text(), "/usr/bin/vlc");
+    EXPECT_EQ(ToolTipProbe::goesByItself(), QString());
+    p->bbVLCPath_MouseExit();
     // The groups' captions are bold; what stands in them is plain unless its row says bold.
     for (QWidget* plain : {static_cast<QWidget*>(p->rbPrefStreamChannelTo(0)), static_cast<QWidget*>(p->bbVLCPath),
                            static_cast<QWidget*>(p->rbStreamAudioTracks(1)),

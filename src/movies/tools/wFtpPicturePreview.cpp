@@ -8,6 +8,7 @@
 #include "platform/ftp/FTPSocket.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/FreeToolTip.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPicons.h"
 
@@ -23,7 +24,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
-#include <QToolTip>
 
 namespace {
 
@@ -207,17 +207,17 @@ void wFtpPicturePreview::paintEvent(QPaintEvent*) {
 void wFtpPicturePreview::mouseMoveEvent(QMouseEvent* e) {
     if (myPictureFile.isEmpty() || !PathBytes::exists(myPictureFile))
         return;
-    QToolTip::showText(e->globalPosition().toPoint() + QPoint(15, 15), toolTipText(), this);
+    FreeToolTip::show(e->globalPosition().toPoint() + QPoint(15, 15), toolTipText(), this);
 }
 
 void wFtpPicturePreview::leaveEvent(QEvent*) {
-    QToolTip::hideText();
+    FreeToolTip::hide();
 }
 
 void wFtpPicturePreview::mousePressEvent(QMouseEvent* e) {
     if (myPictureFile.isEmpty())
         return;
-    QToolTip::hideText();
+    FreeToolTip::hide();
     QMenu menu(this);
     QAction* save = menu.addAction(LanguageConstants::kSaveAs());
     QAction* copy = menu.addAction(LanguageConstants::kCopy());

@@ -1,4 +1,5 @@
 #include "platform/sys/Keyboard.h"
+#include "platform/sys/X11Keyboard.h"
 
 #include <QGuiApplication>
 
@@ -20,6 +21,23 @@ bool optionKey() { return held(Qt::AltModifier); }
 bool commandKey() { return held(Qt::ControlModifier); }
 bool controlKey() { return held(Qt::MetaModifier); }
 bool shiftKey() { return held(Qt::ShiftModifier); }
+
+std::function<std::optional<bool>()>& capsLockReader() {
+    static std::function<std::optional<bool>()> reader = X11Keyboard::capsLock;
+    return reader;
+}
+
+std::optional<bool> capsLockState() {
+    return capsLockReader() ? capsLockReader()() : std::optional<bool>();
+}
+
+bool capsLock() {
+    return capsLockState().value_or(false);
+}
+
+bool shiftKeyOrCapsLock() {
+    return shiftKey() || capsLock();
+}
 
 HeldForEvent::HeldForEvent(Qt::KeyboardModifiers modifiers)
     : m_hadOuter(g_forEvent), m_outer(g_eventModifiers) {
