@@ -414,8 +414,7 @@ void wBouquets::setTitleSource(const QString& source) {
 }
 
 void wBouquets::showTooltip(const QString& text) {
-    FreeToolTip::show(QCursor::pos() + QPoint(15, 15),
-                      Globals::PlainToolTip(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'))),
+    FreeToolTip::show(QCursor::pos() + QPoint(15, 15), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')),
                       this);
 }
 

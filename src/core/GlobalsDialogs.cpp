@@ -361,12 +361,6 @@ void CloseInfoWindow() {
         fallbackInfo()->closeQuietly();
 }
 
-QString PlainToolTip(const QString& text) {
-    if (!Qt::mightBeRichText(text))
-        return text;
-    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
-}
-
 void ShowWaitWindow(const QString& text, qint32 seconds, QWidget* window) {
     if (hooks().runWaitWindow) {
         hooks().runWaitWindow(text, seconds, window);

@@ -50,10 +50,6 @@ void ShowInfoWithCancel(const QString& message, std::function<void()> onCancel);
 // Closes the floating info window (wInfo.Close).
 void CloseInfoWindow();
 
-// A tool tip that shows text as it stands: outside text that looks like markup ("<b>",
-// "<script>") is escaped, line ends kept; other text is returned unchanged.
-QString PlainToolTip(const QString& text);
-
 // The timed wait window as a sheet on window; returns when it has closed itself.
 void ShowWaitWindow(const QString& text, qint32 seconds, QWidget* window);
 

@@ -177,8 +177,7 @@ void wMovie::ShowMovieToolTip(int x, int y) {
         return;
     }
     if (const auto movie = movieAt(row))
-        FreeToolTip::show(lbMovies->mapToGlobal(QPoint(x + 15, y + 15)),
-                          Globals::PlainToolTip(getMovieInfo(*movie)), lbMovies);
+        FreeToolTip::show(lbMovies->mapToGlobal(QPoint(x + 15, y + 15)), getMovieInfo(*movie), lbMovies);
 }
 
 // ---- drags and drops -------------------------------------------------------------------------

@@ -109,7 +109,7 @@ wStream::Hooks& wStream::hooks() {
         d.reveal = [](const QString& path) { Desktop::revealFile(path); };
         d.setClipboard = [](const QString& text) { QApplication::clipboard()->setText(text); };
         d.showToolTip = [](const QString& text, const QPoint& at, QWidget* over) {
-            FreeToolTip::show(at, Globals::PlainToolTip(text), over);
+            FreeToolTip::show(at, text, over);
         };
         d.webSearch = [](const QString& site, const QString& title) {
             if (site == QLatin1String("imdb"))

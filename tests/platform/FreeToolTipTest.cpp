@@ -6,6 +6,7 @@
 #include "support/Wait.h"
 
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -79,3 +80,29 @@ TEST_F(FreeToolTipTest, AShowAfterAHideKeepsTheTip) {
 }
 
 } // namespace
+
+// Outside text (an EPG title, a timer's name, a file name) that looks like markup shows as it
+// stands, line ends kept; plain text goes to Qt's tip unchanged.
+TEST_F(FreeToolTipTest, ShowsTextThatLooksLikeMarkupAsItStands) {
+    const struct {
+        const char* text;
+        bool escaped;
+    } cases[] = {{"<b>Live</b> aus Berlin\n20:00 - 21:00", true},
+                 {"<script>alert(1)</script>", true},
+                 {"Tagesschau\n20:00 - 20:15", false},
+                 {"A < B", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        showAt(overRow(0), text);
+        ASSERT_TRUE(waitUntil([] { return QToolTip::isVisible(); }));
+        const QString shown = QToolTip::text();
+        if (!c.escaped) {
+            EXPECT_EQ(shown, text);
+            continue;
+        }
+        QTextDocument doc;
+        doc.setHtml(shown);
+        EXPECT_EQ(doc.toPlainText(), text);
+    }
+}

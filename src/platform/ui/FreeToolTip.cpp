@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QRect>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QWidget>
 
@@ -55,7 +56,14 @@ void takeRestRequests() {
 
 } // namespace
 
-void show(const QPoint& at, const QString& text, QWidget* owner) {
+QString asShown(const QString& text) {
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+void show(const QPoint& at, const QString& plain, QWidget* owner) {
+    const QString text = asShown(plain);
     if (text.isEmpty()) {
         hide();
         return;

@@ -13,8 +13,11 @@ class QWidget;
 // Qt still hides it on a click, a wheel turn, a focus or window change and when the pointer
 // leaves a widget, as it does every tooltip.
 namespace FreeToolTip {
-// Shows text at the screen point for owner; an empty text hides the tip.
+// Shows a plain text at the screen point for owner; an empty text hides the tip. A text that
+// looks like markup (an EPG title, a file name) is shown as it stands, never as markup.
 void show(const QPoint& at, const QString& text, QWidget* owner);
+// The text as Qt's tooltip window holds it once show() has had it.
+QString asShown(const QString& text);
 void hide();
 // Whether the tip shows, for owner when one is given.
 bool isShown(const QWidget* owner = nullptr);
