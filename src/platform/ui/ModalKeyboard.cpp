@@ -83,10 +83,12 @@ public:
     // The window that has to have the keyboard when the modal window now became active in place of
     // a window it blocks that was clicked, as openbox and Qt's own X11 code make it (the clicked
     // window is never activated): as for a click on that window, which the pointer is still
-    // over. None where now is the one, or was not made active for such a click. Asked as now
-    // becomes active, while the pointer is where the click was.
+    // over. None where now is the one, or was not made active for such a click. Only a button
+    // held down tells a click: Qt drops the press on a blocked window but counts the button as
+    // down, and a window made active from the keyboard (Alt+Tab) with the pointer resting over a
+    // blocked window keeps the keyboard. Asked while the press is being handled.
     QWindow* keyboardForClickHandedOn(QWindow* now) const {
-        if (!now->isModal() || qtBlocks(now))
+        if (!now->isModal() || qtBlocks(now) || QGuiApplication::mouseButtons() == Qt::NoButton)
             return nullptr;
         // Only where another of its windows had the keyboard last: else it is the one anyway.
         const auto own = std::find_if(m_recent.cbegin(), m_recent.cend(), [&](const QPointer<QWindow>& r) {
@@ -230,14 +232,16 @@ QWindow* frontOf(QWindow* w) {
 void focusWindowChanged(QWindow* now) {
     if (!now || now->type() == Qt::Popup || now->type() == Qt::ToolTip || !watcher())
         return;
-    const QPointer<QWindow> handedOn = watcher()->keyboardForClickHandedOn(now);
+    const QPointer<QWindow> handedOnNow = watcher()->keyboardForClickHandedOn(now);
     // Once the click that activated it is handled: while it is, Qt asks for the clicked window. A
     // window that had the keyboard only on the way to another one (a click on a blocked window
     // may make it and the modal window in front of it active in turn) is not the one the user
-    // was in.
-    QTimer::singleShot(0, now, [window = QPointer<QWindow>(now), handedOn] {
+    // was in. The press may come just after the activation that the window manager made for it.
+    QTimer::singleShot(0, now, [window = QPointer<QWindow>(now), handedOnNow] {
         if (!window || QGuiApplication::focusWindow() != window || !watcher())
             return;
+        const QPointer<QWindow> handedOn =
+            handedOnNow ? handedOnNow : QPointer<QWindow>(watcher()->keyboardForClickHandedOn(window));
         if (handedOn && handedOn->isVisible() && !watcher()->qtBlocks(handedOn))
             activate(handedOn, window);
         else if (QWindow* keyboard = watcher()->keyboardFor(window))
