@@ -25,6 +25,8 @@ namespace {
 enum class Click {
     OnTheMainWindow,               // as openbox makes it where the window takes focus itself
     OnTheMainWindowForTheExporter, // as openbox and Qt's X11 code make it: the modal window in its place
+    // As the window system may deliver that: the modal window made active, then the press.
+    OnTheMainWindowForTheExporterActiveFirst,
     OnTheExportWindowsCode,
     NoneTheKeyboardPicksTheExporter, // Alt+Tab, the pointer resting over the main window
 };
@@ -100,7 +102,15 @@ TEST_P(ClickWithTheConsoleUp, GivesTheKeysToTheWindowTheUserWasInOrClicked) {
             QCursor::setPos(*at);
             // Qt drops the press on a blocked window; the window manager acts on the press.
             const bool pressed = blocked.click != Click::NoneTheKeyboardPicksTheExporter;
-            if (pressed)
+            QMetaObject::Connection pressAfter;
+            if (blocked.click == Click::OnTheMainWindowForTheExporterActiveFirst)
+                pressAfter = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [&](QWindow* w) {
+                    if (w == exporter->windowHandle()) {
+                        QObject::disconnect(pressAfter);
+                        WindowMouse::press(main, main->mapFromGlobal(*at));
+                    }
+                });
+            else if (pressed)
                 WindowMouse::press(main, main->mapFromGlobal(*at));
             if (blocked.click == Click::OnTheMainWindow)
                 madeActive = main;
@@ -148,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         Blocked{"OnTheMainWindowFromTheConsole", console, Click::OnTheMainWindow, console},
         Blocked{"OnTheMainWindowFromTheConsoleTheExportWindowMadeActive", console,
                 Click::OnTheMainWindowForTheExporter, console},
+        Blocked{"OnTheMainWindowFromTheConsoleTheExportWindowMadeActiveBeforeThePress", console,
+                Click::OnTheMainWindowForTheExporterActiveFirst, console},
         // The console is no modal window: a click on the export window gives it the keys, and a
         // click on the main window after that leaves them there, never with the console.
         Blocked{"OnTheExportWindowFromTheConsole", console, Click::OnTheExportWindowsCode, exportCode},
