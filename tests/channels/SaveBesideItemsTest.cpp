@@ -152,6 +152,38 @@ protected:
     }
     // In a child that saves as nobody: false where it cannot become that user.
     static bool asNobody() { return ::geteuid() != 0 || becomeUser(kNobody); }
+    // Opens set, edits and saves it in a child, as nobody where the test runs as an administrator:
+    // 0 where it saved and its one notice starts with told (else what was wrong goes to the error
+    // output), kCannotHere where it cannot become that user.
+    int savedTelling(const QString& set, const QString& told) {
+        return watched([&]() -> int {
+            if (!asNobody())
+                return kCannotHere;
+            OpenSettingsFolder(set, false);
+            if (state().mySettingsFolder != set || !edit()) {
+                std::fprintf(stderr, "not opened: %s\n", qPrintable(said()));
+                return 1;
+            }
+            host.sheets.clear();
+            if (!SaveUserSettings(set)) {
+                std::fprintf(stderr, "not saved: %s\n", qPrintable(said()));
+                return 2;
+            }
+            if (host.sheets.size() != 1 || !host.sheets.first().startsWith(told)) {
+                std::fprintf(stderr, "said: %s\n", qPrintable(said()));
+                return 3;
+            }
+            return 0;
+        });
+    }
+    // The start of the notice of a save file by file around the one item that stays, and why.
+    static QString stayedNotice(const QString& item, const QString& why) {
+        return QString(
+                   "\"set\" holds \"%1\", which cannot be carried into a new folder (%2). It was left as it "
+                   "is, and only the files of the set were written. \"set\" was saved file by file, not in "
+                   "one step: ")
+            .arg(item, why);
+    }
     // A copy of the set in where/set whose folder above may be written to (the set can be replaced
     // whole); as an administrator, its folder and every file but those named in theirs are nobody's.
     QString nobodysSetBeside(const QString& where, const QStringList& theirs) {
@@ -357,30 +389,8 @@ TEST_F(SaveBesideItemsTest, AnItemTheSwapCannotCarryIsLeftAndTheSetSavedFileByFi
             ASSERT_EQ(::chown(QFile::encodeName(set).constData(), kNobody, kNobody), 0);
         }
         const std::optional<Look> before = lookAt(item);
-        const int result = watched([&]() -> int {
-            if (root && !becomeUser(kNobody))
-                return kCannotHere;
-            OpenSettingsFolder(set, false);
-            if (state().mySettingsFolder != set || !edit()) {
-                std::fprintf(stderr, "not opened: %s\n", qPrintable(said()));
-                return 1;
-            }
-            host.sheets.clear();
-            if (!SaveUserSettings(set)) {
-                std::fprintf(stderr, "not saved: %s\n", qPrintable(said()));
-                return 2;
-            }
-            const QString told =
-                QString("\"set\" holds \"%1\", which cannot be carried into a new folder (%2). It "
-                        "was left as it is, and only the files of the set were written. \"set\" "
-                        "was saved file by file, not in one step: ")
-                    .arg(c.item, QString::fromLocal8Bit(std::strerror(c.why)));
-            if (host.sheets.size() != 1 || !host.sheets.first().startsWith(told)) {
-                std::fprintf(stderr, "said: %s\n", qPrintable(said()));
-                return 3;
-            }
-            return 0;
-        });
+        const int result =
+            savedTelling(set, stayedNotice(c.item, QString::fromLocal8Bit(std::strerror(c.why))));
         if (result == kCannotHere)
             GTEST_SKIP() << "root cannot run the save as the user \"nobody\" here";
         EXPECT_EQ(result, 0) << (result == kHung ? "the save did not end" : "what was wrong is above");
@@ -442,30 +452,7 @@ TEST_F(SaveBesideItemsTest, AnItemOfAnotherUserIsLeftAndTheSetSavedFileByFile) {
         const QString item = set + "/" + c.item;
         ASSERT_TRUE(c.make(QFile::encodeName(item)));
         const std::optional<Look> before = lookAt(item);
-        const int result = watched([&]() -> int {
-            if (!becomeUser(kNobody))
-                return kCannotHere;
-            OpenSettingsFolder(set, false);
-            if (state().mySettingsFolder != set || !edit()) {
-                std::fprintf(stderr, "not opened: %s\n", qPrintable(said()));
-                return 1;
-            }
-            host.sheets.clear();
-            if (!SaveUserSettings(set)) {
-                std::fprintf(stderr, "not saved: %s\n", qPrintable(said()));
-                return 2;
-            }
-            const QString told =
-                QString("\"set\" holds \"%1\", which cannot be carried into a new folder (%2). It "
-                        "was left as it is, and only the files of the set were written. \"set\" "
-                        "was saved file by file, not in one step: ")
-                    .arg(c.item, c.why);
-            if (host.sheets.size() != 1 || !host.sheets.first().startsWith(told)) {
-                std::fprintf(stderr, "said: %s\n", qPrintable(said()));
-                return 3;
-            }
-            return 0;
-        });
+        const int result = savedTelling(set, stayedNotice(c.item, c.why));
         if (result == kCannotHere)
             GTEST_SKIP() << "root cannot run the save as the user \"nobody\" here";
         EXPECT_EQ(result, 0) << (result == kHung ? "the save did not end" : "what was wrong is above");
@@ -502,29 +489,10 @@ TEST_F(SaveBesideItemsTest, EveryItemTheSwapCannotCarryIsNamed) {
     QMap<QString, std::optional<Look>> before;
     for (const QString& item : items)
         before[item] = lookAt(set + "/" + item);
-    const int result = watched([&]() -> int {
-        if (root && !becomeUser(kNobody))
-            return kCannotHere;
-        OpenSettingsFolder(set, false);
-        if (state().mySettingsFolder != set || !edit()) {
-            std::fprintf(stderr, "not opened: %s\n", qPrintable(said()));
-            return 1;
-        }
-        host.sheets.clear();
-        if (!SaveUserSettings(set)) {
-            std::fprintf(stderr, "not saved: %s\n", qPrintable(said()));
-            return 2;
-        }
-        const QString told =
-            "\"set\" holds " + named.join(", ") +
-            ", which cannot be carried into a new folder. They were left as they are, and only "
-            "the files of the set were written. \"set\" was saved file by file, not in one step: ";
-        if (host.sheets.size() != 1 || !host.sheets.first().startsWith(told)) {
-            std::fprintf(stderr, "said: %s\n", qPrintable(said()));
-            return 3;
-        }
-        return 0;
-    });
+    const int result = savedTelling(
+        set, "\"set\" holds " + named.join(", ") +
+                 ", which cannot be carried into a new folder. They were left as they are, and only "
+                 "the files of the set were written. \"set\" was saved file by file, not in one step: ");
     if (result == kCannotHere)
         GTEST_SKIP() << "root cannot run the save as the user \"nobody\" here";
     EXPECT_EQ(result, 0) << (result == kHung ? "the save did not end" : "what was wrong is above");
