@@ -65,25 +65,45 @@ void noteUnreadExtras(const QString& folder, bool lists) {
 }
 
 
+// Why an item cannot be carried into a new folder, where that lasts: a save file by file leaves it
+// as it is.
+struct CarryFailure {
+    bool stays = false;
+    QString why; // empty: the system's reason in errno
+};
+
 // Carries an item over into the folder being built as it is: a link as a link, a folder with
 // its rights, a file under a second name or as a copy with its mode and times. Anything else (a
 // FIFO, a socket, a device) goes under a second name only: a copy would be another one, and such
-// an item is never opened. copied collects the regular files made, to be flushed. False with
-// errno set where it fails; *mayStay then tells that the failure is this item's own and lasts
-// (no right to it, or no second name of it can be made): a save file by file leaves it as it is.
-bool copyRecursively(const QString& from, const QString& to, QStringList& copied, FileAttributes::Lost* lost,
-                     bool* mayStay) {
-    auto failed = [mayStay](bool stays) {
+// an item is never opened. An item of another owner that its copy cannot be given (only an
+// administrator gives a file away) is not carried either: it would change hands. name: the item's
+// path in the folder saved. copied collects the regular files made, to be flushed. False with
+// errno set where it fails; failure->stays then tells that the failure is this item's own and
+// lasts (no right to it, no second name of it can be made, its owner cannot be kept).
+bool copyRecursively(const QString& from, const QString& to, const QString& name, QStringList& copied,
+                     FileAttributes::Lost* lost, CarryFailure* failure) {
+    auto failed = [failure](bool stays) {
         const int e = errno;
-        *mayStay = stays || e == EACCES || e == EPERM;
+        failure->stays = stays || e == EACCES || e == EPERM;
         errno = e;
         return false;
     };
     struct stat st;
     if (!PathBytes::look(from, &st, false))
         return failed(false);
+    // A copy made: false where it did not get the item's owner.
+    auto ownerKept = [&] {
+        struct stat made;
+        if (!PathBytes::look(to, &made, false) || made.st_uid == st.st_uid)
+            return true;
+        failure->why = (name.contains(QLatin1Char('/')) ? QStringLiteral("\"%1\" belongs").arg(name)
+                                                        : QStringLiteral("it belongs")) +
+                       QStringLiteral(" to the user \"%1\"").arg(FileAttributes::userName(st.st_uid));
+        errno = EPERM;
+        return failed(true);
+    };
     if (S_ISLNK(st.st_mode))
-        return FileAttributes::copy(from, to, lost) || failed(false);
+        return FileAttributes::copy(from, to, lost) ? ownerKept() : failed(false);
     if (S_ISDIR(st.st_mode)) {
         if (::mkdir(PathBytes::encode(to).constData(), 0700) != 0)
             return failed(false);
@@ -96,19 +116,23 @@ bool copyRecursively(const QString& from, const QString& to, QStringList& copied
             // Files written through links into this folder are put in place later.
             if (FolderSwap::isTempName(item))
                 continue;
-            if (!copyRecursively(ChannelFiles::join(from, item), ChannelFiles::join(to, item), copied, lost,
-                                 mayStay))
+            if (!copyRecursively(ChannelFiles::join(from, item), ChannelFiles::join(to, item),
+                                 name + QLatin1Char('/') + item, copied, lost, failure))
                 return false;
         }
         // Last: a folder without write permission is filled first.
         FileAttributes::carry(from, to, lost);
-        return true;
+        return ownerKept();
     }
     if (!S_ISREG(st.st_mode))
         return FileAttributes::link(from, to) || failed(true);
     // A second name for the same file costs nothing and keeps it byte for byte.
-    if (!FileAttributes::link(from, to) && !FileAttributes::copy(from, to, lost))
-        return failed(false);
+    if (!FileAttributes::link(from, to)) {
+        if (!FileAttributes::copy(from, to, lost))
+            return failed(false);
+        if (!ownerKept())
+            return false;
+    }
     copied << to;
     return true;
 }
@@ -913,14 +937,14 @@ QStringList carryUnreadFromElsewhere(const QString& path, const QString& into, Q
 }
 
 // What keeps a folder from being replaced whole, so that its set is saved file by file around
-// an item that stays as it is.
-struct Stays {
+// the items that stay as they are.
+struct Stay {
     QString item;
     // Why the item cannot be carried into a new folder; empty: a file of the set that could not be
     // read, and cannot be given a second name or copied either.
     QString why;
-    bool isEmpty() const { return item.isEmpty(); }
 };
+using Stays = QList<Stay>;
 
 // Bouquet files a save left as they were that may be files of the old set the new one has not:
 // an index of the old set could not be read (why), so which files it named is not known.
@@ -971,9 +995,10 @@ bool isNoFile(const QString& path) {
 }
 
 // Builds the set in a new folder beside path and swaps it in. *busy: path turned out not to
-// be replaceable at all; nothing was changed. *stays: an item of path that cannot be carried into
-// the new folder for a reason of its own (no right to it, no second name of it, a file of the set
-// that could not be read); nothing was changed, the set is to be saved file by file around it.
+// be replaceable at all; nothing was changed. *stays: the items of path that cannot be carried into
+// the new folder for a reason of their own (no right to one, no second name of it, an owner that
+// cannot be kept, a file of the set that could not be read); nothing was changed, the set is to be
+// saved file by file around them.
 // owed: items the saves it replaces were still to remove (the set read is the one they leave),
 // which the new folder does not get. *mayStay: bouquet files carried over that may be the old
 // set's.
@@ -1042,10 +1067,13 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, Stays* sta
                 continue;
             // On a disk blind to letter case, "USERBOUQUET.Y.TV" is the new "userbouquet.y.tv". One
             // that cannot be looked at in the new folder is not known to be there: not carried, it
-            // would go with the old folder.
+            // would go with the old folder. Once an item stays, the folder is saved file by file,
+            // which touches none of them: the rest are only tried, to name each one that stays.
             const PathBytes::Presence there = PathBytes::presence(ChannelFiles::join(building, item));
             if (there == PathBytes::Presence::Unknown) {
                 const QString why = PathBytes::errorText(errno);
+                if (!stays->isEmpty())
+                    continue;
                 return abandon(name, QStringLiteral("Could not look at \"%1\": %2")
                                          .arg(ChannelFiles::join(building, item), why));
             }
@@ -1054,21 +1082,23 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, Stays* sta
             // A second name of a file that cannot be read needs no flush (its bytes are on disk)
             // and could not be opened for one; a copy can.
             QStringList made;
-            bool itemStays = false;
-            if (!copyRecursively(ChannelFiles::join(path, item), ChannelFiles::join(building, item), made,
-                                 &save.lost, &itemStays)) {
-                const QString why = PathBytes::errorText(errno);
+            CarryFailure failure;
+            if (!copyRecursively(ChannelFiles::join(path, item), ChannelFiles::join(building, item), item,
+                                 made, &save.lost, &failure)) {
+                const QString why = failure.why.isEmpty() ? PathBytes::errorText(errno) : failure.why;
                 // A failure of the disk (a read error, an interruption, no space) refuses the save,
                 // as the item would go with the old folder; one of the item's own leaves it to a save
                 // file by file, which does not touch it.
                 if (unread.contains(item))
-                    *stays = {item, QString()};
-                else if (itemStays)
-                    *stays = {item, why};
-                else
+                    *stays << Stay{item, QString()};
+                else if (failure.stays)
+                    *stays << Stay{item, why};
+                else if (stays->isEmpty())
                     return abandon(name, QStringLiteral("Could not copy \"%1\": %2").arg(item, why));
-                return abandon(name, QString());
+                continue;
             }
+            if (!stays->isEmpty())
+                continue;
             for (const QString& file : made) {
                 QFile f;
                 if (!unread.contains(item) || PathBytes::openForReading(f, file))
@@ -1077,6 +1107,8 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, Stays* sta
             built.insert(item);
             carried << item;
         }
+        if (!stays->isEmpty())
+            return abandon(name, QString());
         if (!unreadIndex.isEmpty()) {
             const QSet<QString> none;
             *mayStay = {bouquetsLeft(carried, none, none, unread), unreadIndex};
@@ -1211,15 +1243,32 @@ QString fileByFileNotice(FolderSwap::Block block, const QString& name, const Sta
                                        "first and then put in place, and the next open finishes a save cut "
                                        "short while they were put in place.")
                             .arg(name);
-    if (!stays.isEmpty() && stays.why.isEmpty())
-        return LanguageConstants::kSetFileUnreadableStays().arg(name, stays.item) + QLatin1Char(' ') + how;
-    if (!stays.isEmpty()) {
-        return QStringLiteral(
-                   "\"%1\" holds \"%2\", which cannot be carried into a new folder (%3). It was left "
-                   "as it is, and only the files of the set were written. ")
-                   .arg(name, stays.item, stays.why) +
-               how;
+    QStringList said;
+    Stays own;
+    Stays byName = stays;
+    std::sort(byName.begin(), byName.end(), [](const Stay& a, const Stay& b) { return a.item < b.item; });
+    for (const Stay& stay : std::as_const(byName)) {
+        if (stay.why.isEmpty())
+            said << LanguageConstants::kSetFileUnreadableStays().arg(name, stay.item);
+        else
+            own << stay;
     }
+    if (own.size() == 1) {
+        said << QStringLiteral(
+                    "\"%1\" holds \"%2\", which cannot be carried into a new folder (%3). It was left "
+                    "as it is, and only the files of the set were written.")
+                    .arg(name, own.first().item, own.first().why);
+    } else if (!own.isEmpty()) {
+        QStringList named;
+        for (const Stay& stay : std::as_const(own))
+            named << QStringLiteral("\"%1\" (%2)").arg(stay.item, stay.why);
+        said << QStringLiteral(
+                    "\"%1\" holds %2, which cannot be carried into a new folder. They were left as "
+                    "they are, and only the files of the set were written.")
+                    .arg(name, named.join(QStringLiteral(", ")));
+    }
+    if (!said.isEmpty())
+        return said.join(QLatin1Char(' ')) + QLatin1Char(' ') + how;
     if (block == FolderSwap::Block::MountPoint)
         return QStringLiteral("\"%1\" is a mount point. ").arg(name) + how;
     return QStringLiteral("The folder holding \"%1\" cannot be written to. ").arg(name) + how;

@@ -31,11 +31,6 @@ QString groupName(gid_t gid) {
     return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
 }
 
-QString userName(uid_t uid) {
-    const passwd* p = ::getpwuid(uid);
-    return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
-}
-
 // The names of a file's extended attributes; empty where it has none or the file system
 // holds none.
 QList<QByteArray> attributeNames(const QByteArray& path) {
@@ -158,6 +153,11 @@ bool carryMode(const struct stat& old, const QByteArray& to, const struct stat* 
 }
 
 } // namespace
+
+QString userName(unsigned uid) {
+    const passwd* p = ::getpwuid(uid_t(uid));
+    return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
+}
 
 void Lost::add(const QString& what) {
     if (!items.contains(what))

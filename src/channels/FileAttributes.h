@@ -36,6 +36,9 @@ bool link(const QString& from, const QString& to);
 // For tests: the call link() makes (as link(2)); empty: the real call.
 void setLinkHook(std::function<int(const char* from, const char* to)> hook);
 
+// The name of the user uid, or its number where it has none.
+QString userName(unsigned uid);
+
 // The text a symbolic link holds (relative links stay relative); empty when path is no link.
 QString linkText(const QString& path);
 bool isLink(const QString& path);

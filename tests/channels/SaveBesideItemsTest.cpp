@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -46,6 +47,12 @@ int watched(const std::function<int()>& body) {
 }
 
 constexpr uid_t kNobody = 65534;
+
+// The name of the administrator's account.
+QString administrator() {
+    const passwd* account = ::getpwuid(0);
+    return account ? QString::fromLocal8Bit(account->pw_name) : QStringLiteral("0");
+}
 
 // What stays the same of an item a save leaves as it is.
 struct Look {
@@ -145,6 +152,54 @@ protected:
     }
     // In a child that saves as nobody: false where it cannot become that user.
     static bool asNobody() { return ::geteuid() != 0 || becomeUser(kNobody); }
+    // Opens set, edits and saves it in a child, as nobody where the test runs as an administrator:
+    // 0 where it saved and its one notice starts with told (else what was wrong goes to the error
+    // output), kCannotHere where it cannot become that user.
+    int savedTelling(const QString& set, const QString& told) {
+        return watched([&]() -> int {
+            if (!asNobody())
+                return kCannotHere;
+            OpenSettingsFolder(set, false);
+            if (state().mySettingsFolder != set || !edit()) {
+                std::fprintf(stderr, "not opened: %s\n", qPrintable(said()));
+                return 1;
+            }
+            host.sheets.clear();
+            if (!SaveUserSettings(set)) {
+                std::fprintf(stderr, "not saved: %s\n", qPrintable(said()));
+                return 2;
+            }
+            if (host.sheets.size() != 1 || !host.sheets.first().startsWith(told)) {
+                std::fprintf(stderr, "said: %s\n", qPrintable(said()));
+                return 3;
+            }
+            return 0;
+        });
+    }
+    // The start of the notice of a save file by file around the one item that stays, and why.
+    static QString stayedNotice(const QString& item, const QString& why) {
+        return QString(
+                   "\"set\" holds \"%1\", which cannot be carried into a new folder (%2). It was left as it "
+                   "is, and only the files of the set were written. \"set\" was saved file by file, not in "
+                   "one step: ")
+            .arg(item, why);
+    }
+    // A copy of the set in where/set whose folder above may be written to (the set can be replaced
+    // whole); as an administrator, its folder and every file but those named in theirs are nobody's.
+    QString nobodysSetBeside(const QString& where, const QStringList& theirs) {
+        const QString set = copySet(fixtures() + "/e2-3360", where + "/set");
+        if (::chmod(QFile::encodeName(where).constData(), 0777) != 0)
+            return {};
+        if (::geteuid() == 0) {
+            for (const QString& name : QDir(set).entryList(QDir::Files))
+                if (!theirs.contains(name) &&
+                    ::chown(QFile::encodeName(set + "/" + name).constData(), kNobody, kNobody) != 0)
+                    return {};
+            if (::chown(QFile::encodeName(set).constData(), kNobody, kNobody) != 0)
+                return {};
+        }
+        return set;
+    }
 
     QString said() const { return (host.sheets + host.infos + host.messages).join(" | "); }
 
@@ -334,30 +389,8 @@ TEST_F(SaveBesideItemsTest, AnItemTheSwapCannotCarryIsLeftAndTheSetSavedFileByFi
             ASSERT_EQ(::chown(QFile::encodeName(set).constData(), kNobody, kNobody), 0);
         }
         const std::optional<Look> before = lookAt(item);
-        const int result = watched([&]() -> int {
-            if (root && !becomeUser(kNobody))
-                return kCannotHere;
-            OpenSettingsFolder(set, false);
-            if (state().mySettingsFolder != set || !edit()) {
-                std::fprintf(stderr, "not opened: %s\n", qPrintable(said()));
-                return 1;
-            }
-            host.sheets.clear();
-            if (!SaveUserSettings(set)) {
-                std::fprintf(stderr, "not saved: %s\n", qPrintable(said()));
-                return 2;
-            }
-            const QString told =
-                QString("\"set\" holds \"%1\", which cannot be carried into a new folder (%2). It "
-                        "was left as it is, and only the files of the set were written. \"set\" "
-                        "was saved file by file, not in one step: ")
-                    .arg(c.item, QString::fromLocal8Bit(std::strerror(c.why)));
-            if (host.sheets.size() != 1 || !host.sheets.first().startsWith(told)) {
-                std::fprintf(stderr, "said: %s\n", qPrintable(said()));
-                return 3;
-            }
-            return 0;
-        });
+        const int result =
+            savedTelling(set, stayedNotice(c.item, QString::fromLocal8Bit(std::strerror(c.why))));
         if (result == kCannotHere)
             GTEST_SKIP() << "root cannot run the save as the user \"nobody\" here";
         EXPECT_EQ(result, 0) << (result == kHung ? "the save did not end" : "what was wrong is above");
@@ -369,6 +402,104 @@ TEST_F(SaveBesideItemsTest, AnItemTheSwapCannotCarryIsLeftAndTheSetSavedFileByFi
         EXPECT_EQ(editSaved(set), "");
         EXPECT_EQ(besideSet(set), QStringList{});
     }
+}
+
+// Items beside the set of another user (an administrator's here), which a copy this user makes
+// cannot keep: a link that leads nowhere, a link loop, a link to a file of the set, a file and a
+// folder that others may read, and a folder of this user's holding a file of the other's. Replaced
+// whole, the folder would hold this user's copies in their place, so the set is saved file by file
+// around each: it is left as it was (its owner, inode and mode), and the notice names it and why.
+// The save runs as "nobody".
+TEST_F(SaveBesideItemsTest, AnItemOfAnotherUserIsLeftAndTheSetSavedFileByFile) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only an administrator makes an item of another user here";
+    const QString other = administrator();
+    const struct {
+        const char* what;
+        const char* item;
+        std::function<bool(const QByteArray& path)> make;
+        QString why;
+    } cases[] = {
+        {"a link that leads nowhere", "gone.conf",
+         [](const QByteArray& p) { return ::symlink("missing.conf", p.constData()) == 0; },
+         "it belongs to the user \"" + other + "\""},
+        {"a link loop", "loop", [](const QByteArray& p) { return ::symlink("loop", p.constData()) == 0; },
+         "it belongs to the user \"" + other + "\""},
+        {"a link to a file of the set", "lamedb.link",
+         [](const QByteArray& p) { return ::symlink("lamedb", p.constData()) == 0; },
+         "it belongs to the user \"" + other + "\""},
+        {"a file others may read", "notes.conf",
+         [](const QByteArray& p) { return writeRawFile(p, "kept\n") && ::chmod(p.constData(), 0644) == 0; },
+         "it belongs to the user \"" + other + "\""},
+        {"a folder others may read, holding a file of this user's", "picons",
+         [](const QByteArray& p) {
+             return ::mkdir(p.constData(), 0755) == 0 && writeRawFile(p + "/kept.png", "kept\n") &&
+                    ::chown(p + "/kept.png", kNobody, kNobody) == 0;
+         },
+         "it belongs to the user \"" + other + "\""},
+        {"a folder of this user's holding a file of the other's", "timers",
+         [](const QByteArray& p) {
+             return ::mkdir(p.constData(), 0755) == 0 && writeRawFile(p + "/timer.xml", "<timers/>\n") &&
+                    ::chmod(p + "/timer.xml", 0644) == 0 && ::chown(p.constData(), kNobody, kNobody) == 0;
+         },
+         "\"timers/timer.xml\" belongs to the user \"" + other + "\""},
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString set = nobodysSetBeside(path(QString("case-%1").arg(&c - cases)), {});
+        ASSERT_FALSE(set.isEmpty());
+        const QString item = set + "/" + c.item;
+        ASSERT_TRUE(c.make(QFile::encodeName(item)));
+        const std::optional<Look> before = lookAt(item);
+        const int result = savedTelling(set, stayedNotice(c.item, c.why));
+        if (result == kCannotHere)
+            GTEST_SKIP() << "root cannot run the save as the user \"nobody\" here";
+        EXPECT_EQ(result, 0) << (result == kHung ? "the save did not end" : "what was wrong is above");
+        EXPECT_EQ(lookAt(item), before) << describe(lookAt(item)).toStdString();
+        EXPECT_EQ(editSaved(set), "");
+        EXPECT_EQ(besideSet(set), QStringList{});
+    }
+}
+
+// Several items that the swap cannot carry, each for a reason of its own: the notice names every
+// one, with why, in the order of their names, and each is left as it was.
+TEST_F(SaveBesideItemsTest, EveryItemTheSwapCannotCarryIsNamed) {
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    // No second name of any item can be made.
+    FileAttributes::setLinkHook([](const char*, const char*) {
+        errno = EPERM;
+        return -1;
+    });
+    const QString set = nobodysSetBeside(path("case"), {"secret.conf"});
+    ASSERT_FALSE(set.isEmpty());
+    writeBytes(set + "/secret.conf", "kept\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(set + "/secret.conf").constData(), 0), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(set + "/control.fifo").constData(), 0600), 0);
+    QStringList items{"control.fifo", "secret.conf"};
+    QStringList named{QString("\"control.fifo\" (%1)").arg(QString::fromLocal8Bit(std::strerror(EPERM))),
+                      QString("\"secret.conf\" (%1)").arg(QString::fromLocal8Bit(std::strerror(EACCES)))};
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(set + "/control.fifo").constData(), kNobody, kNobody), 0);
+        ASSERT_EQ(::symlink("missing.conf", QFile::encodeName(set + "/gone.conf").constData()), 0);
+        items.insert(1, "gone.conf");
+        named.insert(1, "\"gone.conf\" (it belongs to the user \"" + administrator() + "\")");
+    }
+    QMap<QString, std::optional<Look>> before;
+    for (const QString& item : items)
+        before[item] = lookAt(set + "/" + item);
+    const int result = savedTelling(
+        set, "\"set\" holds " + named.join(", ") +
+                 ", which cannot be carried into a new folder. They were left as they are, and only "
+                 "the files of the set were written. \"set\" was saved file by file, not in one step: ");
+    if (result == kCannotHere)
+        GTEST_SKIP() << "root cannot run the save as the user \"nobody\" here";
+    EXPECT_EQ(result, 0) << (result == kHung ? "the save did not end" : "what was wrong is above");
+    for (const QString& item : items)
+        EXPECT_EQ(lookAt(set + "/" + item), before[item]) << item.toStdString();
+    EXPECT_EQ(editSaved(set), "");
+    EXPECT_EQ(besideSet(set), QStringList{});
 }
 
 // The old bouquets.tv cannot be read as the save looks for the files the old set had (its first
@@ -385,10 +516,8 @@ TEST_F(SaveBesideItemsTest, ASaveThatCannotReadTheOldIndexSaysWhichFilesStayed) 
         bool firstOnly;
         bool saved;
     } cases[] = {
-        {true, "EINTR", EINTR, false, true},
-        {true, "EIO", EIO, true, true},
-        {true, "EINVAL", EINVAL, true, true},
-        {false, "EIO", EIO, true, true},
+        {true, "EINTR", EINTR, false, true},   {true, "EIO", EIO, true, true},
+        {true, "EINVAL", EINVAL, true, true},  {false, "EIO", EIO, true, true},
         {false, "EINTR", EINTR, false, false},
     };
     for (const auto& c : cases) {

@@ -3,7 +3,9 @@
 // clicked one, or the modal window in front of it): with the ffmpeg console up in front of the
 // movie export window, the console, or the export window where the user went back to it; never a
 // window behind that one. A click on the export window itself gives it the keys: the console is
-// no modal window. What the user types next goes there.
+// no modal window. The export window made active from the keyboard (Alt+Tab), with the pointer
+// resting over the main window, is no click there: it keeps the keys. What the user types next
+// goes there.
 #include "ExportWithTheConsole.h"
 #include "platform/ui/DisclosureTriangle.h"
 #include "platform/ui/ModalKeyboard.h"
@@ -23,7 +25,10 @@ namespace {
 enum class Click {
     OnTheMainWindow,               // as openbox makes it where the window takes focus itself
     OnTheMainWindowForTheExporter, // as openbox and Qt's X11 code make it: the modal window in its place
+    // As the window system may deliver that: the modal window made active, then the press.
+    OnTheMainWindowForTheExporterActiveFirst,
     OnTheExportWindowsCode,
+    NoneTheKeyboardPicksTheExporter, // Alt+Tab, the pointer resting over the main window
 };
 
 struct Blocked {
@@ -34,6 +39,8 @@ struct Blocked {
     Click click;
     // The control that has the keyboard after the click.
     std::function<QWidget*(wExportMovie*, wFfmpegDebug*)> keyboard;
+    // A control of the export window the user was in before, where given.
+    std::function<QWidget*(wExportMovie*, wFfmpegDebug*)> before = nullptr;
 };
 
 void PrintTo(const Blocked& b, std::ostream* os) {
@@ -67,6 +74,9 @@ TEST_P(ClickWithTheConsoleUp, GivesTheKeysToTheWindowTheUserWasInOrClicked) {
     const auto putBack = qScopeGuard([pointer = QCursor::pos()] { QCursor::setPos(pointer); });
     bool checked = false;
     withTheConsoleUp([&](wExportMovie* exporter, wFfmpegDebug* debug) {
+        if (blocked.before) {
+            ASSERT_TRUE(clickIn(blocked.before(exporter, debug)));
+        }
         ASSERT_TRUE(clickIn(debug->taIn));
         typeKeys(QStringLiteral("-i "));
         ASSERT_EQ(debug->taIn->Text(), QStringLiteral("-i "));
@@ -90,11 +100,27 @@ TEST_P(ClickWithTheConsoleUp, GivesTheKeysToTheWindowTheUserWasInOrClicked) {
             const std::optional<QPoint> at = uncoveredPointOf(main, {exporter, debug});
             ASSERT_TRUE(at) << "the windows in front cover the whole main window";
             QCursor::setPos(*at);
-            // Qt drops the press on a blocked window.
-            WindowMouse::click(main, main->mapFromGlobal(*at));
+            // Qt drops the press on a blocked window; the window manager acts on the press.
+            const bool pressed = blocked.click != Click::NoneTheKeyboardPicksTheExporter;
+            QMetaObject::Connection pressAfter;
+            if (blocked.click == Click::OnTheMainWindowForTheExporterActiveFirst)
+                pressAfter = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [&](QWindow* w) {
+                    if (w == exporter->windowHandle()) {
+                        QObject::disconnect(pressAfter);
+                        WindowMouse::press(main, main->mapFromGlobal(*at));
+                    }
+                });
+            else if (pressed)
+                WindowMouse::press(main, main->mapFromGlobal(*at));
             if (blocked.click == Click::OnTheMainWindow)
                 madeActive = main;
             madeActive->windowHandle()->requestActivate();
+            if (pressed) {
+                QWidget* keyboard = blocked.keyboard(exporter, debug);
+                EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == keyboard->window(); }));
+                watch.settled();
+                WindowMouse::release(main, main->mapFromGlobal(*at));
+            }
         }
         QWidget* keyboard = blocked.keyboard(exporter, debug);
         EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == keyboard->window(); }));
@@ -132,12 +158,18 @@ INSTANTIATE_TEST_SUITE_P(
         Blocked{"OnTheMainWindowFromTheConsole", console, Click::OnTheMainWindow, console},
         Blocked{"OnTheMainWindowFromTheConsoleTheExportWindowMadeActive", console,
                 Click::OnTheMainWindowForTheExporter, console},
+        Blocked{"OnTheMainWindowFromTheConsoleTheExportWindowMadeActiveBeforeThePress", console,
+                Click::OnTheMainWindowForTheExporterActiveFirst, console},
         // The console is no modal window: a click on the export window gives it the keys, and a
         // click on the main window after that leaves them there, never with the console.
         Blocked{"OnTheExportWindowFromTheConsole", console, Click::OnTheExportWindowsCode, exportCode},
         Blocked{"OnTheMainWindowFromTheExportWindow", exportCode, Click::OnTheMainWindow, exportCode},
         Blocked{"OnTheMainWindowFromTheExportWindowTheExportWindowMadeActive", exportCode,
-                Click::OnTheMainWindowForTheExporter, exportCode}),
+                Click::OnTheMainWindowForTheExporter, exportCode},
+        // No press on the main window: the keys go where the user sent them, never to the console,
+        // where Return would run the command.
+        Blocked{"ToTheExportWindowFromTheKeyboardThePointerOverTheMainWindow", console,
+                Click::NoneTheKeyboardPicksTheExporter, exportCode, exportCode}),
     [](const ::testing::TestParamInfo<Blocked>& info) { return std::string(info.param.what); });
 
 } // namespace

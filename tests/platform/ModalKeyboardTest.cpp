@@ -6,7 +6,9 @@
 #include "platform/ui/ModalKeyboard.h"
 #include "support/Wait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -15,8 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -100,7 +106,8 @@ protected:
         clicked->requestActivate();
         QWidget* keyboard = windows.at(c.keyboard);
         if (!waitUntil([&] {
-                return QApplication::activeWindow() == keyboard && (wasActive || activated.contains(c.clicked));
+                return QApplication::activeWindow() == keyboard &&
+                       (wasActive || activated.contains(c.clicked));
             }))
             return QStringLiteral("the keyboard did not go to %1: %2").arg(c.keyboard, firstOf(activated));
         // Nothing hands the keyboard on any more, however many turns the events take.
@@ -168,5 +175,97 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"sheet", "other", Qt::WindowModal}},
                     {{"main", "main"}, {"other", "sheet"}, {"main", "main"}}}),
     [](const ::testing::TestParamInfo<Arrangement>& info) { return std::string(info.param.what); });
+
+} // namespace
+
+namespace {
+
+// An X server's event of the kind given, for the X window given, laid out as the protocol has it.
+enum class XEvent { CoreButtonPress, InputButtonPress, InputTouchBegin, InputMotion };
+
+std::array<unsigned char, 64> xEvent(XEvent kind, std::uint32_t window) {
+    std::array<unsigned char, 64> bytes{};
+    const auto put32 = [&](size_t at, std::uint32_t v) { std::memcpy(bytes.data() + at, &v, sizeof v); };
+    const auto put16 = [&](size_t at, std::uint16_t v) { std::memcpy(bytes.data() + at, &v, sizeof v); };
+    if (kind == XEvent::CoreButtonPress) {
+        bytes[0] = 4;
+        bytes[1] = 1; // the left button
+        put32(12, window);
+        return bytes;
+    }
+    bytes[0] = 35; // a generic event of the input extension
+    put16(8, kind == XEvent::InputButtonPress ? 4 : kind == XEvent::InputTouchBegin ? 18 : 6);
+    put32(24, window);
+    return bytes;
+}
+
+// A modal window on the main window with a window of its own that takes keys (as the export window
+// opens the ffmpeg console), the user in that one. The modal window becomes active with the pointer
+// resting over the main window: after a press on the main window that only the X server told of
+// (Qt drops it, and the button was let go before the window manager acted), the keys go back to
+// the window the user was in; without one (the window made active from the keyboard), or after
+// a press elsewhere, the modal window keeps them.
+TEST(ModalKeyboardPress, OnlyAPressOnTheBlockedWindowHandsTheKeysBack) {
+    ModalKeyboard::install();
+    QMainWindow main;
+    main.setObjectName("main");
+    main.setCentralWidget(new QLineEdit(&main));
+    main.setGeometry(0, 0, 800, 500);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, kEventWaitMs));
+    QDialog modal(&main);
+    modal.setObjectName("modal");
+    modal.setWindowModality(Qt::WindowModal);
+    auto* modalField = new QLineEdit(&modal);
+    modal.setGeometry(50, 50, 200, 80);
+    modal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&modal, kEventWaitMs));
+    QWidget console(&modal, Qt::Window);
+    console.setObjectName("console");
+    auto* consoleField = new QLineEdit(&console);
+    console.setGeometry(300, 50, 200, 80);
+    console.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&console, kEventWaitMs));
+    modalField->setFocus();
+    consoleField->setFocus();
+    const QPoint overMain = main.mapToGlobal(QPoint(20, main.height() - 20));
+    ASSERT_FALSE(modal.frameGeometry().contains(overMain) || console.frameGeometry().contains(overMain));
+
+    const struct {
+        const char* what;
+        std::optional<XEvent> event;
+        QWidget* on;
+        QWidget* keyboard;
+    } cases[] = {
+        {"a press on the main window", XEvent::CoreButtonPress, &main, &console},
+        {"a press on the main window, as the input extension tells it", XEvent::InputButtonPress, &main,
+         &console},
+        {"a touch on the main window", XEvent::InputTouchBegin, &main, &console},
+        {"no press: made active from the keyboard", std::nullopt, nullptr, &modal},
+        {"a press on the modal window", XEvent::InputButtonPress, &modal, &modal},
+        {"the pointer moved over the main window", XEvent::InputMotion, &main, &modal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        console.windowHandle()->requestActivate();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &console; }));
+        for (int turn = 0; turn < 50; ++turn)
+            QCoreApplication::processEvents();
+        QCursor::setPos(overMain);
+        if (c.event) {
+            std::array<unsigned char, 64> bytes = xEvent(*c.event, std::uint32_t(c.on->winId()));
+            qintptr result = 0;
+            QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", bytes.data(),
+                                                                    &result);
+        }
+        modal.windowHandle()->requestActivate();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == c.keyboard; }))
+            << nameOf(QGuiApplication::focusWindow()).toStdString();
+        for (int turn = 0; turn < 200; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), c.keyboard)
+            << nameOf(QGuiApplication::focusWindow()).toStdString();
+    }
+}
 
 } // namespace

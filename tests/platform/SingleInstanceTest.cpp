@@ -31,12 +31,14 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -133,8 +135,11 @@ SingleInstance::Outcome laterStart(const QString& folder, const QStringList& doc
 // test HolderProgram: it holds the folder named in its environment, says "held" and then each
 // list of documents it is handed, a line each, until its standard input closes. A 'b' on its
 // standard input makes it busy: its GUI thread says "busy" and then waits, blocked, for the next
-// character. It looks at its lock file only on an 'l', and then says "looked". Its process may be
-// given a name of its own (what /proc shows in parentheses).
+// character. It looks at its lock file only on an 'l', and then says "looked". On a 'z' its first
+// thread ends alone, as the first thread of a program killed with kill -9 does: another one holds
+// what it had (its locks, its socket) until standard input closes, and says "let go" once a start
+// has connected to the socket and let go of the connection. Its process may be given a name of its
+// own (what /proc shows in parentheses).
 const char kHolderFolder[] = "VELTRANO_HOLDER_FOLDER";
 const char kHolderRuntime[] = "VELTRANO_HOLDER_RUNTIME";
 const char kHolderName[] = "VELTRANO_HOLDER_NAME";
@@ -186,6 +191,17 @@ public:
         const qsizetype before = m_lines.count("looked");
         return m_process.write("l") == 1 &&
                waitUntil([&] { return readLines().count("looked") > before || !running(); }) && running();
+    }
+    // Its first thread ends: true once the system shows the process as a zombie, which it is
+    // until end().
+    bool endFirstThread() {
+        return m_process.write("z") == 1 && waitUntil([this] { return state() == 'Z' || !running(); }) &&
+               state() == 'Z';
+    }
+    // After endFirstThread(): a start connected to its socket and let go of the connection.
+    bool startLetGo() {
+        return waitUntil([this] { return readLines().contains("let go") || !running(); }) &&
+               m_lines.contains("let go");
     }
     // The lists it was handed (each one's documents in a line, with tabs between), once it has
     // been handed count of them.
@@ -254,6 +270,17 @@ void renameHostInRecord(const QString& lockFile, const QByteArray& host) {
     f.write(lines.join('\n'));
 }
 
+// The socket this process listens on; -1 where it listens on none.
+int listeningSocket() {
+    for (int fd = 0; fd < 1024; ++fd) {
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening)
+            return fd;
+    }
+    return -1;
+}
+
 } // namespace
 
 // The folder's program for the tests that need one in a process of its own; in a plain run it
@@ -291,6 +318,22 @@ TEST_F(SingleInstanceTest, HolderProgram) {
         } else if (c == 'l') {
             look();
             say("looked");
+        } else if (c == 'z') {
+            std::thread([say, listening = listeningSocket()] {
+                pollfd waiting{listening, POLLIN, 0};
+                while (listening >= 0 && ::poll(&waiting, 1, -1) < 0 && errno == EINTR) {
+                }
+                const int taken = listening >= 0 ? ::accept(listening, nullptr, nullptr) : -1;
+                char byte;
+                while (taken >= 0 && ::read(taken, &byte, 1) > 0) {
+                }
+                say("let go");
+                while (::read(STDIN_FILENO, &byte, 1) > 0) {
+                }
+                ::_exit(0);
+            }).detach();
+            // The thread alone, unwinding nothing: what the program holds stays held.
+            ::syscall(SYS_exit, 0);
         }
     });
     loop.exec();
@@ -800,6 +843,37 @@ TEST_F(SingleInstanceTest, AStartFromElsewhereUnderAReplacedLockFileWaitsForTheP
         EXPECT_EQ(holder.handed(1), std::vector<std::string>{document.toStdString()});
         EXPECT_EQ(holder.end(), std::vector<std::string>{document.toStdString()});
     }
+}
+
+// The folder's program is ending (killed with kill -9) while a start hands it documents: its first
+// thread has gone, so the system shows it as a zombie, and its last one still holds its locks and
+// its socket, but takes no documents any more. The start takes it for gone, not for a program that
+// was stopped: it withdraws its offer, tries again, and holds the folder once the rest has gone.
+TEST_F(SingleInstanceTest, AStartTakesAHolderThatIsEndingForGoneAndHoldsTheFolderOnceItIs) {
+    HolderProgram holder(folder, dir.filePath("run"));
+    ASSERT_TRUE(holder.holding());
+    ASSERT_TRUE(holder.endFirstThread());
+
+    SingleInstance start(folder);
+    std::atomic<bool> done = false;
+    SingleInstance::Outcome outcome = SingleInstance::Outcome::Failed;
+    QString error;
+    std::thread later([&] {
+        outcome = start.take({"second.vlt"});
+        error = start.error();
+        done = true;
+    });
+    const auto join = qScopeGuard([&] {
+        start.cancel();
+        later.join();
+    });
+    ASSERT_TRUE(holder.startLetGo());
+    EXPECT_EQ(holder.end(), std::vector<std::string>{});
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+    EXPECT_EQ(outcome, SingleInstance::Outcome::Running) << error.toStdString();
+    EXPECT_TRUE(start.holdsFolder());
+    // Nothing names the program that ended.
+    EXPECT_EQ(heldRecord(), QByteArray());
 }
 
 // The state of a process, as /proc shows it, whatever its name holds: blanks, parentheses and

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QTimer>
 #include <QWindow>
 
@@ -135,7 +136,7 @@ private:
 } // namespace
 
 TEST(ModalBoxUnderAWindowManager, TakesTheKeyboardBackAfterAClickOnTheWindowItBlocks) {
-    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(QStringLiteral("ModalBoxOnDisplay.*"), 4);
+    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(QStringLiteral("ModalBoxOnDisplay.*"), 5);
 }
 
 // The message of a failed save: after the click and Return the main window takes keys again.
@@ -218,7 +219,8 @@ TEST_F(ModalBoxOnDisplay, AMessageOnTheMainWindowWhileASheetIsUp) {
         << "the active window changed " << changes.size()
         << " times: " << changes.mid(0, 12).join(", ").toStdString();
     keyboard.press(kReturn);
-    EXPECT_TRUE(waitUntil([&] { return box.isNull() || !box->isVisible(); })) << activated.join(", ").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return box.isNull() || !box->isVisible(); }))
+        << activated.join(", ").toStdString();
     if (box && box->isVisible())
         box->done(QDialog::Rejected);
     EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &sheet && sheetField->hasFocus(); }))
@@ -234,4 +236,66 @@ TEST_F(ModalBoxOnDisplay, AMessageOnTheMainWindowWhileASheetIsUp) {
             << activated.join(", ").toStdString();
     }
     sheet.reject();
+}
+
+// A modal window that opened a window of its own that takes keys, as the export window opens the
+// ffmpeg console: a click on the main window, which the modal one blocks, gives the keys back to
+// that window, the one the user was in. The modal window made active without a click (by a window
+// switcher, as with Alt+Tab), with the pointer resting over the main window, keeps them: what the
+// user types goes where they sent it, never to the console, where Return runs the command.
+TEST_F(ModalBoxOnDisplay, AWindowAModalOneOpenedGetsTheKeysBackOnlyForAClick) {
+    if (elsewhere())
+        return;
+    Dialog exporter(&main);
+    exporter.setObjectName(QStringLiteral("exporter"));
+    exporter.resize(300, 150);
+    exporter.move(main.geometry().topLeft() + QPoint(20, 40));
+    auto* exporterField = new QLineEdit(&exporter);
+    exporterField->resize(200, 24);
+    exporter.open();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &exporter; }));
+    QWidget console(&exporter, Qt::Window);
+    console.setObjectName(QStringLiteral("console"));
+    console.resize(300, 150);
+    console.move(main.geometry().topLeft() + QPoint(400, 40));
+    auto* consoleField = new QLineEdit(&console);
+    consoleField->resize(200, 24);
+    console.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&console, kEventWaitMs));
+    mouse.click(consoleField->mapToGlobal(consoleField->rect().center()));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == consoleField; }))
+        << activated.join(", ").toStdString()
+        << "; active: " << nameOf(QGuiApplication::focusWindow()).toStdString() << "; focus: "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    keyboard.type("a");
+    ASSERT_TRUE(waitUntil([&] { return consoleField->text() == "a"; }));
+
+    const QPoint corner = main.mapToGlobal(QPoint(8, main.height() - 8));
+    ASSERT_FALSE(exporter.frameGeometry().contains(corner) || console.frameGeometry().contains(corner));
+    mouse.click(corner);
+    const auto consoleHasTheKeys = [&] {
+        return QApplication::activeWindow() == &console && QApplication::focusWidget() == consoleField;
+    };
+    EXPECT_TRUE(waitUntil(consoleHasTheKeys)) << activated.join(", ").toStdString();
+    const QStringList late = activationsOver(200);
+    EXPECT_TRUE(waitUntil(consoleHasTheKeys)) << late.join(", ").toStdString();
+    keyboard.type("b");
+    EXPECT_TRUE(waitUntil([&] { return consoleField->text() == "ab"; }))
+        << consoleField->text().toStdString();
+
+    // The pointer rests where the click was, over the main window.
+    ASSERT_EQ(QProcess::execute("wmctrl", {"-i", "-a", QString::number(exporter.winId())}), 0);
+    const auto exporterHasTheKeys = [&] {
+        return QApplication::activeWindow() == &exporter && QApplication::focusWidget() == exporterField;
+    };
+    EXPECT_TRUE(waitUntil(exporterHasTheKeys)) << activated.join(", ").toStdString();
+    const QStringList after = activationsOver(200);
+    EXPECT_TRUE(exporterHasTheKeys()) << after.join(", ").toStdString()
+                                      << "; active: " << nameOf(QGuiApplication::focusWindow()).toStdString();
+    keyboard.type("c");
+    EXPECT_TRUE(waitUntil([&] { return exporterField->text() == "c"; }))
+        << exporterField->text().toStdString();
+    EXPECT_EQ(consoleField->text(), "ab");
+    console.close();
+    exporter.reject();
 }

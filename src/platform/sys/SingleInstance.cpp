@@ -369,10 +369,16 @@ bool stopped(char state) {
     return state == 'T' || state == 't';
 }
 
+// The holder's process is ending: a zombie, or dying. A program killed ends thread by thread, its
+// first thread first, which shows it as a zombie while its last one still holds its socket open.
+bool ending(char state) {
+    return state == 'Z' || state == 'X' || state == 'x';
+}
+
 // The holder's process runs: stopped or busy can be told apart. Not where its state cannot be
 // read, nor where it is ending.
 bool seenRunning(char state) {
-    return state != 0 && !stopped(state) && state != 'Z' && state != 'X' && state != 'x';
+    return state != 0 && !stopped(state) && !ending(state);
 }
 
 enum class FolderHold {
@@ -1027,8 +1033,19 @@ SingleInstance::Handed SingleInstance::handOver(const QString& path, const QStri
         return Handed::Taken;
     }
     // Withdrawn as the socket closes: without the confirmation the holder opens nothing of the offer.
-    if (got != Got::End)
-        return seenRunning(processState(pid)) ? Handed::Busy : Handed::Silent;
+    if (got != Got::End) {
+        const char state = processState(pid);
+        if (seenRunning(state))
+            return Handed::Busy;
+        // Ending: the next try finds the folder free once the last of it is gone.
+        if (ending(state))
+            return Handed::Gone;
+        // A state that cannot be read tells nothing, unless the socket closed meanwhile.
+        if (got == Got::Nothing && !exchange(0))
+            return Handed::Cancelled;
+        if (got != Got::End)
+            return Handed::Silent;
+    }
     // A program that went away meanwhile was ending.
     return Handed::Gone;
 }

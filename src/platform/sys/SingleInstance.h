@@ -113,7 +113,7 @@ private:
         Unreachable, // nothing listens on the socket
         Silent,      // it listens but does not answer (stopped, or not seen); the offer is withdrawn
         Busy,        // it runs but did not answer for as long as a start waits; withdrawn
-        Gone,        // the holder went away meanwhile (it was ending)
+        Gone,        // the holder went away meanwhile, or is going (a zombie, dying): it was ending
         Cancelled,   // cancel() came first; the offer is withdrawn
     };
     // waiting is called once the start waits for a holder that runs but is busy, with its process;

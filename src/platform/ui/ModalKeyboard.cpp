@@ -1,5 +1,6 @@
 #include "platform/ui/ModalKeyboard.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -10,6 +11,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace ModalKeyboard {
 namespace {
@@ -18,11 +21,32 @@ QWindow* parentOf(const QWindow* w) {
     return w->parent(QWindow::IncludeTransients);
 }
 
+// The X window that an X server's event of a button press or a touch tells of (the core event's,
+// or the input extension's), from the bytes of the protocol; 0 where it is no such event.
+std::uint32_t pressedXWindow(const void* event) {
+    const auto* bytes = static_cast<const unsigned char*>(event);
+    std::uint32_t window = 0;
+    switch (bytes[0] & 0x7f) {
+    case 4: // ButtonPress: the window the event is reported to at byte 12
+        std::memcpy(&window, bytes + 12, sizeof window);
+        return window;
+    case 35: { // GenericEvent: XI_ButtonPress or XI_TouchBegin, its window at byte 24
+        std::uint16_t type = 0;
+        std::memcpy(&type, bytes + 8, sizeof type);
+        if (type == 4 || type == 18)
+            std::memcpy(&window, bytes + 24, sizeof window);
+        return window;
+    }
+    default:
+        return 0;
+    }
+}
+
 // What Qt tells the windows about modality, kept as it tells it: which windows it blocks
 // (WindowBlocked, WindowUnblocked) and the order in which the modal ones were shown (Qt takes
 // a window into its list of modal windows right after the window's show event, and out of it
 // as the window hides, if it is still modal then, or goes).
-class Watcher : public QObject {
+class Watcher : public QObject, public QAbstractNativeEventFilter {
 public:
     using QObject::QObject;
 
@@ -83,10 +107,14 @@ public:
     // The window that has to have the keyboard when the modal window now became active in place of
     // a window it blocks that was clicked, as openbox and Qt's own X11 code make it (the clicked
     // window is never activated): as for a click on that window, which the pointer is still
-    // over. None where now is the one, or was not made active for such a click. Asked as now
-    // becomes active, while the pointer is where the click was.
+    // over. None where now is the one, or was not made active for such a click. Only a press
+    // tells a click: a button that Qt counts as held (it drops the press on a blocked window, but
+    // not the button), or the X server's last press, on a blocked window. A window made active from
+    // the keyboard (Alt+Tab) with the pointer resting over a blocked window keeps the keyboard.
+    // Asked while the press is being handled.
     QWindow* keyboardForClickHandedOn(QWindow* now) const {
-        if (!now->isModal() || qtBlocks(now))
+        if (!now->isModal() || qtBlocks(now) ||
+            (QGuiApplication::mouseButtons() == Qt::NoButton && !m_pressedBlocked))
             return nullptr;
         // Only where another of its windows had the keyboard last: else it is the one anyway.
         const auto own = std::find_if(m_recent.cbegin(), m_recent.cend(), [&](const QPointer<QWindow>& r) {
@@ -122,6 +150,24 @@ public:
     void noteActive(QWindow* w) {
         m_recent.removeIf([w](const QPointer<QWindow>& p) { return p.isNull() || p == w; });
         m_recent.prepend(w);
+    }
+
+    // A press on a blocked window counts for the next change of the active window only.
+    void pressHandled() { m_pressedBlocked = false; }
+
+    // The X server tells of every press on a window of the program, a blocked one too, which Qt
+    // drops: a click quicker than the window manager (a tap, a press and release sent together)
+    // has let go of the button by the time the modal window becomes active for it.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !message)
+            return false;
+        if (const std::uint32_t window = pressedXWindow(message)) {
+            m_pressedBlocked =
+                std::any_of(m_blocked.cbegin(), m_blocked.cend(), [window](const QPointer<QWindow>& w) {
+                    return w && w->handle() && w->winId() == window;
+                });
+        }
+        return false;
     }
 
 protected:
@@ -186,6 +232,7 @@ private:
     QList<QPointer<QWindow>> m_modals; // newest first
     QList<QPointer<QWindow>> m_blocked;
     QList<QPointer<QWindow>> m_recent; // the windows that had the keyboard, newest first
+    bool m_pressedBlocked = false;     // the X server's last press was on a window Qt blocks
 };
 
 QPointer<Watcher>& watcher() {
@@ -228,16 +275,24 @@ QWindow* frontOf(QWindow* w) {
 }
 
 void focusWindowChanged(QWindow* now) {
-    if (!now || now->type() == Qt::Popup || now->type() == Qt::ToolTip || !watcher())
+    if (!watcher())
         return;
-    const QPointer<QWindow> handedOn = watcher()->keyboardForClickHandedOn(now);
+    // Away from the program: a press before it is no click for the next window made active.
+    if (!now)
+        watcher()->pressHandled();
+    if (!now || now->type() == Qt::Popup || now->type() == Qt::ToolTip)
+        return;
+    const QPointer<QWindow> handedOnNow = watcher()->keyboardForClickHandedOn(now);
     // Once the click that activated it is handled: while it is, Qt asks for the clicked window. A
     // window that had the keyboard only on the way to another one (a click on a blocked window
     // may make it and the modal window in front of it active in turn) is not the one the user
-    // was in.
-    QTimer::singleShot(0, now, [window = QPointer<QWindow>(now), handedOn] {
+    // was in. The press may come just after the activation that the window manager made for it.
+    QTimer::singleShot(0, now, [window = QPointer<QWindow>(now), handedOnNow] {
         if (!window || QGuiApplication::focusWindow() != window || !watcher())
             return;
+        const QPointer<QWindow> handedOn =
+            handedOnNow ? handedOnNow : QPointer<QWindow>(watcher()->keyboardForClickHandedOn(window));
+        watcher()->pressHandled();
         if (handedOn && handedOn->isVisible() && !watcher()->qtBlocks(handedOn))
             activate(handedOn, window);
         else if (QWindow* keyboard = watcher()->keyboardFor(window))
@@ -260,6 +315,7 @@ void install() {
         return;
     watcher() = new Watcher(app);
     app->installEventFilter(watcher());
+    app->installNativeEventFilter(watcher());
     QObject::connect(app, &QGuiApplication::focusWindowChanged, watcher(), &focusWindowChanged);
 }
 

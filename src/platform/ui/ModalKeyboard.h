@@ -9,10 +9,12 @@ class QWidget;
 // or a window that one opened and Qt lets take keys (the export window's console), whichever had
 // the keyboard last; never a window behind that one. The same holds where a click on a blocked
 // window makes the modal window in front of it active in its place (openbox and Qt's own X11
-// code do), told by the pointer still over the blocked window; made active with the pointer over
-// itself, the modal window keeps the keyboard. Which window blocks which is Qt's own rule: a
-// modal window is blocked only by modal windows shown after it, so of two modal windows only the
-// older one ever gives the keyboard to the newer one.
+// code do), told by a press of a mouse button on the blocked window with the pointer still over
+// it (a press on its frame reaches the window manager alone, and tells nothing). Made active
+// with the pointer over itself, or from the keyboard (Alt+Tab) wherever the pointer rests, the
+// modal window keeps the keyboard. Which window blocks which is Qt's own rule: a modal window is
+// blocked only by modal windows shown after it, so of two modal windows only the older one ever
+// gives the keyboard to the newer one.
 namespace ModalKeyboard {
 // Watches the application's windows and its active window, once; MenuKeys::install calls it.
 // A modal window already up then is taken as older than the ones shown later.
