@@ -990,14 +990,11 @@ void App::StartStopDebugLogging() {
     const QString path = hooks.chooseLogFile ? hooks.chooseLogFile() : QString();
     if (path.isEmpty())
         return;
-    // A new log never continues an old one.
-    if (QFileInfo::exists(path))
-        QFile::remove(path);
-    // The log tells about the receivers: for the user's eyes only, from the moment it exists.
-    const int made = PathBytes::openPrivate(path, O_CREAT | O_TRUNC);
-    if (made < 0)
+    // A new log never continues an old one. It shows what the receivers answer, a provider's
+    // login in an IPTV bouquet included: a new file is the owner's alone, and one the user named
+    // again keeps the mode they gave it.
+    if (!PathBytes::writeFile(path, {}, nullptr, PathBytes::Access::PrivateIfNew))
         return; // logging stays off
-    ::close(made);
     // The receiver and the computer as they are now, when the command was given.
     const QByteArray head = debugLogHead(now).toUtf8();
     pending->write = [path, head, start](const QString& version) {

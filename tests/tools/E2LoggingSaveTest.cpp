@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "platform/sys/PathBytes.h"
 #include "platform/ui/PushButton.h"
 #include "receiver/PatientTelnet.h"
@@ -90,12 +92,22 @@ TEST_F(E2LoggingSave, ALogThatCannotBeWrittenIsSaidWhereAndWhy) {
                   "The log could not be written to " + c.path + ": " + PathBytes::errorText(c.error));
         EXPECT_EQ(PathBytes::list(dir.path()), QStringList());
     }
-    // Written where it can be, without a word.
+    // Written where it can be, without a word. enigma2 logs the addresses it plays, a provider's
+    // login among them: a new file is the owner's alone; saved again over a file the user opened
+    // to others, it keeps their mode.
     wEnigma2Logging::chooseSaveFile() = [&](QWidget*, const QString&) { return dir.filePath("log.txt"); };
+    const mode_t mask = ::umask(022);
     QTest::mouseClick(w->pbSave, Qt::LeftButton);
     QFile saved(dir.filePath("log.txt"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()), w->taE2log->Text());
     EXPECT_EQ(messageOn(w), QString());
+    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    EXPECT_EQ(saved.permissions() & others, QFileDevice::Permissions());
+    ASSERT_TRUE(saved.setPermissions(saved.permissions() | others));
+    QTest::mouseClick(w->pbSave, Qt::LeftButton);
+    ::umask(mask);
+    EXPECT_EQ(messageOn(w), QString());
+    EXPECT_EQ(saved.permissions() & others, others);
     w->close();
 }
