@@ -1161,7 +1161,7 @@ QString App::KeptReport::complete(const QString& report) {
         return m_told;
     }
     if (!rewrite(m_fd, report.toUtf8())) {
-        const QString why = PathBytes::errorText(errno);
+        QString why = PathBytes::errorText(errno);
         // The report kept first fits where it stood: the file holds it whole again, never part of
         // the longer one.
         if (rewrite(m_fd, m_kept)) {
@@ -1169,10 +1169,14 @@ QString App::KeptReport::complete(const QString& report) {
                                     "first kept: the full report could not be written (%2).")
                          .arg(m_path, why);
         } else {
-            // Part of a report is none: the file goes, where it still has its name.
-            (void)::ftruncate(m_fd, 0);
+            // Part of a report is none: the file goes, where it still has its name. Moved away
+            // meanwhile, it is emptied; where even that fails, the user hears that part of the
+            // report is left in it.
+            const bool emptied = PathBytes::retried([&] { return ::ftruncate(m_fd, 0); }) == 0;
             if (stillNamed())
                 PathBytes::remove(m_path);
+            else if (!emptied)
+                why += QStringLiteral("; the file moved from there still holds part of it");
             m_told = notKeptWords(m_path, why);
         }
     }
