@@ -312,6 +312,7 @@ void App::finishOpen() {
     // The example receiver of a first start is nobody's: the Boxes page says how to add one.
     if (BoxesPrefs::IsUntouchedDefault(g.BoxesPrefsString))
         AppMainWindow::showNoReceiverYet();
+    m_firstStart = FirstStartOfVeltrano;
     FirstStartOfVeltrano = false;
     // A document's question comes first, alone; the check follows for the receiver it leaves.
     if (m_startDocuments.isEmpty())
@@ -335,16 +336,15 @@ void App::openStartDocuments() {
     Event_OpenDocument(m_startDocuments.takeFirst());
 }
 
-// The start's one receiver check. The example receiver of a first start is nobody's and is
-// never checked (a receiver given for the first start, the demo's, is); with no receiver chosen
-// (the user stays offline) there is nothing to check.
+// The start's one receiver check: before the About page, unless this is the very first start;
+// with the tools shown, the bouquet editor's own. With no receiver chosen (the user stays
+// offline) there is nothing to check.
 void App::checkReceiverAtStart() {
     const Globals::State& g = Globals::state();
-    const bool receiver =
-        !BoxesPrefs::IsUntouchedDefault(g.BoxesPrefsString) && AppMainWindow::selectedBox() >= 0;
+    const bool receiver = AppMainWindow::selectedBox() >= 0;
     // Every check begun here is the start-up's: its questions come before any handed over.
     m_beginningStartUpChecks = true;
-    if (receiver && g.ShowAbout)
+    if (receiver && g.ShowAbout && !m_firstStart)
         AppDeps::CheckBoxAvailable(startUpCheck({}));
     AppMainWindow::releaseReceiverCheck(receiver);
     m_beginningStartUpChecks = false;
