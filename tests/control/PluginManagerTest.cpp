@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QMenu>
@@ -251,13 +252,14 @@ TEST_F(PluginManagerTest, DroppedIpkIsUploadedInstalledAndOnlyItsFileRemoved) {
     EXPECT_TRUE(saved.readAll().contains("opkg install")) << "the receiver's echo of the command";
     // opkg names the feeds it fetches from, a private feed's login included: a new log is the
     // owner's alone; saved again over one the user opened to others, it keeps their mode.
+    saved.close();
     const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    EXPECT_EQ(saved.permissions() & others, QFileDevice::Permissions());
+    EXPECT_EQ(QFileInfo(log).permissions() & others, QFileDevice::Permissions());
     ASSERT_TRUE(saved.setPermissions(saved.permissions() | others));
     EXPECT_TRUE(MenuCommands::invoke(sheet, QStringLiteral("FileSaveAs")));
     ::umask(mask);
     wPluginInstall::chooseLogFile() = savedChooser;
-    EXPECT_EQ(saved.permissions() & others, others);
+    EXPECT_EQ(QFileInfo(log).permissions() & others, others);
 
     // Closing the sheet reads the list again and asks about the restart.
     sheet->pbClose->click();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -102,12 +103,13 @@ TEST_F(E2LoggingSave, ALogThatCannotBeWrittenIsSaidWhereAndWhy) {
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()), w->taE2log->Text());
     EXPECT_EQ(messageOn(w), QString());
+    saved.close();
     const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    EXPECT_EQ(saved.permissions() & others, QFileDevice::Permissions());
+    EXPECT_EQ(QFileInfo(saved.fileName()).permissions() & others, QFileDevice::Permissions());
     ASSERT_TRUE(saved.setPermissions(saved.permissions() | others));
     QTest::mouseClick(w->pbSave, Qt::LeftButton);
     ::umask(mask);
     EXPECT_EQ(messageOn(w), QString());
-    EXPECT_EQ(saved.permissions() & others, others);
+    EXPECT_EQ(QFileInfo(saved.fileName()).permissions() & others, others);
     w->close();
 }

@@ -196,7 +196,7 @@ TEST_F(LogWindowTest, ClearDeleteAndSaveAs) {
     ASSERT_TRUE(copy.setPermissions(copy.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     w->_FileSaveAs_Action();
     ::umask(mask);
-    EXPECT_EQ(copy.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+    EXPECT_EQ(QFileInfo(target).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               QFileDevice::ReadGroup | QFileDevice::ReadOther);
 
     QStringList messages;
