@@ -131,7 +131,7 @@ TEST_F(PrivateFiles, EveryWriterOfASecretOrALogMakesItsFilesTheOwnersAlone) {
          {},
          [](PrivateFiles& t) {
              const QString path = t.dir.filePath("Web Interface Log File.txt");
-             return WebIfLog::writePrivate(path, "12:00\t192.168.1.20\tlogin") ? path : QString();
+             return WebIfLog::writeCopy(path, "12:00\t192.168.1.20\tlogin") ? path : QString();
          },
          "12:00\t192.168.1.20\tlogin"},
         {"the web interface's TLS key",
