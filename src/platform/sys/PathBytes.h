@@ -142,8 +142,8 @@ inline bool appendPrivate(const QString& path, const QByteArray& bytes, bool cre
     return append(path, bytes, create, Access::Private);
 }
 
-// The call that opens every file a SaveFile, openPrivate() or append() makes: open(2). Tests put one of
-// their own in its place, to look at each file the moment it is made.
+// The call that opens every file a SaveFile, openPrivate() or append() makes: open(2). Tests put
+// one of their own in its place, to look at each file the moment it is made.
 using OpenCall = int (*)(const char* path, int flags, mode_t mode);
 OpenCall& openCall();
 
@@ -151,9 +151,10 @@ OpenCall& openCall();
 // QSaveFile does, but for names Qt cannot spell: the old file stays until the new one is complete.
 // Its mode follows the Access given. Where it keeps the old file's mode but the system does not
 // let the old group be kept, the group gets no more than all others; where the file system takes
-// no mode at all, one that replaces another stays the owner's alone. A link is followed to its file, also to one that is
-// missing. open() fails where the file or a link on the way cannot be looked at otherwise than as
-// absent: the file's rights, or where a link leads, are not known. Removed again unless committed.
+// no mode at all, one that replaces another stays the owner's alone. A link is followed to its
+// file, also to one that is missing. open() fails where the file or a link on the way cannot be
+// looked at otherwise than as absent: the file's rights, or where a link leads, are not known.
+// Removed again unless committed.
 class SaveFile {
 public:
     explicit SaveFile(const QString& path, Access access = Access::Shared);
