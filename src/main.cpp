@@ -222,12 +222,13 @@ int main(int argc, char** argv) {
     // pixel; at 72 dots per inch texts stay inside their controls. A user's own value wins.
     if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))
         qputenv("QT_FONT_DPI", "72");
-    // Deciphering the preferences takes a few milliseconds: meanwhile the rest starts.
-    App::preloadPreferences();
     int qtArgc = commandLine.qtArgc;
     std::optional<DisplayOpening> opening(std::in_place);
     Application app(qtArgc, argv);
     opening.reset();
+    // Deciphering the preferences takes a few milliseconds: meanwhile the rest starts. Only once
+    // there is a display: a start that ends for want of one makes nothing, not even the folder.
+    App::preloadPreferences();
     App::preloadIcon();
     {
         QFont font = QApplication::font();

@@ -312,6 +312,7 @@ void App::finishOpen() {
     // The example receiver of a first start is nobody's: the Boxes page says how to add one.
     if (BoxesPrefs::IsUntouchedDefault(g.BoxesPrefsString))
         AppMainWindow::showNoReceiverYet();
+    m_firstStart = FirstStartOfVeltrano;
     FirstStartOfVeltrano = false;
     // A document's question comes first, alone; the check follows for the receiver it leaves.
     if (m_startDocuments.isEmpty())
@@ -335,16 +336,15 @@ void App::openStartDocuments() {
     Event_OpenDocument(m_startDocuments.takeFirst());
 }
 
-// The start's one receiver check. The example receiver of a first start is nobody's and is
-// never checked (a receiver given for the first start, the demo's, is); with no receiver chosen
-// (the user stays offline) there is nothing to check.
+// The start's one receiver check: before the About page, unless this is the very first start;
+// with the tools shown, the bouquet editor's own. With no receiver chosen (the user stays
+// offline) there is nothing to check.
 void App::checkReceiverAtStart() {
     const Globals::State& g = Globals::state();
-    const bool receiver =
-        !BoxesPrefs::IsUntouchedDefault(g.BoxesPrefsString) && AppMainWindow::selectedBox() >= 0;
+    const bool receiver = AppMainWindow::selectedBox() >= 0;
     // Every check begun here is the start-up's: its questions come before any handed over.
     m_beginningStartUpChecks = true;
-    if (receiver && g.ShowAbout)
+    if (receiver && g.ShowAbout && !m_firstStart)
         AppDeps::CheckBoxAvailable(startUpCheck({}));
     AppMainWindow::releaseReceiverCheck(receiver);
     m_beginningStartUpChecks = false;
@@ -990,14 +990,11 @@ void App::StartStopDebugLogging() {
     const QString path = hooks.chooseLogFile ? hooks.chooseLogFile() : QString();
     if (path.isEmpty())
         return;
-    // A new log never continues an old one.
-    if (QFileInfo::exists(path))
-        QFile::remove(path);
-    // The log tells about the receivers: for the user's eyes only, from the moment it exists.
-    const int made = PathBytes::openPrivate(path, O_CREAT | O_TRUNC);
-    if (made < 0)
+    // A new log never continues an old one. It shows what the receivers answer, a provider's
+    // login in an IPTV bouquet included: a new file is the owner's alone, and one the user named
+    // again keeps the mode they gave it.
+    if (!PathBytes::writeFile(path, {}, nullptr, PathBytes::Access::PrivateIfNew))
         return; // logging stays off
-    ::close(made);
     // The receiver and the computer as they are now, when the command was given.
     const QByteArray head = debugLogHead(now).toUtf8();
     pending->write = [path, head, start](const QString& version) {
@@ -1164,7 +1161,7 @@ QString App::KeptReport::complete(const QString& report) {
         return m_told;
     }
     if (!rewrite(m_fd, report.toUtf8())) {
-        const QString why = PathBytes::errorText(errno);
+        QString why = PathBytes::errorText(errno);
         // The report kept first fits where it stood: the file holds it whole again, never part of
         // the longer one.
         if (rewrite(m_fd, m_kept)) {
@@ -1172,10 +1169,14 @@ QString App::KeptReport::complete(const QString& report) {
                                     "first kept: the full report could not be written (%2).")
                          .arg(m_path, why);
         } else {
-            // Part of a report is none: the file goes, where it still has its name.
-            (void)::ftruncate(m_fd, 0);
+            // Part of a report is none: the file goes, where it still has its name. Moved away
+            // meanwhile, it is emptied; where even that fails, the user hears that part of the
+            // report is left in it.
+            const bool emptied = PathBytes::retried([&] { return ::ftruncate(m_fd, 0); }) == 0;
             if (stillNamed())
                 PathBytes::remove(m_path);
+            else if (!emptied)
+                why += QStringLiteral("; the file moved from there still holds part of it");
             m_told = notKeptWords(m_path, why);
         }
     }

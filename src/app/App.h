@@ -217,6 +217,9 @@ private:
     void openStartDocuments();
     void checkReceiverAtStart();
     QStringList m_startDocuments;
+    // This start is the first (FirstStartOfVeltrano was true), for the check that may come after
+    // the start's documents.
+    bool m_firstStart = false;
     void applyToolTips();
     void applyEdition();
     void openUrl(const QString& url);

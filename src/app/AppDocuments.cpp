@@ -56,10 +56,14 @@ bool replaceReceiversAsked(const QString& path, const QString& text, QWidget* wi
     // A file name is shown as it stands, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(QStringLiteral("Replace your receivers with the ones in \"%1\"?").arg(name));
-    box.setInformativeText(
-        QStringLiteral("The file holds %1; your list holds %2. Every receiver of your list will be "
-                       "replaced, with its login.")
-            .arg(receivers(BoxesPrefs::Parse(text).size()), receivers(AppMainWindow::boxCount())));
+    QString details =
+        QStringLiteral("The file holds %1; your list holds %2. Every receiver of your list will "
+                       "be replaced, with its login.")
+            .arg(receivers(BoxesPrefs::Parse(text).size()), receivers(AppMainWindow::boxCount()));
+    // The panes start afresh for the new receivers: what the bouquet editor holds unsaved goes.
+    if (AppMainWindow::bouquetEditsUnsaved())
+        details += QStringLiteral(" Your unsaved changes in the bouquet editor will be lost.");
+    box.setInformativeText(details);
     QPushButton* replace = box.addButton(QStringLiteral("&Replace"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);

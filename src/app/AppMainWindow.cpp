@@ -256,6 +256,10 @@ void importBoxProfiles(const QString& path) {
     w->showBoxesPage();
 }
 
+bool bouquetEditsUnsaved() {
+    return exists() && ::wMain::instance()->runningJobs().bouquetsChanged;
+}
+
 bool addConversionPresets(const QString& presetText, bool replace) {
     return exists() &&
            ::wMain::instance()->wMovie1()->command((replace ? QStringLiteral("ReplaceConversionPresets:")

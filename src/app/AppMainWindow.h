@@ -70,6 +70,8 @@ void showFtpPicturePreview(bool visible);
 // A receiver profile file opened as a document: imported as File > Import does, then the
 // Boxes page shows the new list.
 void importBoxProfiles(const QString& path);
+// The bouquet editor holds changes not saved yet (which a new current receiver drops).
+bool bouquetEditsUnsaved();
 // wMovie.setConvertContainersFromPresetString(myConverContainers, text, replace); false when
 // the movie pane took nothing (the user refused presets with their own ffmpeg code).
 bool addConversionPresets(const QString& presetText, bool replace);

@@ -90,8 +90,9 @@ void centreHorizontally(QWidget* control, int parentWidth) {
 }
 
 bool writeSessionFile(const QString& text, const QString& path) {
-    // A session's log may show what the receiver keeps (logins, keys): the owner's alone.
-    return PathBytes::writeFile(path, text.toUtf8(), nullptr, PathBytes::Access::Private);
+    // A session's log may show what the receiver keeps (logins, keys): a new file is the owner's
+    // alone.
+    return PathBytes::writeFile(path, text.toUtf8(), nullptr, PathBytes::Access::PrivateIfNew);
 }
 
 void fitQuickCommandHeading(Listbox* list, QWidget* bar, const QList<QWidget*>& right) {

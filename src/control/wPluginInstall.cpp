@@ -165,7 +165,9 @@ void wPluginInstall::pbClose_Action() {
 }
 
 bool wPluginInstall::saveLogTo(const QString& path) const {
-    return PathBytes::writeFile(path, m_job->logText().toUtf8(), nullptr, PathBytes::Access::Private);
+    // opkg names the feed addresses it fetches from, a private feed's login included: a new file
+    // is the owner's alone.
+    return PathBytes::writeFile(path, m_job->logText().toUtf8(), nullptr, PathBytes::Access::PrivateIfNew);
 }
 
 void wPluginInstall::closeEvent(QCloseEvent* e) {

@@ -20,21 +20,22 @@
 #include "platform/sys/Charset.h"
 #include "platform/sys/Desktop.h"
 #include "platform/sys/Keyboard.h"
-#include "platform/ui/Beep.h"
 #include "platform/sys/PathBytes.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/DragItem.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/TabPanel.h"
-#include "ui/ToolSheet.h"
+#include "receiver/BoxAddress.h"
 #include "ui/CaptionButtons.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/SheetMenus.h"
+#include "ui/ToolSheet.h"
 #include "ui/wEditFieldOnly.h"
-#include "platform/ui/FileDialogs.h"
 
 namespace {
 
@@ -378,8 +379,10 @@ bool wIPtvImportExport::bbFileImport1_Action() {
     // own name is the bouquet's, in its own bytes where Qt cannot spell them.
     const bool bouquetFile = format().compare(QLatin1String("enigma"), Qt::CaseInsensitive) == 0;
     const QByteArray bytes = bouquetFile ? PathBytes::encode(text) : Charset::keptBytesAsLatin1(text).toUtf8();
-    // A provider's address may carry its login: the file is the owner's alone from its making.
-    if (!PathBytes::writeFile(path, bytes, nullptr, PathBytes::Access::Private)) {
+    // A provider's address may carry its login: a new file that holds one is the owner's alone.
+    const PathBytes::Access access =
+        BoxAddress::holdsLogin(text) ? PathBytes::Access::PrivateIfNew : PathBytes::Access::Shared;
+    if (!PathBytes::writeFile(path, bytes, nullptr, access)) {
         Beep::beep();
         return false;
     }

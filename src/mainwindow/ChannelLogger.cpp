@@ -43,10 +43,9 @@ QString ChannelLogger::record(const QString& serviceName, const QString& eventNa
 }
 
 bool ChannelLogger::start(const QString& path, const QDateTime& now, QString* why) {
-    // What the user watched is for the user's eyes: the log is private from its making, also
-    // in place of a file others could read.
-    if (!PathBytes::writeFile(path, (firstLine(now) + QLatin1Char('\n')).toUtf8(), why,
-                              PathBytes::Access::Private))
+    // Channel and programme names, no login: made as the user's umask makes files, and a file
+    // it replaces keeps what the user set on it.
+    if (!PathBytes::writeFile(path, (firstLine(now) + QLatin1Char('\n')).toUtf8(), why))
         return false;
     ChannelLogFile = path;
     m_timer->setMode(Timer::ModeMultiple);
@@ -107,7 +106,7 @@ bool ChannelLogger::logAnswer(const QString& serviceName, const QString& eventNa
     const QString text =
         record(clean(serviceName), eventName, clean(description), clean(extended), now) + QLatin1Char('\n');
     // Records are UTF-8 like the first line, so the whole file reads in one encoding.
-    const bool ok = PathBytes::appendPrivate(ChannelLogFile, text.toUtf8(), true);
+    const bool ok = PathBytes::append(ChannelLogFile, text.toUtf8(), true, PathBytes::Access::Shared);
     if (ok)
         emit recordWritten();
     return ok;

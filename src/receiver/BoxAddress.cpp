@@ -33,4 +33,13 @@ QString stripLogin(const QString& text) {
     return out;
 }
 
+bool holdsLogin(const QString& text) {
+    static const QRegularExpression userInfo(QStringLiteral("[A-Za-z][A-Za-z0-9+.-]*(?::|%3A)//[^\\s/?#@]*@"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression parameter(
+        QStringLiteral("[?&;](?:user(?:name)?|login|pass(?:wd|word)?|pwd|token|auth)="),
+        QRegularExpression::CaseInsensitiveOption);
+    return text.contains(userInfo) || text.contains(parameter);
+}
+
 } // namespace BoxAddress

@@ -22,4 +22,11 @@ QString insertLogin(const QString& address, const QString& scheme, const QString
 // command lines and log lines included).
 QString stripLogin(const QString& text);
 
+// Whether text holds an address with a login: "user:password@" (or a user alone) after a
+// "scheme://", also where its ":" is written "%3A" as a bouquet file writes it, or a query
+// parameter that carries one ("username=", "password=", "token=" and the like), also where its
+// "&" is written "&amp;" as a web page writes it. A login written into an address's path
+// ("/live/user/password/1.ts") looks like any path and is not seen.
+bool holdsLogin(const QString& text);
+
 } // namespace BoxAddress

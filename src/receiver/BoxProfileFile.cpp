@@ -5,6 +5,7 @@
 #include "receiver/BoxesPrefs.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace BoxProfileFile {
 
@@ -26,7 +27,10 @@ std::optional<QString> Read(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return QString::fromUtf8(f.readAll());
+    // The file holds the list's text byte for byte, with no byte-order mark: EF BB BF at its start
+    // is a name's first character (U+FEFF), as Write wrote it.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return QString(utf8(f.readAll()));
 }
 
 bool HasPasswords(const QList<QStringList>& rows) {

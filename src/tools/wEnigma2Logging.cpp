@@ -283,7 +283,9 @@ void wEnigma2Logging::DoSave() {
     if (path.isEmpty())
         return;
     QString why;
-    if (!PathBytes::writeFile(path, taE2log->Text().toUtf8(), &why, PathBytes::Access::Private))
+    // enigma2 logs the addresses it plays, a provider's login included: a new file is the
+    // owner's alone.
+    if (!PathBytes::writeFile(path, taE2log->Text().toUtf8(), &why, PathBytes::Access::PrivateIfNew))
         Globals::ShowInfo(QStringLiteral("The log could not be written to %1: %2").arg(path, why), this,
                           QString());
 }

@@ -9,13 +9,14 @@
 #include <QTextBlock>
 
 #include "core/LanguageConstants.h"
+#include "platform/sys/PathBytes.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
+#include "receiver/BoxAddress.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/wFindText.h"
-#include "platform/ui/FileDialogs.h"
-#include "platform/sys/PathBytes.h"
 
 using namespace Placement;
 
@@ -87,8 +88,12 @@ bool wEditFieldOnly::eventFilter(QObject* o, QEvent* e) {
 }
 
 bool wEditFieldOnly::writeTo(const QString& path) {
-    // The window shows logs (a conversion's, ffmpeg's): kept for the owner's eyes.
-    return PathBytes::writeFile(path, EditField1->Text().toUtf8(), nullptr, PathBytes::Access::Private);
+    // The window shows IPTV lists, whose addresses may carry a provider's login: a new file that
+    // holds one is the owner's alone.
+    const QString text = EditField1->Text();
+    return PathBytes::writeFile(path, text.toUtf8(), nullptr,
+                                BoxAddress::holdsLogin(text) ? PathBytes::Access::PrivateIfNew
+                                                             : PathBytes::Access::Shared);
 }
 
 void wEditFieldOnly::doSaveAs() {

@@ -54,6 +54,19 @@ bool writePrivate(const QString& path, const QByteArray& bytes) {
     return PathBytes::writeFile(path, bytes, nullptr, PathBytes::Access::Private);
 }
 
+bool writeCopy(const QString& path, const QByteArray& bytes) {
+    return PathBytes::writeFile(path, bytes, nullptr, PathBytes::Access::PrivateIfNew);
+}
+
+std::optional<QByteArray> readFile(const QString& path) {
+    QFile f;
+    if (PathBytes::openForReading(f, path))
+        return f.readAll();
+    if (PathBytes::isAbsence(errno))
+        return QByteArray();
+    return std::nullopt;
+}
+
 namespace {
 // One writer at a time, in the order the rows came.
 QThreadPool& writer() {
@@ -73,11 +86,12 @@ void appendToFile(const QList<Row>& rows) {
     const QString path = filePath();
     writer().start([rows, path] {
         QMutexLocker lock(&fileLock());
-        QList<Row> all;
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            all = parse(f.readAll());
-        f.close();
+        // What took the log's name, or a log that cannot be read, is left as it is: the rows are
+        // lost as ones that cannot be written.
+        const std::optional<QByteArray> bytes = readFile(path);
+        if (!bytes)
+            return;
+        QList<Row> all = parse(*bytes);
         all += rows;
         if (all.size() > kMaxRows)
             all.remove(0, all.size() - kMaxRows);

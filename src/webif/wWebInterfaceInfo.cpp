@@ -238,9 +238,7 @@ void wWebInterfaceInfo::Event_Open() {
     QList<QStringList> rows;
     {
         QMutexLocker lock(&WebIfLog::fileLock());
-        QFile f(WebIfLog::filePath());
-        if (f.open(QIODevice::ReadOnly))
-            rows = WebIfLog::parse(f.readAll());
+        rows = WebIfLog::parse(WebIfLog::readFile(WebIfLog::filePath()).value_or(QByteArray()));
     }
     showRows(rows + later);
 }
@@ -329,7 +327,7 @@ bool wWebInterfaceInfo::_FileSaveAs_Action() {
     if (path.isEmpty())
         return true;
     flushLog();
-    if (!WebIfLog::writePrivate(path, WebIfLog::join(rows(), QLatin1Char('\t'))))
+    if (!WebIfLog::writeCopy(path, WebIfLog::join(rows(), QLatin1Char('\t'))))
         showMessage(QStringLiteral("Error writing log file..."));
     return true;
 }

@@ -1,14 +1,16 @@
 #include "AppFixture.h"
 
+#include "bouquets/wBouquets.h"
 #include "core/DontSleepTimer.h"
 #include "core/GlobalsDialogs.h"
 #include "core/LanguageConstants.h"
-#include "receiver/BoxesPrefs.h"
-#include "receiver/BoxesTable.h"
+#include "mainwindow/wMain.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Scripts.h"
 #include "platform/sys/Shell.h"
 #include "platform/sys/SingleInstance.h"
+#include "receiver/BoxesPrefs.h"
+#include "receiver/BoxesTable.h"
 #include "support/OtherProgramLock.h"
 #include "support/RestoreOnExit.h"
 #include "support/TestScript.h"
@@ -148,6 +150,36 @@ TEST_F(Documents, ProfileFileAsksBeforeItReplacesTheReceivers) {
                                     "of your list will be replaced, with its login.");
     EXPECT_EQ(AppMainWindow::boxCount(), 2);
     EXPECT_TRUE(asked.isEmpty());
+}
+
+// The receivers it replaces go with what the bouquet editor holds unsaved (the panes start
+// afresh for the new receiver): then the question says so, and only then.
+TEST_F(Documents, TheProfileQuestionSaysThatUnsavedBouquetChangesAreLost) {
+    app->Event_Open();
+    AppMainWindow::Open();
+    auto* bouquets = dynamic_cast<wBouquets*>(wMain::instance()->wBouquets1());
+    ASSERT_NE(bouquets, nullptr);
+    const QString file = write("Box Profiles.vlt", "Attic,10.0.0.7,8080,admin,pw");
+    const QString details = "The file holds 1 receiver; your list holds 1 receiver. Every receiver of your "
+                            "list will be replaced, with its login.";
+    const QString lost = " Your unsaved changes in the bouquet editor will be lost.";
+    Answerer answer;
+
+    answer.arm(Qt::Key_Escape);
+    app->Event_OpenDocument(file);
+    EXPECT_EQ(answer.said.value(1), details);
+
+    bouquets->SetHasChanged(true);
+    answer.arm(Qt::Key_Escape);
+    app->Event_OpenDocument(file);
+    EXPECT_EQ(answer.said.value(1), details + lost);
+    EXPECT_TRUE(bouquets->HasChanged) << "Cancel keeps them";
+
+    answer.arm(Qt::ALT | Qt::Key_R); // Replace
+    app->Event_OpenDocument(file);
+    EXPECT_EQ(answer.said.value(1), details + lost);
+    EXPECT_EQ(Dreambox::state().BoxName, QString("Attic"));
+    EXPECT_FALSE(bouquets->HasChanged) << "what the question said would go";
 }
 
 // A profile file saved by an editor ends its rows with LF or CRLF, or after its last row too: the

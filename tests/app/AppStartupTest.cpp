@@ -33,6 +33,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -115,14 +116,16 @@ TEST_F(AppStartup, TheFirstWindowsOkTakesTheKeyboard) {
     }
 }
 
-// The example receiver of a first start is nobody's: no start ever checks it (which would end
-// in a "not responding" question about an address on nobody's network), until it is edited.
-TEST_F(AppStartup, ExampleReceiverIsNeverCheckedAndTheBoxesPageSaysHowToAddOne) {
+// The first start checks no receiver. Every start after it that shows the About page first
+// checks the receiver, the untouched example too; the Boxes page says how to add one until the
+// example is edited.
+TEST_F(AppStartup, ExampleReceiverIsCheckedFromTheSecondStartOnAndTheBoxesPageSaysHowToAddOne) {
     run();
+    EXPECT_FALSE(receiverCalls.contains("CheckBoxAvailable"));
     restart();
     app->Event_Open();
     EXPECT_TRUE(Globals::state().ShowAbout);
-    EXPECT_FALSE(receiverCalls.contains("CheckBoxAvailable"));
+    EXPECT_TRUE(receiverCalls.contains("CheckBoxAvailable"));
     ASSERT_TRUE(opensOnTheBoxesPageWithTheHint());
 
     // A name typed in makes it the user's receiver: the line goes, the next start checks it.
@@ -137,16 +140,19 @@ TEST_F(AppStartup, ExampleReceiverIsNeverCheckedAndTheBoxesPageSaysHowToAddOne) 
     EXPECT_FALSE(preferences()->stNoReceiverYet->isVisibleTo(preferences()));
 }
 
-// A receiver handed to a first start (scripts/run --demo) is checked at once, so it is online
-// and ticked in the Box menu.
-TEST_F(AppStartup, ReceiverGivenForTheFirstStartIsChecked) {
+// A receiver handed to a first start (scripts/run --demo) is not checked by it either, as no
+// first start checks one; the next start does.
+TEST_F(AppStartup, ReceiverGivenForTheFirstStartIsCheckedByTheNextStart) {
     qputenv("VELTRANO_DEMO_RECEIVER", "Demo receiver,127.0.0.1,8001,root,dreambox,DM7080,enigma2");
+    const auto unset = qScopeGuard([] { qunsetenv("VELTRANO_DEMO_RECEIVER"); });
+    run();
+    EXPECT_FALSE(receiverCalls.contains("CheckBoxAvailable"));
+    restart();
     app->Event_Open();
-    qunsetenv("VELTRANO_DEMO_RECEIVER");
     EXPECT_TRUE(receiverCalls.contains("CheckBoxAvailable"));
     EXPECT_EQ(Dreambox::state().BoxName, QString("Demo receiver"));
     AppMainWindow::Open();
-    EXPECT_EQ(AppMainWindow::mainPanelValue(), 0); // the about page, as on every first start
+    EXPECT_EQ(AppMainWindow::mainPanelValue(), 0); // the about page, until its Ok
     EXPECT_FALSE(preferences()->stNoReceiverYet->isVisibleTo(preferences()));
 }
 

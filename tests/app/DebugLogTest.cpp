@@ -92,6 +92,7 @@ TEST_F(DebugLog, StartWritesTheHeaderStopClosesAndReveals) {
         QFile old(path);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old content\n");
+        ASSERT_TRUE(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     }
     logFileChoice = path;
     Dreambox::state().OFFLINE = true;
@@ -101,7 +102,7 @@ TEST_F(DebugLog, StartWritesTheHeaderStopClosesAndReveals) {
     EXPECT_FALSE(read(path).contains("old content"));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u); // the log tells about the receivers: the user's eyes only
+    EXPECT_EQ(st.st_mode & 0777, 0640u); // the mode the user gave the file they named again
 
     Globals::WriteToDebugWindow("a logged line");
     app->StartStopDebugLogging();

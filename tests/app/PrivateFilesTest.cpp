@@ -1,7 +1,9 @@
-// Every file the program writes that holds a secret (a password, a login, a key) or a log is the
-// owner's alone from the moment it is made, its temporary included: under a umask that takes
-// nothing away, no file is ever made wider and narrowed afterwards, when another user could have
-// opened it already and would read through that descriptor what is written after.
+// Every file the program writes that holds a secret (a password, a login, a key) or a log of its
+// own is the owner's alone from the moment it is made, its temporary included: under a umask that
+// takes nothing away, no file is ever made wider and narrowed afterwards, when another user could
+// have opened it already and would read through that descriptor what is written after. A file
+// the user names keeps the mode they gave it; made new, it follows their umask unless it holds a
+// login, or is a log that may show one.
 #include "AppFixture.h"
 
 #include "control/TelnetDisplay.h"
@@ -50,6 +52,24 @@ public:
     static void readableByAll(const QString& path) {
         ASSERT_TRUE(PathBytes::writeFile(path, "old"));
         ASSERT_EQ(::chmod(PathBytes::encode(path).constData(), 0644), 0);
+    }
+    // Shows text in the text window and saves it at path with File > Save As, by its keys.
+    static bool saveFromTextWindow(const QString& text, const QString& path) {
+        RestoreOnExit restore(wEditFieldOnly::chooseSaveFile);
+        wEditFieldOnly::chooseSaveFile = [path](QWidget*, const QString&) { return path; };
+        QPointer<wEditFieldOnly> w = new wEditFieldOnly;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->AddText(text, "Log");
+        TestMenuBar menus;
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w))
+            return false;
+        w->EditField1->setFocus();
+        QTest::keyClick(w->EditField1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        const bool saved = w->myFile == path && content(path) == text.toUtf8();
+        w->close();
+        return saved;
     }
     QTemporaryDir dir;
 };
@@ -111,7 +131,7 @@ TEST_F(PrivateFiles, EveryWriterOfASecretOrALogMakesItsFilesTheOwnersAlone) {
          {},
          [](PrivateFiles& t) {
              const QString path = t.dir.filePath("Web Interface Log File.txt");
-             return WebIfLog::writePrivate(path, "12:00\t192.168.1.20\tlogin") ? path : QString();
+             return WebIfLog::writeCopy(path, "12:00\t192.168.1.20\tlogin") ? path : QString();
          },
          "12:00\t192.168.1.20\tlogin"},
         {"the web interface's TLS key",
@@ -143,66 +163,6 @@ TEST_F(PrivateFiles, EveryWriterOfASecretOrALogMakesItsFilesTheOwnersAlone) {
              return TelnetDisplay::writeSessionFile("root@box:~# cat /etc/passwd\n", path) ? path : QString();
          },
          "root@box:~# cat /etc/passwd\n"},
-        {"the channel log begun in place of a file all could read",
-         inDir,
-         oldFile("channels.log"),
-         [](PrivateFiles& t) {
-             const QString path = t.dir.filePath("channels.log");
-             ChannelLogger logger;
-             const QDateTime when(QDate(2024, 5, 1), QTime(20, 15));
-             return logger.start(path, when) ? path : QString();
-         },
-         {}},
-        {"the channel log made again by its next record",
-         inDir,
-         {},
-         [](PrivateFiles& t) {
-             const QString path = t.dir.filePath("channels again.log");
-             ChannelLogger logger;
-             const QDateTime when(QDate(2024, 5, 1), QTime(20, 15));
-             if (!logger.start(path, when))
-                 return QString();
-             QFile::remove(path);
-             return logger.logAnswer("ZDF", "heute", "", "", when) ? path : QString();
-         },
-         {}},
-        {"the debug log in place of a file all could read",
-         inDir,
-         oldFile("Veltrano_debug_log.txt"),
-         [](PrivateFiles& t) {
-             const QString path = t.dir.filePath("Veltrano_debug_log.txt");
-             t.logFileChoice = path;
-             Dreambox::state().OFFLINE = true;
-             t.app->StartStopDebugLogging();
-             if (!waitUntil([&] { return Globals::state().DebugLogFile == path; }))
-                 return QString();
-             Globals::WriteToDebugWindow("a logged line");
-             t.app->StartStopDebugLogging();
-             return content(path).contains("\na logged line\n") ? path : QString();
-         },
-         {}},
-        {"a conversion log saved from its window (File > Save As)",
-         inDir,
-         {},
-         [](PrivateFiles& t) {
-             const QString path = t.dir.filePath("Conversion Log.txt");
-             RestoreOnExit restore(wEditFieldOnly::chooseSaveFile);
-             wEditFieldOnly::chooseSaveFile = [path](QWidget*, const QString&) { return path; };
-             QPointer<wEditFieldOnly> w = new wEditFieldOnly;
-             w->setAttribute(Qt::WA_DeleteOnClose);
-             w->AddText("ffmpeg -i http://127.0.0.1:8001/relay", "Conversion Log");
-             TestMenuBar menus;
-             w->show();
-             w->activateWindow();
-             if (!QTest::qWaitForWindowActive(w))
-                 return QString();
-             w->EditField1->setFocus();
-             QTest::keyClick(w->EditField1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-             const bool saved = w->myFile == path;
-             w->close();
-             return saved ? path : QString();
-         },
-         "ffmpeg -i http://127.0.0.1:8001/relay"},
         {"the stream address exported from its sheet (the viewers' login in it)",
          inDir,
          {},
@@ -256,6 +216,108 @@ TEST_F(PrivateFiles, EveryWriterOfASecretOrALogMakesItsFilesTheOwnersAlone) {
         for (const QString& item : PathBytes::list(folder))
             EXPECT_FALSE(item.startsWith('.' + QFileInfo(path).fileName())) << item.toStdString();
     }
+}
+
+// A file the user names, where it is there already, keeps the mode the user gave it (a playlist
+// or a log that a web server or another account reads stays readable there); made new, it gets
+// what the user's umask leaves, as any editor makes it, unless it holds a login or is a log that
+// may show one: then it is the owner's alone. The receiver profiles hold the stored passwords and
+// their export warns to keep them private: the owner's alone whatever was there.
+TEST_F(PrivateFiles, AFileTheUserNamesKeepsItsModeAndANewOneFollowsTheUmaskUnlessItHoldsALogin) {
+    const struct {
+        const char* what;
+        // A new file is the owner's alone; always is so also in place of another.
+        bool privateIfNew;
+        bool always;
+        // Writes at path; false when the write failed.
+        std::function<bool(PrivateFiles&, const QString& path)> write;
+    } writers[] = {
+        {"exported receiver profiles", true, true,
+         [](PrivateFiles&, const QString& path) {
+             return BoxProfileFile::Write(path, "Box,10.0.0.1,80,root,secret");
+         }},
+        {"a telnet session saved", true, false,
+         [](PrivateFiles&, const QString& path) {
+             return TelnetDisplay::writeSessionFile("root@box:~# cat /etc/enigma2/settings\n", path);
+         }},
+        {"the channel log begun", false, false,
+         [](PrivateFiles&, const QString& path) {
+             ChannelLogger logger;
+             const QDateTime when(QDate(2024, 5, 1), QTime(20, 15));
+             return logger.start(path, when) && logger.logAnswer("ZDF", "heute", "", "", when);
+         }},
+        {"the debug log", true, false,
+         [](PrivateFiles& t, const QString& path) {
+             t.logFileChoice = path;
+             Dreambox::state().OFFLINE = true;
+             t.app->StartStopDebugLogging();
+             if (!waitUntil([&] { return Globals::state().DebugLogFile == path; }))
+                 return false;
+             Globals::WriteToDebugWindow("a logged line");
+             t.app->StartStopDebugLogging();
+             return content(path).contains("\na logged line\n");
+         }},
+        {"a conversion log saved from the text window", false, false,
+         [](PrivateFiles&, const QString& path) {
+             return saveFromTextWindow("ffmpeg -i http://127.0.0.1:8001/relay", path);
+         }},
+        {"an IPTV list with a login saved from the text window", true, false,
+         [](PrivateFiles&, const QString& path) {
+             return saveFromTextWindow(
+                 "#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//viewer%3aSecret.9@iptv.example/"
+                 "live:Login TV",
+                 path);
+         }},
+    };
+    const struct {
+        const char* what;
+        mode_t mask;
+        int before; // the mode of the file the user names, -1 where there is none
+    } states[] = {
+        {"new, umask 022", 022, -1},
+        {"new, umask 027", 027, -1},
+        {"in place of a file all may read, umask 077", 077, 0644},
+        {"in place of a file its group may write, umask 022", 022, 0664},
+    };
+    int n = 0;
+    for (const auto& w : writers) {
+        for (const auto& state : states) {
+            SCOPED_TRACE(std::string(w.what) + ", " + state.what);
+            const QString path = dir.filePath(QString("named %1.txt").arg(++n));
+            if (state.before >= 0) {
+                readableByAll(path);
+                ASSERT_EQ(::chmod(PathBytes::encode(path).constData(), mode_t(state.before)), 0);
+            }
+            const int expected = w.always            ? 0600
+                                 : state.before >= 0 ? state.before
+                                 : w.privateIfNew    ? 0600
+                                                     : int(0666 & ~state.mask);
+            MadeFiles made(dir.path(), state.mask);
+            ASSERT_TRUE(made.watching());
+            ASSERT_TRUE(w.write(*this, path)) << "not written";
+            // No file is wider at its making than it ends up.
+            for (const MadeFiles::File& f : made.take()) {
+                SCOPED_TRACE(f.name.toStdString());
+                EXPECT_NE(f.atMaking, -1) << "made otherwise than by the program's saves";
+                EXPECT_EQ(f.atMaking & ~expected, 0) << MadeFiles::octal(f.atMaking);
+            }
+            EXPECT_EQ(MadeFiles::octal(modeOf(path)), MadeFiles::octal(expected));
+        }
+    }
+}
+
+// The channel log that a record makes again where it went meanwhile is a new file, as the user's
+// umask makes it.
+TEST_F(PrivateFiles, TheChannelLogMadeAgainByItsNextRecordFollowsTheUmask) {
+    const QString path = dir.filePath("channels again.log");
+    MadeFiles made(dir.path(), 027);
+    ChannelLogger logger;
+    const QDateTime when(QDate(2024, 5, 1), QTime(20, 15));
+    ASSERT_TRUE(logger.start(path, when));
+    QFile::remove(path);
+    ASSERT_TRUE(logger.logAnswer("ZDF", "heute", "", "", when));
+    EXPECT_EQ(MadeFiles::octal(modeOf(path)), "640");
+    EXPECT_TRUE(content(path).startsWith("TINME: ")) << content(path).toStdString();
 }
 
 } // namespace

@@ -184,14 +184,14 @@ TEST_F(StartOrder, ADocumentsQuestionComesFirstAndTheCheckFollowsForTheReceiverI
     }
 }
 
-// On the second start of a user who has not added a receiver, the example row is not checked:
-// nothing is asked, and the Boxes page says how to add one, as on the first start.
-TEST_F(StartOrder, TheUntouchedExampleIsNotCheckedAndTheBoxesPageSaysHowToAddOne) {
+// On the second start of a user who has not added a receiver, the example row is checked as any
+// receiver is, by the bouquet editor the start shows; the Boxes page still says how to add one.
+TEST_F(StartOrder, TheUntouchedExampleIsCheckedAfterTheFirstStartAndTheBoxesPageSaysHowToAddOne) {
     storedPreferences(false, {});
     start();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
-    EXPECT_TRUE(pinged().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return log.filter("info: ").size() == 1; })) << log.join('\n').toStdString();
+    EXPECT_EQ(log, (QStringList{"check Box 1", "not responding: Box 1", "info: Use Box menu to reconnect!"}));
+    EXPECT_EQ(pinged(), QStringList{"192.168.1.10"});
     wPreferences* prefs = static_cast<PreferencesPane*>(window()->wPreferences1())->preferences();
     EXPECT_TRUE(prefs->stNoReceiverYet->isVisibleTo(prefs));
 }

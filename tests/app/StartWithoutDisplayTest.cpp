@@ -1,7 +1,7 @@
 // A start with no display to show the program on, as from a text console, a service or ssh
 // without X forwarding: the program says so in one line on standard error and ends with status
 // 1, not with Qt's abort (status 134) and its page about reinstalling. It got no further: no
-// temp folder is made and nothing is written to the preference folder.
+// temp folder is made, and no preference folder either.
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -56,41 +56,48 @@ TEST(StartWithoutDisplay, SaysSoInOneLineAndEndsWithStatus1) {
          "Could not find the Qt platform plugin", "wayland-veltrano-test"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        // Where Qt's Wayland platform is installed, it fails in its own words, naming no package.
-        const bool withPlatform = c.wayland && waylandPlatformInstalled();
-        const QByteArray reason = withPlatform ? QByteArray() : c.reason;
-        const QByteArray ending = withPlatform ? QByteArray(")\n") : c.ending;
-        QTemporaryDir home;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
-            env.remove(name);
-        if (c.platform)
-            env.insert("QT_QPA_PLATFORM", c.platform);
-        if (!c.display.isEmpty())
-            env.insert("DISPLAY", c.display);
-        if (c.wayland) {
-            env.insert("WAYLAND_DISPLAY", c.wayland);
-            env.insert("XDG_SESSION_TYPE", "wayland");
+        // The preference folder named, and the one in the configuration home.
+        for (const bool named : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (named ? ", VELTRANO_CONFIG_DIR set" : ", in XDG_CONFIG_HOME"));
+            // Where Qt's Wayland platform is installed, it fails in its own words, naming no package.
+            const bool withPlatform = c.wayland && waylandPlatformInstalled();
+            const QByteArray reason = withPlatform ? QByteArray() : c.reason;
+            const QByteArray ending = withPlatform ? QByteArray(")\n") : c.ending;
+            QTemporaryDir home;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+                env.remove(name);
+            if (c.platform)
+                env.insert("QT_QPA_PLATFORM", c.platform);
+            if (!c.display.isEmpty())
+                env.insert("DISPLAY", c.display);
+            if (c.wayland) {
+                env.insert("WAYLAND_DISPLAY", c.wayland);
+                env.insert("XDG_SESSION_TYPE", "wayland");
+            }
+            env.remove("VELTRANO_CONFIG_DIR");
+            if (named)
+                env.insert("VELTRANO_CONFIG_DIR", home.filePath("config"));
+            else
+                env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+            env.insert("VELTRANO_TEMP_ROOT", home.filePath("tmp"));
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.start(VELTRANO_BINARY, {});
+            ASSERT_TRUE(p.waitForFinished(-1));
+            const QByteArray errors = p.readAllStandardError();
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << errors.toStdString();
+            EXPECT_EQ(p.exitCode(), 1) << errors.toStdString();
+            EXPECT_TRUE(errors.startsWith("veltrano: no display to show the program on (" + reason))
+                << errors.toStdString();
+            EXPECT_TRUE(errors.endsWith(ending)) << errors.toStdString();
+            EXPECT_EQ(errors.contains("qt6-wayland"), ending != ")\n") << errors.toStdString();
+            EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
+            EXPECT_EQ(p.readAllStandardOutput(), QByteArray());
+            EXPECT_FALSE(QFileInfo::exists(home.filePath("tmp")));
+            // Not even an empty preference folder, nor the configuration home above it.
+            EXPECT_FALSE(QFileInfo::exists(home.filePath("config")));
         }
-        env.insert("VELTRANO_CONFIG_DIR", home.filePath("config"));
-        env.insert("VELTRANO_TEMP_ROOT", home.filePath("tmp"));
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start(VELTRANO_BINARY, {});
-        ASSERT_TRUE(p.waitForFinished(-1));
-        const QByteArray errors = p.readAllStandardError();
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << errors.toStdString();
-        EXPECT_EQ(p.exitCode(), 1) << errors.toStdString();
-        EXPECT_TRUE(errors.startsWith("veltrano: no display to show the program on (" + reason))
-            << errors.toStdString();
-        EXPECT_TRUE(errors.endsWith(ending)) << errors.toStdString();
-        EXPECT_EQ(errors.contains("qt6-wayland"), ending != ")\n") << errors.toStdString();
-        EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
-        EXPECT_EQ(p.readAllStandardOutput(), QByteArray());
-        EXPECT_FALSE(QFileInfo::exists(home.filePath("tmp")));
-        EXPECT_EQ(
-            QDir(home.filePath("config")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            QStringList());
     }
 }

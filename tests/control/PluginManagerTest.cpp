@@ -27,11 +27,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -244,11 +247,21 @@ TEST_F(PluginManagerTest, DroppedIpkIsUploadedInstalledAndOnlyItsFileRemoved) {
     const QString log = dir.filePath("log.txt");
     const auto savedChooser = wPluginInstall::chooseLogFile();
     wPluginInstall::chooseLogFile() = [&](QWidget*) { return log; };
+    const mode_t mask = ::umask(022);
     EXPECT_TRUE(MenuCommands::invoke(sheet, QStringLiteral("FileSaveAs")));
-    wPluginInstall::chooseLogFile() = savedChooser;
     QFile saved(log);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains("opkg install")) << "the receiver's echo of the command";
+    // opkg names the feeds it fetches from, a private feed's login included: a new log is the
+    // owner's alone; saved again over one the user opened to others, it keeps their mode.
+    saved.close();
+    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    EXPECT_EQ(QFileInfo(log).permissions() & others, QFileDevice::Permissions());
+    ASSERT_TRUE(saved.setPermissions(saved.permissions() | others));
+    EXPECT_TRUE(MenuCommands::invoke(sheet, QStringLiteral("FileSaveAs")));
+    ::umask(mask);
+    wPluginInstall::chooseLogFile() = savedChooser;
+    EXPECT_EQ(QFileInfo(log).permissions() & others, others);
 
     // Closing the sheet reads the list again and asks about the restart.
     sheet->pbClose->click();

@@ -1,6 +1,7 @@
-// An IPTV address may carry the provider's login: the list exported to a file, in every format,
-// is the owner's alone from the moment the file is made, its temporary included, also where it
-// takes the place of a file all could read.
+// An IPTV address may carry the provider's login: a list that holds one, exported to a new file
+// in any format, is the owner's alone from the moment the file is made, its temporary included.
+// A list without one is made as the user's umask makes files. A file that is there already
+// keeps the mode the user gave it (a playlist that a web server reads stays readable there).
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -24,7 +25,7 @@ int modeOf(const QString& path) {
     return PathBytes::fileStat(path, &st) ? int(st.st_mode & 07777) : -1;
 }
 
-TEST(IptvExportPrivate, TheExportedListIsTheOwnersAloneFromItsMaking) {
+TEST(IptvExportPrivate, AListWithALoginIsTheOwnersAloneWhereItIsMadeAndAFileThereKeepsItsMode) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     RestoreOnExit restoreSave(wIPtvImportExport::chooseSaveFile());
@@ -32,32 +33,40 @@ TEST(IptvExportPrivate, TheExportedListIsTheOwnersAloneFromItsMaking) {
     wIPtvImportExport::openFile() = [](const QString&) {};
     QString target;
     wIPtvImportExport::chooseSaveFile() = [&](QWidget*, const QString&) { return target; };
+    const QString withUser =
+        QStringLiteral("4097:0:1:0:0:0:0:0:0:0:http%3a//viewer:Secret.9@iptv.example/live:Login TV");
+    const QString inQuery = QStringLiteral(
+        "4097:0:1:0:0:0:0:0:0:0:http%3a//iptv.example/get.php?username=viewer&password=Secret.9:Query TV");
+    const QString plain = QStringLiteral("4097:0:1:0:0:0:0:0:0:0:http%3a//iptv.example/live/1.ts:Plain TV");
     const struct {
         const char* format;
         const char* file;
-        bool oldFileThere; // one an older export or another program left, that all may read
+        QStringList references;
+        mode_t mask;
+        int before; // the mode of a file an older export or another program left, -1 for none
+        int expected;
     } cases[] = {
-        {"enigma", "userbouquet.iptv.tv", false},
-        {"m3u", "iptv.m3u", false},
-        {"html", "iptv.html", false},
-        {"m3u", "old.m3u", true},
+        {"enigma", "userbouquet.iptv.tv", {withUser, plain}, 022, -1, 0600},
+        {"m3u", "iptv.m3u", {withUser}, 022, -1, 0600},
+        {"m3u", "query.m3u", {inQuery}, 022, -1, 0600},
+        {"html", "iptv.html", {plain, inQuery}, 0, -1, 0600},
+        {"m3u", "old.m3u", {withUser}, 077, 0644, 0644},
+        {"enigma", "userbouquet.plain.tv", {plain}, 022, -1, 0644},
+        {"m3u", "plain.m3u", {plain}, 027, -1, 0640},
+        {"html", "plain.html", {plain}, 022, -1, 0644},
+        {"m3u", "old plain.m3u", {plain}, 077, 0664, 0664},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " " + c.file);
         target = dir.filePath(QString::fromLatin1(c.file));
-        if (c.oldFileThere) {
+        if (c.before >= 0) {
             ASSERT_TRUE(PathBytes::writeFile(target, "old"));
-            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode_t(c.before)), 0);
         }
         IptvTestRows rows;
-        rows.add(QStringLiteral("Login TV"),
-                 QStringLiteral("4097:0:1:0:0:0:0:0:0:0:http%3a//viewer:Secret.9@iptv.example/live:Login TV"),
-                 true);
-        rows.add(QStringLiteral("Query TV"),
-                 QStringLiteral("4097:0:1:0:0:0:0:0:0:0:http%3a//iptv.example/get.php?username=viewer&"
-                                "password=Secret.9:Query TV"),
-                 true);
-        MadeFiles made(dir.path());
+        for (const QString& reference : c.references)
+            rows.add(reference.section(QLatin1Char(':'), -1), reference, true);
+        MadeFiles made(dir.path(), c.mask);
         ASSERT_TRUE(made.watching());
         QPointer<wIPtvImportExport> w = wIPtvImportExport::instance(&rows);
         w->setFormat(QString::fromLatin1(c.format));
@@ -66,16 +75,17 @@ TEST(IptvExportPrivate, TheExportedListIsTheOwnersAloneFromItsMaking) {
         EXPECT_TRUE(waitUntil([&] { return w.isNull(); }));
         const QList<MadeFiles::File> files = made.take();
         EXPECT_FALSE(files.isEmpty()) << "no file was made";
+        // No file is wider at its making than it ends up.
         for (const MadeFiles::File& f : files) {
             SCOPED_TRACE(f.name.toStdString());
-            EXPECT_NE(f.atMaking, -1) << "made otherwise than by the program's private writes";
-            EXPECT_EQ(MadeFiles::octal(f.atMaking), "600");
+            EXPECT_NE(f.atMaking, -1) << "made otherwise than by the program's saves";
+            EXPECT_EQ(f.atMaking & ~c.expected, 0) << MadeFiles::octal(f.atMaking);
         }
-        EXPECT_EQ(MadeFiles::octal(modeOf(target)), "600");
+        EXPECT_EQ(MadeFiles::octal(modeOf(target)), MadeFiles::octal(c.expected));
         QFile out(target);
         ASSERT_TRUE(out.open(QIODevice::ReadOnly));
         const QByteArray bytes = out.readAll();
-        EXPECT_TRUE(bytes.contains("Secret.9")) << bytes.toStdString();
+        EXPECT_TRUE(bytes.contains("iptv.example")) << bytes.toStdString();
         // No temporary is left beside the file.
         for (const QString& item : PathBytes::list(dir.path()))
             EXPECT_FALSE(item.startsWith('.')) << item.toStdString();

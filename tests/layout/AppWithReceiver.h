@@ -16,6 +16,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QLocale>
 #include <QMessageBox>
@@ -53,6 +55,11 @@ protected:
         Globals::reset();
         Dreambox::reset();
         AppMainWindow::reset();
+        // A user past the first start, whose start checks the receiver (a first start checks none).
+        QuarnPrefs::InitPrefFile(App::kPrefFileName(), true);
+        QuarnPrefs::SetPref("FirstStartOfVeltrano", false);
+        ASSERT_TRUE(QuarnPrefs::WritePrefFile());
+        QuarnPrefs::reset();
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();
         // The emulator's ports stand in for the forwarded ports of a receiver over the internet.
         const QString row = QStringLiteral("Layout receiver,127.0.0.1,%1,root,dreambox,DM7080,enigma2,1,%1,%2,%3")
@@ -98,6 +105,7 @@ protected:
         AppDeps::hooks() = AppDeps::Hooks();
         Globals::reset();
         Dreambox::reset();
+        QFile::remove(QDir(QuarnPrefs::PrefFolder()).filePath(App::kPrefFileName()));
         QuarnPrefs::reset();
         QApplication::setStyle(savedStyle);
         qputenv("HOME", savedHome);

@@ -1,7 +1,10 @@
 // Files written by their bytes through a temporary beside them: real files in a folder of the
 // test's own, names Qt cannot spell included.
 #include "PathBytesFolder.h"
+#include "support/ChildProcess.h"
 #include "support/ReadFault.h"
+
+#include <cstdio>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +42,101 @@ TEST_F(PathBytesSave, ANewFileGetsWhatTheUmaskLeavesOf0666) {
     ASSERT_TRUE(PathBytes::writeFile(at("new\xe4.txt"), "x"));
     ::umask(mask);
     EXPECT_EQ(modeOf(at("new\xe4.txt")), 0640);
+}
+
+// What each kind of file is given, as a save makes it and as it replaces one the user set up.
+// Shared and PrivateIfNew keep what the user set on a file that is there; a new one is made as
+// the umask says, or the owner's alone where it holds a login; Private is always the owner's
+// alone. An append that makes its log follows the same rules for a new file.
+TEST_F(PathBytesSave, EachAccessGivesItsModeToANewFileAndKeepsOrNotTheOneItReplaces) {
+    using A = PathBytes::Access;
+    const struct {
+        const char* what;
+        A access;
+        mode_t mask;
+        int before; // the mode of the file there, -1 for none
+        int expected;
+    } cases[] = {
+        {"shared, new, umask 022", A::Shared, 022, -1, 0644},
+        {"shared, new, umask 077", A::Shared, 077, -1, 0600},
+        {"shared over 0644, umask 077", A::Shared, 077, 0644, 0644},
+        {"shared over 0600, umask 000", A::Shared, 0, 0600, 0600},
+        {"private if new, new, umask 022", A::PrivateIfNew, 022, -1, 0600},
+        {"private if new, new, umask 000", A::PrivateIfNew, 0, -1, 0600},
+        {"private if new over 0644, umask 077", A::PrivateIfNew, 077, 0644, 0644},
+        {"private if new over 0664, umask 022", A::PrivateIfNew, 022, 0664, 0664},
+        {"private, new, umask 000", A::Private, 0, -1, 0600},
+        {"private over 0644, umask 000", A::Private, 0, 0644, 0600},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString saved = at("saved" + QByteArray::number(++n) + "\xe9");
+        const QString log = at("log" + QByteArray::number(n) + "\xe9");
+        if (c.before >= 0) {
+            for (const QString& path : {saved, log}) {
+                ASSERT_TRUE(PathBytes::writeFile(path, "old\n"));
+                ASSERT_EQ(::chmod(PathBytes::encode(path).constData(), mode_t(c.before)), 0);
+            }
+        }
+        const mode_t mask = ::umask(c.mask);
+        const bool written = PathBytes::writeFile(saved, "new\n", nullptr, c.access);
+        const bool appended = PathBytes::append(log, "record\n", true, c.access);
+        ::umask(mask);
+        ASSERT_TRUE(written);
+        ASSERT_TRUE(appended);
+        EXPECT_EQ(content(saved), "new\n");
+        EXPECT_EQ(modeOf(saved), c.expected) << std::oct << modeOf(saved);
+        // A log that is there is appended to as it is: its mode is the user's, whatever the access.
+        EXPECT_EQ(modeOf(log), c.before >= 0 ? c.before : c.expected) << std::oct << modeOf(log);
+    }
+}
+
+// A file replaced keeps its owner and its group where the system lets them be kept (root gives
+// a file to anybody; a user to a group of their own). Where the group cannot be kept, the new
+// file's group (the writer's) gets no more than all others had: keeping the old mode must not
+// open the file to a group the old one was not readable by. Run as root, once as root and once
+// as a user who is no member of the old file's group.
+TEST_F(PathBytesSave, AReplacedFileKeepsItsOwnerAndGroupOrGivesTheGroupNoMoreThanAllOthers) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to give files to another owner and group";
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kOtherGroup = 4242;
+    ASSERT_EQ(::chown(PathBytes::encode(dir.path()).constData(), kNobody, kNobody), 0);
+    const struct {
+        const char* what;
+        bool asNobody;
+        int before;
+        uid_t owner;
+        gid_t group;
+        int expected;
+    } cases[] = {
+        {"root saves nobody's file of another group", false, 0640, kNobody, kOtherGroup, 0640},
+        {"root saves a group-writable file", false, 0664, kNobody, kOtherGroup, 0664},
+        {"nobody saves their file of a group not theirs, 0640", true, 0640, kNobody, kNobody, 0600},
+        {"nobody saves their file of a group not theirs, 0664", true, 0664, kNobody, kNobody, 0644},
+        {"nobody saves their file of a group not theirs, 0606", true, 0606, kNobody, kNobody, 0666},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray file = PathBytes::encode(at("shared" + QByteArray::number(++n)));
+        ASSERT_TRUE(PathBytes::writeFile(PathBytes::decode(file), "old\n"));
+        ASSERT_EQ(::chown(file.constData(), kNobody, kOtherGroup), 0);
+        ASSERT_EQ(::chmod(file.constData(), mode_t(c.before)), 0);
+        const int result = inChild([&] {
+            if (c.asNobody && !becomeUser(kNobody))
+                return 10;
+            return PathBytes::writeFile(PathBytes::decode(file), "new\n") ? 0 : 11;
+        });
+        ASSERT_EQ(result, 0);
+        struct stat st {};
+        ASSERT_EQ(::stat(file.constData(), &st), 0);
+        EXPECT_EQ(content(PathBytes::decode(file)), "new\n");
+        EXPECT_EQ(st.st_uid, c.owner);
+        EXPECT_EQ(st.st_gid, c.group);
+        EXPECT_EQ(int(st.st_mode & 07777), c.expected) << std::oct << (st.st_mode & 07777);
+    }
 }
 
 TEST_F(PathBytesSave, AFileNotCommittedLeavesNothingAndTheOldFileAsItWas) {

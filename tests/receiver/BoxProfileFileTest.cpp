@@ -31,6 +31,30 @@ TEST(BoxProfileFile, ExportThenImportGivesBackEveryCell) {
     EXPECT_EQ(BoxesPrefs::Parse(*back), QList<QStringList>({a, b}));
 }
 
+// The file holds the list's text byte for byte, with no byte-order mark: a first name that
+// begins with U+FEFF (written EF BB BF) comes back with it, however many there are, and a file
+// written without one reads as it was written.
+TEST(BoxProfileFile, AFirstNameThatBeginsWithAZeroWidthNoBreakSpaceComesBack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.vlt");
+    const QChar feff(0xFEFF);
+    const QString cases[] = {
+        QString(feff) + "Box,10.0.0.1,80,root,",
+        QString(feff) + feff + "Box,10.0.0.1,80,root,\rAttic,10.0.0.7,80,root,",
+        "Box" + QString(feff) + ",10.0.0.1,80,root,",
+        QString(feff),
+        "Attic,10.0.0.7,80,root,\r" + QString(feff) + "Cellar,10.0.0.8,80,root,",
+    };
+    for (const QString& text : cases) {
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_TRUE(BoxProfileFile::Write(path, text));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), text.toUtf8());
+        EXPECT_EQ(BoxProfileFile::Read(path), std::optional<QString>(text));
+    }
+}
+
 TEST(BoxProfileFile, EmptyListWritesAnEmptyFileAndReplacesAnOldOne) {
     QTemporaryDir dir;
     const QString path = dir.filePath("p.vlt");

@@ -289,6 +289,31 @@ TEST(BoxAddressTest, LoginGoesInAndComesOut) {
     EXPECT_EQ(BoxAddress::stripLogin("http://box/file?file=/a@b"), "http://box/file?file=/a@b");
 }
 
+// What decides whether a saved list holds a login: an address's user part, in the forms an
+// M3U list, a bouquet file and a web page write it, or a query parameter that carries one.
+TEST(BoxAddressTest, ALoginIsSeenInEveryFormAListWritesItIn) {
+    const struct {
+        const char* text;
+        bool login;
+    } cases[] = {
+        {"#EXTINF:-1,TV\nhttp://viewer:Secret.9@iptv.example/live", true},
+        {"rtmp://viewer@iptv.example/live", true},
+        {"#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//viewer%3aSecret.9@iptv.example/live:TV", true},
+        {"#SERVICE 4097:0:1:0:0:0:0:0:0:0:HTTP%3A//viewer@iptv.example/live:TV", true},
+        {"http://iptv.example/get.php?username=viewer&password=Secret.9", true},
+        {"<a href=\"http://iptv.example/get.php?type=m3u&amp;Password=Secret.9\">TV</a>", true},
+        {"http://iptv.example/play?token=abc", true},
+        {"#EXTINF:-1,TV\nhttp://iptv.example/live/1.ts", false},
+        {"#SERVICE 4097:0:1:0:0:0:0:0:0:0:http%3a//iptv.example/live:user@home", false},
+        {"http://box/file?file=/a@b", false},
+        {"ffmpeg -i http://127.0.0.1:8001/relay -f mpegts", false},
+        {"mail viewer@example.org", false},
+        {"http://iptv.example/get.php?type=m3u&output=ts", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BoxAddress::holdsLogin(QString::fromUtf8(c.text)), c.login) << c.text;
+}
+
 // The work queue: a job sees a snapshot, its result comes back on the GUI thread, and a
 // result for a receiver the user switched away from is dropped.
 TEST_F(DreamboxRequestTest, WorkQueueRunsOffTheGuiThreadAndDropsStaleResults) {

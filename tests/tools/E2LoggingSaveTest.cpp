@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include "platform/sys/PathBytes.h"
 #include "platform/ui/PushButton.h"
@@ -90,12 +93,23 @@ TEST_F(E2LoggingSave, ALogThatCannotBeWrittenIsSaidWhereAndWhy) {
                   "The log could not be written to " + c.path + ": " + PathBytes::errorText(c.error));
         EXPECT_EQ(PathBytes::list(dir.path()), QStringList());
     }
-    // Written where it can be, without a word.
+    // Written where it can be, without a word. enigma2 logs the addresses it plays, a provider's
+    // login among them: a new file is the owner's alone; saved again over a file the user opened
+    // to others, it keeps their mode.
     wEnigma2Logging::chooseSaveFile() = [&](QWidget*, const QString&) { return dir.filePath("log.txt"); };
+    const mode_t mask = ::umask(022);
     QTest::mouseClick(w->pbSave, Qt::LeftButton);
     QFile saved(dir.filePath("log.txt"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(saved.readAll()), w->taE2log->Text());
     EXPECT_EQ(messageOn(w), QString());
+    saved.close();
+    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    EXPECT_EQ(QFileInfo(saved.fileName()).permissions() & others, QFileDevice::Permissions());
+    ASSERT_TRUE(saved.setPermissions(saved.permissions() | others));
+    QTest::mouseClick(w->pbSave, Qt::LeftButton);
+    ::umask(mask);
+    EXPECT_EQ(messageOn(w), QString());
+    EXPECT_EQ(QFileInfo(saved.fileName()).permissions() & others, others);
     w->close();
 }

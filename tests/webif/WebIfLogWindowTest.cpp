@@ -12,11 +12,18 @@
 #include "webif/wWebInterfaceInfo.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/Wait.h"
 
@@ -174,12 +181,23 @@ TEST_F(LogWindowTest, ClearDeleteAndSaveAs) {
         EXPECT_EQ(proposed, "Web Interface Log File.txt");
         return target;
     };
+    const mode_t mask = ::umask(022);
     w->_FileSaveAs_Action();
     QFile copy(target);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = copy.readAll().split('\r');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith("\t10.0.0.2\tr3"));
+    // The user names tried at the login form may be a password typed in the wrong field: a new
+    // copy is the owner's alone; one saved again over a copy the user opened to others stays so.
+    EXPECT_EQ(copy.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+    copy.close();
+    ASSERT_TRUE(copy.setPermissions(copy.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    w->_FileSaveAs_Action();
+    ::umask(mask);
+    EXPECT_EQ(QFileInfo(target).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::ReadGroup | QFileDevice::ReadOther);
 
     QStringList messages;
     w->showMessage = [&](const QString& m) { messages << m; };
@@ -215,6 +233,40 @@ TEST_F(LogWindowTest, RowsLoggedWhileClosedGoToTheFile) {
     EXPECT_EQ(w->lbWebIfLog->Cell(2, 2), "entered Login: again");
     wWebInterfaceInfo::closeIfOpen();
     EXPECT_EQ(WebIfLog::parse(logFile()).size(), 3);
+}
+
+// A FIFO under the log's name (no reader ever opens its other end): the rows logged while the
+// window is closed neither wait on it, which would hold the writer and the quit that waits for
+// it for ever, nor take its place; they are lost as rows that cannot be written. The window opens
+// on an empty log. (A writer of the FIFO of this test's own gives a reader that opens it one to
+// meet, so that a reader is seen by the FIFO's being replaced, not by a wait.)
+TEST_F(LogWindowTest, AFifoUnderTheLogsNameIsNeitherWaitedOnNorReplaced) {
+    const QByteArray fifo = QFile::encodeName(WebIfLog::filePath());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(WebIfLog::filePath()).absolutePath()));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    struct stat before {};
+    ASSERT_EQ(::lstat(fifo.constData(), &before), 0);
+    std::thread writerSide([&] {
+        // Waits for a reader: the log's, or this test's own at the end.
+        const int fd = ::open(fifo.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    WebIfLog::appendToFile({{"12:00", "10.0.0.9", "entered Login: "}});
+    WebIfLog::waitForFile();
+    wWebInterfaceInfo* w = wWebInterfaceInfo::instance();
+    EXPECT_EQ(w->lbWebIfLog->ListCount(), 0);
+    struct stat after {};
+    ASSERT_EQ(::lstat(fifo.constData(), &after), 0);
+    EXPECT_TRUE(S_ISFIFO(after.st_mode));
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    // This test's own reader lets the writer side go.
+    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writerSide.join();
+    if (reader >= 0)
+        ::close(reader);
+    wWebInterfaceInfo::closeIfOpen();
+    ::unlink(fifo.constData());
 }
 
 // The network-stream login set aside by the mobile login goes back when the window closes;

@@ -378,7 +378,7 @@ int openPrivate(const QString& path, int flags) {
     return retried([&] { return openCall()(p.constData(), flags | O_WRONLY | O_CLOEXEC, 0600); });
 }
 
-bool appendPrivate(const QString& path, const QByteArray& bytes, bool create) {
+bool append(const QString& path, const QByteArray& bytes, bool create, Access access) {
     // A log is a regular file: what took its name (a FIFO, whose open for writing waits for a
     // reader, a socket, a device) is looked at, never opened.
     struct stat before;
@@ -387,8 +387,10 @@ bool appendPrivate(const QString& path, const QByteArray& bytes, bool create) {
         return false;
     }
     // Without waiting, for what took the name after the look.
-    const int fd =
-        keepIfRegular(openPrivate(path, O_APPEND | O_NONBLOCK | O_NOCTTY | (create ? O_CREAT : 0)), &before);
+    const QByteArray p = encode(path);
+    const int flags = O_WRONLY | O_CLOEXEC | O_APPEND | O_NONBLOCK | O_NOCTTY | (create ? O_CREAT : 0);
+    const mode_t mode = access == Access::Shared ? 0666 : 0600;
+    const int fd = keepIfRegular(retried([&] { return openCall()(p.constData(), flags, mode); }), &before);
     if (fd < 0)
         return false;
     const bool written = writeAll(fd, bytes.constData(), bytes.size());
@@ -405,6 +407,32 @@ bool appendPrivate(const QString& path, const QByteArray& bytes, bool create) {
     errno = error;
     return written;
 }
+
+namespace {
+
+// Gives the file at fd the owner, group and mode of the file old describes, as far as the system
+// lets them be given: a user may give a file only to a group of their own, and only root to
+// another owner. A group that could not be kept gets no more than all others, so that the new
+// file is never readable by more people than the old one was. Some file systems hold no modes
+// and refuse to set one (vfat with showexec, some network shares): the file is written all the
+// same, the owner's alone as it was made.
+void keepOwnerAndMode(int fd, const struct stat& old) {
+    struct stat now;
+    if (::fstat(fd, &now) != 0)
+        return;
+    if (now.st_uid != old.st_uid && ::fchown(fd, old.st_uid, gid_t(-1)) == 0)
+        now.st_uid = old.st_uid;
+    if (now.st_gid != old.st_gid && ::fchown(fd, uid_t(-1), old.st_gid) == 0)
+        now.st_gid = old.st_gid;
+    mode_t mode = old.st_mode & 07777;
+    if (now.st_uid != old.st_uid)
+        mode &= ~mode_t(S_ISUID);
+    if (now.st_gid != old.st_gid)
+        mode = (mode & ~mode_t(S_IRWXG | S_ISGID)) | ((mode & S_IRWXO) << 3);
+    (void)::fchmod(fd, mode);
+}
+
+} // namespace
 
 SaveFile::SaveFile(const QString& path, Access access) : m_target(encode(path)), m_access(access) {
     // A link is followed to the file it names, also one that is not there yet (which the save
@@ -457,22 +485,23 @@ bool SaveFile::open() {
     const bool replacing = !m_loop && retried([&] { return ::stat(m_target.constData(), &old); }) == 0;
     if (!m_loop && !replacing && !isAbsence(errno))
         return fail(errno);
-    const bool shared = m_access == Access::Shared;
+    // What the user set on the file they replace stays; only the program's own private files
+    // are made the owner's alone whatever was there.
+    const bool keepsOld = replacing && m_access != Access::Private;
+    const bool widens = m_access == Access::Shared && !replacing;
     while (m_fd < 0) {
         const QByteArray temp = folder + '.' + name + '.' +
                                 QByteArray::number(QRandomGenerator::global()->generate() % 2176782336u, 36);
         // Until it has the old file's mode, the new one is the owner's alone.
         m_fd = openCall()(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                          shared && !replacing ? 0666 : 0600);
+                          widens ? 0666 : 0600);
         if (m_fd < 0 && errno != EEXIST)
             return fail(errno);
         if (m_fd >= 0)
             m_temp = temp;
     }
-    // Some file systems hold no modes and refuse to set one (vfat with showexec, some network
-    // shares): the file is written all the same.
-    if (shared && replacing)
-        (void)::fchmod(m_fd, old.st_mode & 07777);
+    if (keepsOld)
+        keepOwnerAndMode(m_fd, old);
     return true;
 }
 

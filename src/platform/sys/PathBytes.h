@@ -116,33 +116,45 @@ QString nameRefusal(const QString& name, const QString& why);
 // a folder then, else false with errno set.
 bool makePath(const QString& path);
 
-// Who may read a file that is written. Private: a file that holds a secret or a log is the
-// owner's alone (0600) from the moment it exists, also where it replaces one that others could
-// read. Made wider and narrowed afterwards, it could be opened in between by another user, who
-// would keep reading through that descriptor what is written after.
-enum class Access { Shared, Private };
+// Who may read a file that is written.
+// Shared: a new file gets 0666 less the umask, as any editor makes it; one that replaces another
+// keeps that one's mode, and its owner and group where the system lets them be kept.
+// PrivateIfNew: a file the user names that holds a login (or may show one): a new file is the
+// owner's alone (0600); one that replaces another keeps it as Shared does, as the user set it.
+// Private: a file only the program reads, or one that must stay private whatever was there, is
+// the owner's alone (0600) from the moment it exists, also where it replaces one that others
+// could read.
+// A file that ends up 0600 is 0600 from its making: made wider and narrowed afterwards, it could
+// be opened in between by another user, who would keep reading through that descriptor what is
+// written after.
+enum class Access { Shared, PrivateIfNew, Private };
 
 // Opens path for writing, with O_CLOEXEC and the flags given (O_CREAT, O_EXCL, O_TRUNC, O_APPEND,
 // O_NOFOLLOW as wanted), an interrupted open made again as retried() does. A file it makes is
 // the owner's alone (0600) from its making. The descriptor, or -1 with errno set.
 int openPrivate(const QString& path, int flags);
-// Appends bytes to the private file at path (a log) in one write; where it is missing, it is made
-// (0600) when create, else nothing is written. What is no regular file is never opened
-// (kNotRegular). False with errno set.
-bool appendPrivate(const QString& path, const QByteArray& bytes, bool create);
+// Appends bytes to the file at path (a log) in one write; where it is missing, it is made when
+// create (0600, or 0666 less the umask for Shared), else nothing is written. What is no regular
+// file is never opened (kNotRegular). False with errno set.
+bool append(const QString& path, const QByteArray& bytes, bool create, Access access);
+// The same for a log that is the owner's alone (0600) when it is made.
+inline bool appendPrivate(const QString& path, const QByteArray& bytes, bool create) {
+    return append(path, bytes, create, Access::Private);
+}
 
-// The call that opens every file a SaveFile or openPrivate() makes: open(2). Tests put one of
-// their own in its place, to look at each file the moment it is made.
+// The call that opens every file a SaveFile, openPrivate() or append() makes: open(2). Tests put
+// one of their own in its place, to look at each file the moment it is made.
 using OpenCall = int (*)(const char* path, int flags, mode_t mode);
 OpenCall& openCall();
 
 // A file written under a hidden temporary name beside path and renamed over it by commit(), as
 // QSaveFile does, but for names Qt cannot spell: the old file stays until the new one is complete.
-// A new file gets 0666 less the umask, one that replaces another keeps that one's permissions
-// where the file system takes them (else the owner's alone); a Private one is 0600 from the
-// temporary's making, whatever it replaces. A link is followed to its file, also to one that is
-// missing. open() fails where the file or a link on the way cannot be looked at otherwise than as
-// absent: the file's rights, or where a link leads, are not known. Removed again unless committed.
+// Its mode follows the Access given. Where it keeps the old file's mode but the system does not
+// let the old group be kept, the group gets no more than all others; where the file system takes
+// no mode at all, one that replaces another stays the owner's alone. A link is followed to its
+// file, also to one that is missing. open() fails where the file or a link on the way cannot be
+// looked at otherwise than as absent: the file's rights, or where a link leads, are not known.
+// Removed again unless committed.
 class SaveFile {
 public:
     explicit SaveFile(const QString& path, Access access = Access::Shared);
