@@ -776,16 +776,8 @@ bool App::_HelpDoc_Action(int index) {
 }
 
 bool App::_HelpSystem_Action() {
-    // The program's own pages: the first help document (Getting Started).
-    const QString page = m_helpDocs.isEmpty() ? QString() : m_helpDocs.constFirst()->data().toString();
-    if (page.isEmpty() || !QFileInfo::exists(page)) {
-        AppDeps::MsgBox(LanguageConstants::kNoHelpPages() + kEol + BundleResourceFolderQNL() +
-                        QStringLiteral("/Docs"));
-        return true;
-    }
-    if (hooks.openFile)
-        hooks.openFile(page);
-    return true;
+    // Help... opens nothing of its own: the help documents are items of their own.
+    return false;
 }
 
 bool App::_SpecialPlayInternMovie_Action() {

@@ -155,9 +155,8 @@ void wPluginInstall::jobFinished(bool ok, const QString& summary) {
     pbClose->setCaption(LC::kClose());
     pbClose->setDefault(true);
     pbClose->setCancel(true);
-    setSaveAsText(m_job->kind() == PackageJob::Kind::Remove
-                      ? QStringLiteral("Save removal log as text...")
-                      : QStringLiteral("Save installation log as text..."));
+    // One text after every kind of job, removal included.
+    setSaveAsText(QStringLiteral("Save inastallation log as text..."));
 }
 
 void wPluginInstall::pbClose_Action() {

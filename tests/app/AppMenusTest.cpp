@@ -315,9 +315,10 @@ TEST_F(HelpDocuments, ListsTheDocumentsWithoutSuffixes) {
     EXPECT_EQ(docTexts(), (QStringList{"FAQ", "Manual", "Read.Me"}));
     app->menu("AppkHelpMenuHelpDocuments")->actions().at(1)->trigger();
     EXPECT_EQ(opened, QStringList{bundle.filePath("Docs/docs_english/Manual.pdf")});
-    // Help > Help opens the first of them.
-    EXPECT_TRUE(app->_HelpSystem_Action());
-    EXPECT_EQ(opened.last(), bundle.filePath("Docs/docs_english/FAQ.rtf"));
+    // Help... opens none of them and leaves the command unhandled.
+    opened.clear();
+    EXPECT_FALSE(app->_HelpSystem_Action());
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(HelpDocuments, EmptyFolderKeepsUntitled) {
@@ -326,10 +327,10 @@ TEST_F(HelpDocuments, EmptyFolderKeepsUntitled) {
     EXPECT_EQ(docTexts(), QStringList{"Untitled"});
     app->menu("AppkHelpMenuHelpDocuments")->actions().at(0)->trigger(); // nothing to open, no harm
     EXPECT_TRUE(opened.isEmpty());
-    // Help > Help says where it looked.
+    // Help... says nothing either.
     item("HelpSystem")->trigger();
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(messages, QStringList{"No help pages in:\n" + bundle.path() + "/Docs"});
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 // The catalogue names its language; the comparison ignores case.

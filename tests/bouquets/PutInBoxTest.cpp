@@ -181,6 +181,8 @@ TEST_F(PutInBox, CancelOrOfflineSendsNothing) {
     aimAt(box);
     ASSERT_TRUE(getFromBox());
     renameFirstBouquet(QStringLiteral("Kept here"));
+    // The get's sessions say QUIT once they are done: counted only when the emulator has it.
+    ASSERT_TRUE(waitUntil([&] { return box.ftpArguments("QUIT").size() == box.ftpArguments("USER").size(); }));
     const qsizetype ftpBefore = box.requests("ftp").size();
     EXPECT_FALSE(put(0).has_value());
     Dreambox::state().OFFLINE = true;

@@ -32,6 +32,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -331,6 +332,11 @@ TEST_F(PluginManagerTest, UpgradesAreMarkedAndRemovalRemoves) {
     EXPECT_TRUE(pane->bbInstallUpgrade->isEnabled());
     EXPECT_TRUE(pane->myPlugins.size() > 0);
 
+    // The menu bar's Save As item, whose text the log window sets when its job ends.
+    QAction saveAs(QStringLiteral("Save As..."));
+    MenuCommands::registerItem(QStringLiteral("FileSaveAs"), &saveAs);
+    const auto unregister = qScopeGuard([] { MenuCommands::registerItem(QStringLiteral("FileSaveAs"), nullptr); });
+
     // Remove busybox: the quoted name reaches opkg, and the re-read list lacks it.
     pane->lbPluginType->setListIndex(int(rowsOf(pane->lbPluginType).indexOf("All")));
     pane->lbPluginName->setListIndex(int(rowsOf(pane->lbPluginName).indexOf("busybox")));
@@ -343,6 +349,8 @@ TEST_F(PluginManagerTest, UpgradesAreMarkedAndRemovalRemoves) {
     EXPECT_TRUE(box.telnetCommands().filter("opkg remove 'busybox'").size() == 1);
     EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains(">>>>>>>>>>>> UNINSTALL COMPLETE <<<<<<<<<<<<"));
     EXPECT_EQ(sheet->windowTitle(), "Plugin Removal"); // a removal is not called an installation
+    // Save As reads one text after every job, spelling and all.
+    EXPECT_EQ(saveAs.text(), "Save inastallation log as text...");
     sheet->pbClose->click();
     ASSERT_TRUE(waitUntil([&] {
         return pane->lbPluginName->ListCount() > 0 && !rowsOf(pane->lbPluginName).contains("busybox");

@@ -73,7 +73,9 @@ TEST_F(MovieTransferTest, RenameEditsTheMetaFileAndKeepsItsOtherLines) {
         << "the renamed row is selected again";
     EXPECT_EQ(pane->lbMovies->Cell(pane->lbMovies->ListIndex(), 0), "Tatort: Schneewelt");
 
-    // Cancel writes nothing.
+    // Cancel writes nothing. The rename's session says QUIT after the rename is done: counted
+    // only once it is in the emulator's log.
+    ASSERT_TRUE(waitUntil([&] { return box.ftpArguments("QUIT").size() == 1; }));
     const int ftpBefore = int(box.requests("ftp").size());
     wMovie::hooks().renameMovie = [](const QString&, const QString&) { return QString(); };
     rename();

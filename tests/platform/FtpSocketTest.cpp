@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Records the socket's signals in order, as short texts.
@@ -698,6 +700,25 @@ TEST(FtpSocket, ExplicitTlsPinsTheKeyOnFirstUseAndRefusesAnotherOne) {
     EXPECT_FALSE(server.commands().contains("PASS"));
     EXPECT_EQ(FTPTrustStore::PinnedKey("127.0.0.1", server.port()),
               "c29tZW9uZSBlbHNlJ3Mga2V5IGhhc2ggMTIzNDU2Nzg=");
+    QFile::remove(FTPTrustStore::StoreFile());
+}
+
+// The pins are read by the program alone: a new store is the owner's alone whatever the umask,
+// and one another program opened to others is made so again at the next pin.
+TEST(FTPTrustStore, ThePinsAreTheOwnersAlone) {
+    QFile::remove(FTPTrustStore::StoreFile());
+    const mode_t mask = ::umask(022);
+    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                        QFileDevice::WriteOther;
+    FTPTrustStore::Pin("127.0.0.1", 2121, "a2V5IG9uZQ==");
+    EXPECT_EQ(QFileInfo(FTPTrustStore::StoreFile()).permissions() & others, QFileDevice::Permissions());
+    QFile(FTPTrustStore::StoreFile()).setPermissions(QFileInfo(FTPTrustStore::StoreFile()).permissions() |
+                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    FTPTrustStore::Pin("127.0.0.1", 2122, "a2V5IHR3bw==");
+    EXPECT_EQ(QFileInfo(FTPTrustStore::StoreFile()).permissions() & others, QFileDevice::Permissions());
+    EXPECT_EQ(FTPTrustStore::PinnedKey("127.0.0.1", 2121), "a2V5IG9uZQ==");
+    EXPECT_EQ(FTPTrustStore::PinnedKey("127.0.0.1", 2122), "a2V5IHR3bw==");
+    ::umask(mask);
     QFile::remove(FTPTrustStore::StoreFile());
 }
 

@@ -1,11 +1,11 @@
 #include "platform/ftp/FTPTrustStore.h"
 
+#include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
 
 #include <QFile>
 #include <QMap>
 #include <QMutex>
-#include <QSaveFile>
 
 namespace FTPTrustStore {
 
@@ -33,13 +33,12 @@ QMap<QString, QByteArray> readAll() {
     return keys;
 }
 
+// Only the program reads it: the owner's alone, as the other pins are.
 void writeAll(const QMap<QString, QByteArray>& keys) {
-    QSaveFile f(StoreFile());
-    if (!f.open(QIODevice::WriteOnly))
-        return;
+    QByteArray bytes;
     for (auto it = keys.begin(); it != keys.end(); ++it)
-        f.write(it.key().toUtf8() + ' ' + it.value() + '\n');
-    f.commit();
+        bytes += it.key().toUtf8() + ' ' + it.value() + '\n';
+    PathBytes::writeFile(StoreFile(), bytes, nullptr, PathBytes::Access::Private);
 }
 
 } // namespace
