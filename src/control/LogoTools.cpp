@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace LogoTools {
 
@@ -79,6 +80,11 @@ Run run(const QString& program, const QStringList& args, int timeoutMs) {
 }
 
 bool replaceFile(const QString& file, const QString& target) {
+    // A file the user named keeps the mode it had: what ffmpeg or gifsicle wrote has the umask's.
+    struct stat was, now;
+    if (PathBytes::linkStat(target, &was) && S_ISREG(was.st_mode) && PathBytes::linkStat(file, &now) &&
+        S_ISREG(now.st_mode))
+        ::chmod(PathBytes::encode(file).constData(), was.st_mode & 07777);
     return std::rename(PathBytes::encode(file).constData(), PathBytes::encode(target).constData()) == 0;
 }
 

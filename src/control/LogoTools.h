@@ -53,7 +53,8 @@ int reduceFramesTo8Bit(const Programs& p, const QString& folder);
 QString framesToGif(const Programs& p, const QString& folder, const QString& workFolder,
                     const QString& target);
 
-// Replaces target by file in one step (the file system's rename); false when it could not.
+// Replaces target by file in one step (the file system's rename); false when it could not. A
+// file replaced by a file keeps its mode.
 bool replaceFile(const QString& file, const QString& target);
 
 } // namespace LogoTools

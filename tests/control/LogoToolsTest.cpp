@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 LogoTools::Programs programs() {
     return {"ffmpeg", "pngquant", "convert", "gifsicle"};
@@ -69,6 +71,23 @@ TEST(LogoTools, PictureToMviAndBackWithOddNames) {
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"bootlogo.jpg", "bootlogo.mvi"}));
+}
+
+// A picture written over a file the user opened to others keeps that file's mode; a new one has
+// what the umask leaves.
+TEST(LogoTools, AReplacedPictureKeepsItsMode) {
+    QTemporaryDir dir;
+    const QString mvi = dir.filePath("bootlogo.mvi");
+    const mode_t mask = ::umask(077);
+    ASSERT_EQ(LogoTools::pictureToMvi(programs(), plain({320, 240}, Qt::blue), mvi, dir.filePath("work")), "");
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(mvi).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_EQ(::chmod(QFile::encodeName(mvi).constData(), 0644), 0);
+    ASSERT_EQ(LogoTools::pictureToMvi(programs(), plain({320, 240}, Qt::red), mvi, dir.filePath("work")), "");
+    ::umask(mask);
+    ASSERT_EQ(::stat(QFile::encodeName(mvi).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
 TEST(LogoTools, AFailingRunKeepsTheOldTarget) {
