@@ -218,6 +218,9 @@ TEST(TextFieldLines, BackspaceTakesOneWholeCharacter) {
         {"a keycap", u("x1\uFE0F\u20E3"), -1, u("x")},
         {"an emoji outside the BMP", u("x\U0001F600"), -1, u("x")},
         {"an accent", u("xe\u0301"), -1, u("xe")},
+        {"a joiner after a Malayalam consonant and virama", u("x\u0D15\u0D4D\u200D"), -1, u("x\u0D15\u0D4D")},
+        {"a joiner after a Sinhala consonant and virama", u("\u0D9A\u0DCA\u200D"), -1, u("\u0D9A\u0DCA")},
+        {"an emoji and its joiner", u("x\U0001F468\u200D"), -1, u("x")},
         {"a flag mid-text", u("a\U0001F1E9\U0001F1EAb"), 5, u("ab")},
     };
     for (const auto& c : cases) {

@@ -6,11 +6,24 @@
 namespace TypedChars {
 namespace {
 
-// Code points that make one emoji with what stands before them: a joiner, a presentation
-// selector, a skin tone, a flag's letters, a keycap and a subdivision flag's tags.
+// Code points that make one emoji with what stands before them: a presentation selector, a skin
+// tone, a flag's letters, a keycap and a subdivision flag's tags.
 bool joinsEmoji(char32_t c) {
-    return c == 0x200D || c == 0xFE0E || c == 0xFE0F || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+    return c == 0xFE0E || c == 0xFE0F || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) ||
            (c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0xE0020 && c <= 0xE007F);
+}
+
+// Whether the zero-width joiner that ends at joinerEnd stands after an emoji (with its selectors
+// and skin tone), where it joins the next emoji to it: the grapheme rules then keep an emoji put
+// after it in the same character. After a letter (a virama and a joiner in Malayalam or Sinhala)
+// it does not, and the joiner is a code point of its own.
+bool joinerAfterEmoji(QStringView cluster, qsizetype joinerEnd) {
+    QString probe = cluster.left(joinerEnd).toString();
+    probe += QChar(0xD83D);
+    probe += QChar(0xDE00); // U+1F600, an emoji
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, probe);
+    finder.setPosition(joinerEnd);
+    return !finder.isAtBoundary();
 }
 
 } // namespace
@@ -21,9 +34,16 @@ qsizetype backspaceFrom(QStringView text) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData(), text.size());
     finder.setPosition(text.size());
     const qsizetype cluster = qMax<qsizetype>(0, finder.toPreviousBoundary());
-    for (const char32_t u : text.mid(cluster).toUcs4())
-        if (joinsEmoji(u))
+    const QStringView last = text.mid(cluster);
+    for (qsizetype i = 0; i < last.size(); ++i) {
+        char32_t c = last.at(i).unicode();
+        if (last.at(i).isHighSurrogate() && i + 1 < last.size() && last.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(last.at(i), last.at(i + 1));
+            ++i;
+        }
+        if (c == 0x200D ? joinerAfterEmoji(last, i + 1) : joinsEmoji(c))
             return cluster;
+    }
     if (text.size() >= 2 && text.back().isLowSurrogate() && text.at(text.size() - 2).isHighSurrogate())
         return text.size() - 2;
     return text.size() - 1;
