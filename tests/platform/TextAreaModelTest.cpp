@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "support/Focus.h"
+#include "support/QtPrinting.h"
 #include "support/TextEditModel.h"
 #include "ui/UndoEditField.h"
 

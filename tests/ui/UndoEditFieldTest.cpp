@@ -13,6 +13,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/MenuCommands.h"
 #include "support/Focus.h"
+#include "support/QtPrinting.h"
 #include "support/SystemKeys.h"
 #include "support/TestMenuBar.h"
 #include "support/Wait.h"
