@@ -254,6 +254,7 @@ TEST(TextFieldLines, BackspaceTakesOneWholeCharacter) {
         {"a joiner after a Malayalam consonant and virama", u("x\u0D15\u0D4D\u200D"), -1, u("x\u0D15\u0D4D")},
         {"a joiner after a Sinhala consonant and virama", u("\u0D9A\u0DCA\u200D"), -1, u("\u0D9A\u0DCA")},
         {"an emoji and its joiner", u("x\U0001F468\u200D"), -1, u("x")},
+        {"a flag after a Malayalam letter", u("\u0D15\U0001F1E9\U0001F1EA"), -1, u("\u0D15")},
         {"a flag mid-text", u("a\U0001F1E9\U0001F1EAb"), 5, u("ab")},
     };
     for (const auto& c : cases) {

@@ -14,11 +14,11 @@
 //
 // The model: a line break the user types is a line feed (a return before a line separator is two);
 // what is given (set, appended, put in, pasted) keeps its characters (CR LF and CR as LF);
-// Backspace takes back one code point, or an emoji with its joiners whole (a joiner after a letter
-// goes alone); Delete removes what the caret steps over (one grapheme); a run of typing is one step
-// of undo until the caret moves; every other edit is a step of its own, what the program puts in
-// place of the selection too, and in the undoing field a Cut or a Paste that changes nothing as
-// well; the program's setText and AppendText end the history.
+// Backspace takes back one code point, or an emoji with its joiners whole (a joiner or a selector
+// after a letter goes alone, and an emoji after a letter of any script is whole); Delete removes what the
+// caret steps over (one grapheme); a run of typing is one step of undo until the caret moves; every other
+// edit is a step of its own, what the program puts in place of the selection too, and in the undoing field a
+// Cut or a Paste that changes nothing as well; the program's setText and AppendText end the history.
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -246,9 +246,20 @@ public:
         const QString l = lines();
         if (l.at(p - 1) == QLatin1Char('\n'))
             return p - 1;
-        // The character before the caret, as the line up to the caret makes it: what follows the
-        // caret changes nothing of what Backspace takes.
-        const int start = int(l.lastIndexOf(QLatin1Char('\n'), p - 1)) + 1;
+        // The character before the caret, as the line up to the caret makes it (what follows the
+        // caret changes nothing of what Backspace takes), of the code points of no script that end
+        // it: an emoji is made of them alone, and a letter before them is no part of it.
+        int start = int(l.lastIndexOf(QLatin1Char('\n'), p - 1)) + 1;
+        for (int i = p; i > start;) {
+            const int code =
+                i >= 2 && l.at(i - 1).isLowSurrogate() && l.at(i - 2).isHighSurrogate() ? i - 2 : i - 1;
+            const QChar::Script script = QChar::script(QStringView(l).mid(code, i - code).toUcs4().value(0));
+            if (script != QChar::Script_Common && script != QChar::Script_Inherited) {
+                start = i;
+                break;
+            }
+            i = code;
+        }
         QTextBoundaryFinder before(QTextBoundaryFinder::Grapheme, l.mid(start, p - start));
         before.toEnd();
         const int cluster = start + int(qMax<qsizetype>(0, before.toPreviousBoundary()));

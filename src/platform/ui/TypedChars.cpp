@@ -26,14 +26,36 @@ bool joinerAfterEmoji(QStringView cluster, qsizetype joinerEnd) {
     return !finder.isAtBoundary();
 }
 
+// Where the run of code points of no script of their own (Common and Inherited) that ends the
+// text begins. An emoji is made of such code points alone; and Qt's grapheme rules read a run of an
+// Indic script on into the emoji after it, where they part it even within a code point.
+qsizetype scriptlessFrom(QStringView text) {
+    qsizetype at = text.size();
+    while (at > 0) {
+        qsizetype before = at - 1;
+        char32_t c = text.at(before).unicode();
+        if (text.at(before).isLowSurrogate() && before > 0 && text.at(before - 1).isHighSurrogate()) {
+            --before;
+            c = QChar::surrogateToUcs4(text.at(before), text.at(at - 1));
+        }
+        const QChar::Script script = QChar::script(c);
+        if (script != QChar::Script_Common && script != QChar::Script_Inherited)
+            break;
+        at = before;
+    }
+    return at;
+}
+
 } // namespace
 
 qsizetype backspaceFrom(QStringView text) {
     if (text.isEmpty())
         return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData(), text.size());
-    finder.setPosition(text.size());
-    const qsizetype cluster = qMax<qsizetype>(0, finder.toPreviousBoundary());
+    const qsizetype from = scriptlessFrom(text);
+    const QStringView run = text.mid(from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run.constData(), run.size());
+    finder.setPosition(run.size());
+    const qsizetype cluster = from + qMax<qsizetype>(0, finder.toPreviousBoundary());
     const QStringView last = text.mid(cluster);
     for (qsizetype i = 0; i < last.size(); ++i) {
         char32_t c = last.at(i).unicode();
