@@ -33,10 +33,11 @@ TextArea* layer(bool undoing) {
 FUZZ_TARGET(text_area_edits) {
     if (size == 0)
         return 0;
-    TextArea* area = layer(data[0] & 1);
+    const bool undoing = data[0] & 1;
+    TextArea* area = layer(undoing);
     area->setFocus(Qt::OtherFocusReason);
     TextEditModel::BytesChooser chooser(data + 1, size - 1);
-    TextEditModel::Run run(area, chooser);
+    TextEditModel::Run run(area, chooser, undoing);
     const bool ok = run.run(int(size));
     FUZZ_CHECK(ok, run.error());
     return 0;

@@ -19,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DragItem.h"
 #include "platform/ui/GroupBox.h"
+#include "platform/ui/KeyText.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/TextField.h"
@@ -83,8 +84,16 @@ QString IptvStreamField::convertedPaste(const QString& text) {
 }
 
 void IptvLineField::insertFromMimeData(const QMimeData* source) {
-    if (source && source->hasText())
-        pasteText(withoutLineBreaks(pasted(source->text()), true));
+    if (!source || !source->hasText())
+        return;
+    const QString text = pasted(source->text());
+    if (!hasLineBreaks(text, true)) {
+        pasteText(text);
+        return;
+    }
+    // Its breaks go and the insertion point goes to the start; the paste stays one step of undo.
+    setSelText(withoutLineBreaks(text, true));
+    setSelStart(0);
 }
 
 // ---- the window ----
@@ -148,6 +157,9 @@ wIptvEdit::wIptvEdit(QWidget* parent) : ResizeableSheetWindow(parent, parent ? Q
     placeInPane(taServiceReference, 28, 49, 510, 39, stretch);
     tfName = new TextField(m_edit);
     placeInPane(tfName, 28, 114, 339, 22, stretch);
+    // The name's breaks go as the other fields' do, the insertion point to the start.
+    tfName->setLineBreaks(TextField::LineBreaks::Removed);
+    connect(tfName, &TextField::LineBreaksTaken, this, [this] { tfName->setCursorPosition(0); });
     tfStream = new IptvStreamField(m_edit);
     placeInPane(tfStream, 28, 164, 510, 39, stretch);
     m_labels[0] = label(m_edit, LanguageConstants::kReference(), {28, 31, 200, 16}, LockLeft | LockTop);
@@ -237,14 +249,11 @@ wIptvEdit::wIptvEdit(QWidget* parent) : ResizeableSheetWindow(parent, parent ? Q
 }
 
 void wIptvEdit::fieldKeys(QWidget* field) {
-    // Return and Enter, with any modifier, end the editing of the field and type nothing; the
-    // focus stays, so what is typed next goes on in the field. Escape leaves the field.
-    const auto keys = [this, field](const QString& key) {
-        if (key == QLatin1String("\r") || key == QLatin1String("\x03") || key == QLatin1String("\n")) {
-            fieldDone(field);
-            return true;
-        }
-        if (key == QLatin1String("\x1b")) {
+    // Return, Enter and Escape, with any modifier, end the editing and type nothing: the window
+    // takes the focus, the field's LostFocus trims it, and the keys after go to the window.
+    const auto keys = [this](const QString& key) {
+        if (key == KeyText::chr(KeyText::Return) || key == KeyText::chr(KeyText::Enter) ||
+            key == KeyText::chr(KeyText::Escape)) {
             endEditing();
             return true;
         }
@@ -356,12 +365,10 @@ void wIptvEdit::removeLineBreaks(QWidget* field) {
     const bool fromUser = !m_loading;
     if (!hasLineBreaks(t, fromUser))
         return;
-    // The caret stays after what was put in, so what is typed next goes on from there.
-    const int caret = area->SelStart();
-    const qsizetype gone = caret - withoutLineBreaks(t.left(caret), fromUser).size();
+    // The insertion point goes to the start.
     const bool loading = std::exchange(m_loading, true);
     area->setText(withoutLineBreaks(t, fromUser));
-    area->setSelStart(int(caret - gone));
+    area->setSelStart(0);
     m_loading = loading;
 }
 

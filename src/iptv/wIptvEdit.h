@@ -18,8 +18,8 @@ class VLCShell;
 class ccOkCancel;
 
 // The address, the reference and the name hold one line: a line break the user types or puts in
-// (LF, CR, VT, FF, NEL, U+2028, U+2029) never goes in. A paste or a drop comes without its breaks, as a
-// step the user can undo.
+// (LF, CR, VT, FF, NEL, U+2028, U+2029) never goes in, and where one was the insertion point goes to
+// the start. A paste or a drop comes without its breaks, as a step the user can undo.
 class IptvLineField : public TextArea {
     Q_OBJECT
 public:
@@ -97,8 +97,7 @@ public:
     bool Event_KeyDown(const QString& key);
     // Takes the focus from the fields (their trimming runs).
     void endEditing();
-    // The editing of a field ends with the focus kept: it is trimmed, and a reference is read
-    // into the other fields.
+    // A field lost the focus: it is trimmed, and a reference is read into the other fields.
     void fieldDone(QWidget* field);
 
     // The editor's form of a reference: "4097:0:" type ":0:0:0:0:0:0:0:" address (":" as

@@ -5,12 +5,15 @@
 
 // A one-line field that lets only some typed keys through (switches per field); a refused key
 // may beep and is reported by InvalidKeyPressed. Return/Enter and Escape become events of
-// their own (answer true to swallow the key). Text pasted or set from code is not filtered, and
-// the editing shortcuts (select all, copy, cut, paste, undo, redo) always work.
+// their own (answer true to swallow the key). Only typed keys are filtered: text pasted, dropped,
+// given by an input method or set from code keeps every character, line breaks included; the
+// editing shortcuts (select all, copy, cut, paste, undo, redo) always work.
 class NumbersLettersOnlyEditField : public TextField {
     Q_OBJECT
 public:
-    explicit NumbersLettersOnlyEditField(QWidget* parent = nullptr) : TextField(parent) {}
+    explicit NumbersLettersOnlyEditField(QWidget* parent = nullptr) : TextField(parent) {
+        setLineBreaks(LineBreaks::Kept);
+    }
 
     bool AllowNumbers = false;
     bool AllowLetters = false;

@@ -289,9 +289,22 @@ void UndoEditField::Event_SelChange() {
 }
 
 // ---- edit commands ----
+void UndoEditField::recordUnchanged(UserEdit::Source source) {
+    UserEdit e;
+    e.source = source;
+    e.selStart = e.afterStart = SelStart();
+    e.selLength = e.afterLength = SelLength();
+    e.parts = {{e.selStart, QString(), QString()}};
+    Event_UserEdit(e);
+}
+
 void UndoEditField::DoCut() {
-    if (isReadOnly() || SelLength() == 0)
+    if (isReadOnly())
         return;
+    if (SelLength() == 0) {
+        recordUnchanged(UserEdit::Cut);
+        return;
+    }
     DoCopy();
     removeSelection(UserEdit::Cut);
 }
@@ -302,15 +315,24 @@ void UndoEditField::DoCopy() {
 }
 
 void UndoEditField::DoPaste() {
-    // No text on the clipboard: nothing changes, as with Qt's own paste.
     if (isReadOnly())
         return;
-    if (const QMimeData* data = QApplication::clipboard()->mimeData())
-        insertFromMimeData(data);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    // No text on the clipboard takes nothing away, the selection included.
+    if (!data || !data->hasText() || data->text().isEmpty()) {
+        recordUnchanged(UserEdit::Pasted);
+        return;
+    }
+    insertFromMimeData(data);
 }
 
 void UndoEditField::DoClear() {
-    removeSelection(UserEdit::Cleared);
+    if (isReadOnly())
+        return;
+    if (SelLength() == 0)
+        recordUnchanged(UserEdit::Cleared);
+    else
+        removeSelection(UserEdit::Cleared);
 }
 
 void UndoEditField::SelectAll() {
@@ -359,7 +381,8 @@ void UndoEditField::Undo() {
         replaceForHistory(afterStart, afterLength, QString());
         break;
     default:
-        replaceForHistory(afterStart - int(added.size()), int(added.size()), removed);
+        if (!added.isEmpty() || !removed.isEmpty())
+            replaceForHistory(afterStart - int(added.size()), int(added.size()), removed);
         break;
     }
     select(beforeStart, beforeLength);
@@ -390,7 +413,8 @@ void UndoEditField::Redo() {
         replaceForHistory(afterStart, 0, added);
         break;
     default:
-        replaceForHistory(afterStart - int(added.size()), int(removed.size()), added);
+        if (!added.isEmpty() || !removed.isEmpty())
+            replaceForHistory(afterStart - int(added.size()), int(removed.size()), added);
         break;
     }
     select(afterStart, afterLength);

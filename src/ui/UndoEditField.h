@@ -19,7 +19,9 @@
 // For sound records, an open typing action is also closed when the selection moves for any
 // other reason than the typing itself, the history is cleared when the program sets or appends
 // text (setText, AppendText), and a drop from outside the field and the text the program puts in
-// place of the selection (setSelText) are recorded as a paste.
+// place of the selection (setSelText) are recorded as a paste. Cut, Paste and Clear record an
+// action whenever they run, with nothing selected or nothing on the clipboard too; a Paste of
+// nothing takes nothing away.
 //
 // Owners get TextChange, SelChange, LostFocus, EnableMenuItems as signals and ContextClick as
 // a handler; they never get KeyDown or MouseDown.
@@ -102,6 +104,9 @@ protected:
 private:
     // The kind of record for an edit.
     static qint32 kindOf(const UserEdit& edit);
+    // Cut, Paste and Clear are the user's steps also where they change nothing: the Edit menu names
+    // the command, and typing after it starts a new record.
+    void recordUnchanged(UserEdit::Source source);
     bool m_quiet = false; // changes made by Undo and Redo
     std::unique_ptr<UndoAction> m_current;
     QList<std::shared_ptr<UndoAction>> m_history;

@@ -3,9 +3,10 @@
 #include <QCloseEvent>
 #include <QPainter>
 
-#include "core/QuarnPrefs.h"
 #include "core/GlobalsHooks.h"
+#include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Label.h"
@@ -40,7 +41,7 @@ wFindText::wFindText(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     efSearchText = new TextField(this);
     efSearchText->setFont(QFont("Monaco"));
     // It looks for text in a text of lines: lines copied there and pasted here are found.
-    efSearchText->setKeepsLineBreaks(true);
+    efSearchText->setLineBreaks(TextField::LineBreaks::Kept);
     place(efSearchText, 411, 5, 234, 22, LockTop | LockRight);
     setTabOrder(pbCancel, cbSearchFromStart);
     setTabOrder(cbSearchFromStart, efSearchText);
@@ -89,15 +90,21 @@ int wFindText::countHits(const QString& fieldText, const QString& text) {
     return n;
 }
 
+QString wFindText::searchText() const {
+    // The areas hold their lines with line feeds: lines pasted from another program with CR LF
+    // or CR ends are looked for as the areas hold them.
+    return Globals::ShownLines(efSearchText->Text());
+}
+
 void wFindText::efSearchText_TextChange() {
-    const int n = m_field ? countHits(m_field->Text(), efSearchText->Text()) : 0;
+    const int n = m_field ? countHits(m_field->Text(), searchText()) : 0;
     lHits->setText(LanguageConstants::kHits() + " " + QString::number(n));
     lHits->setVisible(n > 0);
 }
 
 void wFindText::DoSearch() {
     if (m_field) {
-        m_field->SearchText = efSearchText->Text();
+        m_field->SearchText = searchText();
         setSearchStart(cbSearchFromStart->Value() ? 0 : m_field->SelStart());
         m_field->doSearch();
     }

@@ -39,6 +39,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The text looked for, its line ends as the area holds them.
+    QString searchText() const;
     QPointer<UndoEditField> m_field;
     bool m_stored = false;
 };

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "support/Focus.h"
+#include "support/QtPrinting.h"
 #include "support/TextEditModel.h"
 #include "ui/UndoEditField.h"
 
@@ -29,6 +30,10 @@ const QChar kNoBreak(0x00A0), kLineSep(0x2028), kParaSep(0x2029), kFrameStart(0x
 const QString kEmoji = u("\xF0\x9F\x98\x80");
 const QString kFlag = u("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA");
 const QString kAcute = u("\xCC\x81");
+const QString kJoiner = u("\xE2\x80\x8D");
+const QString kMan = u("\xF0\x9F\x91\xA8");
+const QString kMalayalamKa = u("\xE0\xB4\x95"), kMalayalamVirama = u("\xE0\xB5\x8D");
+const QString kSinhalaKa = u("\xE0\xB6\x9A"), kSinhalaVirama = u("\xE0\xB7\x8A");
 
 // The two layers, each alone in a shown window with the focus.
 struct Shown {
@@ -156,6 +161,48 @@ std::vector<Case> cases() {
         {"Delete before an emoji takes it whole", kEmoji + "b", 0, 0, {{forwardDelete, "b"}}},
         {"Backspace after a flag takes it whole", "x" + kFlag, 5, 0, {{backspace, "x"}}},
         {"Backspace after a combining accent takes the accent alone", "e" + kAcute, 2, 0, {{backspace, "e"}}},
+        {"Backspace after a Malayalam consonant, virama and joiner takes the joiner alone",
+         kMalayalamKa + kMalayalamVirama + kJoiner,
+         3,
+         0,
+         {{backspace, kMalayalamKa + kMalayalamVirama},
+          {backspace, kMalayalamKa},
+          {undo, kMalayalamKa + kMalayalamVirama}}},
+        {"Backspace after a Sinhala consonant, virama and joiner takes the joiner alone",
+         "a" + kSinhalaKa + kSinhalaVirama + kJoiner,
+         4,
+         0,
+         {{backspace, "a" + kSinhalaKa + kSinhalaVirama}}},
+        {"Backspace after a flag that follows a Malayalam letter takes the flag whole",
+         kMalayalamKa + kFlag,
+         5,
+         0,
+         {{backspace, kMalayalamKa}}},
+        {"Backspace after a joined emoji that follows a Sinhala letter takes it whole",
+         kSinhalaKa + kMan + kJoiner + kMan,
+         6,
+         0,
+         {{backspace, kSinhalaKa}}},
+        {"Backspace after a selector that follows a letter takes the selector alone",
+         "a" + u("\xEF\xB8\x8F"),
+         2,
+         0,
+         {{backspace, "a"}}},
+        {"Backspace after an emoji and its joiner takes both",
+         "a" + kMan + kJoiner,
+         4,
+         0,
+         {{backspace, "a"}}},
+        {"a key's return before a line separator types two line feeds",
+         "AB",
+         1,
+         0,
+         {{[] { key(Qt::Key_X, Qt::NoModifier, "x\r" + QString(kLineSep)); }, "Ax\n\nB"}, {undo, "AB"}}},
+        {"an input method's return before a line separator is two line feeds",
+         "AB",
+         1,
+         0,
+         {{[] { commit("\r" + QString(kLineSep)); }, "A\n\nB"}}},
         {"Delete before a letter with its accent takes both",
          "e" + kAcute + "x",
          0,
@@ -287,7 +334,7 @@ TEST(TextAreaModel, SeededSequencesOfKeysAndCallsMatchTheModel) {
         Shown s = showArea(undoing);
         for (int seed = 1; seed <= kSequences; ++seed) {
             TextEditModel::SeededChooser chooser(unsigned(seed) * 2654435761u + (undoing ? 7u : 0u));
-            TextEditModel::Run run(s.area, chooser);
+            TextEditModel::Run run(s.area, chooser, undoing);
             if (!run.run(kSteps)) {
                 ADD_FAILURE() << s.name << ", seed " << seed << ": " << run.error().toStdString();
                 break;

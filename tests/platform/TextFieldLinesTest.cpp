@@ -1,7 +1,8 @@
 // A one-line field takes no line break from the user: whatever way the user puts text in (a key,
-// the field's menu, a drop from another program, an input method), the breaks in it go, so a
-// name, a title or a command line is one line where it is saved or sent. What the program sets
-// stays as given, and undo takes a paste back as one step.
+// the field's menu, a drop from another program, an input method), each run of breaks in it is one
+// space and none stays at its start or end, so a name, a title or a command line is one line where
+// it is saved or sent, and a copied line pastes as itself. A field may take the breaks out or keep
+// them instead. What the program sets stays as given, and undo takes a paste back as one step.
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/TextField.h"
 
@@ -21,6 +22,7 @@
 #include <memory>
 
 #include "support/Focus.h"
+#include "support/QtPrinting.h"
 #include "support/TextEditModel.h"
 #include "support/Wait.h"
 #include "ui/NumbersLettersOnlyEditField.h"
@@ -116,7 +118,7 @@ struct Case {
     QString after;
 };
 
-TEST(TextFieldLines, WhatTheUserPutsInComesWithoutItsLineBreaks) {
+TEST(TextFieldLines, EachRunOfBreaksTheUserPutsInIsOneSpace) {
     const QString everyBreak = u("a\nb\rc\x0b"
                                  "d\x0c"
                                  "e") +
@@ -124,12 +126,17 @@ TEST(TextFieldLines, WhatTheUserPutsInComesWithoutItsLineBreaks) {
     const QString nbsp(QChar(0x00A0));
     const Case cases[] = {
         {"a line copied with its line end", ctrlV, "", 0, 0, "Tatort\n", "Tatort"},
-        {"two lines of another program's", ctrlV, "<>", 1, 0, "Das Erste\r\nHD\r\n", "<Das ErsteHD>"},
-        {"every kind of break", ctrlV, "", 0, 0, everyBreak, "abcdefgh"},
-        {"Shift+Insert", shiftInsert, "AB", 2, 0, "\ncd\n", "ABcd"},
-        {"the field's menu", menuPaste, "AB", 0, 0, "x\r\ny", "xyAB"},
-        {"a drop from another program", dropped, "AB", 1, 0, "x\ny\n", "xyAB"},
-        {"an input method's text", inputMethod, "AB", 1, 0, u("x\ny") + QChar(0x2028), "AxyB"},
+        {"a search for a channel of two lines", ctrlV, "", 0, 0, "BBC\nHD", "BBC HD"},
+        {"two commands for the receiver's shell", ctrlV, "", 0, 0, "echo one\necho two", "echo one echo two"},
+        {"two lines of another program's", ctrlV, "<>", 1, 0, "Das Erste\r\nHD\r\n", "<Das Erste HD>"},
+        {"a run of breaks of every kind", ctrlV, "", 0, 0, u("x\r\n\n") + QChar(0x2029) + u("\ry"), "x y"},
+        {"breaks at the start and the end", ctrlV, "AB", 1, 0, u("\r\n\nx y\n\r\n"), "Ax yB"},
+        {"every kind of break", ctrlV, "", 0, 0, everyBreak, "a b c d e f g h"},
+        {"blanks beside a break stay", ctrlV, "", 0, 0, "a \n b", "a   b"},
+        {"Shift+Insert", shiftInsert, "AB", 2, 0, "\ncd\nef\n", "ABcd ef"},
+        {"the field's menu", menuPaste, "AB", 0, 0, "x\r\ny", "x yAB"},
+        {"a drop from another program", dropped, "AB", 1, 0, "x\ny\n", "x yAB"},
+        {"an input method's text", inputMethod, "AB", 1, 0, u("x\ny") + QChar(0x2028), "Ax yB"},
         {"a key that types a line separator", typedKey, "AB", 1, 0, QString(QChar(0x2028)), "AB"},
         {"a key that types a paragraph separator", typedKey, "AB", 2, 0, QString(QChar(0x2029)), "AB"},
         {"a paste of a break alone over a selection takes the selection", ctrlV, "ABCD", 1, 2, "\r\n", "AD"},
@@ -149,6 +156,25 @@ TEST(TextFieldLines, WhatTheUserPutsInComesWithoutItsLineBreaks) {
     }
 }
 
+// A field that takes the breaks out leaves nothing in their place, whatever way they come, and says
+// so after the change.
+TEST(TextFieldLines, AFieldThatTakesTheBreaksOutLeavesNothingInTheirPlace) {
+    for (const Way& way : {ctrlV, shiftInsert, menuPaste, dropped, inputMethod, typedKey}) {
+        Shown s = showField(new TextField);
+        s.field->setLineBreaks(TextField::LineBreaks::Removed);
+        int taken = 0;
+        QString seen;
+        QObject::connect(s.field, &TextField::LineBreaksTaken, [&] {
+            ++taken;
+            seen = s.field->Text();
+        });
+        way(s.field, u("x\r\ny") + QChar(0x2028));
+        EXPECT_EQ(s.field->Text(), u("xy"));
+        EXPECT_EQ(taken, 1);
+        EXPECT_EQ(seen, u("xy"));
+    }
+}
+
 // What the program sets or puts in is kept as given; a field that looks for text of several lines
 // keeps the user's breaks too.
 TEST(TextFieldLines, TheProgramsTextAndASearchOfSeveralLinesKeepTheirBreaks) {
@@ -161,7 +187,7 @@ TEST(TextFieldLines, TheProgramsTextAndASearchOfSeveralLinesKeepTheirBreaks) {
     EXPECT_EQ(s.field->Text(), u("a\n") + given.mid(1));
 
     Shown search = showField(new TextField);
-    search.field->setKeepsLineBreaks(true);
+    search.field->setLineBreaks(TextField::LineBreaks::Kept);
     for (const Way& way : {ctrlV, menuPaste, dropped, inputMethod}) {
         search.field->setText(QString());
         way(search.field, u("one\ntwo"));
@@ -174,24 +200,31 @@ TEST(TextFieldLines, UndoTakesAPasteWithBreaksBackAsOneStep) {
     Shown s = showField(new TextField);
     typeText(u("ab"));
     ctrlV(s.field, u("c\nd\n"));
-    EXPECT_EQ(s.field->Text(), u("abcd"));
+    EXPECT_EQ(s.field->Text(), u("abc d"));
     typeText(u("e"));
-    EXPECT_EQ(s.field->Text(), u("abcde"));
+    EXPECT_EQ(s.field->Text(), u("abc de"));
     key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(s.field->Text(), u("abcd"));
+    EXPECT_EQ(s.field->Text(), u("abc d"));
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(s.field->Text(), u("ab"));
     key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(s.field->Text(), u("abcd"));
+    EXPECT_EQ(s.field->Text(), u("abc d"));
 }
 
-// A field that filters typed keys pastes by the same rule, and a read-only field takes nothing.
-TEST(TextFieldLines, FilteringAndReadOnlyFieldsTakeNoBreak) {
-    auto* numbers = new NumbersLettersOnlyEditField;
-    numbers->AllowNumbers = true;
-    Shown s = showField(numbers);
-    ctrlV(s.field, u("12\n34\n"));
-    EXPECT_EQ(s.field->Text(), u("1234"));
+// A field that filters typed keys filters only them: what is pasted, dropped or given by an input
+// method keeps every character, its breaks included. A read-only field takes nothing.
+TEST(TextFieldLines, AKeyFilteringFieldKeepsWhatIsPastedAndAReadOnlyFieldTakesNothing) {
+    const QString given = u("12\n3a") + QChar(0x2028) + u("4\r\n");
+    for (const Way& way : {ctrlV, shiftInsert, menuPaste, dropped, inputMethod}) {
+        auto* numbers = new NumbersLettersOnlyEditField;
+        numbers->AllowNumbers = true;
+        Shown s = showField(numbers);
+        way(s.field, given);
+        EXPECT_EQ(shown(s.field->Text()), shown(given));
+        // Typed keys are still filtered.
+        typeText(u("b"));
+        EXPECT_EQ(shown(s.field->Text()), shown(given));
+    }
 
     Shown ro = showField(new TextField);
     ro.field->setText(u("AB"));
@@ -218,6 +251,10 @@ TEST(TextFieldLines, BackspaceTakesOneWholeCharacter) {
         {"a keycap", u("x1\uFE0F\u20E3"), -1, u("x")},
         {"an emoji outside the BMP", u("x\U0001F600"), -1, u("x")},
         {"an accent", u("xe\u0301"), -1, u("xe")},
+        {"a joiner after a Malayalam consonant and virama", u("x\u0D15\u0D4D\u200D"), -1, u("x\u0D15\u0D4D")},
+        {"a joiner after a Sinhala consonant and virama", u("\u0D9A\u0DCA\u200D"), -1, u("\u0D9A\u0DCA")},
+        {"an emoji and its joiner", u("x\U0001F468\u200D"), -1, u("x")},
+        {"a flag after a Malayalam letter", u("\u0D15\U0001F1E9\U0001F1EA"), -1, u("\u0D15")},
         {"a flag mid-text", u("a\U0001F1E9\U0001F1EAb"), 5, u("ab")},
     };
     for (const auto& c : cases) {
@@ -236,7 +273,7 @@ TEST(TextFieldLines, BackspaceTakesOneWholeCharacter) {
 }
 
 // An editable combo box (the export window's codec and bitrate) is a one-line field too: a paste
-// comes without its breaks, and a row chosen or text set by the program stays as given.
+// comes with its breaks as spaces, and a row chosen or text set by the program stays as given.
 TEST(TextFieldLines, AnEditableComboBoxTakesNoBreakFromThePaste) {
     auto window = std::make_unique<QWidget>();
     auto* box = new ComboBox(window.get());
@@ -244,9 +281,13 @@ TEST(TextFieldLines, AnEditableComboBoxTakesNoBreakFromThePaste) {
     box->AddRows({u("libx264"), u("mpeg2video")});
     ASSERT_TRUE(activateWithFocus(window.get(), box, Qt::OtherFocusReason));
     box->lineEdit()->selectAll();
-    QApplication::clipboard()->setText(u("lib\nx265\r\n"));
+    QApplication::clipboard()->setText(u("libx265\r\n"));
     key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(box->Text(), u("libx265"));
+    box->lineEdit()->selectAll();
+    QApplication::clipboard()->setText(u("lib\nx265"));
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->Text(), u("lib x265"));
     box->setListIndex(1);
     EXPECT_EQ(box->Text(), u("mpeg2video"));
 }

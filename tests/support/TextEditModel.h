@@ -12,12 +12,13 @@
 // setText, AppendText and setSelText with texts that hold U+00A0, U+2028, U+2029, U+FDD0, U+FDD1,
 // CR, LF, tabs, emoji and combining marks.
 //
-// The model: a line break the user types is a line feed; what is given (set, appended, put in,
-// pasted) keeps its characters (CR LF and CR as LF); Backspace takes back one code point, or an
-// emoji with its joiners whole; Delete removes what the caret steps over (one grapheme); a run of
-// typing is one step of undo until the caret moves; every other edit is a step of its own, what
-// the program puts in place of the selection too; the program's setText and AppendText end the
-// history.
+// The model: a line break the user types is a line feed (a return before a line separator is two);
+// what is given (set, appended, put in, pasted) keeps its characters (CR LF and CR as LF);
+// Backspace takes back one code point, or an emoji with its joiners whole (a joiner or a selector
+// after a letter goes alone, and an emoji after a letter of any script is whole); Delete removes what the
+// caret steps over (one grapheme); a run of typing is one step of undo until the caret moves; every other
+// edit is a step of its own, what the program puts in place of the selection too, and in the undoing field a
+// Cut or a Paste that changes nothing as well; the program's setText and AppendText end the history.
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -91,6 +92,7 @@ inline const QStringList& givenPieces() {
         u("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"),             // a flag
         u("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9"), // a joined emoji
         u("\xE2\x9D\xA4\xEF\xB8\x8F"),                     // an emoji presentation
+        u("\xE0\xB6\x9A\xE0\xB7\x8A\xE2\x80\x8D"),         // a Sinhala consonant, virama and joiner
         u("Z"),
     };
     return pieces;
@@ -115,14 +117,22 @@ inline const std::vector<TypedKey>& typedKeys() {
         {u("\xF0\x9F\x87\xA9"), Qt::Key_unknown},
         {QString(QChar(0x2028)), Qt::Key_unknown},
         {QString(QChar(0x2029)), Qt::Key_unknown},
+        {u("\xE0\xB4\x95"), Qt::Key_unknown},  // a Malayalam consonant
+        {u("\xE0\xB5\x8D"), Qt::Key_unknown},  // its virama
+        {u("x\r") + QChar(0x2028), Qt::Key_X}, // a return before a line separator: two breaks
     };
     return keys;
 }
 
 // An input method's texts.
 inline const QStringList& committedTexts() {
-    static const QStringList texts{u("x\ny"),      QString(QChar(0x2028)),        QString(QChar(0x2029)),
-                                   u("a\r\nb\rc"), u("\xE3\x81\x8B\xE3\x81\xAA"), u("n") + QChar(0xFDD0)};
+    static const QStringList texts{u("x\ny"),
+                                   QString(QChar(0x2028)),
+                                   QString(QChar(0x2029)),
+                                   u("a\r\nb\rc"),
+                                   u("\xE3\x81\x8B\xE3\x81\xAA"),
+                                   u("n") + QChar(0xFDD0),
+                                   u("\r") + QChar(0x2028)};
     return texts;
 }
 
@@ -167,6 +177,9 @@ public:
     QString text;
     int anchor = 0, pos = 0;
     std::optional<QString> clipboard;
+    // Cut with nothing selected and Paste with nothing to put in are steps all the same (the
+    // undoing field's Edit commands); the plain area makes none of them.
+    bool everyCommandIsAStep = false;
 
     int selStart() const { return qMin(anchor, pos); }
     int selEnd() const { return qMax(anchor, pos); }
@@ -194,34 +207,75 @@ public:
                 c = QLatin1Char('\n');
         return s;
     }
-    // Where the caret goes from p by one character the user sees.
+    // Where the caret goes from p by one character the user sees: a line break is one, and the
+    // characters of a line are those of the line alone, as the area lays each line out.
     int nextStop(int p) const {
         if (p >= text.size())
             return int(text.size());
-        return int(charactersAt(p).toNextBoundary());
+        if (lines().at(p) == QLatin1Char('\n'))
+            return p + 1;
+        Line line = lineAt(p);
+        return line.start + int(line.characters.toNextBoundary());
     }
     int previousStop(int p) const {
         if (p <= 0)
             return 0;
-        return int(qMax<qsizetype>(0, charactersAt(p).toPreviousBoundary()));
+        if (lines().at(p - 1) == QLatin1Char('\n'))
+            return p - 1;
+        Line line = lineAt(p);
+        return line.start + int(qMax<qsizetype>(0, line.characters.toPreviousBoundary()));
     }
-    bool isStop(int p) const {
-        if (p <= 0 || p >= text.size())
-            return true;
-        return charactersAt(p).isAtBoundary();
+    // A code point that is an emoji by itself (enough for the texts typed and given here).
+    static bool isEmoji(char32_t c) {
+        return (c >= 0x1F000 && !(c >= 0x1F1E6 && c <= 0x1F1FF) && c < 0x1FB00) ||
+               (c >= 0x2600 && c <= 0x27BF) || (c >= 0x2300 && c <= 0x23FF) || (c >= 0x2B00 && c <= 0x2BFF) ||
+               c == 0xA9 || c == 0xAE;
     }
-    // What Backspace takes back at the caret: one code point, or an emoji with its joiners whole.
+    // What joins an emoji to itself: a presentation selector, a skin tone, a flag's letter, a keycap,
+    // a tag.
+    static bool modifiesEmoji(char32_t c) {
+        return c == 0xFE0E || c == 0xFE0F || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+               (c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0xE0020 && c <= 0xE007F);
+    }
+    // What Backspace takes back at the caret: one code point, or an emoji with its joiners whole. A
+    // zero-width joiner belongs to an emoji only after one (its selectors and skin tone between);
+    // after a letter (a virama and a joiner in Malayalam or Sinhala) it is a code point of its own.
     int backspaceFrom(int p) const {
         if (p <= 0)
             return 0;
         const QString l = lines();
         if (l.at(p - 1) == QLatin1Char('\n'))
             return p - 1;
-        const int cluster = previousStop(p);
-        for (const char32_t c : QStringView(l).mid(cluster, p - cluster).toUcs4())
-            if (c == 0x200D || c == 0xFE0E || c == 0xFE0F || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) ||
-                (c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0xE0020 && c <= 0xE007F))
+        // The character before the caret, as the line up to the caret makes it (what follows the
+        // caret changes nothing of what Backspace takes), of the code points of no script that end
+        // it: an emoji is made of them alone, and a letter before them is no part of it.
+        int start = int(l.lastIndexOf(QLatin1Char('\n'), p - 1)) + 1;
+        for (int i = p; i > start;) {
+            const int code =
+                i >= 2 && l.at(i - 1).isLowSurrogate() && l.at(i - 2).isHighSurrogate() ? i - 2 : i - 1;
+            const QChar::Script script = QChar::script(QStringView(l).mid(code, i - code).toUcs4().value(0));
+            if (script != QChar::Script_Common && script != QChar::Script_Inherited) {
+                start = i;
+                break;
+            }
+            i = code;
+        }
+        QTextBoundaryFinder before(QTextBoundaryFinder::Grapheme, l.mid(start, p - start));
+        before.toEnd();
+        const int cluster = start + int(qMax<qsizetype>(0, before.toPreviousBoundary()));
+        const QList<uint> points = QStringView(l).mid(cluster, p - cluster).toUcs4();
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            if (modifiesEmoji(points.at(i)))
                 return cluster;
+            if (points.at(i) != 0x200D)
+                continue;
+            qsizetype before = i - 1;
+            while (before >= 0 && (points.at(before) == 0xFE0E || points.at(before) == 0xFE0F ||
+                                   (points.at(before) >= 0x1F3FB && points.at(before) <= 0x1F3FF)))
+                --before;
+            if (before >= 0 && isEmoji(points.at(before)))
+                return cluster;
+        }
         return p >= 2 && text.at(p - 1).isLowSurrogate() && text.at(p - 2).isHighSurrogate() ? p - 2 : p - 1;
     }
 
@@ -279,15 +333,20 @@ public:
             clipboard = text.mid(selStart(), selEnd() - selStart());
     }
     void cut() {
-        if (!hasSelection())
+        if (!hasSelection()) {
+            unchangedStep();
             return;
+        }
         copy();
         edit(selStart(), selEnd(), QString());
     }
+    // An empty clipboard takes nothing away, the selection included.
     void paste() {
         const QString t = givenText(clipboard.value_or(QString()));
         if (!t.isEmpty())
             edit(selStart(), selEnd(), t);
+        else
+            unchangedStep();
     }
     // With nothing to undo or redo, nothing changes, an open run of typing included.
     void undo() {
@@ -305,7 +364,8 @@ public:
         m_typing = false;
         const Step& s = m_steps.at(m_done++);
         text = s.after;
-        anchor = pos = s.afterStart;
+        anchor = s.afterStart;
+        pos = s.afterStart + s.afterLength;
     }
     // The caret or the selection moved by a key; a cursor key closes typing even where the caret
     // cannot move.
@@ -345,10 +405,19 @@ private:
         int beforeStart, beforeLength;
         int afterStart, afterLength;
     };
-    QTextBoundaryFinder charactersAt(int p) const {
-        QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, lines());
-        f.setPosition(p);
-        return f;
+    // The line that holds p, its characters' boundaries found from p.
+    struct Line {
+        int start;
+        QTextBoundaryFinder characters;
+    };
+    Line lineAt(int p) const {
+        const QString l = lines();
+        const int start = p > 0 ? int(l.lastIndexOf(QLatin1Char('\n'), p - 1)) + 1 : 0;
+        const qsizetype end = l.indexOf(QLatin1Char('\n'), p);
+        Line line{start, QTextBoundaryFinder(QTextBoundaryFinder::Grapheme,
+                                             l.mid(start, (end < 0 ? l.size() : end) - start))};
+        line.characters.setPosition(p - start);
+        return line;
     }
     // An edit of its own (a paste, a cut, what starts a run of typing): the caret after what went
     // in.
@@ -359,6 +428,11 @@ private:
         step.after = text;
         step.afterStart = pos;
         push(step);
+    }
+    // A command that changed nothing, where it is a step: undo and redo leave the selection.
+    void unchangedStep() {
+        if (everyCommandIsAStep)
+            push(Step{text, text, selStart(), selEnd() - selStart(), selStart(), selEnd() - selStart()});
     }
     // The step of the open run of typing takes the text and the caret as they are now.
     void runGoesOn() {
@@ -384,15 +458,18 @@ private:
 };
 
 // Drives an area with random steps and checks it against the model after each. The area must be
-// shown, editable and focused; the clipboard is the application's.
+// shown, editable and focused; the clipboard is the application's. undoing: the area is the
+// program's undoing field.
 class Run {
 public:
-    Run(TextArea* area, Chooser& chooser) : m_area(area), m_choose(chooser) {}
+    Run(TextArea* area, Chooser& chooser, bool undoing)
+        : m_area(area), m_choose(chooser), m_undoing(undoing) {}
 
     // Runs up to steps steps; false with what went wrong in error().
     bool run(int steps) {
         m_area->setText(QString());
         m_model = Model();
+        m_model.everyCommandIsAStep = m_undoing;
         QApplication::clipboard()->clear();
         for (int i = 0; i < steps && m_choose.more(); ++i) {
             step();
@@ -712,6 +789,7 @@ private:
 
     TextArea* m_area;
     Chooser& m_choose;
+    bool m_undoing;
     Model m_model;
     QStringList m_log;
     QString m_error;

@@ -18,6 +18,7 @@
 #include "platform/ui/TextField.h"
 #include "receiver/TelnetSocketQNL.h"
 #include "receiver/TerminalShells.h"
+#include "support/QtPrinting.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/UndoEditField.h"
 #include "ui/wEditFieldOnly.h"
@@ -88,19 +89,25 @@ TEST_F(FindTextFixture, FromTheBeginningIsKeptForTheNextBar) {
 }
 
 // The bar looks in a text of lines: lines copied there and pasted into the bar keep their breaks,
-// unlike a one-line field's, and are found.
+// unlike a one-line field's, and are found; lines copied from another program, ending in CR LF or
+// CR, are found as well, as the area holds its lines with line feeds.
 TEST_F(FindTextFixture, LinesPastedIntoTheBarAreFoundWhole) {
-    field.setText("one\ntwo one two\none\ntwo");
-    QPointer<wFindText> bar = openBar();
-    QApplication::clipboard()->setText("one\ntwo");
-    bar->efSearchText->selectAll();
-    QTest::keyClick(bar->efSearchText, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(bar->efSearchText->Text(), "one\ntwo");
-    EXPECT_EQ(bar->lHits->Text(), "Hits 2");
-    bar->cbSearchFromStart->setValue(true);
-    QTest::keyClick(bar->efSearchText, Qt::Key_Return);
-    EXPECT_EQ(field.SelStart(), 0);
-    EXPECT_EQ(field.SelLength(), 7);
+    for (const char* copied : {"one\ntwo", "one\r\ntwo", "one\rtwo"}) {
+        SCOPED_TRACE(QString(copied).toUtf8().toPercentEncoding().toStdString());
+        field.setText("one\ntwo one two\none\ntwo");
+        QPointer<wFindText> bar = openBar();
+        QApplication::clipboard()->setText(copied);
+        bar->efSearchText->selectAll();
+        QTest::keyClick(bar->efSearchText, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(bar->efSearchText->Text(), copied);
+        EXPECT_EQ(bar->lHits->Text(), "Hits 2");
+        bar->cbSearchFromStart->setValue(true);
+        QTest::keyClick(bar->efSearchText, Qt::Key_Return);
+        EXPECT_EQ(field.SelStart(), 0);
+        EXPECT_EQ(field.SelLength(), 7);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(bar);
+    }
 }
 
 TEST(FindInBox, CommandQuotesTheTextForTheReceiverShell) {

@@ -227,7 +227,8 @@ TEST_F(ListboxFixture, ReturnEndsAnEditEscapeDropsItAndNeitherIsAKeyOfTheList) {
     EXPECT_TRUE(keys.isEmpty()) << keys.join(',').toStdString();
 }
 
-// A cell holds one line: a paste into an edited cell leaves its line breaks out.
+// A cell holds one line: a paste into an edited cell takes each run of its line breaks as one
+// space, and none at its end.
 TEST_F(ListboxFixture, APasteIntoAnEditedCellTakesNoLineBreak) {
     fill({"a", "b"});
     lb.setListIndex(0);
@@ -239,7 +240,7 @@ TEST_F(ListboxFixture, APasteIntoAnEditedCellTakesNoLineBreak) {
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(lb.Cell(0, 0), "NewName");
+    EXPECT_EQ(lb.Cell(0, 0), "New Name");
 }
 
 TEST_F(ListboxFixture, SelectionChangesRaiseChangeAndKeysReachTheOwnerFirst) {

@@ -6,11 +6,16 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "core/QuarnPrefs.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/MenuCommands.h"
+#include "support/Focus.h"
+#include "support/QtPrinting.h"
+#include "support/SystemKeys.h"
+#include "support/TestMenuBar.h"
 #include "support/Wait.h"
 #include "ui/EditFieldQNL.h"
 
@@ -308,6 +313,76 @@ TEST_F(UndoFixture, SearchStepsForwardAndBeepsAtTheEnd) {
     f.SearchStart = 1; // a positive start skips a hit at the very first character
     f.doSearch();
     EXPECT_EQ(f.SelStart(), 3);
+}
+
+// Cut, Paste and Clear are steps whenever they run, with nothing selected or nothing on the
+// clipboard too, as the user reaches them (their keys, the Edit menu): the menu names the command,
+// the typing before it stays a step of its own and typing after it starts another, and a Paste of
+// nothing takes nothing away.
+TEST(UndoEditFieldCommands, CutPasteAndClearAreStepsAlsoWhenTheyChangeNothing) {
+    TestMenuBar menus;
+    QWidget window;
+    window.resize(300, 200);
+    auto* f = new UndoEditField(&window);
+    f->resize(300, 200);
+    ASSERT_TRUE(activateWithFocus(&window, f, Qt::OtherFocusReason));
+    QWindow* system = window.windowHandle();
+    const auto undoItem = [] {
+        MenuCommands::runUpdatePass(QApplication::focusWidget());
+        return MenuCommands::item("EditUndo")->text();
+    };
+    // As the menu bar routes a chosen item: from the control that has the focus.
+    const auto menuClear = [] { MenuCommands::route(MenuCommands::origin(), "EditClear"); };
+    const struct {
+        const char* what;
+        std::function<void()> command;
+        const char* name;
+    } cases[] = {
+        {"Ctrl+X", [system] { systemKeyClick(system, Qt::Key_X, Qt::ControlModifier); }, "Cut"},
+        {"Shift+Delete", [system] { systemKeyClick(system, Qt::Key_Delete, Qt::ShiftModifier); }, "Cut"},
+        {"Ctrl+V", [system] { systemKeyClick(system, Qt::Key_V, Qt::ControlModifier); }, "Paste"},
+        {"Shift+Insert", [system] { systemKeyClick(system, Qt::Key_Insert, Qt::ShiftModifier); }, "Paste"},
+        {"Edit > Delete", menuClear, "Clear"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QApplication::clipboard()->clear();
+        f->setText("ABCD");
+        f->setSelStart(2);
+        systemKeyClick(system, Qt::Key_X);
+        systemKeyClick(system, Qt::Key_Y);
+        ASSERT_EQ(f->Text(), "ABxyCD");
+        c.command();
+        EXPECT_EQ(f->Text(), "ABxyCD");
+        EXPECT_EQ(f->SelStart(), 4);
+        EXPECT_EQ(undoItem(), QString("Undo ") + c.name);
+        systemKeyClick(system, Qt::Key_Q);
+        EXPECT_EQ(f->Text(), "ABxyqCD");
+        EXPECT_EQ(undoItem(), "Undo Typing");
+        systemKeyClick(system, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(f->Text(), "ABxyCD") << "the typing after the command is its own step";
+        EXPECT_EQ(undoItem(), QString("Undo ") + c.name);
+        systemKeyClick(system, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(f->Text(), "ABxyCD");
+        EXPECT_EQ(f->SelStart(), 4);
+        EXPECT_EQ(undoItem(), "Undo Typing");
+        systemKeyClick(system, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(f->Text(), "ABCD") << "the typing before the command is its own step";
+        EXPECT_EQ(QApplication::clipboard()->text(), QString()) << "a Cut of nothing copies nothing";
+    }
+
+    // A Paste of an empty clipboard over a selection keeps it, and so do its Undo and Redo.
+    f->setText("ABCD");
+    f->select(1, 2);
+    systemKeyClick(system, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f->Text(), "ABCD");
+    EXPECT_EQ(f->SelText(), "BC");
+    EXPECT_EQ(undoItem(), "Undo Paste");
+    systemKeyClick(system, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f->SelText(), "BC");
+    systemKeyClick(system, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(f->Text(), "ABCD");
+    EXPECT_EQ(f->SelText(), "BC");
 }
 
 TEST(EditFieldQNLSizes, KeptUnderTheNameAndLimited) {

@@ -48,8 +48,10 @@ QString documentChars(QString t) {
 }
 
 // A line break the user types is a line feed: Qt types a line separator for Shift+Return, and a
-// keyboard or an input method may give one.
-QString withTypedBreaks(QString t) {
+// keyboard or an input method may give one. Each break is one, so a return before a line
+// separator is two, as the document shows them.
+QString withTypedBreaks(const QString& text) {
+    QString t = oneLineEnd(text);
     t.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return t;
 }

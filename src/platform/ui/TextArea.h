@@ -22,11 +22,11 @@ class ControlLifecycle;
 //   Return, Enter, Shift+Return, Shift+Enter and an input method's new line alike;
 // - undo and redo put back the very characters of the step.
 // An edit changes only what it touches. Backspace takes one character back (a code point, so an
-// accent or a vowel sign goes alone, but an emoji always whole); Delete removes what the caret
-// steps over. An editable area undoes and redoes the user's edits (Ctrl+Z, Ctrl+Shift+Z); text
-// the program sets or appends is no step of them, and the steps before it end there. What the
-// program puts in place of the selection (setSelText, on a command of the user's) is a step of its
-// own, as a paste is.
+// accent, a vowel sign or a joiner after a letter goes alone, but an emoji always whole); Delete
+// removes what the caret steps over. An editable area undoes and redoes the user's edits (Ctrl+Z,
+// Ctrl+Shift+Z); text the program sets or appends is no step of them, and the steps before it end
+// there. What the program puts in place of the selection (setSelText, on a command of the user's)
+// is a step of its own, as a paste is.
 class TextArea : public QPlainTextEdit {
     Q_OBJECT
 public:

@@ -110,6 +110,35 @@ QString TextField::withoutLineBreaks(QString text) {
     return text;
 }
 
+QString TextField::asOneLine(const QString& text) {
+    QString line;
+    line.reserve(text.size());
+    bool broken = false;
+    for (const QChar c : text) {
+        if (isLineBreak(c)) {
+            broken = true;
+            continue;
+        }
+        if (broken && !line.isEmpty())
+            line += QLatin1Char(' ');
+        broken = false;
+        line += c;
+    }
+    return line;
+}
+
+QString TextField::userLine(const QString& text) const {
+    switch (m_breaks) {
+    case LineBreaks::Spaced:
+        return asOneLine(text);
+    case LineBreaks::Removed:
+        return withoutLineBreaks(text);
+    case LineBreaks::Kept:
+        break;
+    }
+    return text;
+}
+
 void TextField::keyPressEvent(QKeyEvent* e) {
     const QString key = KeyText::fromEvent(e);
     if (!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key)) {
@@ -124,7 +153,7 @@ void TextField::editKey(QKeyEvent* e) {
         if (m_keepsItsKeys)
             e->accept();
     });
-    if (!m_keepsBreaks && !isReadOnly()) {
+    if (m_breaks != LineBreaks::Kept && !isReadOnly()) {
         if (e->matches(QKeySequence::Paste)) {
             // As Qt's own: Ctrl+Shift+Insert takes the selection where the system keeps one.
             QClipboard* clipboard = QGuiApplication::clipboard();
@@ -134,13 +163,14 @@ void TextField::editKey(QKeyEvent* e) {
             e->accept();
             return;
         }
-        // A key or a keyboard layout that types a line or paragraph separator types nothing here.
+        // A key or a keyboard layout that types a line or paragraph separator types no break here.
         const QString typed = e->text();
         if (!typed.isEmpty() && typed.at(0).isPrint() && hasLineBreak(typed)) {
             QKeyEvent key(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
-                          e->nativeModifiers(), withoutLineBreaks(typed), e->isAutoRepeat(), e->count());
+                          e->nativeModifiers(), userLine(typed), e->isAutoRepeat(), e->count());
             QLineEdit::keyPressEvent(&key);
             e->setAccepted(key.isAccepted());
+            emit LineBreaksTaken();
             return;
         }
     }
@@ -166,11 +196,13 @@ void TextField::pasteText(QClipboard::Mode mode) {
         paste();
         return;
     }
-    const QString t = withoutLineBreaks(clip);
+    const QString t = userLine(clip);
     // As Qt's own paste: nothing to put in leaves the field as it is, its selection included.
     if (t.isEmpty() && !hasSelectedText())
         return;
     insertAsStep(t);
+    if (hasLineBreak(clip))
+        emit LineBreaksTaken();
 }
 
 void TextField::setSelText(const QString& text) {
@@ -201,7 +233,7 @@ void TextField::mousePressEvent(QMouseEvent* e) {
 void TextField::mouseReleaseEvent(QMouseEvent* e) {
     // The middle button pastes the system's selection where it keeps one.
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (e->button() == Qt::MiddleButton && !m_keepsBreaks && !isReadOnly() &&
+    if (e->button() == Qt::MiddleButton && m_breaks != LineBreaks::Kept && !isReadOnly() &&
         clipboard->supportsSelection() && hasLineBreak(clipboard->text(QClipboard::Selection))) {
         deselect();
         pasteText(QClipboard::Selection);
@@ -212,26 +244,26 @@ void TextField::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TextField::inputMethodEvent(QInputMethodEvent* e) {
-    if (m_keepsBreaks || !hasLineBreak(e->commitString())) {
+    if (m_breaks == LineBreaks::Kept || !hasLineBreak(e->commitString())) {
         QLineEdit::inputMethodEvent(e);
         return;
     }
     QInputMethodEvent typed(e->preeditString(), e->attributes());
-    typed.setCommitString(withoutLineBreaks(e->commitString()), e->replacementStart(),
-                          e->replacementLength());
+    typed.setCommitString(userLine(e->commitString()), e->replacementStart(), e->replacementLength());
     QLineEdit::inputMethodEvent(&typed);
     e->setAccepted(typed.isAccepted());
+    emit LineBreaksTaken();
 }
 
 void TextField::dropEvent(QDropEvent* e) {
     const QMimeData* data = e->mimeData();
     // A drag within the field moves what it holds already.
-    if (m_keepsBreaks || isReadOnly() || !data || !data->hasText() || e->source() == this ||
+    if (m_breaks == LineBreaks::Kept || isReadOnly() || !data || !data->hasText() || e->source() == this ||
         !hasLineBreak(data->text())) {
         QLineEdit::dropEvent(e);
         return;
     }
-    const QString t = withoutLineBreaks(data->text());
+    const QString t = userLine(data->text());
     if (t.isEmpty()) {
         e->ignore();
         return;
@@ -243,13 +275,15 @@ void TextField::dropEvent(QDropEvent* e) {
     QLineEdit::dropEvent(&drop);
     e->setDropAction(drop.dropAction());
     e->setAccepted(drop.isAccepted());
+    if (drop.isAccepted())
+        emit LineBreaksTaken();
 }
 
 void TextField::contextMenuEvent(QContextMenuEvent* e) {
     // Qt's own menu, its Paste made by the field.
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (!m_keepsBreaks)
+    if (m_breaks != LineBreaks::Kept)
         for (QAction* a : menu->actions())
             if (QObject::disconnect(a, SIGNAL(triggered()), this, SLOT(paste())))
                 connect(a, &QAction::triggered, this, [this] { pasteText(QClipboard::Clipboard); });

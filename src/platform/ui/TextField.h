@@ -16,9 +16,11 @@ class ControlLifecycle;
 //     efSearch->onKeyDown = [this](const QString& key) { return efSearch_KeyDown(key); };
 //
 // The field holds one line: what the user puts in (a paste, by key, menu or middle click, a drop,
-// an input method's text, a key that types a break) comes without its line breaks, so a name, a
-// title or a command line is never split where it is saved or sent. What the program sets or puts
-// in (setText, setSelText) is kept as given.
+// an input method's text, a key that types a break) comes with each run of its line breaks as one
+// space and none at its start or end, so a name, a title or a command line is never split where it
+// is saved or sent, and a copied line pastes as itself. A field may take the breaks out or keep
+// them instead (setLineBreaks). What the program sets or puts in (setText, setSelText) is kept as
+// given.
 class TextField : public QLineEdit {
     Q_OBJECT
 public:
@@ -60,12 +62,19 @@ public:
     // go to the receiver.
     void setKeepsItsKeys(bool on) { m_keepsItsKeys = on; }
 
-    // The line breaks a field of one line takes from no user: LF, CR, VT, FF, NEL, U+2028, U+2029.
+    // The line breaks of a field of one line: LF, CR, VT, FF, NEL, U+2028, U+2029.
     static bool isLineBreak(QChar c);
     static QString withoutLineBreaks(QString text);
-    // For a field that looks for text of several lines (a search in a text area): the user's breaks
-    // are kept as they come.
-    void setKeepsLineBreaks(bool on) { m_keepsBreaks = on; }
+    // Each run of breaks one space, none at the start or the end.
+    static QString asOneLine(const QString& text);
+    // What a line break the user puts in becomes.
+    enum class LineBreaks {
+        Spaced,  // each run one space, none at the start or the end (asOneLine)
+        Removed, // taken out
+        Kept,    // kept as it comes: a search in a text of lines, text pasted whole
+    };
+    void setLineBreaks(LineBreaks rule) { m_breaks = rule; }
+    LineBreaks lineBreaks() const { return m_breaks; }
 
     void open();
     void close();
@@ -81,6 +90,8 @@ signals:
     void LostFocus();
     void Open();
     void Close();
+    // What the user put in came with its line breaks made spaces or taken out (after the change).
+    void LineBreaksTaken();
 
 protected:
     virtual void Event_Open() { emit Open(); }
@@ -104,9 +115,11 @@ protected:
 private:
     // What the user puts in, as a paste does: one step of undo, in place of the selection.
     void pasteText(QClipboard::Mode mode);
+    // The user's text by the field's rule for its breaks.
+    QString userLine(const QString& text) const;
     // Text put in at the selection as one step of undo, apart from the typing before and after.
     void insertAsStep(const QString& text);
-    bool m_keepsBreaks = false;
+    LineBreaks m_breaks = LineBreaks::Spaced;
     bool m_keepsItsKeys = false;
     ControlLifecycle* m_life;
     KeyText::FocusKeys m_focusKeys;

@@ -6,11 +6,44 @@
 namespace TypedChars {
 namespace {
 
-// Code points that make one emoji with what stands before them: a joiner, a presentation
-// selector, a skin tone, a flag's letters, a keycap and a subdivision flag's tags.
+// Code points that make one emoji with what stands before them: a presentation selector, a skin
+// tone, a flag's letters, a keycap and a subdivision flag's tags.
 bool joinsEmoji(char32_t c) {
-    return c == 0x200D || c == 0xFE0E || c == 0xFE0F || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+    return c == 0xFE0E || c == 0xFE0F || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) ||
            (c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0xE0020 && c <= 0xE007F);
+}
+
+// Whether the zero-width joiner that ends at joinerEnd stands after an emoji (with its selectors
+// and skin tone), where it joins the next emoji to it: the grapheme rules then keep an emoji put
+// after it in the same character. After a letter (a virama and a joiner in Malayalam or Sinhala)
+// it does not, and the joiner is a code point of its own.
+bool joinerAfterEmoji(QStringView cluster, qsizetype joinerEnd) {
+    QString probe = cluster.left(joinerEnd).toString();
+    probe += QChar(0xD83D);
+    probe += QChar(0xDE00); // U+1F600, an emoji
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, probe);
+    finder.setPosition(joinerEnd);
+    return !finder.isAtBoundary();
+}
+
+// Where the run of code points of no script of their own (Common and Inherited) that ends the
+// text begins. An emoji is made of such code points alone; and Qt's grapheme rules read a run of an
+// Indic script on into the emoji after it, where they part it even within a code point.
+qsizetype scriptlessFrom(QStringView text) {
+    qsizetype at = text.size();
+    while (at > 0) {
+        qsizetype before = at - 1;
+        char32_t c = text.at(before).unicode();
+        if (text.at(before).isLowSurrogate() && before > 0 && text.at(before - 1).isHighSurrogate()) {
+            --before;
+            c = QChar::surrogateToUcs4(text.at(before), text.at(at - 1));
+        }
+        const QChar::Script script = QChar::script(c);
+        if (script != QChar::Script_Common && script != QChar::Script_Inherited)
+            break;
+        at = before;
+    }
+    return at;
 }
 
 } // namespace
@@ -18,12 +51,21 @@ bool joinsEmoji(char32_t c) {
 qsizetype backspaceFrom(QStringView text) {
     if (text.isEmpty())
         return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.constData(), text.size());
-    finder.setPosition(text.size());
-    const qsizetype cluster = qMax<qsizetype>(0, finder.toPreviousBoundary());
-    for (const char32_t u : text.mid(cluster).toUcs4())
-        if (joinsEmoji(u))
+    const qsizetype from = scriptlessFrom(text);
+    const QStringView run = text.mid(from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, run.constData(), run.size());
+    finder.setPosition(run.size());
+    const qsizetype cluster = from + qMax<qsizetype>(0, finder.toPreviousBoundary());
+    const QStringView last = text.mid(cluster);
+    for (qsizetype i = 0; i < last.size(); ++i) {
+        char32_t c = last.at(i).unicode();
+        if (last.at(i).isHighSurrogate() && i + 1 < last.size() && last.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(last.at(i), last.at(i + 1));
+            ++i;
+        }
+        if (c == 0x200D ? joinerAfterEmoji(last, i + 1) : joinsEmoji(c))
             return cluster;
+    }
     if (text.size() >= 2 && text.back().isLowSurrogate() && text.at(text.size() - 2).isHighSurrogate())
         return text.size() - 2;
     return text.size() - 1;

@@ -4,8 +4,9 @@
 
 namespace TypedChars {
 
-// Where Backspace at the end of text begins to remove: one code point (an accent or a vowel sign
-// goes alone), never half of one, and an emoji made of several code points whole.
+// Where Backspace at the end of text begins to remove: one code point (an accent, a vowel sign or
+// a joiner after a letter goes alone), never half of one, and an emoji made of several code points
+// whole.
 qsizetype backspaceFrom(QStringView text);
 
 } // namespace TypedChars
