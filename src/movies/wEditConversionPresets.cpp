@@ -11,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/TextField.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/ccOkCancel.h"
 
@@ -287,8 +288,8 @@ void wEditConversionPresets::bbAddPreset_Action() {
     if (!exportSettingsStorable())
         return;
     const QString name = dialogs.askName ? dialogs.askName(QStringLiteral("Create new Preset"), QStringLiteral("Enter Preset Name:"))
-                                         : QInputDialog::getText(this, QStringLiteral("Create new Preset"),
-                                                                 QStringLiteral("Enter Preset Name:"));
+                                         : TextField::asOneLine(QInputDialog::getText(
+                                               this, QStringLiteral("Create new Preset"), QStringLiteral("Enter Preset Name:")));
     if (name.isEmpty())
         return;
     auto p = std::make_shared<ConversionPresetClass>();
@@ -337,8 +338,8 @@ void wEditConversionPresets::RemoveCategory() {
 void wEditConversionPresets::bbAddCategory_Action() {
     const QString name = dialogs.askName
                              ? dialogs.askName(QStringLiteral("Create Preset Category"), QStringLiteral("Enter Category Name:"))
-                             : QInputDialog::getText(this, QStringLiteral("Create Preset Category"),
-                                                     QStringLiteral("Enter Category Name:"));
+                             : TextField::asOneLine(QInputDialog::getText(this, QStringLiteral("Create Preset Category"),
+                                                                          QStringLiteral("Enter Category Name:")));
     if (name.isEmpty())
         return;
     auto c = std::make_shared<ConvertContainerClass>();

@@ -11,6 +11,7 @@
 #include "core/LanguageConstants.h"
 #include "movies/MovieShellJobs.h"
 #include "movies/RecordingMeta.h"
+#include "platform/ui/TextField.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "ui/DropOnRowListbox.h"
@@ -54,8 +55,9 @@ QString wMovie::askRename(const QString& metaText, const QString& name) {
     QStringList lines = metaText.split(QLatin1Char('\n'));
     const QString shown = metaText.isEmpty() ? name : lines.value(1);
     bool ok = false;
-    const QString typed = QInputDialog::getText(mainWindow(), LanguageConstants::kRenamingMovie(),
-                                                QStringLiteral("Name:"), QLineEdit::Normal, shown, &ok);
+    // A pasted line break would move every later line of the meta text: one line, as in our fields.
+    const QString typed = TextField::asOneLine(QInputDialog::getText(
+        mainWindow(), LanguageConstants::kRenamingMovie(), QStringLiteral("Name:"), QLineEdit::Normal, shown, &ok));
     if (!ok || typed.trimmed().isEmpty())
         return {};
     if (metaText.isEmpty())

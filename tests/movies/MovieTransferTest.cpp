@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QTimer>
 #include <QTemporaryDir>
 
 namespace {
@@ -80,6 +82,34 @@ TEST_F(MovieTransferTest, RenameEditsTheMetaFileAndKeepsItsOtherLines) {
     wMovie::hooks().renameMovie = [](const QString&, const QString&) { return QString(); };
     rename();
     EXPECT_EQ(box.requests("ftp").size(), ftpBefore);
+}
+
+// Without the recording dialogs the name is asked in a plain line; a pasted line break there
+// would move every later line of the meta text, so the name comes as one line.
+TEST_F(MovieTransferTest, ANameAskedWithoutTheRecordingDialogsIsOneLine) {
+    load();
+    const int row = rowOf("Tatort");
+    pane->lbMovies->setListIndex(row);
+    const QString file = pane->movieAt(row)->FileName;
+    QStringList expected = QString::fromUtf8(readAll(box.rootPath(file + ".meta"))).split('\n');
+    ASSERT_EQ(expected.size(), 8);
+    wMovie::hooks().renameMovie = nullptr;
+    // The question comes once the meta file is read: answered as soon as it shows.
+    bool asked = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* ask = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            answer.stop();
+            asked = true;
+            ask->setTextValue("\nTatort:\r\nSchneewelt\n");
+            ask->accept();
+        }
+    });
+    answer.start(10);
+    rename();
+    EXPECT_TRUE(asked);
+    expected[1] = "Tatort: Schneewelt";
+    EXPECT_EQ(QString::fromUtf8(readAll(box.rootPath(file + ".meta"))), expected.join('\n'));
 }
 
 TEST_F(MovieTransferTest, AMissingMetaFileIsMadeUp) {
