@@ -55,9 +55,9 @@ bool openPicturePreview(const QString& action, const QVariant& argument) {
             if (!items.isEmpty() && items.first())
                 path = items.first()->Path();
         }
+        // Hidden until its first picture or placeholder.
         w = new wFtpPicturePreview(mainWindow());
         w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
         w->init(path);
         return true;
     }
@@ -65,18 +65,10 @@ bool openPicturePreview(const QString& action, const QVariant& argument) {
         return true;
     if (action.isEmpty())
         w->init(argument.toString());
-    else if (action == QLatin1String("show")) {
-        // Placed where it was hidden: a window without a position of its own is placed afresh
-        // by the window manager each time it shows again.
-        const QVariant at = w->property("hiddenAt");
-        if (at.isValid() && !w->isVisible() && w->windowHandle())
-            w->windowHandle()->setPosition(at.toPoint());
-        w->show();
-    } else if (action == QLatin1String("hide")) {
-        if (w->isVisible())
-            w->setProperty("hiddenAt", w->geometry().topLeft());
-        w->hide();
-    }
+    else if (action == QLatin1String("show"))
+        w->showWhereItWas();
+    else if (action == QLatin1String("hide"))
+        w->hideKeepingPlace();
     return true;
 }
 

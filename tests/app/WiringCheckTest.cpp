@@ -671,8 +671,10 @@ TEST_F(WiringCheck, PicturePreviewFollowsTheProgramsActivation) {
     ftp->DoPicturePreview();
     QPointer<wFtpPicturePreview> preview = wFtpPicturePreview::current();
     ASSERT_TRUE(preview);
-    ASSERT_TRUE(preview->isVisible());
+    // Hidden until its first picture or placeholder, or until the program comes to the front.
     app->AppIsOpened = true;
+    app->Event_Activate();
+    EXPECT_TRUE(preview->isVisible());
     app->Event_Deactivate();
     EXPECT_FALSE(preview->isVisible());
     app->Event_Activate();

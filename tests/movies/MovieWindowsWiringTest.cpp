@@ -101,6 +101,7 @@ TEST_F(MovieWindowsWiringTest, ThePicturePreviewOpensInTheMiddleOfTheScreen) {
     wMain::instance()->openTool("wFtpPicturePreview:toggle");
     QPointer<wFtpPicturePreview> w = wFtpPicturePreview::current();
     ASSERT_TRUE(w);
+    EXPECT_FALSE(w->isVisible()) << "hidden until its first picture or placeholder";
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(w->size(), QSize(203, 153));
     EXPECT_LE(qAbs(w->geometry().center().x() - screen.center().x()), 2);
@@ -110,6 +111,15 @@ TEST_F(MovieWindowsWiringTest, ThePicturePreviewOpensInTheMiddleOfTheScreen) {
     w->init(QString()); // no picture selected: the placeholder
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 600000));
     EXPECT_EQ(w->size(), QSize(200, 30));
+    EXPECT_EQ(w->pos(), corner);
+    EXPECT_TRUE(w->isVisible()) << "the placeholder shows it";
+    // Hidden on another tab, the next placeholder or picture shows it again, where it was.
+    wMain::instance()->openTool("wFtpPicturePreview:hide");
+    EXPECT_FALSE(w->isVisible());
+    shown.clear();
+    w->init(QStringLiteral("/etc/enigma2/settings"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 600000));
+    EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->pos(), corner);
     wMain::instance()->openTool("wFtpPicturePreview:toggle");
     EXPECT_FALSE(w && w->isVisible());

@@ -333,6 +333,8 @@ const QList<WindowCase>& windowCases() {
              picture.save(file);
              e.main->openTool("wFtpPicturePreview:toggle");
              e.main->openTool("wFtpPicturePreview", file);
+             // Hidden until a fetch ends; the FTP tab's show brings it meanwhile.
+             e.main->openTool("wFtpPicturePreview:show");
          }},
         {"wEditNetworkStreamPresets", isA<wEditNetworkStreamPresets>(),
          [](Env& e) {

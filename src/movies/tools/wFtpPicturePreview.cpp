@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -151,6 +152,8 @@ void wFtpPicturePreview::ShowPicture() {
     setFixedSize(picture.size());
     setWindowTitle(QFileInfo(myPictureFile).fileName());
     update();
+    // Hidden until its first picture or placeholder; each one shows it.
+    showWhereItWas();
     emit shown();
 }
 
@@ -160,7 +163,24 @@ void wFtpPicturePreview::ResetWindow() {
     m_shown = emptyPicture();
     m_placeholder = true;
     update();
+    showWhereItWas();
     emit shown();
+}
+
+void wFtpPicturePreview::hideKeepingPlace() {
+    if (isVisible())
+        m_hiddenAt = geometry().topLeft();
+    hide();
+}
+
+void wFtpPicturePreview::showWhereItWas() {
+    if (isVisible())
+        return;
+    // A window without a position of its own is placed afresh by the window manager each time
+    // it shows again.
+    if (m_hiddenAt && windowHandle())
+        windowHandle()->setPosition(*m_hiddenAt);
+    show();
 }
 
 QPixmap wFtpPicturePreview::emptyPicture() {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 #include "platform/ftp/FTPQueue.h"
 
 class FTPSocket;
@@ -19,6 +21,10 @@ public:
     static wFtpPicturePreview* current();
 
     void init(const QString& path);
+    // Hidden while the FTP tab is not shown or the program is in the background: where it
+    // stood is kept, and it shows there again.
+    void hideKeepingPlace();
+    void showWhereItWas();
     // Whether the name's suffix is one of ".jpg .pct .tif .bmp .png .gif .psd" (case ignored).
     static bool isPictureName(const QString& name);
     // The folder the copies go to.
@@ -59,6 +65,7 @@ private:
     QString m_runningFile;
     bool m_waiting = false; // a request arrived while a transfer or login ran
     bool m_loggingIn = false;
+    std::optional<QPoint> m_hiddenAt;
     QPixmap m_shown;
     QPixmap myEmptyPicture;
     bool m_placeholder = false;
