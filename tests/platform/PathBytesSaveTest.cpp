@@ -1,6 +1,7 @@
 // Files written by their bytes through a temporary beside them: real files in a folder of the
 // test's own, names Qt cannot spell included.
 #include "PathBytesFolder.h"
+#include "support/CaseBlindDisk.h"
 #include "support/ChildProcess.h"
 #include "support/ReadFault.h"
 
@@ -137,6 +138,63 @@ TEST_F(PathBytesSave, AReplacedFileKeepsItsOwnerAndGroupOrGivesTheGroupNoMoreTha
         EXPECT_EQ(st.st_gid, c.group);
         EXPECT_EQ(int(st.st_mode & 07777), c.expected) << std::oct << (st.st_mode & 07777);
     }
+}
+
+// On a stick (exFAT, no owners or modes, one file for two spellings) the mode and owner that
+// cannot be kept do not stop a save: each kind replaces the file there, under either spelling,
+// and leaves nothing beside it. Locked read-only, the save says why and the file stays.
+TEST_F(PathBytesSave, OnAStickEachKindReplacesTheFileAndOnALockedOneSaysWhy) {
+    SKIP_WITHOUT_CASE_BLIND_DISK();
+    QString why;
+    const QString stick = dir.path() + "/stick";
+    const int result = CaseBlindDisk::run(
+        stick, dir.path() + "/stick.img",
+        [&]() -> int {
+            using A = PathBytes::Access;
+            const struct {
+                const char* name;
+                const char* again; // the spelling the second save uses
+                A access;
+            } cases[] = {{"list.m3u", "list.m3u", A::Shared},
+                         {"Log.txt", "LOG.TXT", A::PrivateIfNew},
+                         {"Boxes.vlt", "boxes.VLT", A::Private}};
+            for (const auto& c : cases) {
+                const QString first = stick + "/" + c.name;
+                const QString second = stick + "/" + c.again;
+                QString said;
+                if (!PathBytes::writeFile(first, "old\n", &said, c.access) ||
+                    !PathBytes::writeFile(second, "new\n", &said, c.access)) {
+                    std::fprintf(stderr, "%s: %s\n", c.name, qPrintable(said));
+                    return 1;
+                }
+                if (content(first) != "new\n" || content(second) != "new\n") {
+                    std::fprintf(stderr, "%s: not replaced\n", c.name);
+                    return 2;
+                }
+            }
+            if (PathBytes::list(stick).size() != 3) {
+                std::fprintf(stderr, "left beside: %s\n", qPrintable(PathBytes::list(stick).join(", ")));
+                return 3;
+            }
+            const QString locked = dir.path() + "/locked";
+            QString lockedWhy;
+            if (!CaseBlindDisk::mountAgain(locked, true, &lockedWhy)) {
+                std::fprintf(stderr, "%s\n", qPrintable(lockedWhy));
+                return 4;
+            }
+            for (const auto& c : cases) {
+                QString said;
+                const QString file = locked + "/" + c.name;
+                if (PathBytes::writeFile(file, "newer\n", &said, c.access) || said.isEmpty() ||
+                    content(file) != "new\n") {
+                    std::fprintf(stderr, "%s on the locked stick: saved %s\n", c.name, qPrintable(said));
+                    return 5;
+                }
+            }
+            return 0;
+        },
+        &why);
+    EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
 }
 
 TEST_F(PathBytesSave, AFileNotCommittedLeavesNothingAndTheOldFileAsItWas) {
