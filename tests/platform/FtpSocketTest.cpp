@@ -1,6 +1,7 @@
 #include "platform/ftp/FTPSocket.h"
 #include "platform/ftp/FTPTrustStore.h"
 #include "support/FtpServer.h"
+#include "support/ReadFault.h"
 #include "support/RefusingPort.h"
 #include "support/Wait.h"
 
@@ -719,6 +720,48 @@ TEST(FTPTrustStore, ThePinsAreTheOwnersAlone) {
     EXPECT_EQ(FTPTrustStore::PinnedKey("127.0.0.1", 2121), "a2V5IG9uZQ==");
     EXPECT_EQ(FTPTrustStore::PinnedKey("127.0.0.1", 2122), "a2V5IHR3bw==");
     ::umask(mask);
+    QFile::remove(FTPTrustStore::StoreFile());
+}
+
+// A store that cannot be read proves no pin absent: a secure login is refused before the password
+// goes out, and nothing is written over the store (a FIFO under its name, a file whose reads fail).
+TEST(FTPTrustStore, AStoreThatCannotBeReadRefusesTheLoginAndIsLeftAsItIs) {
+    const QByteArray store = QFile::encodeName(FTPTrustStore::StoreFile());
+    QFile::remove(FTPTrustStore::StoreFile());
+    ASSERT_EQ(::mkfifo(store.constData(), 0600), 0);
+    FtpServer::Options o;
+    o.tls = true;
+    FtpServer server(o);
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    FTPSocket s;
+    s.Secure = true;
+    Recorder rec(s);
+    s.Login("127.0.0.1", server.port(), server.user(), server.password());
+    ASSERT_TRUE(rec.waitFor("LoginFailed")) << rec.events.join(", ").toStdString();
+    EXPECT_TRUE(rec.response.Text.contains("could not be read")) << rec.response.Text.toStdString();
+    EXPECT_FALSE(server.commands().contains("PASS"));
+    FTPTrustStore::Pin("127.0.0.1", server.port(), "a2V5IG9uZQ==");
+    struct stat st {};
+    ASSERT_EQ(::lstat(store.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
+    ::unlink(store.constData());
+
+    SKIP_WITHOUT_READ_FAULTS();
+    FTPTrustStore::Pin("127.0.0.1", 2121, "a2V5IG9uZQ==");
+    QFile kept(FTPTrustStore::StoreFile());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray before = kept.readAll();
+    kept.close();
+    const int result = ReadFault::run(FTPTrustStore::StoreFile(), false, [] {
+        if (FTPTrustStore::PinnedKey("127.0.0.1", 2121).has_value())
+            return 1;
+        FTPTrustStore::Pin("127.0.0.1", 2122, "a2V5IHR3bw==");
+        FTPTrustStore::Forget("127.0.0.1", 2121);
+        return 0;
+    });
+    EXPECT_RAN_WITH_READ_FAULT(result);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), before);
     QFile::remove(FTPTrustStore::StoreFile());
 }
 

@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QMutex>
 
+#include <optional>
+
 namespace FTPTrustStore {
 
 namespace {
@@ -20,12 +22,18 @@ QString keyOf(const QString& host, int port) {
     return host.trimmed().toLower() + ' ' + QString::number(port);
 }
 
-QMap<QString, QByteArray> readAll() {
+// The pins, none where there is no store yet; nothing known where the store could not be read
+// (a read error proves no pin absent, and writing over it would lose them all).
+std::optional<QMap<QString, QByteArray>> readAll() {
     QMap<QString, QByteArray> keys;
-    QFile f(StoreFile());
-    if (!f.open(QIODevice::ReadOnly))
-        return keys;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
+    // Read without waiting: what took the name and is no regular file is no store.
+    QFile f;
+    if (!PathBytes::openForReading(f, StoreFile()))
+        return PathBytes::presence(StoreFile()) == PathBytes::Presence::Absent ? std::optional(keys) : std::nullopt;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    for (const QByteArray& raw : bytes.split('\n')) {
         const QList<QByteArray> fields = raw.trimmed().split(' ');
         if (fields.size() == 3)
             keys.insert(QString::fromUtf8(fields[0]) + ' ' + QString::fromUtf8(fields[1]), fields[2]);
@@ -47,9 +55,12 @@ QString StoreFile() {
     return Paths::prefsFolder() + QStringLiteral("/ftp_known_keys");
 }
 
-QByteArray PinnedKey(const QString& host, int port) {
+std::optional<QByteArray> PinnedKey(const QString& host, int port) {
     QMutexLocker lock(&storeMutex());
-    return readAll().value(keyOf(host, port));
+    const auto keys = readAll();
+    if (!keys)
+        return std::nullopt;
+    return keys->value(keyOf(host, port));
 }
 
 void Pin(const QString& host, int port, const QByteArray& key) {
@@ -57,15 +68,17 @@ void Pin(const QString& host, int port, const QByteArray& key) {
         return;
     QMutexLocker lock(&storeMutex());
     auto keys = readAll();
-    keys.insert(keyOf(host, port), key);
-    writeAll(keys);
+    if (!keys)
+        return;
+    keys->insert(keyOf(host, port), key);
+    writeAll(*keys);
 }
 
 void Forget(const QString& host, int port) {
     QMutexLocker lock(&storeMutex());
     auto keys = readAll();
-    if (keys.remove(keyOf(host, port)))
-        writeAll(keys);
+    if (keys && keys->remove(keyOf(host, port)))
+        writeAll(*keys);
 }
 
 } // namespace FTPTrustStore

@@ -2,13 +2,17 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // Public keys of the receivers' FTP-over-TLS servers, trusted on first use. Receivers carry
 // self-signed certificates, so the first successful login pins the server's key (base64 of the
 // SHA-256 of its SubjectPublicKeyInfo) for that address and port; later connections are accepted
 // only with the same key. Kept in the preferences folder, one "host port key" line per server.
 namespace FTPTrustStore {
 
-QByteArray PinnedKey(const QString& host, int port);
+// The key pinned for the server, empty where none is; nothing where the store could not be read,
+// which proves no pin absent.
+std::optional<QByteArray> PinnedKey(const QString& host, int port);
 void Pin(const QString& host, int port, const QByteArray& key);
 // Forgets a key, so that the next login trusts the server's new one (after the user has checked
 // that the receiver really got a new certificate).

@@ -825,8 +825,25 @@ void Engine::execute(const Job& job) {
 
 void Engine::doLogin() {
     progress(kTaskLogin, QStringLiteral("Connecting"));
-    if (m_settings.secure)
-        m_expectedKey = FTPTrustStore::PinnedKey(m_settings.host, m_settings.port);
+    if (m_settings.secure) {
+        const auto pinned = FTPTrustStore::PinnedKey(m_settings.host, m_settings.port);
+        // An unreadable store could hold this server's pin: trusting whatever key it shows now
+        // would check nothing.
+        if (!pinned) {
+            Event e;
+            e.kind = Event::LoginFailed;
+            e.last = true;
+            e.sessionEnded = true;
+            e.response = FTPResponse::local(
+                QStringLiteral("The saved TLS keys of the receivers (\"%1\") could not be read; "
+                               "no connection was made.")
+                    .arg(FTPTrustStore::StoreFile()));
+            emitEvent(e);
+            m_dead = true;
+            return;
+        }
+        m_expectedKey = *pinned;
+    }
     Request r;
     r.nobody = true;
     const Outcome o = perform(r);
