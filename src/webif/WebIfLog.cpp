@@ -58,15 +58,6 @@ bool writeCopy(const QString& path, const QByteArray& bytes) {
     return PathBytes::writeFile(path, bytes, nullptr, PathBytes::Access::PrivateIfNew);
 }
 
-std::optional<QByteArray> readFile(const QString& path) {
-    QFile f;
-    if (PathBytes::openForReading(f, path))
-        return f.readAll();
-    if (PathBytes::isAbsence(errno))
-        return QByteArray();
-    return std::nullopt;
-}
-
 namespace {
 // One writer at a time, in the order the rows came.
 QThreadPool& writer() {
@@ -88,7 +79,9 @@ void appendToFile(const QList<Row>& rows) {
         QMutexLocker lock(&fileLock());
         // What took the log's name, or a log that cannot be read, is left as it is: the rows are
         // lost as ones that cannot be written.
-        const std::optional<QByteArray> bytes = readFile(path);
+        // Read without waiting (a FIFO under its name would hold the writer for ever); a log that
+        // cannot be read whole is not written over.
+        const std::optional<QByteArray> bytes = PathBytes::readIfThere(path);
         if (!bytes)
             return;
         QList<Row> all = parse(*bytes);

@@ -37,10 +37,6 @@ bool writePrivate(const QString& path, const QByteArray& bytes);
 // a password typed in the wrong field, so a new file is the owner's alone; one it replaces keeps
 // the mode the user gave it.
 bool writeCopy(const QString& path, const QByteArray& bytes);
-// What the log file at path holds: empty where there is none. Opened without waiting, as a
-// regular file only: nothing where its name holds what is no file (a FIFO would hold the reader
-// for ever) or the file cannot be read.
-std::optional<QByteArray> readFile(const QString& path);
 // Adds rows to the log file off the GUI thread, keeping the newest kMaxRows; in order.
 void appendToFile(const QList<Row>& rows);
 // Waits until the rows handed to appendToFile are in the file.

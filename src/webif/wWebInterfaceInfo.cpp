@@ -7,6 +7,7 @@
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
@@ -238,7 +239,7 @@ void wWebInterfaceInfo::Event_Open() {
     QList<QStringList> rows;
     {
         QMutexLocker lock(&WebIfLog::fileLock());
-        rows = WebIfLog::parse(WebIfLog::readFile(WebIfLog::filePath()).value_or(QByteArray()));
+        rows = WebIfLog::parse(PathBytes::readIfThere(WebIfLog::filePath()).value_or(QByteArray()));
     }
     showRows(rows + later);
 }

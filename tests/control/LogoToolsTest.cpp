@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -79,13 +80,13 @@ TEST(LogoTools, AReplacedPictureKeepsItsMode) {
     QTemporaryDir dir;
     const QString mvi = dir.filePath("bootlogo.mvi");
     const mode_t mask = ::umask(077);
+    const auto restore = qScopeGuard([mask] { ::umask(mask); });
     ASSERT_EQ(LogoTools::pictureToMvi(programs(), plain({320, 240}, Qt::blue), mvi, dir.filePath("work")), "");
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(mvi).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     ASSERT_EQ(::chmod(QFile::encodeName(mvi).constData(), 0644), 0);
     ASSERT_EQ(LogoTools::pictureToMvi(programs(), plain({320, 240}, Qt::red), mvi, dir.filePath("work")), "");
-    ::umask(mask);
     ASSERT_EQ(::stat(QFile::encodeName(mvi).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
 }

@@ -3,6 +3,7 @@
 #include "PathBytesFolder.h"
 #include "support/ChildProcess.h"
 #include "support/MadeFiles.h"
+#include "support/ReadFault.h"
 
 #include <functional>
 
@@ -228,6 +229,34 @@ TEST_F(PathBytesPrivate, ALogReplacedByWhatIsNoFileIsNeitherWaitedOnNorOpened) {
     }
     if (!cannot.isEmpty())
         GTEST_SKIP() << "could not be made here: " << cannot.join("; ").toStdString();
+}
+
+// A whole file read for a decision (a log added to, a store of pins): only a missing name is
+// "nothing there". What is there and cannot be read whole (a folder, a FIFO, which would hold the
+// reader for ever, a read error part-way) proves nothing about what it holds.
+TEST_F(PathBytesPrivate, AFileReadWholeIsEmptyOnlyWhereNothingHasTheName) {
+    const QString file = at("pins\xe9");
+    EXPECT_EQ(PathBytes::readIfThere(file), std::optional<QByteArray>(QByteArray()));
+    ASSERT_TRUE(PathBytes::writeFile(file, "box 21 AAA=\n"));
+    EXPECT_EQ(PathBytes::readIfThere(file), std::optional<QByteArray>("box 21 AAA=\n"));
+    ASSERT_TRUE(PathBytes::makePath(at("folder")));
+    EXPECT_EQ(PathBytes::readIfThere(at("folder")), std::nullopt);
+    ASSERT_EQ(::mkfifo(PathBytes::encode(at("fifo")).constData(), 0600), 0);
+    const int result = inChild([&] {
+        ::alarm(60);
+        return PathBytes::readIfThere(at("fifo")) == std::nullopt ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0) << (result < 0 ? "the read waited on the FIFO" : "a FIFO read as a file");
+    // A link to nothing names no file yet (a save through it makes one); a loop of links is
+    // there and cannot be read.
+    ASSERT_EQ(::symlink("gone", PathBytes::encode(at("link")).constData()), 0);
+    EXPECT_EQ(PathBytes::readIfThere(at("link")), std::optional<QByteArray>(QByteArray()));
+    ASSERT_EQ(::symlink("loop", PathBytes::encode(at("loop")).constData()), 0);
+    EXPECT_EQ(PathBytes::readIfThere(at("loop")), std::nullopt);
+
+    SKIP_WITHOUT_READ_FAULTS();
+    const int faulted = ReadFault::run(file, false, [&] { return PathBytes::readIfThere(file) == std::nullopt ? 0 : 1; });
+    EXPECT_RAN_WITH_READ_FAULT(faulted);
 }
 
 } // namespace

@@ -69,7 +69,8 @@ inline int runFailingWhen(const QStringList& paths, const QByteArray& syscalls, 
     const QByteArray inject =
         "inject=" + syscalls + ":error=" + error + (when.isEmpty() ? QByteArray() : ":when=" + when);
     const QByteArray trace = "trace=" + syscalls;
-    std::vector<QByteArray> args{"strace", "-qq", "-o", "/dev/null", "-p", pid};
+    // -f: a read on a thread the body starts (a writer pool) fails as well.
+    std::vector<QByteArray> args{"strace", "-f", "-qq", "-o", "/dev/null", "-p", pid};
     for (const QString& path : paths) {
         args.push_back("-P");
         args.push_back(PathBytes::encode(path));

@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/ReadFault.h"
 #include "support/Wait.h"
 
 namespace {
@@ -267,6 +268,27 @@ TEST_F(LogWindowTest, AFifoUnderTheLogsNameIsNeitherWaitedOnNorReplaced) {
         ::close(reader);
     wWebInterfaceInfo::closeIfOpen();
     ::unlink(fifo.constData());
+}
+
+// A log whose reads fail (a worn disk) is not written over with the new rows alone: the rows it
+// holds are not known to be none.
+TEST_F(LogWindowTest, ALogThatCannotBeReadIsNotWrittenOver) {
+    SKIP_WITHOUT_READ_FAULTS();
+    WebIfLog::appendToFile({{"11:00", "10.0.0.8", "entered Login: "}});
+    WebIfLog::waitForFile();
+    const auto bytes = [] {
+        QFile f(WebIfLog::filePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+    const int result = ReadFault::run(WebIfLog::filePath(), false, [] {
+        WebIfLog::appendToFile({{"12:00", "10.0.0.9", "entered Login: "}});
+        WebIfLog::waitForFile();
+        return 0;
+    });
+    EXPECT_RAN_WITH_READ_FAULT(result);
+    EXPECT_EQ(bytes(), before);
 }
 
 // The network-stream login set aside by the mobile login goes back when the window closes;

@@ -25,15 +25,11 @@ QString keyOf(const QString& host, int port) {
 // The pins, none where there is no store yet; nothing known where the store could not be read
 // (a read error proves no pin absent, and writing over it would lose them all).
 std::optional<QMap<QString, QByteArray>> readAll() {
-    QMap<QString, QByteArray> keys;
-    // Read without waiting: what took the name and is no regular file is no store.
-    QFile f;
-    if (!PathBytes::openForReading(f, StoreFile()))
-        return PathBytes::presence(StoreFile()) == PathBytes::Presence::Absent ? std::optional(keys) : std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    const std::optional<QByteArray> bytes = PathBytes::readIfThere(StoreFile());
+    if (!bytes)
         return std::nullopt;
-    for (const QByteArray& raw : bytes.split('\n')) {
+    QMap<QString, QByteArray> keys;
+    for (const QByteArray& raw : bytes->split('\n')) {
         const QList<QByteArray> fields = raw.trimmed().split(' ');
         if (fields.size() == 3)
             keys.insert(QString::fromUtf8(fields[0]) + ' ' + QString::fromUtf8(fields[1]), fields[2]);

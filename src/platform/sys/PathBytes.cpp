@@ -346,6 +346,16 @@ bool openForReading(QFile& file, const QString& path, QString* why) {
     return true;
 }
 
+std::optional<QByteArray> readIfThere(const QString& path) {
+    QFile f;
+    if (!openForReading(f, path))
+        return presence(path, true) == Presence::Absent ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
 bool makePath(const QString& path) {
     const QByteArray bytes = encode(path);
     if (bytes.isEmpty())

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <optional>
 
 #include <sys/types.h>
 
@@ -101,6 +102,11 @@ int keepIfRegular(int fd, struct stat* look = nullptr);
 // regular file only, as openRegular() opens it. False, with why in *why (may be null), when it
 // cannot be opened.
 bool openForReading(QFile& file, const QString& path, QString* why = nullptr);
+// A whole file's bytes, read as openForReading() opens it: empty where nothing has the name (a
+// link to nothing included, as a save through it makes its file);
+// nothing where it is there and could not be read whole (no regular file, an error of the system
+// at the open or part-way), which proves nothing about what it holds.
+std::optional<QByteArray> readIfThere(const QString& path);
 // Writes all of data to fd, again where a write is cut short or interrupted; false with errno set
 // (ENOSPC where the system writes nothing and gives no reason).
 bool writeAll(int fd, const char* data, qint64 size);
