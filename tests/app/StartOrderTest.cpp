@@ -178,7 +178,7 @@ TEST_F(StartOrder, ADocumentsQuestionComesFirstAndTheCheckFollowsForTheReceiverI
             << log.join('\n').toStdString();
         EXPECT_EQ(log, (QStringList{"ask: Replace your receivers with the ones in \"Box Profiles.vlt\"?",
                                     "check " + c.receiver, "not responding: " + c.receiver,
-                                    "info: Use Box menu to reconnect!"}));
+                                    "info: Use Boxes menu to reconnect!"}));
         EXPECT_EQ(pinged(), QStringList{c.address});
         QFile::remove(pings);
     }
@@ -190,7 +190,7 @@ TEST_F(StartOrder, TheUntouchedExampleIsCheckedAfterTheFirstStartAndTheBoxesPage
     storedPreferences(false, {});
     start();
     ASSERT_TRUE(waitUntil([&] { return log.filter("info: ").size() == 1; })) << log.join('\n').toStdString();
-    EXPECT_EQ(log, (QStringList{"check Box 1", "not responding: Box 1", "info: Use Box menu to reconnect!"}));
+    EXPECT_EQ(log, (QStringList{"check Box 1", "not responding: Box 1", "info: Use Boxes menu to reconnect!"}));
     EXPECT_EQ(pinged(), QStringList{"192.168.1.10"});
     wPreferences* prefs = static_cast<PreferencesPane*>(window()->wPreferences1())->preferences();
     EXPECT_TRUE(prefs->stNoReceiverYet->isVisibleTo(prefs));
@@ -287,7 +287,7 @@ TEST_F(StartOrder, ADocumentHandedOverDuringTheStartUpsQuestionIsAskedAfterIt) {
         EXPECT_EQ(outcome, SingleInstance::Outcome::HandedOver);
         EXPECT_EQ(log.join('\n').toStdString(),
                   (c.checks + "not responding: Attic\n"
-                              "info: Use Box menu to reconnect!\n"
+                              "info: Use Boxes menu to reconnect!\n"
                               "ask: Replace your receivers with the ones in \"second.vlt\"?")
                       .toStdString());
         EXPECT_EQ(Dreambox::state().BoxName, "Attic");

@@ -79,6 +79,13 @@ TEST_F(LanguageConstantsTest, DefaultsSurviveCharacterForCharacter) {
         {LC::kUnknown, u"--UNKNOWN--"},
         {LC::cCurrentRecordings, u"Current Recordings:"},
         {LC::kErrorMessageAdding, u"If this error message is reproducible, please send it to: "},
+        // Slips of spelling and wording that the defaults keep.
+        {LC::kGettingEpgInformations, u"getting epg informations..."},
+        {LC::kGettingBoxInformations, u"getting box informations..."},
+        {LC::kVlcDisplayChannelInfo, u"Display channel informations at stream start"},
+        {LC::kUseBoxesMenuToReconnect, u"Use Boxes menu to reconnect!"},
+        {LC::kReallyInstall, u"Really install:"},
+        {LC::kHelpTagDownloadMovie, u"Download selected movie.\rKeyboard shotcut: [D]"},
         // Defaults that are not English.
         {LC::kChannelLoggingInProgress, u"\"Kanal-Loggen' l\u00e4uft!"},
         {LC::kLowQuality, u"Niedrige Qualit\u00e4t"},

@@ -109,7 +109,7 @@ TEST_F(DreamboxAvailabilityTest, CheckAgainTwiceThenStayOffline) {
     choices = {0, 0, 1};
     EXPECT_EQ(check(), 0);
     EXPECT_EQ(questions.size(), 3);
-    EXPECT_EQ(messages, QStringList({"Use Box menu to reconnect!"}));
+    EXPECT_EQ(messages, QStringList({"Use Boxes menu to reconnect!"}));
     EXPECT_EQ(title, "OFFLINE");
     EXPECT_TRUE(Dreambox::state().OFFLINE);
     EXPECT_FALSE(Dreambox::state().SearchForBoxAgain);
