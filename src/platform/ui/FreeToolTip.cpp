@@ -79,7 +79,7 @@ TipWindow* tipWindow() {
     State& s = state();
     if (!s.tip) {
         s.tip = new TipWindow;
-        // Gone before the application's widgets are.
+        // Deleted while the application still deletes widgets.
         static bool routineAdded = false;
         if (!routineAdded) {
             qAddPostRoutine(deleteTip);
