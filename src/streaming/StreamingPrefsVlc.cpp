@@ -186,9 +186,10 @@ void StreamingPrefsPage::bbVLCPath_Action() {
 }
 
 void StreamingPrefsPage::bbVLCPath_MouseEnter() {
-    // One button height above the button.
-    const QPoint at = bbVLCPath->mapToGlobal(QPoint(0, -bbVLCPath->height()));
-    FreeToolTip::show(at, Globals::state().VlcPath, bbVLCPath);
+    // One button height above the button. A tip taller than that ends at the button's top: over
+    // the button it would take the pointer from it, and the leave would hide it again.
+    const QRect button(bbVLCPath->mapToGlobal(QPoint(0, 0)), bbVLCPath->size());
+    FreeToolTip::show(button.topLeft() - QPoint(0, button.height()), Globals::state().VlcPath, bbVLCPath, button);
 }
 
 void StreamingPrefsPage::bbVLCPath_MouseExit() {

@@ -4,7 +4,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QToolTip>
 
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/FreeToolTip.h"
@@ -131,9 +130,8 @@ TEST_F(ChannelActions, TheListsExplainTheRowUnderThePointerWhileShiftIsDown) {
                 return y;
         return -1;
     };
-    const auto tip = [] { return QToolTip::isVisible() ? QToolTip::text() : QString(); };
-    // A hidden tooltip goes away a moment later.
-    const auto hidden = [this] { return waitFor([] { return !QToolTip::isVisible(); }); };
+    const auto tip = [] { return ToolTipProbe::text(); };
+    const auto hidden = [this] { return waitFor([] { return !ToolTipProbe::shown(); }); };
     const int zeta = rowOf(pane->lbAllServices, "Zeta");
     ASSERT_GE(over(pane->lbAllServices, zeta), 0);
     shift = true;

@@ -117,7 +117,8 @@ TEST_F(ExportDialogTest, TheAudioMenuDescribesTheChosenTrackUnderThePointer) {
     struct TipWatch : QObject {
         QStringList shown;
         bool eventFilter(QObject* o, QEvent* e) override {
-            if (e->type() == QEvent::Show && o->inherits("QTipLabel"))
+            if (e->type() == QEvent::Show && o->isWidgetType() &&
+                static_cast<QWidget*>(o)->windowType() == Qt::ToolTip && qobject_cast<QLabel*>(o))
                 shown << static_cast<QLabel*>(o)->text();
             return false;
         }
@@ -135,7 +136,7 @@ TEST_F(ExportDialogTest, TheAudioMenuDescribesTheChosenTrackUnderThePointer) {
     EXPECT_EQ(ToolTipProbe::text(), details);
     EXPECT_EQ(ToolTipProbe::goesByItself(), QString());
     WindowMouse::hover(w, QPoint(2, 2));
-    EXPECT_TRUE(waitUntil([] { return !QToolTip::isVisible(); }));
+    EXPECT_TRUE(waitUntil([] { return !ToolTipProbe::shown(); }));
 }
 
 TEST_F(ExportDialogTest, ALocalFileIsProbedShownAndExported) {

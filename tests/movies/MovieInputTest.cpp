@@ -372,7 +372,7 @@ TEST_F(MovieInputTest, TheRecordingUnderThePointerExplainsItselfWhileCapsLockIsO
         Keyboard::capsLockReader() = savedReader;
         FreeToolTip::hide();
     });
-    const QString info = FreeToolTip::asShown(pane->getMovieInfo(*pane->movieAt(row)));
+    const QString info = pane->getMovieInfo(*pane->movieAt(row));
     const auto hover = [list](QPoint p) { WindowMouse::hover(list->viewport(), p); };
     const struct {
         std::optional<bool> capsLock;

@@ -2,15 +2,24 @@
 // machinery takes it away neither by time nor by the request of a resting pointer.
 #include "platform/ui/FreeToolTip.h"
 #include "platform/ui/Listbox.h"
+#include "support/QtPrinting.h"
 #include "support/ToolTipProbe.h"
 #include "support/Wait.h"
+#include "support/WindowMouse.h"
 
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QWheelEvent>
+#include <QScreen>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -31,6 +40,7 @@ struct FreeToolTipTest : ::testing::Test {
     }
     void TearDown() override {
         FreeToolTip::hide();
+        QToolTip::hideText();
         waitUntil([] { return !QToolTip::isVisible(); });
     }
     QPoint overRow(int row) const { return list->visualRect(list->model()->index(row, 0)).center(); }
@@ -62,6 +72,7 @@ TEST_F(FreeToolTipTest, TakesOnlyTheRequestsOfItsOwnListWhileItShows) {
     ToolTipProbe::restOn(button, QPoint(4, 4));
     EXPECT_EQ(ToolTipProbe::text(), QStringLiteral("Plays the channel"));
     EXPECT_FALSE(FreeToolTip::isShown());
+    EXPECT_EQ(ToolTipProbe::shownCount(), 1) << "one tip at a time";
 
     showAt(overRow(0), QStringLiteral("Das Erste"));
     FreeToolTip::show(QPoint(), QString(), list);
@@ -82,27 +93,166 @@ TEST_F(FreeToolTipTest, AShowAfterAHideKeepsTheTip) {
 } // namespace
 
 // Outside text (an EPG title, a timer's name, a file name) that looks like markup shows as it
-// stands, line ends kept; plain text goes to Qt's tip unchanged.
+// stands, line ends kept.
 TEST_F(FreeToolTipTest, ShowsTextThatLooksLikeMarkupAsItStands) {
-    const struct {
-        const char* text;
-        bool escaped;
-    } cases[] = {{"<b>Live</b> aus Berlin\n20:00 - 21:00", true},
-                 {"<script>alert(1)</script>", true},
-                 {"Tagesschau\n20:00 - 20:15", false},
-                 {"A < B", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const QString text = QString::fromUtf8(c.text);
-        showAt(overRow(0), text);
-        ASSERT_TRUE(waitUntil([] { return QToolTip::isVisible(); }));
-        const QString shown = QToolTip::text();
-        if (!c.escaped) {
-            EXPECT_EQ(shown, text);
-            continue;
+    for (const char* text : {"<b>Live</b> aus Berlin\n20:00 - 21:00", "<script>alert(1)</script>",
+                             "Tagesschau\n20:00 - 20:15", "A < B"}) {
+        SCOPED_TRACE(text);
+        showAt(overRow(0), QString::fromUtf8(text));
+        QLabel* tip = ToolTipProbe::shown();
+        ASSERT_TRUE(tip);
+        EXPECT_EQ(tip->textFormat(), Qt::PlainText);
+        EXPECT_EQ(tip->text(), QString::fromUtf8(text));
+    }
+}
+
+namespace {
+
+std::string str(const QRect& r) {
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// The tip as the user sees it on the screen, with the pointer at p: never over the pointer, all
+// of it on the screen, at the pointer + (15, 15) where the screen leaves room there, and else
+// on the other side of the pointer as far from it.
+void expectBesideThePointer(QPoint pointer, const QString& text, QWidget* owner) {
+    FreeToolTip::show(pointer + FreeToolTip::kBesidePointer, text, owner);
+    QLabel* tip = ToolTipProbe::shown();
+    ASSERT_TRUE(tip);
+    const QRect r = tip->frameGeometry();
+    const QRect screen = QGuiApplication::screenAt(pointer)->geometry();
+    EXPECT_FALSE(r.contains(pointer)) << str(r) << " holds the pointer";
+    EXPECT_TRUE(screen.contains(r)) << str(r) << " leaves the screen " << str(screen);
+    const bool roomRight = pointer.x() + 15 + r.width() <= screen.right() + 1;
+    const bool roomBelow = pointer.y() + 15 + r.height() <= screen.bottom() + 1;
+    EXPECT_EQ(r.left(), roomRight ? pointer.x() + 15 : pointer.x() - 14 - r.width()) << "right of the pointer: " << roomRight;
+    EXPECT_EQ(r.top(), roomBelow ? pointer.y() + 15 : pointer.y() - 14 - r.height()) << "below the pointer: " << roomBelow;
+}
+
+} // namespace
+
+// At the screen's corners and edges, and where the tip has room, with a one-line tip and with a
+// tall one of long lines.
+TEST_F(FreeToolTipTest, NeverLiesUnderThePointerAnywhereOnTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QString tall = QStringList(12, QStringLiteral("Tatort: Das Haus am Ende der Strasse (Krimi, 90 min)"))
+                             .join(QLatin1Char('\n'));
+    const QPoint points[] = {screen.topLeft(),
+                             screen.topRight(),
+                             screen.bottomLeft(),
+                             screen.bottomRight(),
+                             screen.center(),
+                             QPoint(screen.center().x(), screen.bottom()),
+                             QPoint(screen.right() - 20, screen.center().y()),
+                             QPoint(screen.left() + 3, screen.bottom() - 3)};
+    for (const QString& text : {QStringLiteral("ZDF"), tall})
+        for (const QPoint& p : points) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2,%3").arg(text.size()).arg(p.x()).arg(p.y()).toStdString());
+            expectBesideThePointer(p, text, list);
         }
-        QTextDocument doc;
-        doc.setHtml(shown);
-        EXPECT_EQ(doc.toPlainText(), text);
+}
+
+// A tip too wide and too tall for the room on either side of the pointer still keeps off it,
+// on the side with the more room; an empty screen area places it where it was asked.
+TEST(FreeToolTipPlace, KeepsClearOfThePointerWhereNoSideHasRoom) {
+    const QRect screen(0, 0, 800, 600);
+    const struct {
+        QPoint at;
+        QSize size;
+        QRect clear;
+        QRect expected;
+    } cases[] = {
+        // A pointer tip too big for every side: the sides with more room.
+        {{415, 115}, {700, 550}, {400, 100, 1, 1}, {100, 115, 700, 550}},
+        {{415, 515}, {700, 550}, {400, 500, 1, 1}, {100, -64, 700, 550}},
+        // A tip taller than the button it stands one button height above ends at its top.
+        {{100, 281}, {120, 24}, {100, 300, 132, 19}, {100, 276, 120, 24}},
+        // ... and goes below it where the screen's top leaves no room above.
+        {{100, -15}, {120, 24}, {100, 4, 132, 19}, {100, 23, 120, 24}},
+        // One lower than the button keeps the Part's place.
+        {{100, 281}, {120, 17}, {100, 300, 132, 19}, {100, 281, 120, 17}},
+    };
+    for (const auto& c : cases) {
+        const QRect r = FreeToolTip::place(c.at, c.size, c.clear, screen);
+        EXPECT_EQ(str(r), str(c.expected)) << "clear of " << str(c.clear);
+        EXPECT_FALSE(r.intersects(c.clear)) << str(r);
+    }
+}
+
+// What the user does over the list leaves the tip standing: a click on a row, a wheel step, a key.
+TEST_F(FreeToolTipTest, AClickAWheelStepOrAKeyLeavesItStanding) {
+    const QPoint p = overRow(1);
+    const auto wheel = [&] {
+        QWheelEvent e(p, list->viewport()->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list->viewport(), &e);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"click", [&] { WindowMouse::click(list->viewport(), p); }},
+        {"right click", [&] { WindowMouse::click(list->viewport(), p, Qt::RightButton); }},
+        {"double click", [&] { WindowMouse::doubleClick(list->viewport(), p); }},
+        {"wheel step", wheel},
+        {"arrow key", [&] { QTest::keyClick(list, Qt::Key_Down); }},
+        {"letter", [&] { QTest::keyClick(list, Qt::Key_X); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        showAt(p, QStringLiteral("ZDF"));
+        ASSERT_TRUE(FreeToolTip::isShown(list));
+        c.act();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(FreeToolTip::isShown(list));
+        EXPECT_EQ(ToolTipProbe::text(), QStringLiteral("ZDF"));
+    }
+}
+
+// It goes with its owner: when the owner's window hides, closes, is minimized or deactivated,
+// when another tab takes the owner's place, and when the owner goes.
+TEST(FreeToolTipGoes, WithItsWindowItsTabOrItsOwner) {
+    struct Window {
+        QWidget window;
+        QTabWidget* tabs = new QTabWidget(&window);
+        QPointer<Listbox> list = new Listbox;
+        Window() {
+            auto* layout = new QVBoxLayout(&window);
+            layout->addWidget(tabs);
+            tabs->addTab(list, QStringLiteral("Channels"));
+            tabs->addTab(new QWidget, QStringLiteral("Timers"));
+            list->AddRow(QStringLiteral("ZDF"));
+            window.resize(300, 240);
+            window.show();
+            window.activateWindow();
+            (void)QTest::qWaitForWindowActive(&window);
+        }
+    };
+    QWidget other;
+    const struct {
+        const char* what;
+        std::function<void(Window&)> act;
+    } cases[] = {
+        {"window hidden", [](Window& w) { w.window.hide(); }},
+        {"window closed", [](Window& w) { w.window.close(); }},
+        {"window minimized", [](Window& w) { w.window.showMinimized(); }},
+        {"another window active",
+         [&other](Window&) {
+             other.show();
+             other.activateWindow();
+         }},
+        {"other tab", [](Window& w) { w.tabs->setCurrentIndex(1); }},
+        {"owner gone", [](Window& w) { delete w.list; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window w;
+        ASSERT_TRUE(w.list->isVisible());
+        FreeToolTip::show(w.list->mapToGlobal(QPoint(20, 20)), QStringLiteral("ZDF"), w.list);
+        ASSERT_TRUE(ToolTipProbe::shown());
+        c.act(w);
+        EXPECT_TRUE(waitUntil([] { return !ToolTipProbe::shown(); }));
+        EXPECT_FALSE(FreeToolTip::isShown());
+        other.hide();
     }
 }

@@ -26,6 +26,9 @@
 #include "ui/NumbersLettersOnlyEditField.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QScreen>
+#include <QTabWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -178,6 +181,41 @@ TEST_F(StreamingPrefsPageTest, FirstStartShowsTheDefaults) {
     EXPECT_EQ(p->efNetworkStreamPort->Text(), "8181");
     EXPECT_TRUE(p->efNetworkStreamDynDNS->Text().isEmpty());
     EXPECT_FALSE(p->efNetworkStreamDynDNS->CueText().isEmpty());
+}
+
+// The path of VLC stands one button height above its button, at the button's left, and never
+// over the button, so the pointer there never has it under it: a tip taller than the button's
+// height ends at the button's top, and where the screen's top leaves no room above, it stands
+// below the button.
+TEST_F(StreamingPrefsPageTest, TheVlcPathTipNeverCoversItsButton) {
+    Globals::state().VlcPath = QStringLiteral("/Applications/VLC.app/Contents/MacOS/VLC");
+    for (QWidget* w = p->bbVLCPath; w && w != host; w = w->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            tabs->setCurrentWidget(w);
+    ASSERT_TRUE(p->bbVLCPath->isVisible());
+    const QRect screen = host->screen()->geometry();
+    for (const int buttonTop : {300, screen.top() + 5}) {
+        SCOPED_TRACE(buttonTop);
+        host->move(100, host->y() + buttonTop - p->bbVLCPath->mapToGlobal(QPoint()).y());
+        const QRect button(p->bbVLCPath->mapToGlobal(QPoint()), p->bbVLCPath->size());
+        ASSERT_EQ(button.top(), buttonTop);
+        ASSERT_EQ(button.height(), 19);
+        p->bbVLCPath_MouseEnter();
+        QLabel* tip = ToolTipProbe::shown();
+        ASSERT_TRUE(tip);
+        EXPECT_EQ(tip->text(), Globals::state().VlcPath);
+        const QRect r = tip->frameGeometry();
+        EXPECT_EQ(r.left(), button.left());
+        if (buttonTop - std::max(button.height(), r.height()) >= screen.top())
+            EXPECT_EQ(r.top(), std::min(button.top() - button.height(), button.top() - r.height()));
+        else // as far below it as it would have stood above
+            EXPECT_EQ(r.top(), button.bottom() + 1 + std::max(0, button.height() - r.height()));
+        EXPECT_FALSE(r.intersects(button));
+        for (const QPoint& pointer : {button.topLeft(), button.topRight(), button.bottomLeft(), button.center()})
+            EXPECT_FALSE(r.contains(pointer));
+        p->bbVLCPath_MouseExit();
+        EXPECT_FALSE(ToolTipProbe::shown());
+    }
 }
 
 TEST_F(StreamingPrefsPageTest, EverySettingComesBackAfterARestart) {

@@ -39,3 +39,10 @@ void SystemMouse::click(const QPoint& screenPoint) {
     m_button(m_display, kLeftButton, 0, 0);
     m_flush(m_display);
 }
+
+void SystemMouse::moveTo(const QPoint& screenPoint) {
+    if (!m_display)
+        return;
+    m_motion(m_display, -1, screenPoint.x(), screenPoint.y(), 0);
+    m_flush(m_display);
+}

@@ -16,6 +16,8 @@ public:
 
     // Moves the pointer to a point of the screen and clicks the left button there.
     void click(const QPoint& screenPoint);
+    // Moves the pointer to a point of the screen, as a user's hand does.
+    void moveTo(const QPoint& screenPoint);
 
 private:
     void* m_display = nullptr;

@@ -14,12 +14,21 @@
 
 namespace ToolTipProbe {
 
-// The tip window that shows, or nullptr.
+// The tip window that shows (the program's own, or one of Qt's), or nullptr.
 inline QLabel* shown() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits("QTipLabel") && w->isVisible())
-            return static_cast<QLabel*>(w);
+        if (w->windowType() == Qt::ToolTip && w->isVisible())
+            if (auto* label = qobject_cast<QLabel*>(w))
+                return label;
     return nullptr;
+}
+
+// How many tip windows show at once.
+inline int shownCount() {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        n += w->windowType() == Qt::ToolTip && w->isVisible() && qobject_cast<QLabel*>(w);
+    return n;
 }
 
 inline QString text() {
