@@ -52,8 +52,25 @@ QString documentChars(QString t) {
 // separator is two, as the document shows them.
 QString withTypedBreaks(const QString& text) {
     QString t = oneLineEnd(text);
-    t.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    for (QChar& c : t)
+        if (c == QChar::LineSeparator || breaksBlock(c.unicode()))
+            c = QLatin1Char('\n');
     return t;
+}
+
+// Whether Qt's own handling of the key would type its text: by the text's first character and
+// the modifiers, as its text controls decide.
+bool typesText(const QKeyEvent* e) {
+    const QString t = e->text();
+    if (t.isEmpty())
+        return false;
+    const QChar c = t.at(0);
+    if (c.category() == QChar::Other_Format)
+        return true;
+    if (e->modifiers() == Qt::ControlModifier || e->modifiers() == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    return c.isPrint() || c.category() == QChar::Other_PrivateUse || c == QLatin1Char('\t') ||
+           (c.isHighSurrogate() && t.size() > 1 && t.at(1).isLowSurrogate());
 }
 
 } // namespace
@@ -650,8 +667,7 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
             insertFromMimeData(QGuiApplication::clipboard()->mimeData());
         } else if (e->matches(QKeySequence::InsertLineSeparator)) {
             typeText(QStringLiteral("\n"));
-        } else if (e->text().contains(QChar::LineSeparator) && e->text().at(0).isPrint() &&
-                   !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        } else if (e->text().contains(QChar::LineSeparator) && typesText(e)) {
             typeText(withTypedBreaks(e->text()));
         } else if (k == Qt::Key_Backspace && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
             taken = deleteBackward();
