@@ -16,6 +16,8 @@
 #include "platform/ui/ControlLook.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
+#include "platform/ui/SpellDictionary.h"
+#include "platform/ui/SpellMarks.h"
 #include "platform/ui/TypedChars.h"
 
 namespace {
@@ -114,6 +116,8 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
     // Before textChanged, so its handlers read the new text.
     connect(document(), &QTextDocument::contentsChange, this, &TextArea::documentChanged);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_formatting)
+            return;
         // An input method's text still being composed is shown in the document but is no text
         // yet: the document tells of a change, the text has none.
         const bool composing = m_inputChangedNothing && !m_textChanged;
@@ -137,6 +141,7 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
 TextArea::~TextArea() {
     // The document goes with the base class, after the text it would update.
     disconnect(document(), nullptr, this, nullptr);
+    delete std::exchange(m_spelling, nullptr);
 }
 
 void TextArea::open() {
@@ -221,6 +226,13 @@ bool TextArea::typedPart(qsizetype from, qsizetype oldEnd, qsizetype newEnd, Use
 }
 
 void TextArea::documentChanged(int position, int removed, int added) {
+    if (m_formatting)
+        return;
+    // The marks follow once the text holds the change.
+    const auto spelling = qScopeGuard([&] {
+        if (m_spelling)
+            m_spelling->changed(position, removed, added);
+    });
     bool textChanged = true;
     const auto noted = qScopeGuard([&] { (textChanged ? m_textChanged : m_inputChangedNothing) = true; });
     if (m_programEdits)
@@ -312,6 +324,12 @@ void TextArea::ownEdit(const UserEdit& edit, bool report) {
 }
 
 void TextArea::reportEdit(const UserEdit& edit) {
+    if (m_spelling) {
+        if (edit.source == UserEdit::Typed)
+            m_spelling->typed(edit.afterStart + edit.afterLength);
+        else
+            m_spelling->edited();
+    }
     const int input = std::exchange(m_userInput, 0);
     Event_UserEdit(edit);
     m_userInput = input;
@@ -356,6 +374,8 @@ void TextArea::forgetSteps() {
 }
 
 void TextArea::selectionMoved() {
+    if (m_spelling)
+        m_spelling->caretMoved(textCursor().position());
     // A run of typing stays open only while the caret stays where the typing left it.
     if (m_typingOpen) {
         const QTextCursor c = textCursor();
@@ -537,6 +557,29 @@ void TextArea::setReadOnly(bool on) {
     // A read-only area keeps no history: nothing in it is the user's to undo.
     if (on)
         forgetSteps();
+    // Nor marks: the user cannot correct its words.
+    if (m_spelling)
+        m_spelling->refresh();
+}
+
+void TextArea::setAutomaticallyCheckSpelling(bool on) {
+    if (on == (m_spelling != nullptr))
+        return;
+    if (on) {
+        m_spelling = new SpellMarks(this);
+        return;
+    }
+    SpellMarks* marks = std::exchange(m_spelling, nullptr);
+    marks->setParent(nullptr);
+    // Off: the marks go with it.
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        if (!b.layout()->formats().isEmpty()) {
+            b.layout()->clearFormats();
+            ++m_formatting;
+            document()->markContentsDirty(b.position(), b.length());
+            --m_formatting;
+        }
+    delete marks;
 }
 
 void TextArea::keepOwnHistory() {
@@ -728,6 +771,9 @@ void TextArea::contextMenuEvent(QContextMenuEvent* e) {
     // Qt's own menu, with the commands that change the text made by the area itself.
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (!(e->reason() == QContextMenuEvent::Mouse && m_contextPressKept))
+        addSpellingItems(menu, e->reason() == QContextMenuEvent::Mouse ? cursorForPosition(e->pos()).position()
+                                                                       : textCursor().position());
     for (QAction* a : menu->actions()) {
         const QString name = a->objectName();
         std::function<void()> command;
@@ -755,9 +801,53 @@ void TextArea::contextMenuEvent(QContextMenuEvent* e) {
     menu->popup(e->globalPos());
 }
 
+bool TextArea::viewportEvent(QEvent* e) {
+    if (e->type() == QEvent::ContextMenu && contextMenuPolicy() == Qt::NoContextMenu && m_spelling) {
+        auto* c = static_cast<QContextMenuEvent*>(e);
+        if (c->reason() == QContextMenuEvent::Mouse && m_contextPressKept)
+            return QPlainTextEdit::viewportEvent(e);
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        addSpellingItems(menu, c->reason() == QContextMenuEvent::Mouse ? cursorForPosition(c->pos()).position()
+                                                                       : textCursor().position());
+        if (menu->isEmpty()) {
+            delete menu;
+            return QPlainTextEdit::viewportEvent(e);
+        }
+        menu->popup(c->globalPos());
+        c->accept();
+        return true;
+    }
+    return QPlainTextEdit::viewportEvent(e);
+}
+
+void TextArea::addSpellingItems(QMenu* menu, int position) {
+    int start = 0, end = 0;
+    if (!m_spelling || !m_spelling->misspeltWordAt(position, &start, &end))
+        return;
+    const QString word = documentText(start, end);
+    QAction* first = menu->actions().value(0);
+    for (const QString& suggestion : SpellDictionary::suggestions(word, 5)) {
+        auto* a = new QAction(suggestion, menu);
+        // A correction is the user's edit of its own, as a paste is.
+        connect(a, &QAction::triggered, this, [this, start, end, word, suggestion] {
+            if (!isReadOnly() && documentText(start, end) == word)
+                replaceText(start, end - start, suggestion, UserEdit::Pasted, true);
+        });
+        menu->insertAction(first, a);
+    }
+    auto* add = new QAction(QStringLiteral("Add to Dictionary"), menu);
+    connect(add, &QAction::triggered, this, [word] { SpellDictionary::addWord(word); });
+    menu->insertAction(first, add);
+    if (first)
+        menu->insertSeparator(first);
+}
+
 void TextArea::mousePressEvent(QMouseEvent* e) {
     closeTyping();
     m_pressKept = Mouse::offerPress(e, [this](int x, int y) { return Event_MouseDown(x, y); });
+    if (Mouse::isContextualPress(e))
+        m_contextPressKept = m_pressKept;
     if (m_pressKept)
         return;
     QPlainTextEdit::mousePressEvent(e);
@@ -791,6 +881,8 @@ void TextArea::focusInEvent(QFocusEvent* e) {
 
 void TextArea::focusOutEvent(QFocusEvent* e) {
     closeTyping();
+    if (m_spelling)
+        m_spelling->focusLost();
     QPlainTextEdit::focusOutEvent(e);
     Event_LostFocus();
 }
