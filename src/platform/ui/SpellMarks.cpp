@@ -127,7 +127,7 @@ QList<SpellMarks::Word> SpellMarks::misspelt(const QTextBlock& block, bool keepH
             bool skipIt = !checkable(word);
             for (const auto& [from, to] : skip)
                 skipIt = skipIt || (p < to && next > from);
-            if (!skipIt && keepHeld && m_heldAt >= at + p && m_heldAt <= at + next) {
+            if (!skipIt && keepHeld && m_heldAt > at + p && m_heldAt <= at + next) {
                 m_heldStart = int(at + p);
                 m_heldEnd = int(at + next);
                 skipIt = true;
