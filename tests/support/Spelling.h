@@ -24,12 +24,7 @@ using Ranges = QList<std::pair<int, int>>;
 
 // The misspelt words' ranges (character positions in the text) that the area shows.
 inline Ranges marks(const TextArea* area) {
-    Ranges out;
-    for (QTextBlock b = area->document()->begin(); b.isValid(); b = b.next())
-        for (const QTextLayout::FormatRange& f : b.layout()->formats())
-            if (f.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-                out.append({b.position() + f.start, b.position() + f.start + f.length});
-    return out;
+    return area->spellMarks() ? area->spellMarks()->marks() : Ranges{};
 }
 
 // True once every line of the area is checked.

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
+#include <QPainter>
+#include <QPixmap>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -64,19 +66,16 @@ bool checkable(QStringView word) {
     return letter;
 }
 
-QTextCharFormat markFormat() {
-    QTextCharFormat f;
-    f.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-    f.setUnderlineColor(Qt::red);
-    return f;
-}
-
 } // namespace
 
-SpellMarks::SpellMarks(TextArea* area) : QObject(area), m_area(area), m_slice(new QTimer(this)) {
+SpellMarks::SpellMarks(TextArea* area)
+    : QObject(area), m_area(area), m_slice(new QTimer(this)), m_turn(new QTimer(this)) {
     m_slice->setSingleShot(true);
     m_slice->setInterval(0);
     connect(m_slice, &QTimer::timeout, this, &SpellMarks::slice);
+    m_turn->setSingleShot(true);
+    m_turn->setInterval(0);
+    connect(m_turn, &QTimer::timeout, this, [this] { m_spent = 0; });
     connect(SpellDictionary::changes(), &SpellDictionary::Changes::wordsAdded, this, [this] {
         // Only a marked word can turn right.
         QTextBlock first;
@@ -114,7 +113,10 @@ QList<SpellMarks::Word> SpellMarks::misspelt(const QTextBlock& block, bool keepH
     const QString text = block.text();
     if (text.isEmpty())
         return out;
-    const QList<std::pair<int, int>> skip = skipped(text);
+    // Only a line with one of these can hold an address or a reference.
+    const bool mayHoldAddress = text.contains(QLatin1Char(':')) || text.contains(QLatin1Char('@')) ||
+                                text.contains(QLatin1String("www."), Qt::CaseInsensitive);
+    const QList<std::pair<int, int>> skip = mayHoldAddress ? skipped(text) : QList<std::pair<int, int>>();
     const int at = block.position();
     QTextBoundaryFinder words(QTextBoundaryFinder::Word, text);
     for (qsizetype p = 0; p >= 0 && p < text.size();) {
@@ -156,21 +158,83 @@ bool SpellMarks::misspeltWordAt(int position, int* start, int* end) const {
     return false;
 }
 
+namespace {
+// The misspelt words of a line, kept with the line: no layout or format of the document changes,
+// so the document tells of nothing and lays nothing out again.
+struct LineMarks : QTextBlockUserData {
+    QList<std::pair<int, int>> words;
+};
+} // namespace
+
 void SpellMarks::setFormats(const QTextBlock& block, const QList<Word>& words) {
-    QTextLayout* layout = block.layout();
-    if (!layout)
-        return;
-    QList<QTextLayout::FormatRange> ranges;
-    const QTextCharFormat f = words.isEmpty() ? QTextCharFormat() : markFormat();
+    QTextBlock b = block;
+    auto* data = static_cast<LineMarks*>(b.userData());
+    QList<std::pair<int, int>> now;
     for (const Word& w : words)
-        ranges.append({w.start, w.end - w.start, f});
-    if (layout->formats() == ranges)
+        now.append({w.start, w.end});
+    if (data ? data->words == now : now.isEmpty())
         return;
-    layout->setFormats(ranges);
-    // Formatting only: the area takes what the document then says as no change of the text.
-    ++m_area->m_formatting;
-    m_area->document()->markContentsDirty(block.position(), block.length());
-    --m_area->m_formatting;
+    if (!data) {
+        data = new LineMarks;
+        b.setUserData(data);
+    }
+    data->words = now;
+    // Only a line in view is painted again; the geometry of any other would lay it out first.
+    const int first = m_area->firstVisibleBlock().blockNumber();
+    const int shown = m_area->viewport()->height() / qMax(1, m_area->fontMetrics().lineSpacing()) + 2;
+    if (b.isVisible() && b.blockNumber() >= first && b.blockNumber() <= first + shown) {
+        const QRectF r = m_area->blockBoundingGeometry(b).translated(m_area->contentOffset());
+        m_area->viewport()->update(r.toAlignedRect().adjusted(0, 0, 0, 4));
+    }
+}
+
+SpellMarks::Ranges SpellMarks::marks() const {
+    Ranges out;
+    for (QTextBlock b = m_area->document()->begin(); b.isValid(); b = b.next())
+        if (const auto* data = static_cast<const LineMarks*>(b.userData()))
+            for (const auto& [start, end] : data->words)
+                out.append({b.position() + start, b.position() + end});
+    return out;
+}
+
+void SpellMarks::paint(QPainter* p, const QRect& region) {
+    if (!active())
+        return;
+    // The wave of the desktop's checkers, one tile repeated along the word.
+    static const QPixmap tile = [] {
+        QPixmap t(4, 3);
+        t.fill(Qt::transparent);
+        QPainter w(&t);
+        w.setPen(Qt::red);
+        w.drawLine(0, 2, 1, 0);
+        w.drawLine(2, 0, 3, 2);
+        return t;
+    }();
+    QTextBlock b = m_area->firstVisibleBlock();
+    // Line under line, as the area lays them out.
+    qreal top = m_area->blockBoundingGeometry(b).translated(m_area->contentOffset()).top();
+    for (; b.isValid(); b = b.next()) {
+        const QRectF bounds = m_area->blockBoundingRect(b);
+        const QRectF r(m_area->contentOffset().x(), top, bounds.width(), bounds.height());
+        top += bounds.height();
+        if (r.top() > region.bottom())
+            break;
+        const auto* data = static_cast<const LineMarks*>(b.userData());
+        if (!b.isVisible() || !data || data->words.isEmpty() || r.bottom() < region.top())
+            continue;
+        const QTextLayout* layout = b.layout();
+        for (const auto& [start, end] : data->words) {
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const int from = qMax(start, line.textStart()), to = qMin(end, line.textStart() + line.textLength());
+                if (from >= to)
+                    continue;
+                const qreal x1 = r.left() + line.cursorToX(from), x2 = r.left() + line.cursorToX(to);
+                const qreal y = r.top() + line.y() + line.ascent() + 1;
+                p->drawTiledPixmap(QRectF(x1, y, qMax<qreal>(x2 - x1, 2), tile.height()), tile);
+            }
+        }
+    }
 }
 
 void SpellMarks::mark(const QTextBlock& block) {
@@ -184,8 +248,7 @@ void SpellMarks::mark(const QTextBlock& block) {
 
 void SpellMarks::clear(const QTextBlock& block) {
     QTextBlock b = block;
-    if (b.userState() == Marked || b.userState() == Waiting)
-        setFormats(b, {});
+    setFormats(b, {});
     b.setUserState(Unchecked);
 }
 
@@ -208,13 +271,8 @@ void SpellMarks::changed(int position, int removed, int added) {
     QTextDocument* doc = m_area->document();
     QTextBlock b = doc->findBlock(position);
     const QTextBlock last = doc->findBlock(position + added);
-    if (!m_spentReset) {
-        m_spentReset = true;
-        QTimer::singleShot(0, this, [this] {
-            m_spent = 0;
-            m_spentReset = false;
-        });
-    }
+    if (!m_turn->isActive())
+        m_turn->start();
     for (; b.isValid(); b = b.next()) {
         // The lines the change begins and ends in may show marks of their old text.
         const bool edge = b == last || b.position() <= position;

@@ -3,11 +3,13 @@
 #include <QString>
 #include <QTextBlock>
 
+class QPainter;
 class QTimer;
 class TextArea;
 
-// The wavy underline under each misspelt word of an editable text area. The marks are formats of
-// the lines' layouts: they never change the text, its history or what the area reports.
+// The wavy underline under each misspelt word of an editable text area. The marks are painted over
+// the text and kept with its lines: they never change the text, its layout, its history or what
+// the area reports.
 //
 // Words are what Qt's word boundaries call words. A word holding a digit and the words of a web
 // or mail address or of a service reference (to the end of its line) are not checked. The word
@@ -24,6 +26,12 @@ public:
     bool active() const;
     // Every line is checked (none waits for a slice).
     bool done() const { return m_scanFrom < 0; }
+
+    // The marked words' ranges, as character positions of the text.
+    using Ranges = QList<std::pair<int, int>>;
+    Ranges marks() const;
+    // Draws the marks of the lines in the region (viewport coordinates), after the text.
+    void paint(QPainter* p, const QRect& region);
 
     // The misspelt word at a character position (the one being typed too), or false.
     bool misspeltWordAt(int position, int* start, int* end) const;
@@ -62,12 +70,13 @@ private:
 
     TextArea* m_area;
     QTimer* m_slice;
+    // Ends the turn of the event loop in which m_spent counts.
+    QTimer* m_turn;
     bool m_shown = false;
     // The first line that may wait for a slice; -1 when none waits.
     int m_scanFrom = -1;
     // Characters checked in this turn of the event loop while the document changed.
     int m_spent = 0;
-    bool m_spentReset = false;
     // The word being typed: the caret after the typing, and where that word lies (document
     // positions; -1 when there is none).
     int m_heldAt = -1;

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -116,8 +117,6 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
     // Before textChanged, so its handlers read the new text.
     connect(document(), &QTextDocument::contentsChange, this, &TextArea::documentChanged);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_formatting)
-            return;
         // An input method's text still being composed is shown in the document but is no text
         // yet: the document tells of a change, the text has none.
         const bool composing = m_inputChangedNothing && !m_textChanged;
@@ -226,8 +225,6 @@ bool TextArea::typedPart(qsizetype from, qsizetype oldEnd, qsizetype newEnd, Use
 }
 
 void TextArea::documentChanged(int position, int removed, int added) {
-    if (m_formatting)
-        return;
     // The marks follow once the text holds the change.
     const auto spelling = qScopeGuard([&] {
         if (m_spelling)
@@ -569,17 +566,9 @@ void TextArea::setAutomaticallyCheckSpelling(bool on) {
         m_spelling = new SpellMarks(this);
         return;
     }
-    SpellMarks* marks = std::exchange(m_spelling, nullptr);
-    marks->setParent(nullptr);
     // Off: the marks go with it.
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
-        if (!b.layout()->formats().isEmpty()) {
-            b.layout()->clearFormats();
-            ++m_formatting;
-            document()->markContentsDirty(b.position(), b.length());
-            --m_formatting;
-        }
-    delete marks;
+    delete std::exchange(m_spelling, nullptr);
+    viewport()->update();
 }
 
 void TextArea::keepOwnHistory() {
@@ -841,6 +830,14 @@ void TextArea::addSpellingItems(QMenu* menu, int position) {
     menu->insertAction(first, add);
     if (first)
         menu->insertSeparator(first);
+}
+
+void TextArea::paintEvent(QPaintEvent* e) {
+    QPlainTextEdit::paintEvent(e);
+    if (m_spelling) {
+        QPainter p(viewport());
+        m_spelling->paint(&p, e->rect());
+    }
 }
 
 void TextArea::mousePressEvent(QMouseEvent* e) {

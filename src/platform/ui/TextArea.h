@@ -66,7 +66,7 @@ public:
     void setScrollPosition(int line);
     void SetFocus() { setFocus(Qt::OtherFocusReason); }
     // Misspelt words get a wavy underline while the user can edit the text, and the context menu
-    // offers corrections and "Add to Dictionary". Formatting only: the text, its history and
+    // offers corrections and "Add to Dictionary". Painted only: the text, its history and
     // TextChange stay as they are without it.
     void setAutomaticallyCheckSpelling(bool on);
     bool AutomaticallyCheckSpelling() const { return m_spelling != nullptr; }
@@ -150,6 +150,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
@@ -227,7 +228,4 @@ private:
     bool m_ownHistory = false;
     KeyText::FocusKeys m_focusKeys;
     SpellMarks* m_spelling = nullptr;
-    // While the spelling marks change the lines' formats: the document tells of it, but the text is
-    // the same.
-    int m_formatting = 0;
 };
