@@ -71,8 +71,10 @@ install(FILES ${desktop_dir}/copyright ${doc_build_dir}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veltrano)
 
 # ---- Debian package ---------------------------------------------------------------------------
-# The libraries it links give most dependencies (dpkg-shlibdeps); the programs it starts and
-# libcurl, which it loads only with the first request, are named here.
+# The libraries it links give most dependencies (dpkg-shlibdeps); the programs it starts,
+# libcurl, which it loads only with the first request, and Enchant, which it loads when a text
+# area that checks spelling is first shown, are named here. A dictionary is recommended: without
+# one nothing is marked.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veltrano)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -89,13 +91,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libcurl4, vlc-bin, vlc-plugin-base, vlc-plugin-access-extra, vlc-plugin-video-output, vlc-plugin-qt, ffmpeg")
+    "libcurl4, libenchant-2-2, vlc-bin, vlc-plugin-base, vlc-plugin-access-extra, vlc-plugin-video-output, vlc-plugin-qt, ffmpeg")
 # The other programs it starts, for the features that use them. On a desktop that names no
 # environment (a plain window manager) xdg-open learns a file's type from the shared MIME
 # database only through libfile-mimeinfo-perl; without it a .vlt opens as plain text. Qt's
 # Wayland platform is a package of its own: a Wayland session without XWayland needs it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "qt6-wayland, xdg-utils, libfile-mimeinfo-perl, iputils-ping, nmap, telnet, pngquant, gifsicle, imagemagick, rtmpdump, wmctrl, systemd, binutils, libglib2.0-bin, pkexec")
+    "hunspell-en-us | hunspell-dictionary, qt6-wayland, xdg-utils, libfile-mimeinfo-perl, iputils-ping, nmap, telnet, pngquant, gifsicle, imagemagick, rtmpdump, wmctrl, systemd, binutils, libglib2.0-bin, pkexec")
 # A removal keeps the package's record (dpkg drops it when there are neither conffiles nor a
 # postrm), so that "apt purge" after "apt remove" ends without an error.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${desktop_dir}/postrm)

@@ -37,6 +37,7 @@
 #include "ui/SheetMenus.h"
 #include "ui/UndoEditField.h"
 #include "ui/wBoxTransfer.h"
+#include "ui/SpellChecking.h"
 
 namespace L = LanguageConstants;
 
@@ -84,6 +85,7 @@ wEditFile::wEditFile(QWidget* parent) : ResizeableSheetWindow(parent) {
     efEdit->setAcceptDrops(false);
     place(efEdit, 29, 42, 637, 383, LockLeft | LockTop | LockRight | LockBottom);
     efEdit->setTabChangesFocus(true);
+    SpellChecking::turnOn(efEdit);
     const auto bevel = [this](const QString& caption, int l, int w, Placement::Locks locks) {
         auto* b = new BevelButton(caption, this);
         b->setTextSize(12);

@@ -12,6 +12,7 @@
 #include "platform/ui/Timer.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/SmallCanvasControls.h"
+#include "ui/SpellChecking.h"
 
 void wControl::createMessagePage(QWidget* page) {
     using namespace wControlLayout;
@@ -83,6 +84,7 @@ void wControl::createMessagePage(QWidget* page) {
     efMessage->setText(LC::kTypeYourMessageHere());
     // The message takes no tab characters: Tab moves on to the next field.
     efMessage->setTabChangesFocus(true);
+    SpellChecking::turnOn(efMessage);
     connect(efMessage, &TextArea::Open, this, &wControl::efMessage_Open);
     connect(efMessage, &TextArea::Close, this, &wControl::efMessage_Close);
 

@@ -14,6 +14,7 @@
 #include "ui/EditFieldQNL.h"
 #include "ui/ccOkCancel.h"
 #include "ui/wFindText.h"
+#include "ui/SpellChecking.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -40,6 +41,7 @@ wFtpEdit::wFtpEdit(wFTP* pane, QWidget* parent) : ResizeableSheetWindow(parent),
     efEditText->setTextSize(QuarnPrefs::GetPref(QStringLiteral("FtpEditTextSize"), 12.0));
     efEditText->setLineWrapMode(QPlainTextEdit::NoWrap);
     efEditText->setTabChangesFocus(true);
+    SpellChecking::turnOn(efEditText);
     ccOkCancel1 = new ccOkCancel(this);
     Placement::place(ccOkCancel1, 338, 370, 202, 22, Placement::LockRight | Placement::LockBottom);
     ccOkCancel1->pbOk()->setCaption(LanguageConstants::kPutInBox());

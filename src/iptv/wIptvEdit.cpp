@@ -32,6 +32,7 @@
 #include "ui/ToolSheet.h"
 #include "ui/ccOkCancel.h"
 #include "ui/wEditFieldOnly.h"
+#include "ui/SpellChecking.h"
 
 namespace {
 
@@ -162,6 +163,8 @@ wIptvEdit::wIptvEdit(QWidget* parent) : ResizeableSheetWindow(parent, parent ? Q
     connect(tfName, &TextField::LineBreaksTaken, this, [this] { tfName->setCursorPosition(0); });
     tfStream = new IptvStreamField(m_edit);
     placeInPane(tfStream, 28, 164, 510, 39, stretch);
+    SpellChecking::turnOn(taServiceReference);
+    SpellChecking::turnOn(tfStream);
     m_labels[0] = label(m_edit, LanguageConstants::kReference(), {28, 31, 200, 16}, LockLeft | LockTop);
     m_labels[1] = label(m_edit, LanguageConstants::kName(), {28, 96, 200, 16}, LockLeft | LockTop);
     m_labels[2] = label(m_edit, QStringLiteral("Stream URL"), {28, 146, 200, 16}, LockLeft | LockTop);

@@ -18,6 +18,7 @@
 #include "ui/ccOkCancel.h"
 #include "ui/wBoxTransfer.h"
 #include "platform/ui/FileDialogs.h"
+#include "ui/SpellChecking.h"
 
 #include <QAction>
 #include <QDir>
@@ -68,6 +69,7 @@ wEditMovieEIT::wEditMovieEIT(QWidget* parent) : ResizeableSheetWindow(parent) {
     place(gbExtendedDescription, 20, 176, 510, 235, LockLeft | LockRight | LockTop | LockBottom);
     efLong = new TextArea(this);
     place(efLong, 28, 201, 494, 199, LockLeft | LockRight | LockTop | LockBottom);
+    SpellChecking::turnOn(efLong);
 
     ccOkCancel1 = new ccOkCancel(this);
     place(ccOkCancel1, 331, 425, 202, 22, LockRight | LockBottom);

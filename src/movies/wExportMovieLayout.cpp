@@ -20,6 +20,7 @@
 #include "ui/CaptionButtons.h"
 #include "ui/DropFileShellpath.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+#include "ui/SpellChecking.h"
 
 namespace {
 
@@ -249,6 +250,8 @@ void wExportMovie::_CreateControls2() {
     efStringAddition = exportControl(new DropFileShellpathTextArea(gbDestination), "efStringAddition", gbDestination,
                                      139, 539, 330, 111, Locks(LockLeft | LockTop | LockRight));
     efStringAddition->setTabChangesFocus(true);
+    // Its right click is the code menu's: the marks stand alone there.
+    SpellChecking::turnOn(efStringAddition);
     // The field is read by the code's own splitter, not by a shell.
     efStringAddition->quote = FfmpegArgs::word;
     for (int i = 0; i < 2; ++i) {

@@ -15,6 +15,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "tools/ToolWindowMenus.h"
+#include "ui/SpellChecking.h"
 
 namespace {
 QPointer<wDebug> g_debugWindow;
@@ -62,6 +63,7 @@ wDebug::wDebug() : Dialog(nullptr, Qt::Window) {
     efLog = new TextArea(this);
     place(efLog, 23, 28, 541, 205, LockLeft | LockTop | LockRight | LockBottom);
     efLog->setTextFont(QStringLiteral("Monospace"));
+    SpellChecking::turnOn(efLog);
     bbClearLog = button(QStringLiteral("Clear Log"), {23, 3, 60, 17}, LockNone);
     CheckBox1 = new CheckBox(QStringLiteral("Allwas show debug menu"), this);
     place(CheckBox1, 99, 3, 187, 20);

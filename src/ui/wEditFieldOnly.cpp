@@ -17,6 +17,7 @@
 #include "receiver/BoxAddress.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/wFindText.h"
+#include "ui/SpellChecking.h"
 
 using namespace Placement;
 
@@ -43,6 +44,8 @@ wEditFieldOnly::wEditFieldOnly(QWidget* parent) : QWidget(parent, Qt::Window) {
     EditField1 = new EditFieldQNL(this);
     EditField1->setObjectName("EditField1");
     EditField1->setReadOnly(true);
+    // Marks show only where a caller makes the text editable (the IPTV clipboard view).
+    SpellChecking::turnOn(EditField1);
     EditField1->setLineWrapMode(QPlainTextEdit::NoWrap);
     place(EditField1, 0, 0, 800, 284, LockLeft | LockTop | LockRight | LockBottom);
     lRow = new Label(this);

@@ -188,6 +188,26 @@ std::vector<Case> cases() {
          2,
          0,
          {{backspace, "a"}}},
+        {"Backspace after a selector that follows a space takes the selector alone",
+         "a " + u("\xEF\xB8\x8F"),
+         3,
+         0,
+         {{backspace, "a "}, {backspace, "a"}}},
+        {"Backspace after a selector that follows a digit takes the selector alone",
+         "1" + u("\xEF\xB8\x8F"),
+         2,
+         0,
+         {{backspace, "1"}}},
+        {"Backspace after a keycap or a pictograph with its selector takes it whole",
+         "x" + u("1\xEF\xB8\x8F\xE2\x83\xA3\xC2\xA9\xEF\xB8\x8F"),
+         6,
+         0,
+         {{backspace, "x" + u("1\xEF\xB8\x8F\xE2\x83\xA3")}, {backspace, "x"}}},
+        {"Backspace after a skin tone that follows a letter takes the skin tone alone",
+         "a" + u("\xF0\x9F\x8F\xBB"),
+         3,
+         0,
+         {{backspace, "a"}}},
         {"Backspace after an emoji and its joiner takes both",
          "a" + kMan + kJoiner,
          4,
@@ -261,6 +281,64 @@ TEST(TextAreaModel, TheCasesThatWentWrong) {
 }
 
 // The undoing field's record of a typed line break holds what the text got.
+// What the area shows: every line break a line feed.
+QString shownLines(const TextArea* area) {
+    QString s = area->document()->toRawText();
+    for (QChar& c : s)
+        if (c == kParaSep || c == kLineSep)
+            c = QLatin1Char('\n');
+    return s;
+}
+
+TEST(TextAreaModel, AKeyOrAnInputMethodTypesEveryBreakAsTheLineFeedShown) {
+    const QString line(kLineSep), para(kParaSep);
+    struct Typed {
+        const char* name;
+        bool committed; // by an input method, else a key's text
+        QString text;
+        Qt::KeyboardModifiers mods;
+        QString expected; // typed between "A" and "B"
+    };
+    const Typed cases[] = {
+        {"a line separator alone", false, line, Qt::NoModifier, "A\nB"},
+        {"a tab, a line separator and a letter", false, "\t" + line + "x", Qt::NoModifier, "A\t\nxB"},
+        {"a paragraph separator, then a line separator", false, para + line, Qt::NoModifier, "A\n\nB"},
+        {"a paragraph separator alone", false, para, Qt::NoModifier, "A\nB"},
+        {"a joiner first", false, kJoiner + line, Qt::NoModifier, "A" + kJoiner + "\nB"},
+        {"a private-use character first", false, QChar(0xE000) + line, Qt::NoModifier, "A" + QString(QChar(0xE000)) + "\nB"},
+        {"an emoji first", false, kEmoji + line + "y", Qt::NoModifier, "A" + kEmoji + "\nyB"},
+        {"with AltGr held", false, "x" + line, Qt::ControlModifier | Qt::AltModifier, "Ax\nB"},
+        {"a control character first types nothing", false, "\x01" + line, Qt::NoModifier, "AB"},
+        {"a frame mark after a letter", false, "x" + QString(kFrameStart) + line, Qt::NoModifier, "Ax\n\nB"},
+        {"committed: a tab, a line separator and a letter", true, "\t" + line + "x", Qt::NoModifier, "A\t\nxB"},
+        {"committed: a paragraph separator, then a line separator", true, para + line, Qt::NoModifier, "A\n\nB"},
+        {"committed: a control character first", true, "\x01" + line, Qt::NoModifier, "A\x01\nB"},
+    };
+    for (bool undoing : {false, true}) {
+        Shown s = showArea(undoing);
+        for (const Typed& c : cases) {
+            SCOPED_TRACE(std::string(s.name) + ": " + c.name);
+            s.area->setText("AB");
+            s.area->select(1, 0);
+            if (c.committed)
+                commit(c.text);
+            else
+                key(Qt::Key_unknown, c.mods, c.text);
+            EXPECT_EQ(s.area->Text(), c.expected) << shown(s.area->Text()).toStdString();
+            EXPECT_EQ(s.area->Text(), shownLines(s.area)) << "shown: " << shown(shownLines(s.area)).toStdString();
+            // Over a selection too.
+            s.area->setText("AzB");
+            s.area->select(1, 1);
+            if (c.committed)
+                commit(c.text);
+            else
+                key(Qt::Key_unknown, c.mods, c.text);
+            EXPECT_EQ(s.area->Text(), QString(c.expected).replace("AB", "AzB")) << shown(s.area->Text()).toStdString();
+            EXPECT_EQ(s.area->Text(), shownLines(s.area));
+        }
+    }
+}
+
 TEST(TextAreaModel, TheUndoRecordHoldsTheLineFeedTheTextGot) {
     Shown s = showArea(true);
     auto* field = static_cast<UndoEditField*>(s.area);

@@ -15,7 +15,7 @@
 // The model: a line break the user types is a line feed (a return before a line separator is two);
 // what is given (set, appended, put in, pasted) keeps its characters (CR LF and CR as LF);
 // Backspace takes back one code point, or an emoji with its joiners whole (a joiner or a selector
-// after a letter goes alone, and an emoji after a letter of any script is whole); Delete removes what the
+// after a letter or a blank goes alone, and an emoji after a letter of any script is whole); Delete removes what the
 // caret steps over (one grapheme); a run of typing is one step of undo until the caret moves; every other
 // edit is a step of its own, what the program puts in place of the selection too, and in the undoing field a
 // Cut or a Paste that changes nothing as well; the program's setText and AppendText end the history.
@@ -237,6 +237,13 @@ public:
         return c == 0xFE0E || c == 0xFE0F || c == 0x20E3 || (c >= 0x1F3FB && c <= 0x1F3FF) ||
                (c >= 0x1F1E6 && c <= 0x1F1FF) || (c >= 0xE0020 && c <= 0xE007F);
     }
+    // Whether a cluster that starts with base is an emoji that c belongs to: after a keycap's digit,
+    // "#" or "*", or after an emoji or a flag's letter. After anything else (a blank) c goes alone.
+    static bool startsEmoji(char32_t base, char32_t c) {
+        if (c == 0x20E3)
+            return (base >= '0' && base <= '9') || base == '#' || base == '*';
+        return isEmoji(base) || (base >= 0x1F1E6 && base <= 0x1F1FF);
+    }
     // What Backspace takes back at the caret: one code point, or an emoji with its joiners whole. A
     // zero-width joiner belongs to an emoji only after one (its selectors and skin tone between);
     // after a letter (a virama and a joiner in Malayalam or Sinhala) it is a code point of its own.
@@ -265,7 +272,7 @@ public:
         const int cluster = start + int(qMax<qsizetype>(0, before.toPreviousBoundary()));
         const QList<uint> points = QStringView(l).mid(cluster, p - cluster).toUcs4();
         for (qsizetype i = 0; i < points.size(); ++i) {
-            if (modifiesEmoji(points.at(i)))
+            if (modifiesEmoji(points.at(i)) && startsEmoji(points.first(), points.at(i)))
                 return cluster;
             if (points.at(i) != 0x200D)
                 continue;

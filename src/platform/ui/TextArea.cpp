@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -16,6 +17,8 @@
 #include "platform/ui/ControlLook.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
+#include "platform/ui/SpellDictionary.h"
+#include "platform/ui/SpellMarks.h"
 #include "platform/ui/TypedChars.h"
 
 namespace {
@@ -52,8 +55,25 @@ QString documentChars(QString t) {
 // separator is two, as the document shows them.
 QString withTypedBreaks(const QString& text) {
     QString t = oneLineEnd(text);
-    t.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    for (QChar& c : t)
+        if (c == QChar::LineSeparator || breaksBlock(c.unicode()))
+            c = QLatin1Char('\n');
     return t;
+}
+
+// Whether Qt's own handling of the key would type its text: by the text's first character and
+// the modifiers, as its text controls decide.
+bool typesText(const QKeyEvent* e) {
+    const QString t = e->text();
+    if (t.isEmpty())
+        return false;
+    const QChar c = t.at(0);
+    if (c.category() == QChar::Other_Format)
+        return true;
+    if (e->modifiers() == Qt::ControlModifier || e->modifiers() == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    return c.isPrint() || c.category() == QChar::Other_PrivateUse || c == QLatin1Char('\t') ||
+           (c.isHighSurrogate() && t.size() > 1 && t.at(1).isLowSurrogate());
 }
 
 } // namespace
@@ -120,6 +140,7 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
 TextArea::~TextArea() {
     // The document goes with the base class, after the text it would update.
     disconnect(document(), nullptr, this, nullptr);
+    delete std::exchange(m_spelling, nullptr);
 }
 
 void TextArea::open() {
@@ -204,6 +225,11 @@ bool TextArea::typedPart(qsizetype from, qsizetype oldEnd, qsizetype newEnd, Use
 }
 
 void TextArea::documentChanged(int position, int removed, int added) {
+    // The marks follow once the text holds the change.
+    const auto spelling = qScopeGuard([&] {
+        if (m_spelling)
+            m_spelling->changed(position, removed, added);
+    });
     bool textChanged = true;
     const auto noted = qScopeGuard([&] { (textChanged ? m_textChanged : m_inputChangedNothing) = true; });
     if (m_programEdits)
@@ -295,6 +321,12 @@ void TextArea::ownEdit(const UserEdit& edit, bool report) {
 }
 
 void TextArea::reportEdit(const UserEdit& edit) {
+    if (m_spelling) {
+        if (edit.source == UserEdit::Typed)
+            m_spelling->typed(edit.afterStart + edit.afterLength);
+        else
+            m_spelling->edited();
+    }
     const int input = std::exchange(m_userInput, 0);
     Event_UserEdit(edit);
     m_userInput = input;
@@ -339,6 +371,8 @@ void TextArea::forgetSteps() {
 }
 
 void TextArea::selectionMoved() {
+    if (m_spelling)
+        m_spelling->caretMoved(textCursor().position());
     // A run of typing stays open only while the caret stays where the typing left it.
     if (m_typingOpen) {
         const QTextCursor c = textCursor();
@@ -520,6 +554,21 @@ void TextArea::setReadOnly(bool on) {
     // A read-only area keeps no history: nothing in it is the user's to undo.
     if (on)
         forgetSteps();
+    // Nor marks: the user cannot correct its words.
+    if (m_spelling)
+        m_spelling->refresh();
+}
+
+void TextArea::setAutomaticallyCheckSpelling(bool on) {
+    if (on == (m_spelling != nullptr))
+        return;
+    if (on) {
+        m_spelling = new SpellMarks(this);
+        return;
+    }
+    // Off: the marks go with it.
+    delete std::exchange(m_spelling, nullptr);
+    viewport()->update();
 }
 
 void TextArea::keepOwnHistory() {
@@ -650,8 +699,7 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
             insertFromMimeData(QGuiApplication::clipboard()->mimeData());
         } else if (e->matches(QKeySequence::InsertLineSeparator)) {
             typeText(QStringLiteral("\n"));
-        } else if (e->text().contains(QChar::LineSeparator) && e->text().at(0).isPrint() &&
-                   !(e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        } else if (e->text().contains(QChar::LineSeparator) && typesText(e)) {
             typeText(withTypedBreaks(e->text()));
         } else if (k == Qt::Key_Backspace && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
             taken = deleteBackward();
@@ -712,6 +760,9 @@ void TextArea::contextMenuEvent(QContextMenuEvent* e) {
     // Qt's own menu, with the commands that change the text made by the area itself.
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (!(e->reason() == QContextMenuEvent::Mouse && m_contextPressKept))
+        addSpellingItems(menu, e->reason() == QContextMenuEvent::Mouse ? cursorForPosition(e->pos()).position()
+                                                                       : textCursor().position());
     for (QAction* a : menu->actions()) {
         const QString name = a->objectName();
         std::function<void()> command;
@@ -739,9 +790,61 @@ void TextArea::contextMenuEvent(QContextMenuEvent* e) {
     menu->popup(e->globalPos());
 }
 
+bool TextArea::viewportEvent(QEvent* e) {
+    if (e->type() == QEvent::ContextMenu && contextMenuPolicy() == Qt::NoContextMenu && m_spelling) {
+        auto* c = static_cast<QContextMenuEvent*>(e);
+        if (c->reason() == QContextMenuEvent::Mouse && m_contextPressKept)
+            return QPlainTextEdit::viewportEvent(e);
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        addSpellingItems(menu, c->reason() == QContextMenuEvent::Mouse ? cursorForPosition(c->pos()).position()
+                                                                       : textCursor().position());
+        if (menu->isEmpty()) {
+            delete menu;
+            return QPlainTextEdit::viewportEvent(e);
+        }
+        menu->popup(c->globalPos());
+        c->accept();
+        return true;
+    }
+    return QPlainTextEdit::viewportEvent(e);
+}
+
+void TextArea::addSpellingItems(QMenu* menu, int position) {
+    int start = 0, end = 0;
+    if (!m_spelling || !m_spelling->misspeltWordAt(position, &start, &end))
+        return;
+    const QString word = documentText(start, end);
+    QAction* first = menu->actions().value(0);
+    for (const QString& suggestion : SpellDictionary::suggestions(word, 5)) {
+        auto* a = new QAction(suggestion, menu);
+        // A correction is the user's edit of its own, as a paste is.
+        connect(a, &QAction::triggered, this, [this, start, end, word, suggestion] {
+            if (!isReadOnly() && documentText(start, end) == word)
+                replaceText(start, end - start, suggestion, UserEdit::Pasted, true);
+        });
+        menu->insertAction(first, a);
+    }
+    auto* add = new QAction(QStringLiteral("Add to Dictionary"), menu);
+    connect(add, &QAction::triggered, this, [word] { SpellDictionary::addWord(word); });
+    menu->insertAction(first, add);
+    if (first)
+        menu->insertSeparator(first);
+}
+
+void TextArea::paintEvent(QPaintEvent* e) {
+    QPlainTextEdit::paintEvent(e);
+    if (m_spelling) {
+        QPainter p(viewport());
+        m_spelling->paint(&p, e->rect());
+    }
+}
+
 void TextArea::mousePressEvent(QMouseEvent* e) {
     closeTyping();
     m_pressKept = Mouse::offerPress(e, [this](int x, int y) { return Event_MouseDown(x, y); });
+    if (Mouse::isContextualPress(e))
+        m_contextPressKept = m_pressKept;
     if (m_pressKept)
         return;
     QPlainTextEdit::mousePressEvent(e);
@@ -775,6 +878,8 @@ void TextArea::focusInEvent(QFocusEvent* e) {
 
 void TextArea::focusOutEvent(QFocusEvent* e) {
     closeTyping();
+    if (m_spelling)
+        m_spelling->focusLost();
     QPlainTextEdit::focusOutEvent(e);
     Event_LostFocus();
 }

@@ -7,6 +7,8 @@
 #include "platform/ui/KeyText.h"
 
 class ControlLifecycle;
+class QMenu;
+class SpellMarks;
 
 // The framework's multi-line text area. Lines end in "\n" (text set with "\r\n" or "\r" is
 // read as "\n"). Positions count characters; SelStart is the number of characters before the
@@ -63,6 +65,12 @@ public:
     int ScrollPosition() const;
     void setScrollPosition(int line);
     void SetFocus() { setFocus(Qt::OtherFocusReason); }
+    // Misspelt words get a wavy underline while the user can edit the text, and the context menu
+    // offers corrections and "Add to Dictionary". Painted only: the text, its history and
+    // TextChange stay as they are without it.
+    void setAutomaticallyCheckSpelling(bool on);
+    bool AutomaticallyCheckSpelling() const { return m_spelling != nullptr; }
+    SpellMarks* spellMarks() const { return m_spelling; }
 
     // The user's edits, one step back or forward (an area that keeps its own history has none here).
     bool canUndo() const { return m_done > 0 && !isReadOnly(); }
@@ -142,18 +150,22 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    // An area without a menu of its own still offers the corrections of a misspelt word.
+    bool viewportEvent(QEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     // A paste, and a drop from outside at the drop place, come here; the area puts the text in through
     // pasteText.
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    friend class SpellMarks;
     class UserInput;
     struct Step {
         QList<UserEdit::Part> parts;
@@ -179,6 +191,8 @@ private:
     // No step of the user's is kept any more.
     void forgetSteps();
     void selectionMoved();
+    // The corrections of the misspelt word at a character position, and Add to Dictionary, first.
+    void addSpellingItems(QMenu* menu, int position);
     void closeTyping() { m_typingOpen = false; }
     // Types text in place of the selection, as a key of the user's.
     void typeText(const QString& text);
@@ -209,6 +223,9 @@ private:
     bool m_typingOpen = false;
     ControlLifecycle* m_life;
     bool m_pressKept = false;
+    // The last contextual press went to the owner's handler: its click, not the area's menu.
+    bool m_contextPressKept = false;
     bool m_ownHistory = false;
     KeyText::FocusKeys m_focusKeys;
+    SpellMarks* m_spelling = nullptr;
 };

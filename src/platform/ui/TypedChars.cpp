@@ -26,6 +26,19 @@ bool joinerAfterEmoji(QStringView cluster, qsizetype joinerEnd) {
     return !finder.isAtBoundary();
 }
 
+// Whether c begins an emoji, so that a selector, a skin tone or a tag after it belongs to it: a
+// pictograph (which a joiner joins to the next emoji, by the grapheme rules) or a flag's first
+// letter. A keycap's base is a digit, "#" or "*". After anything else such a code point goes alone.
+bool emojiBase(char32_t base, char32_t joining) {
+    if (joining == 0x20E3)
+        return (base >= '0' && base <= '9') || base == '#' || base == '*';
+    if (base >= 0x1F1E6 && base <= 0x1F1FF)
+        return true;
+    QString probe = QString::fromUcs4(&base, 1);
+    probe += QChar(0x200D);
+    return joinerAfterEmoji(probe, probe.size());
+}
+
 // Where the run of code points of no script of their own (Common and Inherited) that ends the
 // text begins. An emoji is made of such code points alone; and Qt's grapheme rules read a run of an
 // Indic script on into the emoji after it, where they part it even within a code point.
@@ -57,13 +70,14 @@ qsizetype backspaceFrom(QStringView text) {
     finder.setPosition(run.size());
     const qsizetype cluster = from + qMax<qsizetype>(0, finder.toPreviousBoundary());
     const QStringView last = text.mid(cluster);
+    const char32_t base = last.toUcs4().value(0);
     for (qsizetype i = 0; i < last.size(); ++i) {
         char32_t c = last.at(i).unicode();
         if (last.at(i).isHighSurrogate() && i + 1 < last.size() && last.at(i + 1).isLowSurrogate()) {
             c = QChar::surrogateToUcs4(last.at(i), last.at(i + 1));
             ++i;
         }
-        if (c == 0x200D ? joinerAfterEmoji(last, i + 1) : joinsEmoji(c))
+        if (c == 0x200D ? joinerAfterEmoji(last, i + 1) : joinsEmoji(c) && emojiBase(base, c))
             return cluster;
     }
     if (text.size() >= 2 && text.back().isLowSurrogate() && text.at(text.size() - 2).isHighSurrogate())

@@ -1,0 +1,137 @@
+// A 500 KB satellites.xml opens in the receiver file editor, and eight sentences (about 450 keys)
+// are typed in its middle, each key's events (the marks of its line, the repaint) done before the
+// next. Bar: typing costs at most 1.1 times the same typing in an editor that checks nothing (as
+// with no dictionary), the two typed in turns in the same run. Opening the file and marking all of
+// it is shown, with no bar.
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QKeyEvent>
+
+#include <cstdio>
+#include <memory>
+
+#include "bouquets/wEditFile.h"
+#include "platform/ui/SpellDictionary.h"
+#include "platform/ui/SpellMarks.h"
+#include "support/Figures.h"
+#include "support/Timing.h"
+#include "ui/UndoEditField.h"
+
+namespace {
+
+// Ordinary text with a slip in each sentence, a line for each sentence, as a user types it.
+const QString kTyped = QStringLiteral(
+    "The receiver shows teh channel list after the scan.\n"
+    "Each satellite keeps its own transponders and frequencies.\n"
+    "A recording starts when the timer begins, and stops at its end.\n"
+    "The bouquets are saved to the box and reloaded at once.\n");
+
+void typeKey(QWidget* area, QChar c) {
+    int key = Qt::Key_unknown;
+    QString text(c);
+    if (c == QLatin1Char('\n')) {
+        key = Qt::Key_Return;
+        text = QStringLiteral("\r");
+    } else if (c.isLetter()) {
+        key = Qt::Key_A + (c.toUpper().unicode() - 'A');
+    } else if (c == QLatin1Char(' ')) {
+        key = Qt::Key_Space;
+    } else if (c == QLatin1Char('.')) {
+        key = Qt::Key_Period;
+    } else if (c == QLatin1Char(',')) {
+        key = Qt::Key_Comma;
+    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(area, &press);
+    QApplication::sendEvent(area, &release);
+    QCoreApplication::processEvents();
+}
+
+// An editor with the file open and every line checked, the caret in the middle of the text.
+std::unique_ptr<wEditFile> openEditor(const QString& file, bool spelling, double* openMs) {
+    auto editor = std::make_unique<wEditFile>(nullptr);
+    editor->init("satellites.xml", "/etc/tuxbox/");
+    UndoEditField* area = editor->efEdit;
+    // Checking off costs what checking with no dictionary does: the marks never look at a word.
+    area->setAutomaticallyCheckSpelling(spelling);
+    editor->show();
+    QCoreApplication::processEvents();
+    *openMs = timeIt([&] {
+        editor->dropFile(file);
+        while (area->spellMarks() && !area->spellMarks()->done())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    });
+    area->setSelStart(area->CharPosAtLineNum(area->LineNumAtCharPos(area->TextLength() / 2)));
+    return editor;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Bench::startLikeTheProgram(argv);
+    QApplication app(argc, argv);
+    Bench::programLook();
+    SpellDictionary::setProgramLanguage(QStringLiteral("en"));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("satellites.xml");
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<satellites>\n";
+    for (int i = 0; xml.size() < 500 * 1024; ++i) {
+        xml += QStringLiteral("\t<sat name=\"%1.%2E Astra Satelite\" flags=\"0\" position=\"%3\">\n")
+                   .arg(i % 180)
+                   .arg(i % 10)
+                   .arg(i)
+                   .toLatin1();
+        for (int t = 0; t < 4; ++t)
+            xml += QStringLiteral("\t\t<transponder frequency=\"%1000\" symbol_rate=\"27500000\" polarization=\"%2\" "
+                                  "fec_inner=\"3\" system=\"0\" modulation=\"1\" />\n")
+                       .arg(10700 + t * 19)
+                       .arg(t % 2)
+                       .toLatin1();
+        xml += "\t</sat>\n";
+    }
+    xml += "</satellites>\n";
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size())
+        Bench::fail("cannot write", file);
+    out.close();
+
+    Bench::PairedRatioFigure typing(QStringLiteral("typing in a 500 KB file, spelling marked"), QStringLiteral("ms"),
+                                    1.1, false);
+    Bench::Figure opening = Bench::Figure::shown(QStringLiteral("opening a 500 KB file, all of it marked"), "ms");
+    Bench::Figure openingPlain = Bench::Figure::shown(QStringLiteral("opening a 500 KB file, checking off"), "ms");
+    if (!SpellDictionary::ready())
+        Bench::fail("no English dictionary (hunspell-en-us)");
+    for (int round = 0; round < 5; ++round) {
+        double openPlain = 0, openMarked = 0;
+        auto plain = openEditor(file, false, &openPlain);
+        auto marked = openEditor(file, true, &openMarked);
+        // In turns of one sentence, so that both meet the machine as it is then.
+        double plainMs = 0, markedMs = 0;
+        for (int turn = 0; turn < 8; ++turn) {
+            const QString sentence = kTyped.section(QLatin1Char('\n'), turn % 4, turn % 4) + QLatin1Char('\n');
+            plainMs += timeIt([&] {
+                for (const QChar c : sentence)
+                    typeKey(plain->efEdit, c);
+            });
+            markedMs += timeIt([&] {
+                for (const QChar c : sentence)
+                    typeKey(marked->efEdit, c);
+            });
+        }
+        if (plain->efEdit->Text() != marked->efEdit->Text())
+            Bench::fail("the two editors hold different texts");
+        std::printf("  round %d: typing %.1f ms (%.1f without checking), opening %.1f ms (%.1f)\n", round + 1,
+                    markedMs, plainMs, openMarked, openPlain);
+        typing.add(markedMs, plainMs);
+        opening.add(openMarked);
+        openingPlain.add(openPlain);
+    }
+    typing.print();
+    // What marking the whole file adds to opening it (in slices, while the editor takes keys).
+    opening.print();
+    openingPlain.print();
+    return 0;
+}
