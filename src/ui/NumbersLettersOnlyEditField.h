@@ -6,13 +6,14 @@
 // A one-line field that lets only some typed keys through (switches per field); a refused key
 // may beep and is reported by InvalidKeyPressed. Return/Enter and Escape become events of
 // their own (answer true to swallow the key). Only typed keys are filtered: text pasted, dropped,
-// given by an input method or set from code keeps every character, line breaks included; the
-// editing shortcuts (select all, copy, cut, paste, undo, redo) always work.
+// given by an input method or set from code keeps every character, but what the user puts in has
+// no line break at its start or end, so a password or an address copied as a line pastes as
+// itself; the editing shortcuts (select all, copy, cut, paste, undo, redo) always work.
 class NumbersLettersOnlyEditField : public TextField {
     Q_OBJECT
 public:
     explicit NumbersLettersOnlyEditField(QWidget* parent = nullptr) : TextField(parent) {
-        setLineBreaks(LineBreaks::Kept);
+        setLineBreaks(LineBreaks::Inner);
     }
 
     bool AllowNumbers = false;

@@ -179,6 +179,13 @@ public:
     // Still stopped: nothing but a kill from outside ends a stopped process.
     bool stillStopped() const { return state() == 'T'; }
     bool resume() { return running() && ::kill(pid_t(pid()), SIGCONT) == 0; }
+    // As a user ends it from outside (kill -9 also ends a stopped process): true once it has ended.
+    bool kill() {
+        if (!running())
+            return false;
+        m_process.kill();
+        return m_process.waitForFinished(-1);
+    }
     // Its GUI thread blocks until free() (as while it builds its window or reads a big set).
     bool busy() {
         const qsizetype before = m_lines.count("busy");
@@ -393,6 +400,66 @@ TEST_F(SingleInstanceTest, AStoppedHolderIsNamedAndNeverOpensWhatTheStartSaidItD
         EXPECT_EQ(holder.end(),
                   std::vector<std::string>{QFileInfo("third.vlt").absoluteFilePath().toStdString()});
     }
+}
+
+// A start that found the folder's program stopped has told why; by then the user may have ended
+// that program. Only where it has gone, and nothing holds the folder, may the start run after all:
+// once more, as a start that found none, it holds the folder, and a later start hands its documents
+// to it. A holder still stopped, or gone on, still holds the folder; a start that failed for its
+// lock file, not for a holder, is not told to run either.
+TEST_F(SingleInstanceTest, AStartThatFoundItsHolderStoppedRunsOnlyOnceTheHolderHasGone) {
+    enum class Then { Killed, StillStopped, GoneOn };
+    const struct {
+        const char* what;
+        Then then;
+    } cases[] = {
+        {"the holder killed", Then::Killed},
+        {"the holder still stopped", Then::StillStopped},
+        {"the holder gone on", Then::GoneOn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HolderProgram holder(folder, dir.filePath("run"));
+        ASSERT_TRUE(holder.holding());
+        ASSERT_TRUE(holder.stop());
+        SingleInstance start(folder);
+        ASSERT_EQ(start.claim({"second.vlt"}), SingleInstance::Outcome::Failed);
+        ASSERT_TRUE(start.error().contains("It does not answer: it may have been stopped"))
+            << start.error().toStdString();
+        EXPECT_FALSE(start.holderGone()) << "before anything happened to it";
+        switch (c.then) {
+        case Then::Killed:
+            ASSERT_TRUE(holder.kill());
+            break;
+        case Then::StillStopped:
+            ASSERT_TRUE(holder.stillStopped());
+            break;
+        case Then::GoneOn:
+            ASSERT_TRUE(holder.resume());
+            break;
+        }
+        EXPECT_EQ(start.holderGone(), c.then == Then::Killed);
+        if (c.then != Then::Killed)
+            continue;
+
+        // A start that found none: it holds the folder, and the next start's documents are its own.
+        SingleInstance again(folder);
+        ASSERT_EQ(again.claim({"second.vlt"}), SingleInstance::Outcome::Running) << again.error().toStdString();
+        EXPECT_TRUE(again.holdsFolder());
+        QStringList handed;
+        QObject::connect(&again, &SingleInstance::handedOver, [&](const QStringList& d) { handed = d; });
+        EXPECT_EQ(laterStart(folder, {"third.vlt"}), SingleInstance::Outcome::HandedOver);
+        EXPECT_TRUE(waitUntil([&] { return !handed.isEmpty(); }));
+        EXPECT_EQ(handed, QStringList{QFileInfo("third.vlt").absoluteFilePath()});
+    }
+
+    // Refused for its lock file, with nothing holding the folder.
+    QFile::remove(lockFile());
+    ASSERT_TRUE(QFile::link(dir.filePath("nothing"), lockFile()));
+    SingleInstance refused(folder);
+    ASSERT_EQ(refused.claim(documents), SingleInstance::Outcome::Failed);
+    EXPECT_FALSE(refused.holderGone());
+    QFile::remove(lockFile());
 }
 
 // The computer was renamed while its program runs: the lock file names the old name, and a

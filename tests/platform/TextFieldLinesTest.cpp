@@ -25,6 +25,7 @@
 #include "support/QtPrinting.h"
 #include "support/TextEditModel.h"
 #include "support/Wait.h"
+#include "support/WindowManagerDisplay.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 
 // Named: a unity build compiles this folder's files together.
@@ -105,6 +106,13 @@ const Way dropped = [](TextField* f, const QString& t) {
 };
 const Way inputMethod = [](TextField*, const QString& t) {
     TextEditModel::commitText(QApplication::focusWidget(), t);
+};
+// The system's selection put in by the middle button, where the platform keeps one: a click at the
+// caret, which the press puts where it was.
+const Way middleClick = [](TextField* f, const QString& t) {
+    QApplication::clipboard()->setText(t, QClipboard::Selection);
+    const QPoint at = f->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QTest::mouseClick(f, Qt::MiddleButton, Qt::NoModifier, at);
 };
 // A key whose text is what is given (a keyboard layout with a line or paragraph separator).
 const Way typedKey = [](TextField*, const QString& t) { key(Qt::Key_unknown, Qt::NoModifier, t); };
@@ -211,20 +219,62 @@ TEST(TextFieldLines, UndoTakesAPasteWithBreaksBackAsOneStep) {
     EXPECT_EQ(s.field->Text(), u("abc d"));
 }
 
-// A field that filters typed keys filters only them: what is pasted, dropped or given by an input
-// method keeps every character, its breaks included. A read-only field takes nothing.
-TEST(TextFieldLines, AKeyFilteringFieldKeepsWhatIsPastedAndAReadOnlyFieldTakesNothing) {
-    const QString given = u("12\n3a") + QChar(0x2028) + u("4\r\n");
-    for (const Way& way : {ctrlV, shiftInsert, menuPaste, dropped, inputMethod}) {
-        auto* numbers = new NumbersLettersOnlyEditField;
-        numbers->AllowNumbers = true;
-        Shown s = showField(numbers);
-        way(s.field, given);
-        EXPECT_EQ(shown(s.field->Text()), shown(given));
-        // Typed keys are still filtered.
-        typeText(u("b"));
-        EXPECT_EQ(shown(s.field->Text()), shown(given));
-    }
+// A field that filters typed keys filters only them: what is pasted, dropped, put in by the middle
+// button or given by an input method keeps every character but the breaks at its start and end, so
+// a password or an address copied as a line pastes as itself and a break inside stays. What the
+// program sets keeps them all. A read-only field takes nothing.
+TEST(TextFieldLines, AKeyFilteringFieldKeepsWhatIsPastedButTheBreaksAtItsEndsAndAReadOnlyFieldTakesNothing) {
+    // Each way, and where it puts the text in "AB" with the caret after A.
+    struct Put {
+        const char* name;
+        Way way;
+        int at;
+    };
+    std::vector<Put> ways{{"Ctrl+V", ctrlV, 1},        {"Shift+Insert", shiftInsert, 1},
+                          {"the field's menu", menuPaste, 1}, {"a drop", dropped, 0},
+                          {"an input method", inputMethod, 1}};
+    // Where the platform keeps a selection (the run on a display, below).
+    if (QApplication::clipboard()->supportsSelection())
+        ways.push_back({"the middle button", middleClick, 1});
+    const QString lineSep(QChar(0x2028)), paraSep(QChar(0x2029)), nextLine(QChar(0x85));
+    const struct {
+        const char* what;
+        QString put;
+        QString kept;
+    } cases[] = {
+        {"a password copied with its LF", u("secret\n"), u("secret")},
+        {"with its CR LF", u("secret\r\n"), u("secret")},
+        {"with its CR", u("secret\r"), u("secret")},
+        {"with a paragraph separator", u("secret") + paraSep, u("secret")},
+        {"breaks before it and a run after it", u("\r\n\nsecret\r\n") + lineSep + nextLine, u("secret")},
+        {"breaks inside stay", u("\n12\n3a") + lineSep + u("4\r\n5\r\n"), u("12\n3a") + lineSep + u("4\r\n5")},
+        {"blanks at the ends stay", u(" p w \t\n"), u(" p w \t")},
+        {"breaks alone put nothing in", u("\r\n\n"), QString()},
+        {"no break at all", u("12.5"), u("12.5")},
+    };
+    for (const Put& p : ways)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(p.name) + ": " + c.what);
+            auto* numbers = new NumbersLettersOnlyEditField;
+            numbers->AllowNumbers = true;
+            Shown s = showField(numbers);
+            s.field->setText(u("AB"));
+            s.field->setCursorPosition(1);
+            p.way(s.field, c.put);
+            const QString after = u("AB").insert(p.at, c.kept);
+            EXPECT_EQ(shown(s.field->Text()), shown(after));
+            // Typed keys are still filtered.
+            typeText(u("b"));
+            EXPECT_EQ(shown(s.field->Text()), shown(after));
+        }
+
+    const QString given = u("\n12\n3a") + lineSep + u("4\r\n");
+    NumbersLettersOnlyEditField set;
+    set.setText(given);
+    EXPECT_EQ(shown(set.Text()), shown(given));
+    set.setCursorPosition(0);
+    set.setSelText(u("\r\n"));
+    EXPECT_EQ(shown(set.Text()), shown(u("\r\n") + given));
 
     Shown ro = showField(new TextField);
     ro.field->setText(u("AB"));
@@ -232,6 +282,47 @@ TEST(TextFieldLines, AKeyFilteringFieldKeepsWhatIsPastedAndAReadOnlyFieldTakesNo
     for (const Way& way : {ctrlV, shiftInsert, typedKey}) {
         way(ro.field, u("x\ny"));
         EXPECT_EQ(ro.field->Text(), u("AB"));
+    }
+}
+
+// The middle button pastes the system's selection, which the offscreen platform does not keep: on
+// a display of its own, every field takes it as it takes a paste, and the key-filtering field's
+// cases run with the middle button too.
+TEST(TextFieldLinesUnderAWindowManager, TheMiddleButtonPastesTheSelectionAsAPasteDoes) {
+    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(
+        QStringLiteral("TextFieldLinesOnDisplay.*:TextFieldLines.AKeyFilteringFieldKeepsWhatIsPasted*"), 2);
+}
+
+TEST(TextFieldLinesOnDisplay, TheMiddleButtonPastesTheSelectionAsAPasteDoes) {
+    if (!WindowManagerDisplay::onDisplay())
+        return; // only in the run above
+    ASSERT_TRUE(QApplication::clipboard()->supportsSelection());
+    const struct {
+        const char* what;
+        std::function<TextField*()> make;
+        QString put;
+        QString after;
+    } cases[] = {
+        {"a one-line field", [] { return new TextField; }, u("\nx\r\ny\n"), u("Ax yB")},
+        {"a key-filtering field, a line", [] { return new NumbersLettersOnlyEditField; }, u("secret\r\n"),
+         u("AsecretB")},
+        {"a key-filtering field, two lines", [] { return new NumbersLettersOnlyEditField; }, u("\r1\r2\r"),
+         u("A1\r2B")},
+        {"a search of lines",
+         [] {
+             auto* f = new TextField;
+             f->setLineBreaks(TextField::LineBreaks::Kept);
+             return f;
+         },
+         u("one\ntwo\n"), u("Aone\ntwo\nB")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shown s = showField(c.make());
+        s.field->setText(u("AB"));
+        s.field->setCursorPosition(1);
+        middleClick(s.field, c.put);
+        EXPECT_EQ(shown(s.field->Text()), shown(c.after));
     }
 }
 

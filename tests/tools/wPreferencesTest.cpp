@@ -24,6 +24,8 @@
 
 #include "platform/ui/Graphics.h"
 #include <QApplication>
+#include <QClipboard>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -35,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include "receiver/BoxEmulator.h"
+#include "support/Focus.h"
 #include "support/QtPrinting.h"
 #include "support/WindowMouse.h"
 
@@ -421,6 +424,51 @@ TEST_F(wPreferencesTest, CheckButtonFillsTheDetectedFieldsAndTheInformationSheet
     EXPECT_EQ(pane->efBoxData(6)->Text(), "enigma2");
     EXPECT_EQ(pane->efBoxData(17)->Text(), "Open Webif: OWIF 1.5.2");
     EXPECT_TRUE(Dreambox::isOpenWebIF());
+}
+
+// A receiver's address, user name and password copied as lines (with LF, CR LF or CR) and pasted
+// into the page's fields: each is what was copied without its line end, and the receiver takes the
+// login.
+TEST_F(wPreferencesTest, ALoginPastedWithItsLineEndsLogsIn) {
+    FakeBox box(boxOptions(FakeBox::Generation::OpenWebif));
+    ASSERT_TRUE(box.started());
+    QuarnPrefs::SetPref("Path_ping", QStringLiteral("/bin/true"));
+    Globals::hooks().showInfoWindow = [](const Globals::InfoRequest&) {};
+    Globals::hooks().closeInfoWindow = [] {};
+    pane->lbBoxes->setListIndex(1);
+    pane->efBoxData(2)->setText(QString::number(box.httpPort()));
+    const auto pasteInto = [](NumbersLettersOnlyEditField* field, const QString& text) {
+        ASSERT_TRUE(focusAsByClick(field));
+        field->selectAll();
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    };
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(QString::fromLatin1(end).toUtf8().toPercentEncoding().toStdString());
+        const qsizetype asked = box.requests("http").size();
+        pasteInto(pane->efBoxData(1), QStringLiteral("127.0.0.1") + end);
+        pasteInto(pane->efBoxData(3), QStringLiteral("root") + end);
+        pasteInto(pane->efBoxData(4), QStringLiteral("dreambox") + end);
+        EXPECT_EQ(pane->efBoxData(1)->Text(), "127.0.0.1");
+        EXPECT_EQ(pane->efBoxData(3)->Text(), "root");
+        EXPECT_EQ(pane->efBoxData(4)->Text(), "dreambox");
+        EXPECT_EQ(Dreambox::state().BoxPassword, "dreambox");
+        QStringList shown;
+        pane->hooks.showBoxInfo = [&](const QString& model, const QString&, const QString&, const QString&,
+                                      const QString&, const QString&) { shown = QStringList({model}); };
+        pane->bbCheckBox_Action();
+        ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
+        EXPECT_EQ(shown, QStringList({"DM7080"}));
+        const QList<QJsonObject> requests = box.requests("http").mid(asked);
+        EXPECT_FALSE(requests.isEmpty());
+        for (const QJsonObject& r : requests) {
+            EXPECT_EQ(r.value("user").toString(), "root") << r.value("path").toString().toStdString();
+            EXPECT_NE(r.value("status").toInt(), 401) << r.value("path").toString().toStdString();
+        }
+    }
+    Globals::hooks().showInfoWindow = nullptr;
+    Globals::hooks().closeInfoWindow = nullptr;
+    QuarnPrefs::SetPref("Path_ping", QString());
 }
 
 TEST(wBoxInfoTest, ShowsEveryValueAndClosesWithReturnOrEscape) {

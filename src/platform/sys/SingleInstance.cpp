@@ -475,6 +475,7 @@ SingleInstance::Outcome SingleInstance::claim(const QStringList& documents) {
 SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
     m_error.clear();
     m_toldWaiting.clear();
+    m_unanswered = false;
     QStringList absolute;
     for (const QString& document : documents)
         absolute << QFileInfo(document).absoluteFilePath();
@@ -496,6 +497,7 @@ SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
     const auto waitForItsName = [&]() -> std::optional<Outcome> {
         if (deadline.hasExpired()) {
             m_error = doesNotAnswer() + notOpened(absolute);
+            m_unanswered = true;
             return Outcome::Failed;
         }
         if (!pause(true))
@@ -645,9 +647,11 @@ SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
             case Handed::Silent:
                 // It has the offer, or will read it, but opens nothing of it without this start.
                 m_error = heldBy(holder, true, answersNothing()) + notOpened(absolute);
+                m_unanswered = true;
                 return Outcome::Failed;
             case Handed::Busy:
                 m_error = heldBy(holder, true, busyTooLong()) + notOpened(absolute);
+                m_unanswered = true;
                 return Outcome::Failed;
             case Handed::Cancelled:
                 return cancelled(absolute);
@@ -668,6 +672,7 @@ SingleInstance::Outcome SingleInstance::take(const QStringList& documents) {
             // Named, it took the connection and let it go time after time.
             m_error = (holder.record.isEmpty() ? doesNotAnswer() : heldBy(holder, true, answersNothing())) +
                       notOpened(absolute);
+            m_unanswered = true;
             return Outcome::Failed;
         }
         if (!pause(holder.record.isEmpty()))
@@ -748,6 +753,7 @@ std::optional<SingleInstance::Outcome> SingleInstance::toHolderAt(const QStringL
             m_error = heldBy(seenAs(holder, seen), true,
                              handed == Handed::Busy ? busyTooLong() : answersNothing()) +
                       notOpened(documents);
+            m_unanswered = true;
             return Outcome::Failed;
         case Handed::Cancelled:
             return cancelled(documents);
@@ -837,6 +843,24 @@ void SingleInstance::writeRecord(const QByteArray& lockFile) {
 
 bool SingleInstance::holdsFolder() const {
     return m_lock >= 0;
+}
+
+bool SingleInstance::holderGone() const {
+    if (!m_unanswered || m_lock >= 0)
+        return false;
+    int folderFd = -1;
+    const FolderHold onFolder = holdFolder(PathBytes::encode(m_folder), &folderFd);
+    if (folderFd >= 0)
+        ::close(folderFd);
+    if (onFolder == FolderHold::Theirs)
+        return false;
+    // An older program holds the file alone. One that a killed program left is held by nobody.
+    const int fd = openLock(PathBytes::encode(lockPath(m_folder)), O_RDONLY);
+    if (fd < 0)
+        return errno == ENOENT;
+    const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
 }
 
 bool SingleInstance::listen() {

@@ -63,6 +63,11 @@ public:
     // This program holds the folder: no other program of it runs (a claim that could not guard
     // the folder runs without holding it).
     bool holdsFolder() const;
+    // After a claim that failed for the folder's program on this computer, which did not take the
+    // documents (stopped, or busy, starting or ending for longer than a start waits): whether it
+    // has gone since and nothing holds the folder now, so that a start told why may run after all.
+    // A look that does not wait.
+    bool holderGone() const;
 
     // Takes no more documents (at quit): a start from now on waits until this program has ended.
     void stopListening();
@@ -155,4 +160,5 @@ private:
     // Offers answered, each waiting for its start's confirmation.
     QHash<QLocalSocket*, QStringList> m_offers;
     QString m_error;
+    bool m_unanswered = false; // the claim failed for a holder that did not take the documents
 };

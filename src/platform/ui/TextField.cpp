@@ -127,12 +127,23 @@ QString TextField::asOneLine(const QString& text) {
     return line;
 }
 
+QString TextField::withoutEndBreaks(const QString& text) {
+    qsizetype from = 0, to = text.size();
+    while (from < to && isLineBreak(text.at(from)))
+        ++from;
+    while (to > from && isLineBreak(text.at(to - 1)))
+        --to;
+    return text.mid(from, to - from);
+}
+
 QString TextField::userLine(const QString& text) const {
     switch (m_breaks) {
     case LineBreaks::Spaced:
         return asOneLine(text);
     case LineBreaks::Removed:
         return withoutLineBreaks(text);
+    case LineBreaks::Inner:
+        return withoutEndBreaks(text);
     case LineBreaks::Kept:
         break;
     }
@@ -163,9 +174,10 @@ void TextField::editKey(QKeyEvent* e) {
             e->accept();
             return;
         }
-        // A key or a keyboard layout that types a line or paragraph separator types no break here.
+        // A key or a keyboard layout that types a line or paragraph separator types no break here;
+        // a field that keeps inner breaks takes its keys as they come.
         const QString typed = e->text();
-        if (!typed.isEmpty() && typed.at(0).isPrint() && hasLineBreak(typed)) {
+        if (m_breaks != LineBreaks::Inner && !typed.isEmpty() && typed.at(0).isPrint() && hasLineBreak(typed)) {
             QKeyEvent key(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
                           e->nativeModifiers(), userLine(typed), e->isAutoRepeat(), e->count());
             QLineEdit::keyPressEvent(&key);
@@ -201,7 +213,7 @@ void TextField::pasteText(QClipboard::Mode mode) {
     if (t.isEmpty() && !hasSelectedText())
         return;
     insertAsStep(t);
-    if (hasLineBreak(clip))
+    if (t != clip)
         emit LineBreaksTaken();
 }
 
@@ -244,12 +256,13 @@ void TextField::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TextField::inputMethodEvent(QInputMethodEvent* e) {
-    if (m_breaks == LineBreaks::Kept || !hasLineBreak(e->commitString())) {
+    const QString line = userLine(e->commitString());
+    if (line == e->commitString()) {
         QLineEdit::inputMethodEvent(e);
         return;
     }
     QInputMethodEvent typed(e->preeditString(), e->attributes());
-    typed.setCommitString(userLine(e->commitString()), e->replacementStart(), e->replacementLength());
+    typed.setCommitString(line, e->replacementStart(), e->replacementLength());
     QLineEdit::inputMethodEvent(&typed);
     e->setAccepted(typed.isAccepted());
     emit LineBreaksTaken();
@@ -258,12 +271,11 @@ void TextField::inputMethodEvent(QInputMethodEvent* e) {
 void TextField::dropEvent(QDropEvent* e) {
     const QMimeData* data = e->mimeData();
     // A drag within the field moves what it holds already.
-    if (m_breaks == LineBreaks::Kept || isReadOnly() || !data || !data->hasText() || e->source() == this ||
-        !hasLineBreak(data->text())) {
+    const QString t = data && data->hasText() ? userLine(data->text()) : QString();
+    if (isReadOnly() || !data || !data->hasText() || e->source() == this || t == data->text()) {
         QLineEdit::dropEvent(e);
         return;
     }
-    const QString t = userLine(data->text());
     if (t.isEmpty()) {
         e->ignore();
         return;

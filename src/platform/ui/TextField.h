@@ -18,9 +18,9 @@ class ControlLifecycle;
 // The field holds one line: what the user puts in (a paste, by key, menu or middle click, a drop,
 // an input method's text, a key that types a break) comes with each run of its line breaks as one
 // space and none at its start or end, so a name, a title or a command line is never split where it
-// is saved or sent, and a copied line pastes as itself. A field may take the breaks out or keep
-// them instead (setLineBreaks). What the program sets or puts in (setText, setSelText) is kept as
-// given.
+// is saved or sent, and a copied line pastes as itself. A field may take the breaks out, keep
+// those between its characters, or keep them all instead (setLineBreaks). What the program sets or
+// puts in (setText, setSelText) is kept as given.
 class TextField : public QLineEdit {
     Q_OBJECT
 public:
@@ -67,11 +67,15 @@ public:
     static QString withoutLineBreaks(QString text);
     // Each run of breaks one space, none at the start or the end.
     static QString asOneLine(const QString& text);
+    // The breaks at the start and at the end taken off, every other character kept.
+    static QString withoutEndBreaks(const QString& text);
     // What a line break the user puts in becomes.
     enum class LineBreaks {
         Spaced,  // each run one space, none at the start or the end (asOneLine)
         Removed, // taken out
-        Kept,    // kept as it comes: a search in a text of lines, text pasted whole
+        Inner,   // none at the start or the end, those between kept: a field that keeps what is
+                 // pasted, where a line copied with its end still pastes as itself
+        Kept,    // kept as it comes: a search in a text of lines
     };
     void setLineBreaks(LineBreaks rule) { m_breaks = rule; }
     LineBreaks lineBreaks() const { return m_breaks; }
