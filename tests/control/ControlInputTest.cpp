@@ -15,6 +15,7 @@
 #include "control/wSecretTelnet.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/FolderWalk.h"
+#include "platform/sys/Keyboard.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/GroupBox.h"
@@ -627,6 +628,9 @@ TEST_F(ControlPaneTest, AStartWithOptionAndCommandHeldOnlyOpensAConsoleWindow) {
         for (wSecretTelnet* w : wSecretTelnet::openWindows())
             w->close();
         ASSERT_TRUE(waitUntil([] { return wSecretTelnet::openWindows().isEmpty(); }));
+        // The keys let go: the program reads them as the last input left them.
+        QTest::keyRelease(window->windowHandle(), Qt::Key_Alt, Qt::NoModifier);
+        ASSERT_FALSE(Keyboard::optionKey() || Keyboard::commandKey());
     }
 }
 

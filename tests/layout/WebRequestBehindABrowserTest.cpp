@@ -84,7 +84,7 @@ protected:
 } // namespace
 
 TEST(WebRequestUnderAWindowManager, LeavesTheBrowserInFront) {
-    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(QStringLiteral("WebRequestBehindTheBrowser.*:BrowserStandIn.*"), 2);
+    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(QStringLiteral("WebRequestBehindTheBrowser.*"), 1);
 }
 
 // In the run that the test below starts: a window, until its input ends.
@@ -123,6 +123,8 @@ TEST_F(WebRequestBehindTheBrowser, TheTvPageAfterTheLoginLeavesTheBrowserInFront
     QProcess browser;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kStandIn, "1");
+    env.remove("GTEST_TOTAL_SHARDS"); // the stand-in runs whatever shard this run is
+    env.remove("GTEST_SHARD_INDEX");
     browser.setProcessEnvironment(env);
     browser.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=BrowserStandIn.*"});
     const auto endBrowser = qScopeGuard([&] {
