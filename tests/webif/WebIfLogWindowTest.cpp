@@ -331,10 +331,14 @@ TEST_F(LogWindowTest, StopStreamMenuIsOffWithoutANetworkStream) {
 // saying the program is operated by the web interface while nobody is logged in.
 TEST_F(LogWindowTest, ALogoutWritesItsLineAndLeavesTheWindowClosed) {
     Globals::state().App_Name = "Veltrano";
+    const WebIfMobileModule::Hooks savedMobile = WebIfMobileModule::hooks();
+    const auto restore = qScopeGuard([savedMobile] {
+        WebIfMobileModule::hooks() = savedMobile;
+        WebIfModule::reset();
+    });
     WebIfModule::reset();
     wWebInterfaceInfo::install(); // the window's hooks again, after the reset
     WebIfMobileModule::install();
-    const auto restore = qScopeGuard([] { WebIfModule::reset(); });
     WebIfModule::shared().WebIfUserName = "phone";
     WebIfModule::shared().WebIfPassword = "s3cret";
     const struct {
