@@ -90,9 +90,13 @@ void PackageJob::upload() {
         if (ftp->IsLoggedIn() && status.contains(QStringLiteral("Transferring"), Qt::CaseInsensitive))
             emit note(status);
     });
-    connect(ftp, &FTPSocket::LoginFailed, this, [this](const FTPResponse& response) {
+    connect(ftp, &FTPSocket::LoginFailed, this, [this, ftp](const FTPResponse& response) {
         m_log += QStringLiteral("Login failed!\r") + response.Text + QLatin1Char('\r');
-        finish(false, QStringLiteral("Login failed!"));
+        // The job goes no further, yet it has not ended: it stays running until the sheet is
+        // closed, which asks first. The refused connection serves nothing more.
+        ftp->disconnect(this);
+        ftp->Close();
+        emit loginFailed();
     });
     connect(ftp, &FTPSocket::TCPError, this, [this, ftp](qint32) {
         if (!ftp->IsBusy() && !ftp->IsLoggedIn())

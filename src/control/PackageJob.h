@@ -25,6 +25,7 @@ public:
     ~PackageJob() override;
 
     Kind kind() const { return m_kind; }
+    // From start() until the job ends or is cancelled; a refused FTP login ends nothing.
     bool running() const { return m_running; }
     // What the receiver printed, for the log file.
     QString logText() const { return m_log; }
@@ -55,6 +56,9 @@ signals:
     // Text of the receiver.
     void output(const QString& text);
     void finished(bool ok, const QString& summary);
+    // The receiver refused the FTP login of a file job: nothing more runs, and the job stays
+    // unended until it is cancelled.
+    void loginFailed();
 
 private:
     void upload();

@@ -38,11 +38,25 @@ void wControl::makeTelnetConsole() {
 }
 
 void wControl::doAutoTelnet() {
-    if (!telnetConsole->isRunning() && PrefsControl::checkBox(QStringLiteral("cbAutoTelnet"), false))
+    if (telnetConsole->isRunning() || !PrefsControl::checkBox(QStringLiteral("cbAutoTelnet"), false))
+        return;
+    if (Keyboard::heldForEvent()) {
+        // The page came with a menu key (Telnet... is Ctrl+Alt+T): those keys choose nothing
+        // here, so the start is the telnet session a click on the page would give.
+        Keyboard::HeldForEvent none(Qt::NoModifier);
         doStartTelnet();
+        return;
+    }
+    doStartTelnet();
 }
 
 void wControl::doStartTelnet() {
+    if (Dreambox::state().OFFLINE)
+        return;
+    if (Keyboard::optionKey() && Keyboard::commandKey()) {
+        wSecretTelnet::openNew();
+        return;
+    }
     telnetConsole->doStartTelnet();
 }
 
@@ -250,12 +264,6 @@ bool wControl::bbStartTelnet_MouseDown(int, int) {
 }
 
 void wControl::bbStartTelnet_Action() {
-    if (Dreambox::state().OFFLINE)
-        return;
-    if (Keyboard::optionKey() && Keyboard::commandKey()) {
-        wSecretTelnet::openNew();
-        return;
-    }
     doStartTelnet();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/FileDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QPointer>
@@ -97,6 +98,7 @@ wPluginInstall::wPluginInstall(PackageJob::Kind kind, const QStringList& items, 
         append(t);
     });
     connect(m_job, &PackageJob::finished, this, &wPluginInstall::jobFinished);
+    connect(m_job, &PackageJob::loginFailed, this, &wPluginInstall::loginFailed);
     MenuCommands::bind(this, QStringLiteral("FileSaveAs"), [this] {
         if (!m_completed)
             return true;
@@ -157,6 +159,14 @@ void wPluginInstall::jobFinished(bool ok, const QString& summary) {
     pbClose->setCancel(true);
     // One text after every kind of job, removal included.
     setSaveAsText(QStringLiteral("Save inastallation log as text..."));
+}
+
+void wPluginInstall::loginFailed() {
+    // The text tells the failure; the sheet stays as it is, Cancel and all, until it is closed.
+    QApplication::beep();
+    append(QStringLiteral("\nLogin failed!"));
+    m_blink->stop();
+    labPleaseWait->hide();
 }
 
 void wPluginInstall::pbClose_Action() {

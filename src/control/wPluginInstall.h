@@ -43,6 +43,7 @@ private:
     wPluginInstall(PackageJob::Kind kind, const QStringList& items, const QString& options, QWidget* parent);
     void append(const QString& text);
     void jobFinished(bool ok, const QString& summary);
+    void loginFailed();
     static void setSaveAsText(const QString& text);
     PackageJob* m_job;
     QTimer* m_blink;

@@ -1,5 +1,6 @@
 #include "tools/wInfo.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -92,9 +93,15 @@ void wInfo::ShowWithin(QWidget* parent) {
         }
     if (parent && parentWidget() != parent)
         setParent(parent, windowFlags());
-    setWindowModality(parent ? Qt::WindowModal : Qt::NonModal);
+    // While the user works in another program (a web page asked for this), the sheet shows on
+    // its window where that window stands: the window manager raises a window with a modal or
+    // raised sheet of its own, over the other program's window.
+    const bool inFront = QApplication::activeWindow() != nullptr;
+    setWindowModality(parent && inFront ? Qt::WindowModal : Qt::NonModal);
+    setAttribute(Qt::WA_ShowWithoutActivating, !inFront);
     QDialog::show();
-    raise();
+    if (inFront)
+        raise();
 }
 
 void wInfo::setText(const QString& text) {

@@ -78,9 +78,6 @@ void install() {
     };
     h.endSession = [](const Request& r) {
         WebIfModule::endSession();
-        // The log window puts the streaming page's settings back as it closes.
-        if (WebIfModule::hooks().closeLogWindow)
-            WebIfModule::hooks().closeLogWindow();
         return WebSessions::clearCookie(r.secure);
     };
     h.isHttps = [] { return Globals::detail::controlBool(QStringLiteral("cbWebIfIsSecure"), false); };

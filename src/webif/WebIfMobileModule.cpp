@@ -214,6 +214,10 @@ void logout(const CallPtr& call) {
     else
         WebIfModule::shared().PassedIP.clear();
     log(call, QStringLiteral("logged out..."));
+    // Last: a line written after the close would open the log window again, with nobody
+    // logged in. Closing also puts the saved stream login back.
+    if (WebIfModule::hooks().closeLogWindow)
+        WebIfModule::hooks().closeLogWindow();
     a.body = MobilePages::loginMobileHtml(appName()).toUtf8();
     call->answer(a);
 }

@@ -15,6 +15,7 @@
 #include "control/wSecretTelnet.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/FolderWalk.h"
+#include "platform/sys/Keyboard.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/GroupBox.h"
@@ -38,6 +39,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QUrl>
 
 namespace {
@@ -578,6 +580,58 @@ TEST_F(ControlPaneTest, FtpConsoleTakesTheCommandsOfAnFtpClient) {
     QTest::keyClick(pane->efShellIn, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !pane->telnetConsole->isRunning(); }));
     EXPECT_TRUE(pane->efShellOut->Text().contains("SESSION CLOSED"));
+}
+
+// A start with Option and Command held opens one more console window and nothing else, from
+// the Start button and from the automatic start at a click on the Telnet tab alike; Option
+// alone at that click starts an FTP session.
+TEST_F(ControlPaneTest, AStartWithOptionAndCommandHeldOnlyOpensAConsoleWindow) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    makePane();
+    receiver(box);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    TelnetConsole* console = pane->telnetConsole;
+    QTabBar* tabs = pane->tpControl->tabBar();
+    const struct {
+        const char* name;
+        bool tab; // the Telnet tab with the automatic start, else the Start button
+        Qt::KeyboardModifiers keys;
+        bool window; // one more console window, else an FTP session in the pane
+    } cases[] = {
+        {"tab, Option and Command", true, Qt::AltModifier | Qt::ControlModifier, true},
+        {"button, Option and Command", false, Qt::AltModifier | Qt::ControlModifier, true},
+        {"tab, Option", true, Qt::AltModifier, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pane->tpControl->setValue(wControl::PageControl);
+        QuarnPrefs::SetPref(QStringLiteral("cbAutoTelnet"), c.tab);
+        const qsizetype windows = wSecretTelnet::openWindows().size();
+        if (c.tab) {
+            click(tabs, tabs->tabRect(wControl::PageTelnet).center(), Qt::LeftButton, c.keys);
+            ASSERT_EQ(pane->tpControl->Value(), wControl::PageTelnet);
+        } else {
+            pane->tpControl->setValue(wControl::PageTelnet);
+            click(pane->bbStartTelnet, Qt::LeftButton, c.keys);
+        }
+        if (c.window) {
+            EXPECT_EQ(wSecretTelnet::openWindows().size(), windows + 1);
+            EXPECT_FALSE(console->isRunning()) << "nothing starts in the pane";
+        } else {
+            EXPECT_EQ(wSecretTelnet::openWindows().size(), windows);
+            EXPECT_TRUE(pane->efShellOut->Text().contains("***STARTING FTP-SESSION:***"));
+            EXPECT_TRUE(waitUntil([&] { return pane->efShellOut->Text().contains("230"); }));
+        }
+        console->killSession();
+        for (wSecretTelnet* w : wSecretTelnet::openWindows())
+            w->close();
+        ASSERT_TRUE(waitUntil([] { return wSecretTelnet::openWindows().isEmpty(); }));
+        // The keys let go: the program reads them as the last input left them.
+        QTest::keyRelease(window->windowHandle(), Qt::Key_Alt, Qt::NoModifier);
+        ASSERT_FALSE(Keyboard::optionKey() || Keyboard::commandKey());
+    }
 }
 
 // A picture file dropped on the boot-logo preview, and a folder of frames dropped on the

@@ -13,6 +13,8 @@
 #include "control/wPluginInstallDialog.h"
 #include "control/wPluginSearch.h"
 #include "core/GlobalsHooks.h"
+#include "support/FtpServer.h"
+#include "support/TestMenuBar.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
@@ -31,6 +33,7 @@
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QMenu>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -307,6 +310,67 @@ TEST_F(PluginManagerTest, FailuresReadAsFailures) {
         EXPECT_FALSE(pane->bbUpgrades->Value());
         EXPECT_FALSE(rowsOf(pane->lbPluginType).contains("Upgrades"));
     }
+}
+
+// A file job whose FTP login is refused goes no further and does not end: the sheet keeps
+// Cancel, saves nothing, and closing it asks as while any job runs.
+TEST_F(PluginManagerTest, ARefusedUploadLoginLeavesTheSheetUnendedUntilClosed) {
+    FtpServer server;
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    makePane();
+    TestMenuBar menus;
+    Dreambox::State& box = Dreambox::state();
+    box.BoxIP = QStringLiteral("127.0.0.1");
+    box.BoxIsInternet = true;
+    box.BoxServerFtpPort = QString::number(server.port());
+    box.BoxUserName = server.user();
+    box.BoxPassword = QStringLiteral("wrong");
+    QTemporaryDir dir;
+    QStringList stopQuestions;
+    bool stop = false;
+    QPointer<wPluginInstall> sheet;
+    const auto savedAsk = wPluginInstall::askYesNo();
+    const auto restoreAsk = qScopeGuard([&] {
+        if (sheet)
+            sheet->job()->cancel(); // a sheet left open closes without its question
+        wPluginInstall::askYesNo() = savedAsk;
+    });
+    wPluginInstall::askYesNo() = [&](const QString& message, QWidget*) {
+        stopQuestions << message;
+        return stop;
+    };
+    int closings = 0;
+    sheet = wPluginInstall::run(PackageJob::Kind::Files, {fixtureIpk(dir)}, QString(),
+                                                         window.get(), QString(), [&](bool) { ++closings; });
+    ASSERT_TRUE(waitUntil([&] { return sheet->taPluginInstallOut->Text().contains("Login failed!"); }));
+    EXPECT_EQ(sheet->taPluginInstallOut->Text(), "\nLogin failed!") << "no upload line, no banner";
+    EXPECT_TRUE(sheet->job()->logText().startsWith("Login failed!\r530")) << sheet->job()->logText().toStdString();
+    EXPECT_TRUE(sheet->job()->logText().endsWith('\r'));
+    EXPECT_TRUE(sheet->labPleaseWait->isHidden());
+    EXPECT_EQ(sheet->pbClose->Caption(), LanguageConstants::kCancel());
+    EXPECT_FALSE(sheet->pbClose->isDefault());
+    EXPECT_FALSE(sheet->pbClose->Cancel());
+    EXPECT_FALSE(sheet->completed());
+    EXPECT_TRUE(sheet->job()->running());
+    EXPECT_TRUE(server.commands().filter("STOR").isEmpty());
+    MenuCommands::runUpdatePass(sheet->taPluginInstallOut);
+    QAction* saveAs = MenuCommands::item(QStringLiteral("FileSaveAs"));
+    ASSERT_NE(saveAs, nullptr);
+    EXPECT_FALSE(saveAs->isEnabled()) << "nothing to save before the job has ended";
+    EXPECT_NE(saveAs->text(), "Save inastallation log as text...");
+
+    // Closing asks; No leaves the sheet as it was, Yes closes it.
+    sheet->pbClose->click();
+    EXPECT_EQ(stopQuestions, QStringList{"Really stop progress?"});
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_EQ(closings, 0);
+    EXPECT_EQ(sheet->pbClose->Caption(), LanguageConstants::kCancel());
+    stop = true;
+    sheet->pbClose->click();
+    EXPECT_EQ(stopQuestions.size(), 2);
+    ASSERT_TRUE(waitUntil([&] { return sheet.isNull() || !sheet->isVisible(); }));
+    EXPECT_EQ(closings, 1);
+    EXPECT_EQ(saveAs->text(), LanguageConstants::kSaveAs());
 }
 
 TEST_F(PluginManagerTest, RefusedLoginOfTheUpgradeCheckIsTold) {

@@ -1,15 +1,23 @@
 // The whole program against the emulator, driven by keys and clicks across its windows: the
 // quick-control keys from any window, a button that shows pressed while its chooser is open,
-// and the file search's refused login told once.
+// the file search's refused login told once, and Telnet... by its key starting telnet.
 #include "AppWithReceiver.h"
 #include "bouquets/wChannelSelection.h"
 
+#include "control/ConsoleSession.h"
+#include "control/TelnetConsole.h"
+#include "control/wControl.h"
 #include "control/wQuickControll.h"
 #include "control/wSecretTelnet.h"
 #include "epg/EpgChoosers.h"
 #include "epg/wEpgTimer.h"
 #include "platform/ui/PushButton.h"
+#include "platform/ui/TabPanel.h"
 #include "platform/ui/TextField.h"
+#include "receiver/PatientTelnet.h"
+#include "tools/wPreferences.h"
+#include "ui/CheckBoxAutoPrefs.h"
+#include "ui/EditFieldQNL.h"
 #include "support/Wait.h"
 #include "support/WindowMouse.h"
 #include "ui/BevelButtons.h"
@@ -133,4 +141,40 @@ TEST_F(AppInputTest, RefusedFileSearchLoginShowsOneError) {
             box->close();
     if (search)
         search->close();
+}
+
+// Tools > Telnet... by its key, Ctrl+Alt+T, with the automatic start on: the Telnet page and a
+// telnet session, as the item chosen with the mouse gives. The keys of the menu key choose
+// neither an FTP session (Option) nor a console window of its own (Option and Command).
+TEST_F(AppInputTest, TelnetByItsKeyStartsATelnetSession) {
+    wMain* main = wMain::instance();
+    // The start's loading of the receiver's settings is done first.
+    ASSERT_TRUE(waitUntil([] {
+        settle();
+        return !QApplication::activeModalWidget();
+    }));
+    main->pane(wMain::Preferences);
+    auto* prefs = main->findChild<wPreferences*>();
+    ASSERT_NE(prefs, nullptr);
+    prefs->cbAutoTelnet->setValue(true);
+    auto* control = pane<wControl>(main, wMain::Control);
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(AppMainWindow::toolsPanelValue(), int(wMain::Control));
+    TelnetConsole* console = control->telnetConsole;
+    console->session()->loginTimeoutSec = kPatientTelnetLoginSec;
+    ASSERT_FALSE(console->isRunning());
+
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main, kEventWaitMs));
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : main;
+    QTest::keyClick(focus, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+    settle();
+    EXPECT_EQ(AppMainWindow::toolsPanelValue(), int(wMain::Control));
+    EXPECT_EQ(control->tpControl->Value(), int(wControl::PageTelnet));
+    EXPECT_TRUE(wSecretTelnet::openWindows().isEmpty());
+    ASSERT_EQ(console->session()->kind(), ConsoleSession::Kind::Telnet)
+        << control->efShellOut->Text().toStdString();
+    EXPECT_FALSE(control->efShellOut->Text().contains("FTP-SESSION"));
+    ASSERT_TRUE(waitUntil([&] { return console->session()->loggedIn(); }));
+    console->killSession();
 }

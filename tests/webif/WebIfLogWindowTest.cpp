@@ -8,6 +8,7 @@
 #include "platform/ui/Popup.h"
 #include "ui/DropOnRowListbox.h"
 #include "webif/WebIfLog.h"
+#include "webif/WebIfMobileModule.h"
 #include "webif/WebIfModule.h"
 #include "webif/wWebInterfaceInfo.h"
 
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -322,6 +324,65 @@ TEST_F(LogWindowTest, StopStreamMenuIsOffWithoutANetworkStream) {
     EXPECT_EQ(stops, 0);
     w->showNetworkStream(true);
     EXPECT_TRUE(w->networkStreamShown());
+}
+
+// A logout through the real requests, desktop and phone: its line is written while the window
+// is open, and the window stays closed after it. A line after the close would open it again,
+// saying the program is operated by the web interface while nobody is logged in.
+TEST_F(LogWindowTest, ALogoutWritesItsLineAndLeavesTheWindowClosed) {
+    Globals::state().App_Name = "Veltrano";
+    const WebIfMobileModule::Hooks savedMobile = WebIfMobileModule::hooks();
+    const auto restore = qScopeGuard([savedMobile] {
+        WebIfMobileModule::hooks() = savedMobile;
+        WebIfModule::reset();
+    });
+    WebIfModule::reset();
+    wWebInterfaceInfo::install(); // the window's hooks again, after the reset
+    WebIfMobileModule::install();
+    WebIfModule::shared().WebIfUserName = "phone";
+    WebIfModule::shared().WebIfPassword = "s3cret";
+    const struct {
+        const char* name;
+        QByteArray login, logout, line;
+    } cases[] = {
+        {"desktop", "/login", "/logout.html", "logged out "},
+        {"phone", "/mobile/loginMobile", "/mobile/logoutMobile", "logged out..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray cookie;
+        const auto ask = [&cookie](const QByteArray& method, const QByteArray& path, const QByteArray& body) {
+            QByteArray got;
+            bool done = false;
+            const QByteArray request = method + " " + path +
+                                       " HTTP/1.1\r\nHost: x\r\nOrigin: http://x\r\nSec-Fetch-Site: same-origin\r\n"
+                                       "User-Agent: Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X)\r\n" +
+                                       (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") +
+                                       "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+            WebIfModule::answerRawRequest(request, "10.0.0.2", false, [&](const QByteArray& a) {
+                got = a;
+                done = true;
+            });
+            EXPECT_TRUE(waitUntil([&] { return done; })) << path.constData();
+            return got;
+        };
+        const QByteArray login = ask("POST", c.login, "user=phone&password=s3cret");
+        ASSERT_EQ(WebIfModule::shared().PassedIP, "10.0.0.2") << login.constData();
+        const qsizetype at = login.indexOf("Set-Cookie: ");
+        ASSERT_GE(at, 0);
+        cookie = login.mid(at + 12, login.indexOf(';', at + 12) - at - 12);
+        ASSERT_NE(wWebInterfaceInfo::ifOpen(), nullptr) << "the login's line opens the window";
+
+        ask("GET", c.logout, QByteArray());
+        EXPECT_TRUE(WebIfModule::shared().PassedIP.isEmpty());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(wWebInterfaceInfo::ifOpen(), nullptr);
+        EXPECT_FALSE(Globals::state().WebIFLogIsOpen);
+        // The line went into the window, which wrote it to the file as it closed.
+        const QList<QByteArray> rows = logFile().split('\r');
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows.last().split('\0').value(2), c.line) << logFile().toStdString();
+    }
 }
 
 } // namespace

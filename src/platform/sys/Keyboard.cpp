@@ -49,6 +49,10 @@ void inputArrived() {
     g_forEvent = false;
 }
 
+bool heldForEvent() {
+    return g_forEvent;
+}
+
 HeldForEvent::~HeldForEvent() {
     g_forEvent = m_hadOuter;
     g_eventModifiers = m_outer;

@@ -41,4 +41,6 @@ private:
     Qt::KeyboardModifiers m_outer;
 };
 void inputArrived();
+// Whether the keys read now are those of a key event (a HeldForEvent lives).
+bool heldForEvent();
 } // namespace Keyboard

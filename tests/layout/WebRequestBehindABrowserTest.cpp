@@ -1,0 +1,201 @@
+// A web request while the user works in a browser on the same display: the program's windows
+// stay behind the browser. After the login, the TV page reads the receiver's bouquets with its
+// progress in the floating info window on the main window, and a window manager raises a window
+// together with a sheet raised on it. Only a window manager decides this: the part that looks
+// runs on a display of its own with openbox.
+#include "AppWithReceiver.h"
+
+#include "support/WindowManagerDisplay.h"
+#include "tools/wInfo.h"
+#include "webif/WebIfModule.h"
+
+#include <QLibrary>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSocketNotifier>
+#include <QTest>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// The browser's stand-in: a window of another program, a run of this binary.
+const char* const kStandIn = "VELTRANO_TEST_BROWSER_STAND_IN";
+
+// A window property of the root window as the window manager keeps it: window ids.
+QList<unsigned long> rootWindows(const char* name) {
+    QLibrary x11(QStringLiteral("X11"), 6);
+    using Open = void* (*)(const char*);
+    using Close = int (*)(void*);
+    using Root = unsigned long (*)(void*);
+    using Atom = unsigned long (*)(void*, const char*, int);
+    using Property = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long,
+                             unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    const auto open = reinterpret_cast<Open>(x11.resolve("XOpenDisplay"));
+    const auto close = reinterpret_cast<Close>(x11.resolve("XCloseDisplay"));
+    const auto root = reinterpret_cast<Root>(x11.resolve("XDefaultRootWindow"));
+    const auto atom = reinterpret_cast<Atom>(x11.resolve("XInternAtom"));
+    const auto property = reinterpret_cast<Property>(x11.resolve("XGetWindowProperty"));
+    const auto release = reinterpret_cast<Free>(x11.resolve("XFree"));
+    QList<unsigned long> out;
+    void* display = open && close && root && atom && property && release ? open(nullptr) : nullptr;
+    if (!display)
+        return out;
+    constexpr unsigned long kWindow = 33; // XA_WINDOW
+    unsigned long type = 0, count = 0, left = 0;
+    int format = 0;
+    unsigned char* data = nullptr;
+    const unsigned long key = atom(display, name, 1);
+    if (key && property(display, root(display), key, 0, 4096, 0, kWindow, &type, &format, &count, &left, &data) == 0 &&
+        data) {
+        if (type == kWindow && format == 32)
+            for (unsigned long i = 0; i < count; ++i)
+                out << reinterpret_cast<unsigned long*>(data)[i];
+        release(data);
+    }
+    close(display);
+    return out;
+}
+
+// Whether window a lies above window b, as the window manager stacks them.
+bool above(unsigned long a, unsigned long b) {
+    const QList<unsigned long> order = rootWindows("_NET_CLIENT_LIST_STACKING"); // bottom first
+    return order.contains(a) && order.contains(b) && order.indexOf(a) > order.indexOf(b);
+}
+
+unsigned long activeWindow() {
+    return rootWindows("_NET_ACTIVE_WINDOW").value(0);
+}
+
+class WebRequestBehindTheBrowser : public AppWithReceiver {
+protected:
+    void SetUp() override {
+        if (WindowManagerDisplay::onDisplay())
+            AppWithReceiver::SetUp();
+    }
+    void TearDown() override {
+        if (WindowManagerDisplay::onDisplay())
+            AppWithReceiver::TearDown();
+    }
+};
+
+} // namespace
+
+TEST(WebRequestUnderAWindowManager, LeavesTheBrowserInFront) {
+    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(QStringLiteral("WebRequestBehindTheBrowser.*"), 1);
+}
+
+// In the run that the test below starts: a window, until its input ends.
+TEST(BrowserStandIn, ShowsAWindowUntilItsInputEnds) {
+    if (qEnvironmentVariable(kStandIn) != QLatin1String("1"))
+        return;
+    QWidget browser;
+    browser.setWindowTitle(QStringLiteral("Browser"));
+    browser.resize(1300, 700);
+    browser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+    std::printf("window %llu\n", static_cast<unsigned long long>(browser.winId()));
+    std::fflush(stdout);
+    bool ended = false;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char c;
+        if (::read(STDIN_FILENO, &c, 1) <= 0) {
+            ended = true;
+            input.setEnabled(false);
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return ended; }, 100 * kEventWaitMs));
+}
+
+TEST_F(WebRequestBehindTheBrowser, TheTvPageAfterTheLoginLeavesTheBrowserInFront) {
+    if (!WindowManagerDisplay::onDisplay())
+        return; // only in the run above
+    wMain* main = wMain::instance();
+    ASSERT_TRUE(waitUntil([] {
+        settle();
+        return !QApplication::activeModalWidget();
+    }));
+    const unsigned long mainId = main->winId();
+
+    QProcess browser;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kStandIn, "1");
+    env.remove("GTEST_TOTAL_SHARDS"); // the stand-in runs whatever shard this run is
+    env.remove("GTEST_SHARD_INDEX");
+    browser.setProcessEnvironment(env);
+    browser.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=BrowserStandIn.*"});
+    const auto endBrowser = qScopeGuard([&] {
+        browser.closeWriteChannel();
+        if (!browser.waitForFinished(kEventWaitMs))
+            browser.kill();
+        browser.waitForFinished(-1);
+    });
+    QByteArray said;
+    ASSERT_TRUE(waitUntil([&] {
+        said += browser.readAllStandardOutput();
+        return said.contains("window ") && said.indexOf('\n', said.indexOf("window ")) > 0;
+    }));
+    const qsizetype at = said.indexOf("window ") + 7;
+    const unsigned long browserId = said.mid(at, said.indexOf('\n', at) - at).toULong();
+    ASSERT_NE(browserId, 0u);
+    // The user goes to the browser (as a click or the task bar does): it comes in front and has
+    // the keys.
+    QProcess toBrowser;
+    toBrowser.start("wmctrl", {"-i", "-a", QString::number(browserId)});
+    ASSERT_TRUE(toBrowser.waitForFinished(kEventWaitMs));
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return activeWindow() == browserId && above(browserId, mainId) && !QApplication::activeWindow();
+    })) << "active " << activeWindow() << ", browser " << browserId << ", main " << mainId;
+
+    WebIfModule::shared().WebIfUserName = "admin";
+    WebIfModule::shared().WebIfPassword = "pw";
+    QByteArray cookie;
+    const auto ask = [&](const QByteArray& method, const QByteArray& path, const QByteArray& body) {
+        QByteArray got;
+        bool done = false;
+        const QByteArray request = method + " " + path + " HTTP/1.1\r\nHost: x\r\nSec-Fetch-Site: same-origin\r\n" +
+                                   (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") +
+                                   "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        WebIfModule::answerRawRequest(request, "127.0.0.1", false, [&](const QByteArray& a) {
+            got = a;
+            done = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return done; })) << path.constData();
+        settle();
+        return got;
+    };
+    const QByteArray login = ask("POST", "/login", "user=admin&password=pw");
+    const qsizetype cookieAt = login.indexOf("Set-Cookie: ");
+    ASSERT_GE(cookieAt, 0) << login.constData();
+    cookie = login.mid(cookieAt + 12, login.indexOf(';', cookieAt + 12) - cookieAt - 12);
+    bool infoShown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            infoShown |= qobject_cast<wInfo*>(w) && w->isVisible();
+    });
+    watch.start(5);
+    const QByteArray tv = ask("GET", "/WebTv.html", QByteArray());
+    ASSERT_TRUE(tv.startsWith("HTTP/1.1 200")) << tv.left(200).constData();
+    watch.stop();
+    EXPECT_TRUE(infoShown) << "the bouquets' progress shows in the info window";
+
+    // The window manager has handled all the program asked of it once it has moved the main
+    // window, asked after the requests.
+    const QPoint from = main->pos();
+    QProcess move;
+    move.start("wmctrl", {"-i", "-r", QString::number(mainId), "-e",
+                          QStringLiteral("0,%1,%2,-1,-1").arg(main->x() + 7).arg(main->y() + 5)});
+    ASSERT_TRUE(move.waitForFinished(kEventWaitMs));
+    ASSERT_TRUE(waitUntil([&] {
+        settle();
+        return main->pos() != from;
+    }));
+    EXPECT_TRUE(above(browserId, mainId)) << "the main window came in front of the browser";
+    EXPECT_EQ(activeWindow(), browserId);
+    EXPECT_EQ(QApplication::activeWindow(), nullptr);
+}
