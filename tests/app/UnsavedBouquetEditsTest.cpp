@@ -11,15 +11,20 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Listbox.h"
 #include "platform/ui/TabPanel.h"
+#include "receiver/Bouquet.h"
 #include "receiver/BoxesTable.h"
 #include "core/LanguageConstants.h"
 #include "support/Focus.h"
 #include "support/Wait.h"
 #include "support/WindowMouse.h"
 #include "tools/wPreferences.h"
+#include "ui/DropOnRowListbox.h"
+#include "platform/ui/RadioButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
@@ -260,4 +265,63 @@ TEST_F(UnsavedBouquetEdits, TheChannelLoggingQuestionComesFirst) {
     EXPECT_FALSE(w->logger()->isRunning());
     EXPECT_EQ(Dreambox::state().BoxName, "Cellar");
     EXPECT_FALSE(bouquets->HasChanged);
+}
+
+// A rename in place cancelled with Escape leaves the bouquets unmarked, also after the Edit menu
+// was opened and its Cut chosen with nothing selected (by the menu and by its key); one ended
+// with Return marks them, even with the name unchanged.
+TEST_F(UnsavedBouquetEdits, ARenameCancelledWithEscapeMarksNothing) {
+    prepare();
+    prefs->rbProgramStartBouquetDoNothing->setValue(true);
+    w->ToolsPanel->setValue(wMain::Bouquets);
+    auto favourites = std::make_shared<Bouquet>();
+    favourites->Name = "Favourites";
+    favourites->Service = "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.favourites.tv\" ORDER BY bouquet";
+    Dreambox::state().UserTvBouquet = {favourites};
+    bouquets->PutUserTvBouquetsInListbox();
+    DropOnRowListbox* list = bouquets->lbUserBouquet;
+    list->setListIndex(0);
+    bouquets->SetHasChanged(false);
+    ASSERT_TRUE(activateWithFocus(w, list));
+    QAction* cut = MenuBar1::item(w->menuBar(), "EditCut");
+    QMenu* edit = MenuBar1::menu(w->menuBar(), "EditMenu");
+    ASSERT_TRUE(cut && edit);
+
+    const auto startRename = [&] {
+        QTest::keyClick(w->windowHandle(), Qt::Key_R, Qt::ControlModifier);
+        EXPECT_TRUE(waitUntil([&] { return list->ActiveCell() != nullptr; })) << "the rename started";
+        QTest::keyClick(w->windowHandle(), Qt::Key_End);
+    };
+    const std::pair<const char*, std::function<void()>> cuts[] = {
+        {"Edit > Cut",
+         [&] {
+             edit->popup(w->mapToGlobal(QPoint(10, 10)));
+             ASSERT_TRUE(waitUntil([&] { return edit->isVisible(); }));
+             cut->trigger();
+             edit->hide();
+             // The window in front again, as when a menu closes.
+             ASSERT_TRUE(activateWithFocus(w, nullptr));
+         }},
+        {"its key", [&] { QTest::keyClick(w->windowHandle(), Qt::Key_X, Qt::ControlModifier); }},
+    };
+    for (const auto& [name, doCut] : cuts) {
+        SCOPED_TRACE(name);
+        startRename();
+        doCut();
+        ASSERT_NE(list->ActiveCell(), nullptr) << "the rename goes on";
+        QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return list->ActiveCell() == nullptr; }));
+        EXPECT_EQ(favourites->Name, "Favourites");
+        EXPECT_EQ(list->Cell(0, 0), "Favourites");
+        EXPECT_FALSE(bouquets->HasChanged);
+        EXPECT_FALSE(w->isWindowModified());
+        EXPECT_FALSE(w->runningJobs().bouquetsChanged) << "the quit asks nothing about them";
+    }
+
+    startRename();
+    QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return list->ActiveCell() == nullptr; }));
+    EXPECT_EQ(favourites->Name, "Favourites");
+    EXPECT_TRUE(bouquets->HasChanged);
+    EXPECT_TRUE(w->isWindowModified());
 }
