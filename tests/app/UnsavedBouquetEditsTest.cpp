@@ -325,3 +325,24 @@ TEST_F(UnsavedBouquetEdits, ARenameCancelledWithEscapeMarksNothing) {
     EXPECT_TRUE(bouquets->HasChanged);
     EXPECT_TRUE(w->isWindowModified());
 }
+
+// The check's end starts the panes afresh: changes made while it ran are asked about then, and
+// Cancel stores nothing of it.
+TEST_F(UnsavedBouquetEdits, ChangesMadeWhileTheCheckRunsAreAskedAboutAtItsEnd) {
+    prepare();
+    bouquets->SetHasChanged(false);
+    answer.arm({"Cancel"});
+    WindowMouse::click(prefs->bbCheckBox);
+    EXPECT_TRUE(answer.asked.isEmpty()) << "nothing unsaved when it started";
+    // Before the check's answer can come back to this thread.
+    bouquets->SetHasChanged(true);
+    ASSERT_TRUE(waitUntil([&] { return !answer.asked.isEmpty(); }));
+    EXPECT_EQ(answer.asked.first(), (QStringList{"Check \"Attic\"?", kLost}));
+    ReceiverQueue::waitForIdle(10000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bouquets->HasChanged);
+    EXPECT_FALSE(Dreambox::state().OFFLINE) << "the receiver it did not find is not marked offline";
+    EXPECT_EQ(BoxesTable::instance().Cell(0, 21), QString()) << "no cell written";
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMessageBox*>(top) && top->isVisible()) << "no message of its end";
+}
