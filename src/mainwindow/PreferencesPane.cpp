@@ -2,15 +2,18 @@
 
 #include "core/LanguageConstants.h"
 #include "mainwindow/wMain.h"
+#include "receiver/BoxesTable.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/GroupBox.h"
+#include "platform/ui/Listbox.h"
 #include "platform/ui/TabPanel.h"
 #include "streaming/StreamingPrefsPage.h"
 #include "tools/wPreferences.h"
 #include "ui/QuitChecks.h"
 #include "ui/WebServerSocket.h"
 
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 PreferencesPane::PreferencesPane(QWidget* parent)
@@ -23,6 +26,29 @@ PreferencesPane::PreferencesPane(QWidget* parent)
     m_prefs->hooks.preferencesTabShown = [] {
         return wMain::exists() && wMain::instance()->ToolsPanel->Value() == wMain::Preferences;
     };
+    // Another row chosen in the receiver list starts the panes afresh for it: the question about
+    // the bouquet editor's unsaved changes comes first.
+    Listbox* list = m_prefs->lbBoxes;
+    QObject::disconnect(list, &Listbox::Change, m_prefs, &wPreferences::lbBoxes_Change);
+    connect(list, &Listbox::Change, m_prefs, [this] { boxesListChanged(); });
+}
+
+void PreferencesPane::boxesListChanged() {
+    Listbox* list = m_prefs->lbBoxes;
+    BoxesTable& boxes = BoxesTable::instance();
+    const int row = list->ListIndex();
+    // The pane's own settings of the list follow the receiver in use; only a row other than it
+    // is the user's choice.
+    if (row >= 0 && row != boxes.ListIndex() &&
+        !boxes.mayStartAfresh(
+            QStringLiteral("Switch to \"%1\"?").arg(boxes.Cell(row, BoxesPrefs::Name)),
+            QStringLiteral("&Switch"))) {
+        // Cancel: the list shows the receiver in use again, and nothing else happens.
+        const QSignalBlocker quiet(list);
+        list->setListIndex(boxes.ListIndex());
+        return;
+    }
+    m_prefs->lbBoxes_Change();
 }
 
 int PreferencesPane::subTab() const {

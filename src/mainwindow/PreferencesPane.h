@@ -21,6 +21,9 @@ public:
     void stopForQuit(bool everything) override;
 
 private:
+    // A row of the Boxes page's receiver list was selected (by the user or by the pane).
+    void boxesListChanged();
+
     wPreferences* m_prefs;
     StreamingPrefsPage* m_streaming;
 };

@@ -149,6 +149,10 @@ wMain::wMain() {
     boxes.initGUI = [] { wMain::instance()->initGUI(); };
     boxes.createDreamboxMenu = [] { wMain::instance()->CreateDreamboxMenu(); };
     boxes.checkChosenReceiver = [] { wMain::instance()->checkChosenReceiver(true); };
+    boxes.holdsUnsavedWork = [] { return g_window && g_window->runningJobs().bouquetsChanged; };
+    boxes.askToDropUnsavedWork = [](const QString& question, const QString& action) {
+        return g_window && g_window->askToDropBouquetEdits(question, action);
+    };
     boxes.stopChannelLogging = [] {
         if (!g_window || !g_window->m_logger->isRunning())
             return false;
@@ -174,6 +178,8 @@ wMain::~wMain() {
     boxes.initGUI = nullptr;
     boxes.createDreamboxMenu = nullptr;
     boxes.checkChosenReceiver = nullptr;
+    boxes.holdsUnsavedWork = nullptr;
+    boxes.askToDropUnsavedWork = nullptr;
     boxes.stopChannelLogging = nullptr;
     Dreambox::hooks().startStreamRefreshIfShown = nullptr;
     wNFSMount::stopFtpPollTimer() = nullptr;

@@ -171,6 +171,10 @@ public:
     // ---- receivers ----
     void CreateDreamboxMenu();
     void doTelnetInTerminal();
+    // The panes start afresh for a receiver (initGUI), which drops the bouquet editor's unsaved
+    // changes: asks first, on this window, whether they may go (Cancel the default). question:
+    // what the user is about to do; action: the caption of the button that goes on.
+    bool askToDropBouquetEdits(const QString& question, const QString& action);
     // The receiver's TV format (0-3) and remote-control model (the model table) as usable values:
     // a profile may carry anything; a value out of range gives the default 0.
     static int checkedTvFormat(int value);

@@ -63,16 +63,32 @@ void wMain::CreateDreamboxMenu() {
     }
 }
 
+bool wMain::askToDropBouquetEdits(const QString& question, const QString& action) {
+    const QString lost = QStringLiteral("Your unsaved changes in the bouquet editor will be lost.");
+    if (hooks().askYesNo)
+        return hooks().askYesNo(question, lost, Globals::DefaultAnswer::Safe);
+    return Globals::AskUser(question, lost, this, action, QStringLiteral("&Cancel"), QString(),
+                            Globals::DefaultAnswer::Safe) == 0;
+}
+
 bool wMain::_DreamboxBox_Action(int index) {
-    if (m_logger->isRunning()) {
+    BoxesTable& boxes = BoxesTable::instance();
+    const bool logging = m_logger->isRunning();
+    if (logging) {
         const QString question = LanguageConstants::kSwitchingBoxStopsChannelLogging() + QLatin1Char('\n') +
                                  LanguageConstants::kDoYouWantToProceed();
         if (!askYesNo(this, question, QString(), Globals::DefaultAnswer::Safe))
             return true;
-        m_logger->stop();
     }
+    // Both questions come before anything stops or changes: a Cancel keeps the logging too.
+    const QString name = boxes.Cell(index, BoxesPrefs::Name);
+    if (index >= 0 && index < boxes.ListCount() &&
+        !boxes.mayStartAfresh(QStringLiteral("Switch to \"%1\"?").arg(name), QStringLiteral("&Switch")))
+        return true;
+    if (logging)
+        m_logger->stop();
     const bool wasOffline = Dreambox::state().OFFLINE;
-    BoxesTable::instance().setListIndex(index);
+    boxes.setListIndex(index);
     update();
     checkChosenReceiver(wasOffline);
     return true;

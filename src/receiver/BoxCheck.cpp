@@ -177,7 +177,19 @@ void apply(const Result& r) {
     }
 }
 
+namespace {
+// Whatever it finds, the check ends by starting the panes afresh for the receiver.
+bool mayStartAfresh() {
+    return BoxesTable::instance().mayStartAfresh(
+        QStringLiteral("Check \"%1\"?").arg(Dreambox::state().BoxName), QStringLiteral("&Check"));
+}
+} // namespace
+
 void start(QObject* context, std::function<void(const Result&)> done) {
+    if (!mayStartAfresh())
+        return;
+    // Changes made while it runs were not part of that answer: they are asked about at the end.
+    const bool agreed = BoxesTable::instance().holdsUnsavedWork();
     const bool wasOffline = Dreambox::state().OFFLINE;
     Dreambox::state().OFFLINE = false;
     // Cancel in the info window drops the check: no message, no change, and the probes not
@@ -192,12 +204,17 @@ void start(QObject* context, std::function<void(const Result&)> done) {
     // switched receivers meanwhile; only then is it dropped.
     ReceiverQueue::postKeepingResult(
         context, [cancelled] { return detect(cancelled.get()); },
-        [done = std::move(done), checked, cancelled](const Result& result) {
+        [done = std::move(done), checked, cancelled, agreed, wasOffline](const Result& result) {
             if (*cancelled)
                 return;
             Globals::CloseInfoWindow();
             if (!Dreambox::sameReceiver(checked, Dreambox::state()))
                 return;
+            if (!agreed && !mayStartAfresh()) {
+                // Kept: nothing of the check is stored, as after its Cancel.
+                Dreambox::state().OFFLINE = wasOffline;
+                return;
+            }
             Result shown = result;
             if (!shown.found && shown.errorText.isEmpty())
                 shown.errorText = LanguageConstants::kBoxNotFoundMessage();

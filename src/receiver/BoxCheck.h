@@ -43,7 +43,10 @@ void apply(const Result& result);
 // info window shows the progress, the probes run on the receiver work queue, and done gets
 // the result on the GUI thread after apply (when it still belongs to the current receiver).
 // Cancel in the info window ends it: the offline flag goes back to what it was, nothing is
-// applied and done is not called.
+// applied and done is not called. Its end starts the panes afresh, so while the bouquet editor
+// holds unsaved changes it asks first (BoxesTable::mayStartAfresh), and again at the end for
+// changes made meanwhile; a Cancel there leaves everything as it was (nothing starts, or
+// nothing is applied and done is not called).
 void start(QObject* context, std::function<void(const Result&)> done);
 
 } // namespace BoxCheck

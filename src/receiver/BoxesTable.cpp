@@ -129,9 +129,23 @@ void BoxesTable::ReCreateBoxesFromPrefString() {
     emit rowsChanged();
 }
 
+bool BoxesTable::holdsUnsavedWork() const {
+    return hooks.holdsUnsavedWork && hooks.holdsUnsavedWork();
+}
+
+bool BoxesTable::mayStartAfresh(const QString& question, const QString& action) const {
+    if (!holdsUnsavedWork())
+        return true;
+    return hooks.askToDropUnsavedWork && hooks.askToDropUnsavedWork(question, action);
+}
+
 int BoxesTable::doNewBox() {
+    const QString name = QStringLiteral("Box %1").arg(m_rows.size() + 1);
+    if (!mayStartAfresh(QStringLiteral("Add the receiver \"%1\" and switch to it?").arg(name),
+                        QStringLiteral("&Add")))
+        return -1;
     QStringList cells = normalised({});
-    cells[BoxesPrefs::Name] = QStringLiteral("Box %1").arg(m_rows.size() + 1);
+    cells[BoxesPrefs::Name] = name;
     cells[BoxesPrefs::Address] = QStringLiteral("192.168.1.10");
     cells[BoxesPrefs::Port] = QStringLiteral("80");
     cells[BoxesPrefs::User] = QStringLiteral("root");
@@ -145,6 +159,13 @@ int BoxesTable::doNewBox() {
 bool BoxesTable::RemoveSelectedBox() {
     const int r = m_selected;
     if (r < 0)
+        return false;
+    // The row that takes its place becomes the receiver in use (the last one leaves none).
+    const int next = r + 1 < m_rows.size() ? r + 1 : r - 1;
+    if (next >= 0 &&
+        !mayStartAfresh(QStringLiteral("Remove \"%1\" and switch to \"%2\"?")
+                            .arg(Cell(r, BoxesPrefs::Name), Cell(next, BoxesPrefs::Name)),
+                        QStringLiteral("&Remove")))
         return false;
     RemoveRow(r);
     setListIndex(std::min(r, int(m_rows.size()) - 1));

@@ -49,11 +49,21 @@ public:
     // Replaces every row by the rows of Globals::state().BoxesPrefsString; selects nothing.
     void ReCreateBoxesFromPrefString();
 
-    // Appends "Box <count>" with the default values and selects it; returns its row.
+    // Appends "Box <count>" with the default values and selects it; returns its row, -1 when
+    // the user kept the panes' unsaved work (nothing added).
     int doNewBox();
     // Removes the selected row and selects the row now at its place (or the new last row).
-    // false when no row is selected.
+    // false when no row is selected, or when the user kept the panes' unsaved work (nothing
+    // removed).
     bool RemoveSelectedBox();
+
+    // A selection starts the panes afresh, which drops what the bouquet editor holds unsaved.
+    // Whether it holds such work now.
+    bool holdsUnsavedWork() const;
+    // Asks first while it does: question says what the user is about to do, action is the
+    // caption of the button that goes on. true to go on (nothing unsaved, or the user agreed);
+    // false leaves everything to the caller as it was.
+    bool mayStartAfresh(const QString& question, const QString& action) const;
     // The "-" button: a row is selected and more than one row exists.
     bool canRemove() const { return m_selected >= 0 && m_rows.size() > 1; }
 
@@ -85,6 +95,10 @@ public:
         std::function<void()> checkChosenReceiver;
         // The main window's title; by default the window of Globals::hooks().mainWindow.
         std::function<void(const QString& title)> setTitle;
+        // Whether the panes hold unsaved work that starting them afresh would drop.
+        std::function<bool()> holdsUnsavedWork;
+        // The question of mayStartAfresh on the main window; true to go on.
+        std::function<bool(const QString& question, const QString& action)> askToDropUnsavedWork;
     };
     Hooks hooks;
 

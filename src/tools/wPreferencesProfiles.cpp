@@ -56,6 +56,21 @@ void wPreferences::doExportBoxProfile() {
                           QString());
 }
 
+namespace {
+
+// The file's receivers replace the list, and the first becomes the receiver in use.
+void takeReceivers(const QString& text) {
+    Globals::state().BoxesPrefsString = text;
+    BoxesTable& t = BoxesTable::instance();
+    t.ReCreateBoxesFromPrefString();
+    t.setListIndex(0);
+    // The menu names the receivers by position; after a new list it must follow.
+    if (t.hooks.createDreamboxMenu)
+        t.hooks.createDreamboxMenu();
+}
+
+} // namespace
+
 void wPreferences::doImportBoxProfile() {
     QString path;
     if (hooks.chooseImportFile)
@@ -63,19 +78,21 @@ void wPreferences::doImportBoxProfile() {
     else
         path = FileDialogs::getOpenFileName(mainWindow(), QStringLiteral("Import"), QString(),
                                             QStringLiteral("Box Profiles (*.vlt)"));
-    if (!path.isEmpty())
-        importBoxProfileFile(path);
-}
-
-void wPreferences::importBoxProfileFile(const QString& path) {
+    if (path.isEmpty())
+        return;
     const auto text = BoxProfileFile::Read(path);
     if (!text)
         return;
-    Globals::state().BoxesPrefsString = *text;
-    BoxesTable& t = BoxesTable::instance();
-    t.ReCreateBoxesFromPrefString();
-    t.setListIndex(0);
-    // The menu names the receivers by position; after a new list it must follow.
-    if (t.hooks.createDreamboxMenu)
-        t.hooks.createDreamboxMenu();
+    // The panes start afresh for the first receiver of the file.
+    if (!BoxesTable::instance().mayStartAfresh(
+            QStringLiteral("Import the receivers of \"%1\"?").arg(QFileInfo(path).fileName()),
+            QStringLiteral("&Import")))
+        return;
+    takeReceivers(*text);
+}
+
+void wPreferences::importBoxProfileFile(const QString& path) {
+    // A document handed over: its own question has been asked.
+    if (const auto text = BoxProfileFile::Read(path))
+        takeReceivers(*text);
 }

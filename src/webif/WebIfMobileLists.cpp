@@ -219,18 +219,32 @@ void selectBox(const CallPtr& call, bool setBoxFirst) {
     if (setBoxFirst) {
         // The link carries the name percent-encoded as UTF-8.
         const QString name = MobilePages::formDecoded(MobilePages::firstValue(call->query()));
+        bool kept = false;
         for (int row = 0; row < boxes.ListCount(); ++row) {
             if (boxes.Cell(row, BoxesPrefs::Name).compare(name, Qt::CaseInsensitive) != 0)
                 continue;
             if (row != boxes.ListIndex()) {
-                boxes.setListIndex(row);
-                s.isRadio = s.isMovie = s.isFileStream = false;
+                // The switch would drop the desktop's unsaved bouquet changes, and no web request
+                // asks there: the receiver stays.
+                kept = boxes.holdsUnsavedWork();
+                if (!kept) {
+                    boxes.setListIndex(row);
+                    s.isRadio = s.isMovie = s.isFileStream = false;
+                }
             }
             s.loadTvBouquets = s.loadRadioBouquets = false;
             break;
         }
         log(call, QStringLiteral("selected box: ") + boxName());
         log(call, QStringLiteral("entered box selection"));
+        if (kept) {
+            call->answer(MobilePages::notice(
+                boxName(),
+                QStringLiteral("The computer holds unsaved bouquet changes: save or drop them there "
+                               "first, then choose the receiver again."),
+                QStringLiteral("SelectBox.html")));
+            return;
+        }
     }
     struct Row {
         QString name, address;

@@ -1,0 +1,348 @@
+// Every command that starts the panes afresh for a receiver, run while the bouquet editor holds
+// unsaved changes: each asks first, Cancel leaves everything as it was, and going on drops the
+// changes as the question said.
+#include "AppFixture.h"
+
+#include "bouquets/wBouquets.h"
+#include "mainwindow/ChannelLogger.h"
+#include "mainwindow/MenuBar1.h"
+#include "mainwindow/PreferencesPane.h"
+#include "mainwindow/wMain.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/Listbox.h"
+#include "platform/ui/TabPanel.h"
+#include "receiver/Bouquet.h"
+#include "receiver/BoxesTable.h"
+#include "core/LanguageConstants.h"
+#include "support/Focus.h"
+#include "support/Wait.h"
+#include "support/WindowMouse.h"
+#include "tools/wPreferences.h"
+#include "ui/DropOnRowListbox.h"
+#include "platform/ui/RadioButton.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QString kLost = QStringLiteral("Your unsaved changes in the bouquet editor will be lost.");
+
+// Answers the questions as they show, one button each in turn (its caption without the
+// mnemonic), clicked as the user clicks it; keeps what each asked.
+class Answerer {
+public:
+    Answerer() {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { answerShown(); });
+    }
+    void arm(QStringList buttons) {
+        asked.clear();
+        m_buttons = std::move(buttons);
+        m_timer.start();
+    }
+    void disarm() { m_timer.stop(); }
+    // Text and explanation of each question, in order.
+    QList<QStringList> asked;
+
+private:
+    void answerShown() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            // A message with its one Ok button asks nothing.
+            if (!box || !box->isVisible() || box->buttons().size() < 2 || m_answered.contains(box))
+                continue;
+            asked << QStringList{box->text(), box->informativeText()};
+            m_answered << box;
+            const QString caption = m_buttons.isEmpty() ? QString() : m_buttons.takeFirst();
+            if (m_buttons.isEmpty())
+                m_timer.stop();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().remove(QLatin1Char('&')) == caption) {
+                    WindowMouse::click(b);
+                    return;
+                }
+            ADD_FAILURE() << "no button " << caption.toStdString() << " in: " << box->text().toStdString();
+            box->reject();
+            return;
+        }
+    }
+    QStringList m_buttons;
+    QList<QPointer<QMessageBox>> m_answered;
+    QTimer m_timer;
+};
+
+class UnsavedBouquetEdits : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        app->Event_Open();
+        AppMainWindow::Open();
+        w = wMain::instance();
+        bouquets = dynamic_cast<wBouquets*>(w->wBouquets1());
+        prefsPane = dynamic_cast<PreferencesPane*>(w->wPreferences1());
+        ASSERT_TRUE(bouquets && prefsPane);
+        prefs = prefsPane->preferences();
+        w->showBoxesPage();
+        ASSERT_TRUE(activateWithFocus(w, prefs->lbBoxes));
+    }
+    void TearDown() override {
+        answer.disarm();
+        AppFixture::TearDown();
+    }
+
+    // Three receivers, the first in use, and an edit of the bouquet editor not saved. The
+    // receivers are reached over the internet at a port where nothing listens: no ping, and
+    // every request is refused at once.
+    void prepare() {
+        BoxesTable& boxes = BoxesTable::instance();
+        boxes.DeleteAllRows();
+        for (const char* name : {"Attic", "Cellar", "Loft"}) {
+            QStringList cells(22);
+            cells[0] = name;
+            cells[1] = "127.0.0.1";
+            cells[2] = "9";
+            cells[3] = "root";
+            cells[6] = "enigma2";
+            cells[7] = "1";
+            cells[8] = "9";
+            boxes.AddRow(cells);
+        }
+        Dreambox::state().OFFLINE = false;
+        boxes.setListIndex(0);
+        w->CreateDreamboxMenu();
+        bouquets->SetHasChanged(true);
+        ASSERT_TRUE(w->isWindowModified());
+    }
+    QStringList receivers() const { return BoxesTable::instance().names(); }
+    void clickRow(int row) {
+        Listbox* list = prefs->lbBoxes;
+        WindowMouse::click(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
+    }
+
+    wMain* w = nullptr;
+    wBouquets* bouquets = nullptr;
+    PreferencesPane* prefsPane = nullptr;
+    wPreferences* prefs = nullptr;
+    Answerer answer;
+    QTemporaryDir files;
+};
+
+} // namespace
+
+// Each road through its real command (menu item, key, click): its question comes before
+// anything changes; Cancel keeps the receiver in use, the list, the page and the changes; the
+// action goes on and the changes go.
+TEST_F(UnsavedBouquetEdits, EveryRoadThatStartsThePanesAfreshAsksFirst) {
+    const QString profiles = files.filePath("Two.vlt");
+    {
+        QFile f(profiles);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Garage,127.0.0.1,9,root,,,enigma2,1,9\rShed,127.0.0.1,9,root,,,enigma2,1,9");
+    }
+    prefs->hooks.chooseImportFile = [&] { return profiles; };
+
+    struct Road {
+        const char* name;
+        std::function<void()> run;
+        // Questions of the road's own before this one (answered Yes).
+        QStringList before;
+        QString question;
+        QString action;
+        // After going on: the receivers and the one in use.
+        QStringList receiversAfter;
+        QString inUseAfter;
+    };
+    const QStringList three{"Attic", "Cellar", "Loft"};
+    const Road roads[] = {
+        {"Box menu", [&] { MenuBar1::item(w->menuBar(), "DreamboxBox", 1)->trigger(); }, {},
+         "Switch to \"Cellar\"?", "Switch", three, "Cellar"},
+        {"Ctrl+3", [&] { QTest::keyClick(w->windowHandle(), Qt::Key_3, Qt::ControlModifier); }, {},
+         "Switch to \"Loft\"?", "Switch", three, "Loft"},
+        {"Box menu, the receiver in use", [&] { MenuBar1::item(w->menuBar(), "DreamboxBox", 0)->trigger(); },
+         {}, "Switch to \"Attic\"?", "Switch", three, "Attic"},
+        {"a row of the receiver list", [&] { clickRow(2); }, {}, "Switch to \"Loft\"?", "Switch", three, "Loft"},
+        {"the list's +", [&] { WindowMouse::click(prefs->bbAddBox); }, {},
+         "Add the receiver \"Box 4\" and switch to it?", "Add", three + QStringList{"Box 4"}, "Box 4"},
+        {"File > New", [&] { MenuBar1::item(w->menuBar(), "FileNew")->trigger(); }, {},
+         "Add the receiver \"Box 4\" and switch to it?", "Add", three + QStringList{"Box 4"}, "Box 4"},
+        {"the list's -", [&] { WindowMouse::click(prefs->bbRemoveBox); }, {"Yes"},
+         "Remove \"Attic\" and switch to \"Cellar\"?", "Remove", {"Cellar", "Loft"}, "Cellar"},
+        {"Backspace in the list",
+         [&] {
+             prefs->lbBoxes->setFocus();
+             QTest::keyClick(w->windowHandle(), Qt::Key_Backspace);
+         },
+         {"Yes"}, "Remove \"Attic\" and switch to \"Cellar\"?", "Remove", {"Cellar", "Loft"}, "Cellar"},
+        {"File > Import Box Profiles...", [&] { MenuBar1::item(w->menuBar(), "FileImport")->trigger(); }, {},
+         "Import the receivers of \"Two.vlt\"?", "Import", {"Garage", "Shed"}, "Garage"},
+        {"Check Box", [&] { WindowMouse::click(prefs->bbCheckBox); }, {}, "Check \"Attic\"?", "Check", three,
+         "Attic"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        prepare();
+        const QString title = w->windowTitle();
+
+        answer.arm(road.before + QStringList{"Cancel"});
+        road.run();
+        ASSERT_EQ(answer.asked.size(), road.before.size() + 1);
+        EXPECT_EQ(answer.asked.last(), (QStringList{road.question, kLost}));
+        EXPECT_EQ(receivers(), three);
+        EXPECT_EQ(BoxesTable::instance().ListIndex(), 0);
+        EXPECT_EQ(prefs->lbBoxes->ListIndex(), 0) << "the list shows the receiver in use";
+        EXPECT_EQ(Dreambox::state().BoxName, "Attic");
+        EXPECT_FALSE(Dreambox::state().OFFLINE);
+        EXPECT_TRUE(bouquets->HasChanged);
+        EXPECT_TRUE(w->isWindowModified());
+        EXPECT_EQ(w->windowTitle(), title);
+
+        answer.arm(road.before + QStringList{road.action});
+        road.run();
+        EXPECT_EQ(answer.asked.size(), road.before.size() + 1);
+        EXPECT_TRUE(waitUntil([&] { return !bouquets->HasChanged; })) << "what the question said would go";
+        EXPECT_FALSE(w->isWindowModified());
+        EXPECT_EQ(receivers(), road.receiversAfter);
+        EXPECT_EQ(Dreambox::state().BoxName, road.inUseAfter);
+        answer.disarm();
+        ReceiverQueue::waitForIdle(10000);
+        // A message the road left (the check's "not found") is closed.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                box->close();
+    }
+}
+
+// With nothing unsaved the roads ask nothing of their own.
+TEST_F(UnsavedBouquetEdits, WithNothingUnsavedNoRoadAsks) {
+    prepare();
+    bouquets->SetHasChanged(false);
+    answer.arm({});
+    MenuBar1::item(w->menuBar(), "DreamboxBox", 1)->trigger();
+    clickRow(2);
+    WindowMouse::click(prefs->bbAddBox);
+    EXPECT_TRUE(answer.asked.isEmpty());
+    EXPECT_EQ(receivers(), (QStringList{"Attic", "Cellar", "Loft", "Box 4"}));
+    EXPECT_EQ(Dreambox::state().BoxName, "Box 4");
+}
+
+// While channel logging runs, the Box menu asks its own question first, word for word, then
+// this one; Cancel on the second keeps the logging running and the receiver.
+TEST_F(UnsavedBouquetEdits, TheChannelLoggingQuestionComesFirst) {
+    prepare();
+    logFileChoice = files.filePath("channels.log");
+    ASSERT_TRUE(w->logger()->start(logFileChoice));
+    const QStringList logging{LanguageConstants::kSwitchingBoxStopsChannelLogging() + "\n" +
+                                  LanguageConstants::kDoYouWantToProceed(),
+                              QString()};
+
+    answer.arm({"Yes", "Cancel"});
+    MenuBar1::item(w->menuBar(), "DreamboxBox", 1)->trigger();
+    ASSERT_EQ(answer.asked.size(), 2);
+    EXPECT_EQ(answer.asked[0], logging);
+    EXPECT_EQ(answer.asked[1], (QStringList{"Switch to \"Cellar\"?", kLost}));
+    EXPECT_TRUE(w->logger()->isRunning());
+    EXPECT_EQ(Dreambox::state().BoxName, "Attic");
+    EXPECT_TRUE(bouquets->HasChanged);
+
+    // No on the first asks nothing more.
+    answer.arm({"No"});
+    MenuBar1::item(w->menuBar(), "DreamboxBox", 1)->trigger();
+    EXPECT_EQ(answer.asked.size(), 1);
+    EXPECT_TRUE(w->logger()->isRunning());
+
+    answer.arm({"Yes", "Switch"});
+    MenuBar1::item(w->menuBar(), "DreamboxBox", 1)->trigger();
+    EXPECT_EQ(answer.asked.size(), 2);
+    EXPECT_FALSE(w->logger()->isRunning());
+    EXPECT_EQ(Dreambox::state().BoxName, "Cellar");
+    EXPECT_FALSE(bouquets->HasChanged);
+}
+
+// A rename in place cancelled with Escape leaves the bouquets unmarked, also after the Edit menu
+// was opened and its Cut chosen with nothing selected (by the menu and by its key); one ended
+// with Return marks them, even with the name unchanged.
+TEST_F(UnsavedBouquetEdits, ARenameCancelledWithEscapeMarksNothing) {
+    prepare();
+    prefs->rbProgramStartBouquetDoNothing->setValue(true);
+    w->ToolsPanel->setValue(wMain::Bouquets);
+    auto favourites = std::make_shared<Bouquet>();
+    favourites->Name = "Favourites";
+    favourites->Service = "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.favourites.tv\" ORDER BY bouquet";
+    Dreambox::state().UserTvBouquet = {favourites};
+    bouquets->PutUserTvBouquetsInListbox();
+    DropOnRowListbox* list = bouquets->lbUserBouquet;
+    list->setListIndex(0);
+    bouquets->SetHasChanged(false);
+    ASSERT_TRUE(activateWithFocus(w, list));
+    QAction* cut = MenuBar1::item(w->menuBar(), "EditCut");
+    QMenu* edit = MenuBar1::menu(w->menuBar(), "EditMenu");
+    ASSERT_TRUE(cut && edit);
+
+    const auto startRename = [&] {
+        QTest::keyClick(w->windowHandle(), Qt::Key_R, Qt::ControlModifier);
+        EXPECT_TRUE(waitUntil([&] { return list->ActiveCell() != nullptr; })) << "the rename started";
+        QTest::keyClick(w->windowHandle(), Qt::Key_End);
+    };
+    const std::pair<const char*, std::function<void()>> cuts[] = {
+        {"Edit > Cut",
+         [&] {
+             edit->popup(w->mapToGlobal(QPoint(10, 10)));
+             ASSERT_TRUE(waitUntil([&] { return edit->isVisible(); }));
+             cut->trigger();
+             edit->hide();
+             // The window in front again, as when a menu closes.
+             ASSERT_TRUE(activateWithFocus(w, nullptr));
+         }},
+        {"its key", [&] { QTest::keyClick(w->windowHandle(), Qt::Key_X, Qt::ControlModifier); }},
+    };
+    for (const auto& [name, doCut] : cuts) {
+        SCOPED_TRACE(name);
+        startRename();
+        doCut();
+        ASSERT_NE(list->ActiveCell(), nullptr) << "the rename goes on";
+        QTest::keyClick(w->windowHandle(), Qt::Key_Escape);
+        EXPECT_TRUE(waitUntil([&] { return list->ActiveCell() == nullptr; }));
+        EXPECT_EQ(favourites->Name, "Favourites");
+        EXPECT_EQ(list->Cell(0, 0), "Favourites");
+        EXPECT_FALSE(bouquets->HasChanged);
+        EXPECT_FALSE(w->isWindowModified());
+        EXPECT_FALSE(w->runningJobs().bouquetsChanged) << "the quit asks nothing about them";
+    }
+
+    startRename();
+    QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return list->ActiveCell() == nullptr; }));
+    EXPECT_EQ(favourites->Name, "Favourites");
+    EXPECT_TRUE(bouquets->HasChanged);
+    EXPECT_TRUE(w->isWindowModified());
+}
+
+// The check's end starts the panes afresh: changes made while it ran are asked about then, and
+// Cancel stores nothing of it.
+TEST_F(UnsavedBouquetEdits, ChangesMadeWhileTheCheckRunsAreAskedAboutAtItsEnd) {
+    prepare();
+    bouquets->SetHasChanged(false);
+    answer.arm({"Cancel"});
+    WindowMouse::click(prefs->bbCheckBox);
+    EXPECT_TRUE(answer.asked.isEmpty()) << "nothing unsaved when it started";
+    // Before the check's answer can come back to this thread.
+    bouquets->SetHasChanged(true);
+    ASSERT_TRUE(waitUntil([&] { return !answer.asked.isEmpty(); }));
+    EXPECT_EQ(answer.asked.first(), (QStringList{"Check \"Attic\"?", kLost}));
+    ReceiverQueue::waitForIdle(10000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bouquets->HasChanged);
+    EXPECT_FALSE(Dreambox::state().OFFLINE) << "the receiver it did not find is not marked offline";
+    EXPECT_EQ(BoxesTable::instance().Cell(0, 21), QString()) << "no cell written";
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMessageBox*>(top) && top->isVisible()) << "no message of its end";
+}

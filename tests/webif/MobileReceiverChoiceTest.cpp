@@ -1,0 +1,75 @@
+// The phone's receiver choice while the desktop's bouquet editor holds unsaved changes: the page
+// says so and nothing switches; no question shows on the desktop.
+#include "MobileFixture.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+using namespace MobileTest;
+
+class MobileReceiverChoice : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        box = startBox();
+        QStringList attic = BoxesTable::instance().Row(0);
+        attic[0] = "Attic";
+        BoxesTable::instance().AddRow(attic);
+        BoxesTable::Hooks& h = BoxesTable::instance().hooks;
+        h.holdsUnsavedWork = [this] { return unsaved; };
+        h.askToDropUnsavedWork = [this](const QString& question, const QString&) {
+            desktopQuestions << question;
+            return true;
+        };
+        h.initGUI = [this] { ++panesAfresh; };
+        login();
+    }
+    static bool messageBoxShown() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(w) && w->isVisible())
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<FakeBox> box;
+    bool unsaved = true;
+    QStringList desktopQuestions;
+    int panesAfresh = 0;
+};
+
+} // namespace
+
+TEST_F(MobileReceiverChoice, WithUnsavedBouquetChangesThePageSaysSoAndNothingSwitches) {
+    WebIfMobileModule::state().isRadio = true;
+    logLines.clear();
+    const QString kept = page("SelectBox.html", "box=Attic");
+    EXPECT_TRUE(kept.contains("The computer holds unsaved bouquet changes: save or drop them there first, "
+                              "then choose the receiver again."))
+        << kept.toStdString();
+    EXPECT_TRUE(kept.contains("<form action=\"SelectBox.html\">")) << "its back button leads to the choice";
+    EXPECT_EQ(BoxesTable::instance().ListIndex(), 0);
+    EXPECT_EQ(Dreambox::state().BoxName, "Living room");
+    EXPECT_EQ(panesAfresh, 0);
+    EXPECT_TRUE(WebIfMobileModule::state().isRadio) << "the phone's own state stays too";
+    EXPECT_TRUE(logged("selected box: Living room"));
+    EXPECT_TRUE(desktopQuestions.isEmpty());
+    EXPECT_FALSE(messageBoxShown());
+
+    // The receiver in use needs no switch: its page is the list, as always.
+    const QString same = page("SelectBox.html", "box=Living%20room");
+    EXPECT_FALSE(same.contains("unsaved bouquet changes"));
+    EXPECT_TRUE(same.contains("mobile - Box Selection")) << same.toStdString();
+    EXPECT_EQ(panesAfresh, 0);
+
+    // Saved or dropped on the computer: the same choice switches.
+    unsaved = false;
+    const QString switched = page("SelectBox.html", "box=Attic");
+    EXPECT_FALSE(switched.contains("unsaved bouquet changes"));
+    EXPECT_EQ(BoxesTable::instance().ListIndex(), 1);
+    EXPECT_EQ(Dreambox::state().BoxName, "Attic");
+    EXPECT_EQ(panesAfresh, 1);
+    EXPECT_FALSE(WebIfMobileModule::state().isRadio);
+    EXPECT_TRUE(desktopQuestions.isEmpty());
+}
