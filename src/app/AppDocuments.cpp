@@ -7,6 +7,7 @@
 #include "app/FileTypes.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/Scripts.h"
 #include "platform/sys/SingleInstance.h"
@@ -214,11 +215,18 @@ SingleInstance::Outcome claimShowingTheWait(SingleInstance& instance, const QStr
 void App::Event_OpenDocument(const QString& path) {
     // A document opened at start may come before the window's panes: it finds them all.
     AppMainWindow::buildAllPanes();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Could not open the document " + path.toStdString());
-    const QString text = QString::fromUtf8(file.readAll());
+    // A regular file only, opened without waiting: a FIFO handed over would hold the program for
+    // ever, and a device's open may act on the device.
+    QFile file;
+    QString why;
+    QByteArray bytes;
+    if (!PathBytes::openForReading(file, path, &why) || !PathBytes::readAll(file.handle(), &bytes)) {
+        if (why.isEmpty())
+            why = PathBytes::errorText(errno);
+        throw std::runtime_error(("Could not open the document " + path + ": " + why).toStdString());
+    }
     file.close();
+    const QString text = QString::fromUtf8(bytes);
 
     QMainWindow* main = AppMainWindow::wMain();
     main->show();

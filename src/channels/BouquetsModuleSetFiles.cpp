@@ -193,10 +193,11 @@ bool keep(const QString& source, const QString& target) {
 }
 
 // A file of the set that is a link, written while its folder is built anew: the new text goes
-// beside the file the link names, and the new folder gets the same link. A link into the folder
-// itself names the new folder's file once it is swapped in: the text goes there.
+// beside the file the link names (with its rights, or modeIfNew where it is missing), and the new
+// folder gets the same link. A link into the folder itself names the new folder's file once it is
+// swapped in: the text goes there.
 bool writeThroughLink(SaveContext& save, const QString& link, const QString& target,
-                      const std::function<bool(const QString& path)>& write) {
+                      const std::function<bool(const QString& path)>& write, int modeIfNew) {
     const QString real = FileAttributes::linkTarget(link);
     const QString canonical = PathBytes::canonical(real);
     const QString inside = save.replacing + QLatin1Char('/');
@@ -204,7 +205,7 @@ bool writeThroughLink(SaveContext& save, const QString& link, const QString& tar
         canonical.startsWith(inside)
             ? QFileInfo(target).absolutePath() + QLatin1Char('/') + canonical.mid(inside.size())
             : real;
-    const QString temp = writeBeside(link, real, write, &save.lost, -1);
+    const QString temp = writeBeside(link, real, write, &save.lost, modeIfNew);
     if (temp.isEmpty())
         return false;
     // The same link, with its owner and times.
@@ -217,34 +218,92 @@ bool writeThroughLink(SaveContext& save, const QString& link, const QString& tar
     return true;
 }
 
-// Whether path is a link; nullopt (the failure noted) where it cannot be looked at: a link taken
-// for a file would be replaced by one in the folder built anew, and the file it names kept old.
-std::optional<bool> isLinkOrFail(const QString& path) {
+// The item of the folder a save by swap replaces that a file of the set (item) takes the place
+// of: the file read, where the set was read from that folder; else that folder's own item of the
+// name (a Save As into a folder that holds a set of its own). Empty where the save makes the
+// folder.
+QString replacedItem(SaveContext& save, const SetFileForm::Form* form, const QString& item) {
+    if (form && lostRights(&save, form->path))
+        return form->path;
+    return save.replacing.isEmpty() ? QString() : ChannelFiles::join(save.replacing, item);
+}
+
+// What the new file does with the item it replaces in a save by swap, as a save file by file
+// does with the file it writes over: a file gives it its rights; a link to a file, or to none yet,
+// is written through (the new folder gets the link, its file the new text); anything else (none,
+// a folder, a FIFO, a loop of links) gives nothing, and the new file simply takes the name.
+enum class Replaced { Nothing, File, Link };
+// nullopt (the failure noted) where it cannot be looked at: a link taken for nothing would be
+// replaced by a file in the folder built anew, and the file it names kept old.
+std::optional<Replaced> whatIsReplaced(const QString& path) {
+    auto cannotLook = [&path] {
+        failWrite(QStringLiteral("Could not look at \"%1\": %2").arg(path, PathBytes::errorText(errno)));
+        return std::nullopt;
+    };
     struct stat st;
-    if (PathBytes::look(path, &st, false))
-        return S_ISLNK(st.st_mode);
+    // No item has a name too long for the disk: the write tells why it cannot be made.
+    if (!PathBytes::look(path, &st, false))
+        return PathBytes::isAbsence(errno) || errno == ENAMETOOLONG ? std::optional(Replaced::Nothing)
+                                                                    : cannotLook();
+    if (S_ISREG(st.st_mode))
+        return Replaced::File;
+    if (!S_ISLNK(st.st_mode))
+        return Replaced::Nothing;
+    if (PathBytes::look(path, &st, true))
+        return S_ISREG(st.st_mode) ? Replaced::Link : Replaced::Nothing;
     if (PathBytes::isAbsence(errno))
-        return false;
-    failWrite(QStringLiteral("Could not look at \"%1\": %2").arg(path, PathBytes::errorText(errno)));
-    return std::nullopt;
+        return Replaced::Link;
+    return errno == ELOOP ? std::optional(Replaced::Nothing) : cannotLook();
 }
 
 // Keeps what was read of the file of form from where it is now (from, form.path or the temporary
-// of a save cut short). A file read from such a temporary that the set names through a link, in
-// a folder the save builds anew, is written through that link as a new text of it would be: a
-// copy of the temporary in its place would leave the folder without the link.
+// of a save cut short), in a save by swap where the item it replaces asks for more than a copy. A
+// file read from such a temporary that the set names through a link, in a folder the save builds
+// anew, is written through that link as a new text of it would be: a copy of the temporary in its
+// place would leave the folder without the link. Kept from another folder into one that holds a
+// set of its own, the copy takes the place of that folder's file as a new text would: with its
+// rights, through its link; where that is the very file kept, it stays as it is.
 bool keepAsRead(const SetFileForm::Form& form, const QString& from, const QString& target) {
     SaveContext* save = currentSave();
-    if (from == form.path || !save || !save->direct || !lostRights(save, form.path))
+    if (!save || !save->direct)
         return keep(from, target);
-    const std::optional<bool> link = isLinkOrFail(form.path);
-    if (!link)
+    const bool ownFolder = lostRights(save, form.path) != nullptr;
+    if (ownFolder && from == form.path)
+        return keep(from, target);
+    const QString replaced = replacedItem(*save, &form, QFileInfo(target).fileName());
+    if (replaced.isEmpty())
+        return keep(from, target);
+    const std::optional<Replaced> what = whatIsReplaced(replaced);
+    if (!what)
         return false;
-    if (!*link)
+    if (*what == Replaced::Nothing || (ownFolder && *what == Replaced::File))
         return keep(from, target);
-    return writeThroughLink(*save, form.path, target, [&](const QString& temp) {
-        return FileAttributes::copy(from, temp, &save->lost) || failWrite(PathBytes::errorText(errno));
-    });
+    if (!ownFolder) {
+        QString unknown;
+        switch (FolderWalk::whetherSameFile(from, replaced, &unknown)) {
+        case FolderWalk::Same::Yes:
+            return keep(replaced, target);
+        case FolderWalk::Same::Unknown:
+            return failWrite(unknown);
+        case FolderWalk::Same::No:
+            break;
+        }
+    }
+    if (*what == Replaced::File) {
+        if (!keep(from, target))
+            return false;
+        FileAttributes::carry(replaced, target, &save->lost);
+        return true;
+    }
+    return writeThroughLink(
+        *save, replaced, target,
+        [&](const QString& temp) {
+            // The rights the copy brings are the kept file's own, which the replaced one's follow.
+            return FileAttributes::copy(FileAttributes::linkTarget(from), temp,
+                                        ownFolder ? &save->lost : nullptr) ||
+                   failWrite(PathBytes::errorText(errno));
+        },
+        -1);
 }
 
 void noteWritten(const QString& item, int copy, quint64 content, const std::optional<SetFileForm::Form>& form,
@@ -412,25 +471,23 @@ bool writeSetFileAs(const QString& folder, const QString& name, quint64 content,
     // Where the new text is now: target, or a temporary to be put in place.
     QString written = target;
     if (save && save->direct) {
-        // The file read, in the folder this new one replaces: its rights go to the new file.
-        FileAttributes::Lost* lost = form ? lostRights(save, form->path) : nullptr;
-        bool link = false;
-        if (lost) {
-            const std::optional<bool> looked = isLinkOrFail(form->path);
-            if (!looked)
-                return false;
-            link = *looked;
-        }
-        if (link) {
-            if (!writeThroughLink(*save, form->path, target, writeTo))
+        // The item of the folder this new one replaces: its rights go to the new file, its link
+        // is written through; a file the folder had not gets the rights of the file read.
+        const QString replaced = replacedItem(*save, form, item);
+        const std::optional<Replaced> what =
+            replaced.isEmpty() ? std::optional(Replaced::Nothing) : whatIsReplaced(replaced);
+        if (!what)
+            return false;
+        const int modeIfNew = form ? form->mode : -1;
+        if (*what == Replaced::Link) {
+            if (!writeThroughLink(*save, replaced, target, writeTo, modeIfNew))
                 return false;
         } else {
             if (!writeTo(target))
                 return false;
-            if (lost && PathBytes::exists(form->path))
-                FileAttributes::carry(form->path, target, lost);
-            else if (form && form->mode >= 0)
-                ::chmod(PathBytes::encode(target).constData(), mode_t(form->mode));
+            if (!(*what == Replaced::File && FileAttributes::carry(replaced, target, &save->lost)) &&
+                modeIfNew >= 0)
+                ::chmod(PathBytes::encode(target).constData(), mode_t(modeIfNew));
         }
     } else {
         written = replaceFile(target, writeTo, save ? &save->lost : nullptr, form ? form->mode : -1);

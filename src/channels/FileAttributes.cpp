@@ -110,23 +110,31 @@ void carryAttributes(const QByteArray& from, const QByteArray& to, Lost* lost, b
 
 // The owner and group first: a change of owner clears the set-id bits, and an ACL means what
 // it means for the right owner. known: a look at `to` the caller made, or null. *touched: a change
-// of owner or group was tried.
+// of owner or group was tried. *ownerKept, *groupKept: `to` has them as `from` has.
 void carryOwner(const struct stat& old, const QByteArray& to, const struct stat* known, Lost* lost,
-                bool* touched) {
+                bool* touched, bool* ownerKept, bool* groupKept) {
     struct stat now;
     if (known)
         now = *known;
     else if (::lstat(to.constData(), &now) != 0)
         return;
-    if (now.st_uid == old.st_uid && now.st_gid == old.st_gid)
+    *ownerKept = now.st_uid == old.st_uid;
+    *groupKept = now.st_gid == old.st_gid;
+    if (*ownerKept && *groupKept)
         return;
     *touched = true;
-    if (::lchown(to.constData(), old.st_uid, old.st_gid) == 0)
+    if (::lchown(to.constData(), old.st_uid, old.st_gid) == 0) {
+        *ownerKept = *groupKept = true;
         return;
+    }
     // Only an administrator gives a file away; the group may still be one of ours.
-    if (now.st_uid != old.st_uid && lost)
+    if (!*ownerKept && lost)
         lost->add(QStringLiteral("the owner \"%1\"").arg(userName(old.st_uid)));
-    if (now.st_gid != old.st_gid && ::lchown(to.constData(), uid_t(-1), old.st_gid) != 0 && lost) {
+    if (*groupKept)
+        return;
+    if (::lchown(to.constData(), uid_t(-1), old.st_gid) == 0) {
+        *groupKept = true;
+    } else if (lost) {
         lost->add(errno == EPERM ? QStringLiteral("the group \"%1\" (this user is not a member of it)")
                                        .arg(groupName(old.st_gid))
                                  : QStringLiteral("the group \"%1\" (%2)")
@@ -136,10 +144,15 @@ void carryOwner(const struct stat& old, const QByteArray& to, const struct stat*
 
 // Last: after the ACL, which sets the group bits from its mask. known: a look at `to` that nothing
 // changed since, or null; where it has the mode already, nothing is changed. Answers whether the
-// mode was set; *after is the look that checks it, where *looked.
-bool carryMode(const struct stat& old, const QByteArray& to, const struct stat* known, Lost* lost,
-               struct stat* after, bool* looked) {
-    const mode_t mode = old.st_mode & 07777;
+// mode was set; *after is the look that checks it, where *looked. A group that could not be kept
+// gets no more than all others: the new file is never readable by more people than the old one.
+bool carryMode(const struct stat& old, const QByteArray& to, const struct stat* known, bool ownerKept,
+               bool groupKept, Lost* lost, struct stat* after, bool* looked) {
+    mode_t mode = old.st_mode & 07777;
+    if (!ownerKept)
+        mode &= ~mode_t(S_ISUID);
+    if (!groupKept)
+        mode = (mode & ~mode_t(S_IRWXG | S_ISGID)) | ((mode & S_IRWXO) << 3);
     if (known && (known->st_mode & 07777) == mode)
         return false;
     const bool set = ::chmod(to.constData(), mode) == 0;
@@ -173,12 +186,13 @@ bool carry(const QString& from, const QString& to, Lost* lost, struct stat* toLo
     const struct stat* known = toLook && toLooked && *toLooked ? toLook : nullptr;
     // What changes `to` makes the caller's look at it stale: one made since takes its place.
     bool touched = false;
-    carryOwner(old, t, known, lost, &touched);
+    bool ownerKept = true, groupKept = true;
+    carryOwner(old, t, known, lost, &touched, &ownerKept, &groupKept);
     if (!S_ISLNK(old.st_mode)) {
         carryAttributes(f, t, lost, &touched);
         bool looked = false;
         struct stat after;
-        if (carryMode(old, t, touched ? nullptr : known, lost, &after, &looked)) {
+        if (carryMode(old, t, touched ? nullptr : known, ownerKept, groupKept, lost, &after, &looked)) {
             touched = !looked;
             if (looked && toLook)
                 *toLook = after;

@@ -19,7 +19,8 @@ struct Lost {
 };
 
 // Gives `to` the owner, group, extended attributes and mode of `from` (links not followed).
-// What cannot be carried over goes to *lost (may be null). False where `from` could not be looked
+// What cannot be carried over goes to *lost (may be null); where the group cannot be, the group
+// gets no more than all others. False where `from` could not be looked
 // at: nothing was carried. toLook, *toLooked (both may be null): a look at `to` that the caller
 // made since its last change, which spares looks here (nothing is changed that it shows as
 // `from` has it); on return, where *toLooked is still true, *toLook is what `to` looks like now.

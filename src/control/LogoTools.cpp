@@ -80,12 +80,22 @@ Run run(const QString& program, const QStringList& args, int timeoutMs) {
 }
 
 bool replaceFile(const QString& file, const QString& target) {
-    // A file the user named keeps the mode it had: what ffmpeg or gifsicle wrote has the umask's.
-    struct stat was, now;
-    if (PathBytes::linkStat(target, &was) && S_ISREG(was.st_mode) && PathBytes::linkStat(file, &now) &&
-        S_ISREG(now.st_mode))
-        ::chmod(PathBytes::encode(file).constData(), was.st_mode & 07777);
-    return std::rename(PathBytes::encode(file).constData(), PathBytes::encode(target).constData()) == 0;
+    struct stat st;
+    if (!PathBytes::linkStat(file, &st))
+        return false;
+    if (!S_ISREG(st.st_mode))
+        return std::rename(PathBytes::encode(file).constData(), PathBytes::encode(target).constData()) == 0;
+    // Saved as every file the user names: what ffmpeg or gifsicle wrote has the umask's mode and
+    // the user's group, and a rename would put it in the place of a link.
+    QFile made;
+    QByteArray bytes;
+    if (!PathBytes::openForReading(made, file) || !PathBytes::readAll(made.handle(), &bytes))
+        return false;
+    made.close();
+    if (!PathBytes::writeFile(target, bytes))
+        return false;
+    PathBytes::remove(file);
+    return true;
 }
 
 QString pictureToMvi(const Programs& p, const QImage& picture, const QString& target,

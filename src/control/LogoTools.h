@@ -53,8 +53,10 @@ int reduceFramesTo8Bit(const Programs& p, const QString& folder);
 QString framesToGif(const Programs& p, const QString& folder, const QString& workFolder,
                     const QString& target);
 
-// Replaces target by file in one step (the file system's rename); false when it could not. A
-// file replaced by a file keeps its mode.
+// Puts what the file holds at target in one step, as every save does (PathBytes::writeFile): a
+// link is written through to its file, a file replaced keeps its mode, owner and group where they
+// can be kept, a new one gets what the umask leaves. The file goes once target holds it; false
+// (target as it was, the file still there) when it could not. A folder is renamed to target.
 bool replaceFile(const QString& file, const QString& target);
 
 } // namespace LogoTools

@@ -30,7 +30,6 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/TabPanel.h"
-#include "receiver/BoxAddress.h"
 #include "ui/CaptionButtons.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/SheetMenus.h"
@@ -379,10 +378,10 @@ bool wIPtvImportExport::bbFileImport1_Action() {
     // own name is the bouquet's, in its own bytes where Qt cannot spell them.
     const bool bouquetFile = format().compare(QLatin1String("enigma"), Qt::CaseInsensitive) == 0;
     const QByteArray bytes = bouquetFile ? PathBytes::encode(text) : Charset::keptBytesAsLatin1(text).toUtf8();
-    // A provider's address may carry its login: a new file that holds one is the owner's alone.
-    const PathBytes::Access access =
-        BoxAddress::holdsLogin(text) ? PathBytes::Access::PrivateIfNew : PathBytes::Access::Shared;
-    if (!PathBytes::writeFile(path, bytes, nullptr, access)) {
+    // A provider's address may carry its login, also where no pattern can see it (in the path,
+    // "/live/USER/PASS/1.ts"): a new export is the owner's alone; one written over a file keeps
+    // the mode the user gave that file.
+    if (!PathBytes::writeFile(path, bytes, nullptr, PathBytes::Access::PrivateIfNew)) {
         Beep::beep();
         return false;
     }

@@ -37,7 +37,8 @@ bool holdsLogin(const QString& text) {
     static const QRegularExpression userInfo(QStringLiteral("[A-Za-z][A-Za-z0-9+.-]*(?::|%3A)//[^\\s/?#@]*@"),
                                              QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression parameter(
-        QStringLiteral("[?&;](?:user(?:name)?|login|pass(?:wd|word)?|pwd|token|auth)="),
+        QStringLiteral(
+            "[?&;](?:user(?:name)?|login|pass(?:wd|word)?|pwd|token|auth|access_token|auth_token|api_key)="),
         QRegularExpression::CaseInsensitiveOption);
     return text.contains(userInfo) || text.contains(parameter);
 }

@@ -24,9 +24,10 @@ QString stripLogin(const QString& text);
 
 // Whether text holds an address with a login: "user:password@" (or a user alone) after a
 // "scheme://", also where its ":" is written "%3A" as a bouquet file writes it, or a query
-// parameter that carries one ("username=", "password=", "token=" and the like), also where its
-// "&" is written "&amp;" as a web page writes it. A login written into an address's path
-// ("/live/user/password/1.ts") looks like any path and is not seen.
+// parameter that carries one ("username=", "password=", "token=", "access_token=", "api_key="
+// and the like), also where its "&" is written "&amp;" as a web page writes it. A login written
+// into an address's path ("/live/user/password/1.ts") looks like any path and is not seen: a file
+// that must stay private whatever its addresses hold does not ask here.
 bool holdsLogin(const QString& text);
 
 } // namespace BoxAddress

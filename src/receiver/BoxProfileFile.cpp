@@ -24,13 +24,16 @@ bool Write(const QString& path, const QString& text, QString* error) {
 }
 
 std::optional<QString> Read(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // A regular file only, opened without waiting (a FIFO would hold the program for ever, a device
+    // would give a list of nothing, or without end), and read whole: part of it is no list.
+    QFile f;
+    QByteArray bytes;
+    if (!PathBytes::openForReading(f, path) || !PathBytes::readAll(f.handle(), &bytes))
         return std::nullopt;
     // The file holds the list's text byte for byte, with no byte-order mark: EF BB BF at its start
     // is a name's first character (U+FEFF), as Write wrote it.
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return QString(utf8(f.readAll()));
+    return QString(utf8(bytes));
 }
 
 bool HasPasswords(const QList<QStringList>& rows) {

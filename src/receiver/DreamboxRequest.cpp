@@ -71,13 +71,23 @@ QString certificateProfile(const State& s) {
     return ReceiverCertificates::profileKey(s.BoxName, s.BoxIP, connectPort(s));
 }
 
-// HTTPS: the receiver's pinned key, or trust on first use.
-void applyPin(const State& s, HttpClient::Request& r) {
-    const QByteArray pin = ReceiverCertificates::pin(certificateProfile(s));
-    if (pin.isEmpty())
+// HTTPS: the receiver's pinned key, or trust on first use. False where the pins could not be read:
+// the receiver's pin may be among them, so no key is trusted unchecked (the request keeps the
+// check against the system's authorities, which a receiver's own certificate does not pass), and
+// the user is told why once.
+bool applyPin(const State& s, HttpClient::Request& r) {
+    const std::optional<QByteArray> pin = ReceiverCertificates::pin(certificateProfile(s));
+    if (!pin) {
+        debugLog("------- ## REFUSED ## ------- the saved HTTPS keys of the receivers could not be read\r");
+        if (ReceiverCertificates::reportUnreadable())
+            guiShowMessage(ReceiverCertificates::unreadableMessage());
+        return false;
+    }
+    if (pin->isEmpty())
         r.verifyPeer = false;
     else
-        r.pinnedPublicKey = pin;
+        r.pinnedPublicKey = *pin;
+    return true;
 }
 
 } // namespace
@@ -123,8 +133,9 @@ void SetDreamboxLogin(HttpClient::Request& request) {
         url.setPort(leadingInt(s.BoxPort));
         request.url = url.toString(QUrl::FullyEncoded);
     }
+    // Where the pins could not be read, the caller's request checks the certificate as any other.
     if (request.url.startsWith("https://", Qt::CaseInsensitive))
-        applyPin(s, request);
+        (void)applyPin(s, request);
 }
 
 namespace {
@@ -155,8 +166,8 @@ HttpClient::Response askBox(const QString& command, qint32 timeout, const HttpCl
     r.timeoutSeconds = qMax(0, timeout);
     r.http10 = true;
     addLogin(s, r);
-    if (s.BoxUsingHTTPS)
-        applyPin(s, r);
+    if (s.BoxUsingHTTPS && !applyPin(s, r))
+        return {};
 
     debugLog("------- ## COMMAND ## ------- \r" + shownUrl + "\r");
     QElapsedTimer clock;

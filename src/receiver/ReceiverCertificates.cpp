@@ -4,7 +4,6 @@
 #include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
@@ -19,6 +18,8 @@ struct Store {
     bool loaded = false;
     QString file;
     QJsonObject pins;
+    // The store could not be read, and the user was told so.
+    bool unreadableTold = false;
     QSet<QString> reported;
     ChangedKeyHandler handler;
 };
@@ -28,17 +29,40 @@ Store& store() {
     return s;
 }
 
-// Caller holds the mutex.
-void load(Store& s) {
+// The pins a store's bytes hold; nothing where they are not what save() writes.
+std::optional<QJsonObject> pinsIn(const QByteArray& bytes) {
+    if (bytes.isEmpty())
+        return QJsonObject();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject pins = document.object();
+    for (auto it = pins.begin(); it != pins.end(); ++it) {
+        if (!it->isString())
+            return std::nullopt;
+    }
+    return pins;
+}
+
+// Caller holds the mutex. False where the store is there and could not be read whole (a FIFO
+// under its name, which is never waited on, a read error) or is damaged: it proves no pin absent,
+// and is tried again at the next call.
+bool load(Store& s) {
     const QString file = storeFile();
     if (s.loaded && s.file == file)
-        return;
+        return true;
+    s.loaded = false;
+    s.pins = {};
+    const std::optional<QByteArray> bytes = PathBytes::readIfThere(file);
+    const std::optional<QJsonObject> pins = bytes ? pinsIn(*bytes) : std::nullopt;
+    if (!pins)
+        return false;
     s.file = file;
     s.loaded = true;
-    s.pins = {};
-    QFile f(file);
-    if (f.open(QIODevice::ReadOnly))
-        s.pins = QJsonDocument::fromJson(f.readAll()).object();
+    s.pins = *pins;
+    s.unreadableTold = false;
+    return true;
 }
 
 // Caller holds the mutex. Written under a temporary name and swapped in.
@@ -56,10 +80,11 @@ QString storeFile() {
     return Paths::prefsFolder() + "/ReceiverCertificates.json";
 }
 
-QByteArray pin(const QString& profile) {
+std::optional<QByteArray> pin(const QString& profile) {
     Store& s = store();
     QMutexLocker lock(&s.mutex);
-    load(s);
+    if (!load(s))
+        return std::nullopt;
     return s.pins.value(profile).toString().toLatin1();
 }
 
@@ -68,8 +93,7 @@ void trustOnFirstUse(const QString& profile, const QByteArray& key) {
         return;
     Store& s = store();
     QMutexLocker lock(&s.mutex);
-    load(s);
-    if (s.pins.contains(profile))
+    if (!load(s) || s.pins.contains(profile))
         return;
     s.pins.insert(profile, QString::fromLatin1(key));
     save(s);
@@ -78,10 +102,26 @@ void trustOnFirstUse(const QString& profile, const QByteArray& key) {
 void forget(const QString& profile) {
     Store& s = store();
     QMutexLocker lock(&s.mutex);
-    load(s);
-    s.pins.remove(profile);
     s.reported.remove(profile);
+    if (!load(s))
+        return;
+    s.pins.remove(profile);
     save(s);
+}
+
+bool reportUnreadable() {
+    Store& s = store();
+    QMutexLocker lock(&s.mutex);
+    if (s.unreadableTold)
+        return false;
+    s.unreadableTold = true;
+    return true;
+}
+
+QString unreadableMessage() {
+    return QStringLiteral(
+               "The saved HTTPS keys of the receivers (\"%1\") could not be read; no connection was made.")
+        .arg(storeFile());
 }
 
 void setChangedKeyHandler(ChangedKeyHandler handler) {
@@ -115,6 +155,7 @@ void reset() {
     QMutexLocker lock(&s.mutex);
     s.loaded = false;
     s.pins = {};
+    s.unreadableTold = false;
     s.reported.clear();
 }
 

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // Receivers serve their web interface with self-signed certificates, so HTTPS trusts a
 // receiver's key the first time it is seen and pins it to the receiver profile; a later
@@ -11,13 +12,20 @@ namespace ReceiverCertificates {
 // The profile a pin belongs to: the receiver's name and the host and port it is reached at.
 QString profileKey(const QString& boxName, const QString& host, int port);
 
-// The pinned key (base64 SHA-256 of the public key), or empty when none is pinned yet.
-QByteArray pin(const QString& profile);
-// Pins a key for a profile that has none; a pinned key is never replaced here.
+// The pinned key (base64 SHA-256 of the public key), or empty when none is pinned yet; nothing
+// where the store is there and could not be read whole, or is damaged: that proves no pin
+// absent, so no key may be trusted then.
+std::optional<QByteArray> pin(const QString& profile);
+// Pins a key for a profile that has none; a pinned key is never replaced here. A store that
+// could not be read is never written over: every other pin would be lost.
 void trustOnFirstUse(const QString& profile, const QByteArray& key);
 // Forgets a profile's pin, so that the next connection trusts the key it then sees (the
-// user accepts a receiver's new certificate).
+// user accepts a receiver's new certificate). Nothing changes where the store could not be read.
 void forget(const QString& profile);
+// The store could not be read (pin() gave nothing): true for the first such report since the
+// store was last read (or since reset()), for the caller to tell the user unreadableMessage().
+bool reportUnreadable();
+QString unreadableMessage();
 
 // Called (on the thread that made the request) when a receiver showed a key other than its
 // pinned one; the request was not sent. Called once per profile and run of the program.

@@ -117,10 +117,10 @@ wTeletext::wTeletext(QWidget* parent) : Dialog(parent, parent ? Qt::Sheet : Qt::
         page.acceptCertificate = [certificateProfile = ReceiverCertificates::profileKey(box.BoxName, box.BoxIP,
                                                                                           port)](const QByteArray& der) {
             const QByteArray key = publicKeyHash(der);
-            const QByteArray pin = ReceiverCertificates::pin(certificateProfile);
-            if (key.isEmpty() || (!pin.isEmpty() && pin != key))
+            const std::optional<QByteArray> pin = ReceiverCertificates::pin(certificateProfile);
+            if (key.isEmpty() || !pin || (!pin->isEmpty() && *pin != key))
                 return false;
-            if (pin.isEmpty())
+            if (pin->isEmpty())
                 ReceiverCertificates::trustOnFirstUse(certificateProfile, key);
             return true;
         };

@@ -11,6 +11,7 @@
 #include "platform/sys/SingleInstance.h"
 #include "receiver/BoxesPrefs.h"
 #include "receiver/BoxesTable.h"
+#include "support/ChildProcess.h"
 #include "support/OtherProgramLock.h"
 #include "support/RestoreOnExit.h"
 #include "support/TestScript.h"
@@ -33,7 +34,10 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <thread>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -75,6 +79,34 @@ TEST_F(Documents, PresetFileAsksToAddOrReplace) {
     answerYes = true;
     app->Event_OpenDocument(file);
     EXPECT_EQ(messages, QStringList{"Presets successfully replaced"});
+}
+
+// What is no regular file handed over as a document is never opened (a FIFO would hold the program
+// for ever, a device's open may act on the device): the document cannot be opened, which the
+// fatal-error report tells with why, and nothing is asked. (A watchdog ends a child that waits.)
+TEST_F(Documents, WhatIsNoFileIsNeverOpenedAsADocument) {
+    const QString fifo = dir.filePath("presets.vltc");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = dir.filePath("Box Profiles.vlt");
+    ASSERT_TRUE(QFile::link("/dev/null", device));
+    for (const QString& path : {fifo, device}) {
+        SCOPED_TRACE(path.toStdString());
+        const int result = inChild([&] {
+            ::alarm(60);
+            try {
+                app->Event_OpenDocument(path);
+            } catch (const std::runtime_error& e) {
+                const QString what = QString::fromStdString(e.what());
+                if (what != "Could not open the document " + path + ": not a regular file") {
+                    std::fprintf(stderr, "%s\n", e.what());
+                    return 1;
+                }
+                return asked.isEmpty() ? 0 : 2;
+            }
+            return 3;
+        });
+        EXPECT_EQ(result, 0) << (result < 0 ? "the open waited" : "what was wrong is above");
+    }
 }
 
 namespace {

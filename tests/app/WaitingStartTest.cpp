@@ -1,7 +1,7 @@
-// A start that waits for the folder's program while that program is busy: the real program runs
-// with these preferences, blocked on its GUI thread reading a document that comes slowly (a named
-// pipe), as on a slow network mount. The start shows that it waits, for whom and for what; its
-// window's Cancel, and Ctrl+C or SIGTERM, end the start, naming what it did not open.
+// A start that waits for the folder's program while that program is busy: a holder of these
+// preferences runs, blocked on its GUI thread, as the program is while it opens or saves a large
+// set. The start shows that it waits, for whom and for what; its window's Cancel, and Ctrl+C or
+// SIGTERM, end the start, naming what it did not open.
 #include "AppFixture.h"
 
 #include "platform/sys/Paths.h"
@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -41,35 +42,30 @@ QProcessEnvironment programEnvironment() {
     return env;
 }
 
-// The real program, holding this test's preference folder and busy: it opens the document it was
-// started with, a named pipe, and reads it until the test lets it go.
+// What holds this test's preference folder and is busy: this test binary again, as the folder's
+// program of SingleInstanceTest (HolderProgram: it holds the folder, says "held", and on a 'b' says
+// "busy" and blocks its GUI thread until its standard input closes). The program itself is never
+// kept busy for good by a document: what would hold it (a FIFO) is not opened.
 class BusyProgram {
 public:
-    explicit BusyProgram(const QString& folder) : m_pipe(folder + "/slow.txt") {
-        if (::mkfifo(QFile::encodeName(m_pipe).constData(), 0600) != 0)
-            return;
-        m_process.setProcessEnvironment(programEnvironment());
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(VELTRANO_BINARY, {m_pipe});
-        // The pipe opens for writing once the program has it open for reading: from then on it
-        // reads, and waits for the rest.
-        m_busy = m_process.waitForStarted(kEventWaitMs) && waitUntil([this] {
-                     m_writer =
-                         ::open(QFile::encodeName(m_pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                     return m_writer >= 0 || m_process.state() == QProcess::NotRunning;
-                 }) &&
-                 m_writer >= 0;
+    explicit BusyProgram(const QString& folder) {
+        QProcessEnvironment env = programEnvironment();
+        env.insert("VELTRANO_HOLDER_FOLDER", Paths::prefsFolder());
+        env.insert("VELTRANO_HOLDER_RUNTIME", folder + "/run");
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {"--gtest_filter=SingleInstanceTest.HolderProgram"});
+        m_busy = m_process.waitForStarted(kEventWaitMs) && said("held") && m_process.write("b") == 1 &&
+                 said("busy");
     }
     ~BusyProgram() {
-        if (m_writer >= 0)
-            ::close(m_writer);
         if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
+            m_process.closeWriteChannel();
             if (!m_process.waitForFinished(kEventWaitMs))
                 m_process.kill();
             m_process.waitForFinished(kEventWaitMs);
         }
-        QFile::remove(m_pipe);
     }
     BusyProgram(const BusyProgram&) = delete;
     BusyProgram& operator=(const BusyProgram&) = delete;
@@ -87,9 +83,18 @@ public:
     }
 
 private:
-    QString m_pipe;
+    // Whether it says line, as "holder: LINE" on its standard output.
+    bool said(const QByteArray& line) {
+        const QByteArray whole = "holder: " + line + "\n";
+        return waitUntil([&] {
+                   m_output += m_process.readAllStandardOutput();
+                   return m_output.contains(whole) || m_process.state() == QProcess::NotRunning;
+               }) &&
+               m_output.contains(whole);
+    }
+
     QProcess m_process;
-    int m_writer = -1;
+    QByteArray m_output;
     bool m_busy = false;
 };
 

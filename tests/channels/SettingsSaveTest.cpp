@@ -823,10 +823,110 @@ TEST_F(SettingsSaveTest, ASaveInPlaceKeepsRightsAndLinks) {
         GTEST_SKIP() << "no other group, extended attributes or ACLs here: only what there is was checked";
 }
 
+// A Save As into a folder that holds a set of its own gives each file it puts there what the file
+// it replaces had, whether the folder is replaced whole or (at a mount point) file by file: a
+// mode narrower than the file read has, a mode and group of the folder's own, a link that stays a
+// link while the file it names takes the text. So do copies of files kept as they were read.
+TEST_F(SettingsSaveTest, ASaveAsIntoAFolderWithASetKeepsWhatEachReplacedFileHad) {
+    const QString set = fixtures() + "/e2-3360";
+    const gid_t group = otherGroup();
+    const struct {
+        const char* how;
+        bool mountPoint;
+    } cases[] = {{"by swap", false}, {"file by file", true}};
+    bool mounted = true;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString base = path(QString("case%1").arg(n++));
+        const QString opened = base + "/opened";
+        const QString target = base + "/target/set";
+        const QString linked = base + "/shared/userbouquet.dbe01.tv";
+        const int result = inChild([&] {
+            if (c.mountPoint && !mountPrivateTmpfs(target))
+                return kCannotHere;
+            copySet(set, opened);
+            copySet(set, target);
+            // What was read is open to all: none of it may come over.
+            for (const QString& item : QDir(opened).entryList(QDir::Files))
+                ::chmod(QFile::encodeName(opened + "/" + item).constData(), 0644);
+            const struct {
+                const char* item;
+                mode_t mode;
+            } modes[] = {{"userbouquet.favourites.tv", 0600}, {"lamedb", 0640}, {"bouquets.tv", 0660}};
+            for (const auto& m : modes)
+                ::chmod(QFile::encodeName(target + "/" + m.item).constData(), m.mode);
+            if (group != 0)
+                ::chown(QFile::encodeName(target + "/lamedb").constData(), uid_t(-1), group);
+            QDir().mkpath(base + "/shared");
+            if (!QFile::rename(target + "/userbouquet.dbe01.tv", linked) ||
+                !QFile::link("../../shared/userbouquet.dbe01.tv", target + "/userbouquet.dbe01.tv") ||
+                ::chmod(QFile::encodeName(linked).constData(), 0604) != 0)
+                return 10;
+            const QMap<QString, QString> before = rightsIn(target, false);
+            const QString linkedRights = rightsOf(linked, false);
+            QStringList wrong;
+            auto saveAndCompare = [&](const char* round) {
+                host.sheets.clear();
+                if (!ServiceModul::ComposeMyServicesFileText() || !SaveUserSettings(target)) {
+                    wrong << QString("%1: the save failed: %2").arg(round, host.sheets.join("; "));
+                    return;
+                }
+                const bool told = c.mountPoint ? host.sheets.size() == 1 &&
+                                                     host.sheets.first().contains("\"set\" is a mount point.")
+                                               : host.sheets.isEmpty();
+                if (!told)
+                    wrong << QString("%1: said %2").arg(round, host.sheets.join("; "));
+                const QMap<QString, QString> after = rightsIn(target, false);
+                for (auto it = before.begin(); it != before.end(); ++it) {
+                    if (after.value(it.key()) != *it)
+                        wrong << QString("%1: %2 is %3, was %4")
+                                     .arg(round, it.key(), after.value(it.key()), *it);
+                }
+                if (rightsOf(linked, false) != linkedRights)
+                    wrong << QString("%1: the linked file is %2, was %3")
+                                 .arg(round, rightsOf(linked, false), linkedRights);
+                const QStringList beside =
+                    QDir(base + "/shared").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+                if (beside != QStringList{"userbouquet.dbe01.tv"})
+                    wrong << QString("%1: beside the linked file: %2").arg(round, beside.join(", "));
+            };
+            OpenSettingsFolder(opened, false);
+            if (!host.sheets.isEmpty())
+                return 11;
+            // Nothing edited: each file is a copy of the one read.
+            saveAndCompare("kept");
+            // Every bouquet and a service renamed: each of those files is written anew.
+            for (const auto& b : Dreambox::state().UserTvBouquet)
+                b->Name += " *";
+            ServiceModul::state().myServices.first()->Name = "Renamed";
+            saveAndCompare("written anew");
+            if (!readBytes(target + "/lamedb").contains("\nRenamed\n"))
+                wrong << "the services were not written";
+            if (!readBytes(linked).startsWith("#NAME [ES] Moviestar+ *\n"))
+                wrong << "the linked file holds " + QString::fromUtf8(readBytes(linked).left(40));
+            if (!readBytes(opened + "/userbouquet.dbe01.tv").startsWith("#NAME [ES] Moviestar+\n"))
+                wrong << "the set opened was changed";
+            for (const QString& w : std::as_const(wrong))
+                std::fprintf(stderr, "%s\n", qPrintable(w));
+            return wrong.isEmpty() ? 0 : 1;
+        });
+        if (result == kCannotHere) {
+            mounted = false;
+            continue;
+        }
+        EXPECT_EQ(result, 0) << "what was wrong is above";
+    }
+    if (!mounted || group == 0)
+        GTEST_SKIP() << "no mount namespace or no other group here: only what there is was checked";
+}
+
 // A right the new folder cannot get (a group this user is not in; only an administrator makes
-// such a folder) is told once in the save's notice, not dropped silently.
+// such a folder) is told once in the save's notice, not dropped silently. What that group could
+// do goes to no group: the new folder and files are no more open than the old ones were.
 TEST_F(SettingsSaveTest, ARightThatCannotBeKeptIsTold) {
     const QString folder = copySet(fixtures() + "/e2-3360", path("set"));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + "/lamedb").constData(), 0640), 0);
     const int result = inChild([&] {
         constexpr uid_t kNobody = 65534;
         constexpr gid_t kForeign = 4242;
@@ -847,6 +947,14 @@ TEST_F(SettingsSaveTest, ARightThatCannotBeKeptIsTold) {
         if (host.sheets != QStringList{expected}) {
             std::fprintf(stderr, "said: %s\n", qPrintable(host.sheets.join("; ")));
             return 2;
+        }
+        for (const auto& [item, mode] : {std::pair{".", 0755}, std::pair{"lamedb", 0600}}) {
+            struct stat st;
+            if (::stat(QFile::encodeName(folder + "/" + item).constData(), &st) != 0 ||
+                int(st.st_mode & 07777) != mode) {
+                std::fprintf(stderr, "%s: %o\n", item, unsigned(st.st_mode & 07777));
+                return 3;
+            }
         }
         return 0;
     });

@@ -4,6 +4,7 @@
 #include "core/QuarnPrefs.h"
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
+#include "support/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace {
+// A child could not set up what it needs here (no other user).
+constexpr int kCannotHere = 77;
+
 LogoTools::Programs programs() {
     return {"ffmpeg", "pngquant", "convert", "gifsicle"};
 }
@@ -89,6 +96,99 @@ TEST(LogoTools, AReplacedPictureKeepsItsMode) {
     ASSERT_EQ(LogoTools::pictureToMvi(programs(), plain({320, 240}, Qt::red), mvi, dir.filePath("work")), "");
     ASSERT_EQ(::stat(QFile::encodeName(mvi).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+// A boot logo or spinner written over a file the user named through a link goes to the file the
+// link names, which keeps its mode; the link stays a link, and nothing is left beside either.
+TEST(LogoTools, AnExportWritesThroughALinkToTheFileItNames) {
+    QTemporaryDir dir;
+    const QString gif = makeGif(dir.filePath("source.gif"), 3);
+    ASSERT_FALSE(gif.isEmpty());
+    const QString frames = dir.filePath("frames");
+    QDir().mkpath(frames);
+    ASSERT_EQ(LogoTools::gifToFrames(programs(), gif, frames, "10"), "");
+    const struct {
+        const char* what;
+        const char* name;
+        std::function<QString(const QString& target)> make;
+        const char* probe; // what ffprobe or gifsicle tells of the new file
+    } cases[] = {
+        {"boot logo", "bootlogo.mvi",
+         [&](const QString& target) {
+             return LogoTools::pictureToMvi(programs(), plain({320, 240}, Qt::green), target,
+                                            dir.filePath("work"));
+         },
+         "mpeg2video,320,240"},
+        {"spinner", "spinner.gif",
+         [&](const QString& target) {
+             return LogoTools::framesToGif(programs(), frames, dir.filePath("gifwork"), target);
+         },
+         "3 images"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString shownFolder = dir.filePath(QString("%1/shown").arg(c.what));
+        const QString realFolder = dir.filePath(QString("%1/real").arg(c.what));
+        const QString shown = shownFolder + "/" + c.name;
+        const QString real = realFolder + "/" + c.name;
+        ASSERT_TRUE(QDir().mkpath(shownFolder) && QDir().mkpath(realFolder));
+        ASSERT_TRUE(PathBytes::writeFile(real, "old"));
+        ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+        ASSERT_TRUE(QFile::link("../real/" + QString(c.name), shown));
+
+        ASSERT_EQ(c.make(shown), "");
+        EXPECT_EQ(QFile::symLinkTarget(shown), real) << "the link was replaced";
+        const QString told = QString(c.probe).startsWith("mpeg")
+                                 ? probe(real)
+                                 : LogoTools::run("gifsicle", {"--info", real}, 60000).output;
+        EXPECT_TRUE(told.contains(c.probe)) << told.toStdString();
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(QDir(shownFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{c.name});
+        EXPECT_EQ(QDir(realFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{c.name});
+    }
+}
+
+// A file of a group this user is not in keeps its mode where the save can, but not its group: what
+// that group could do goes to no group, so that the user's own group cannot read what only the
+// other group could. (Only an administrator makes such a file: the child does, then becomes
+// another user.)
+TEST(LogoTools, AGroupThatCannotBeKeptGetsNoMoreThanOthers) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("logos");
+    const QString target = folder + "/bootlogo.mvi";
+    const QString made = folder + "/bootlogo.mvi.part";
+    const int result = inChild([&]() -> int {
+        constexpr uid_t kNobody = 65534;
+        constexpr gid_t kForeign = 4242;
+        if (!QDir().mkpath(folder) || !PathBytes::writeFile(target, "old"))
+            return 10;
+        if (::chmod(QFile::encodeName(dir.path()).constData(), 0755) != 0 ||
+            ::chown(QFile::encodeName(folder).constData(), kNobody, kNobody) != 0 ||
+            ::chown(QFile::encodeName(target).constData(), kNobody, kForeign) != 0 ||
+            ::chmod(QFile::encodeName(target).constData(), 0640) != 0 || !becomeUser(kNobody))
+            return kCannotHere;
+        ::umask(022);
+        if (!PathBytes::writeFile(made, "new logo"))
+            return 11;
+        if (!LogoTools::replaceFile(made, target))
+            return 12;
+        struct stat st;
+        if (::stat(QFile::encodeName(target).constData(), &st) != 0)
+            return 13;
+        if ((st.st_mode & 07777) != 0600 || st.st_gid == kForeign) {
+            std::fprintf(stderr, "mode %o, group %u\n", unsigned(st.st_mode & 07777), unsigned(st.st_gid));
+            return 1;
+        }
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) && f.readAll() == "new logo" && !QFile::exists(made) ? 0 : 2;
+    });
+    if (result == kCannotHere)
+        GTEST_SKIP() << "no other user here";
+    EXPECT_EQ(result, 0) << "what was wrong is above";
 }
 
 TEST(LogoTools, AFailingRunKeepsTheOldTarget) {

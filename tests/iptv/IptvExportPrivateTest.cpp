@@ -1,7 +1,7 @@
-// An IPTV address may carry the provider's login: a list that holds one, exported to a new file
-// in any format, is the owner's alone from the moment the file is made, its temporary included.
-// A list without one is made as the user's umask makes files. A file that is there already
-// keeps the mode the user gave it (a playlist that a web server reads stays readable there).
+// An IPTV address may carry the provider's login, in forms no pattern can tell from any address
+// ("/live/USER/PASS/1.ts"): a list exported to a new file in any format is the owner's alone from
+// the moment the file is made, its temporary included, whatever the umask. A file that is there
+// already keeps the mode the user gave it (a playlist that a web server reads stays readable there).
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -25,7 +25,7 @@ int modeOf(const QString& path) {
     return PathBytes::fileStat(path, &st) ? int(st.st_mode & 07777) : -1;
 }
 
-TEST(IptvExportPrivate, AListWithALoginIsTheOwnersAloneWhereItIsMadeAndAFileThereKeepsItsMode) {
+TEST(IptvExportPrivate, ANewExportIsTheOwnersAloneAndAFileThereKeepsItsMode) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     RestoreOnExit restoreSave(wIPtvImportExport::chooseSaveFile());
@@ -38,6 +38,8 @@ TEST(IptvExportPrivate, AListWithALoginIsTheOwnersAloneWhereItIsMadeAndAFileTher
     const QString inQuery = QStringLiteral(
         "4097:0:1:0:0:0:0:0:0:0:http%3a//iptv.example/get.php?username=viewer&password=Secret.9:Query TV");
     const QString plain = QStringLiteral("4097:0:1:0:0:0:0:0:0:0:http%3a//iptv.example/live/1.ts:Plain TV");
+    const QString inPath =
+        QStringLiteral("4097:0:1:0:0:0:0:0:0:0:http%3a//iptv.example:8080/live/viewer/Secret.9/1.ts:Path TV");
     const struct {
         const char* format;
         const char* file;
@@ -51,9 +53,13 @@ TEST(IptvExportPrivate, AListWithALoginIsTheOwnersAloneWhereItIsMadeAndAFileTher
         {"m3u", "query.m3u", {inQuery}, 022, -1, 0600},
         {"html", "iptv.html", {plain, inQuery}, 0, -1, 0600},
         {"m3u", "old.m3u", {withUser}, 077, 0644, 0644},
-        {"enigma", "userbouquet.plain.tv", {plain}, 022, -1, 0644},
-        {"m3u", "plain.m3u", {plain}, 027, -1, 0640},
-        {"html", "plain.html", {plain}, 022, -1, 0644},
+        {"enigma", "userbouquet.path.tv", {inPath}, 022, -1, 0600},
+        {"m3u", "path.m3u", {inPath, plain}, 0, -1, 0600},
+        {"html", "path.html", {inPath}, 022, -1, 0600},
+        {"enigma", "userbouquet.plain.tv", {plain}, 022, -1, 0600},
+        {"m3u", "plain.m3u", {plain}, 027, -1, 0600},
+        {"html", "plain.html", {plain}, 022, -1, 0600},
+        {"m3u", "old path.m3u", {inPath}, 077, 0640, 0640},
         {"m3u", "old plain.m3u", {plain}, 077, 0664, 0664},
     };
     for (const auto& c : cases) {

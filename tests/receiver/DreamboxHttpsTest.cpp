@@ -2,11 +2,17 @@
 #include "receiver/ReceiverCertificates.h"
 
 #include "BoxEmulator.h"
+#include "support/ChildProcess.h"
 #include "support/QtPrinting.h"
+#include "support/ReadFault.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMutex>
 #include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -37,10 +43,10 @@ TEST_F(DreamboxHttpsTest, TrustOnFirstUseThenRefuseAChangedKey) {
     selectBox(box, "enigma2", true);
     Dreambox::state().BoxName = "HTTPS box";
     const QString profile = ReceiverCertificates::profileKey("HTTPS box", "127.0.0.1", box.httpsPort());
-    EXPECT_TRUE(ReceiverCertificates::pin(profile).isEmpty());
+    EXPECT_EQ(ReceiverCertificates::pin(profile), QByteArray());
 
     EXPECT_TRUE(Dreambox::getUrlTextFromBox("/web/about", kAnswerSec).contains("<e2about>"));
-    const QByteArray pinned = ReceiverCertificates::pin(profile);
+    const QByteArray pinned = ReceiverCertificates::pin(profile).value_or(QByteArray());
     EXPECT_FALSE(pinned.isEmpty());
     EXPECT_TRUE(Dreambox::getUrlTextFromBox("/web/powerstate", kAnswerSec).contains("e2instandby"));
     EXPECT_EQ(box.requests("https").size(), 2);
@@ -67,6 +73,87 @@ TEST_F(DreamboxHttpsTest, TrustOnFirstUseThenRefuseAChangedKey) {
     ReceiverCertificates::forget(profile);
     EXPECT_TRUE(Dreambox::getUrlTextFromBox("/web/about", kAnswerSec).contains("<e2about>"));
     EXPECT_EQ(ReceiverCertificates::pin(profile), pinned);
+}
+
+// A store of pins that cannot be read may hold this receiver's pin, and any key met could be an
+// impostor's: nothing is sent to the receiver, the user is told why once, and the store is never
+// written over (a first key met would replace every other pin). So for a damaged store, a FIFO
+// under its name (never waited on: a watchdog ends a child that waits) and a read that fails.
+TEST_F(DreamboxHttpsTest, AStoreThatCannotBeReadSendsNothingAndIsNeverWrittenOver) {
+    FakeBox::Options o;
+    o.https = true;
+    FakeBox box(o);
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    selectBox(box, "enigma2", true);
+    const QString store = ReceiverCertificates::storeFile();
+    const QString profile = ReceiverCertificates::profileKey("Emulated", "127.0.0.1", box.httpsPort());
+    QStringList told;
+    Dreambox::hooks().showMessage = [&told](const QString& text) { told << text; };
+    const QString said = ReceiverCertificates::unreadableMessage();
+    EXPECT_TRUE(said.contains("could not be read") && said.contains(store)) << said.toStdString();
+    // What went otherwise than it should with a store that cannot be read, one bit each; 0: nothing.
+    auto refused = [&]() -> int {
+        told.clear();
+        ReceiverCertificates::reset();
+        int wrong = 0;
+        if (ReceiverCertificates::pin(profile).has_value())
+            wrong |= 1;
+        for (int i = 0; i < 2; ++i) {
+            if (!Dreambox::getUrlTextFromBox("/web/about", kAnswerSec).isEmpty())
+                wrong |= 2;
+        }
+        if (!box.requests("https").isEmpty())
+            wrong |= 4;
+        ReceiverCertificates::trustOnFirstUse(profile, QByteArray(32, 'n').toBase64());
+        ReceiverCertificates::forget(profile);
+        if (told != QStringList{said}) {
+            std::fprintf(stderr, "told: %s\n", qPrintable(told.join("; ")));
+            wrong |= 8;
+        }
+        return wrong;
+    };
+    const QByteArray other = "{\"Other|10.0.0.2:443\": \"" + QByteArray(32, 'o').toBase64() + "\"}";
+    const QByteArray damaged[] = {other.left(other.size() - 2), "[\"a list\"]",
+                                  "{\"Other|10.0.0.2:443\": 42}", "\n"};
+    for (const QByteArray& bytes : damaged) {
+        SCOPED_TRACE(bytes.toStdString());
+        QFile::remove(store);
+        {
+            QFile f(store);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        EXPECT_EQ(refused(), 0);
+        QFile f(store);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes);
+    }
+
+    QFile::remove(store);
+    const QByteArray fifo = QFile::encodeName(store);
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const int waited = inChild([&] {
+        ::alarm(60);
+        return refused();
+    });
+    EXPECT_EQ(waited, 0) << (waited < 0 ? "the read waited on the FIFO" : "what was wrong is above");
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
+    QFile::remove(store);
+
+    SKIP_WITHOUT_READ_FAULTS();
+    {
+        QFile f(store);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(other);
+    }
+    const int faulted = ReadFault::run(store, false, refused);
+    QFile kept(store);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), other);
+    QFile::remove(store);
+    EXPECT_RAN_WITH_READ_FAULT(faulted);
 }
 
 TEST_F(DreamboxHttpsTest, WrongLoginGivesTheErrorBody) {

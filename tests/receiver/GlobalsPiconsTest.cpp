@@ -205,7 +205,7 @@ TEST_F(GlobalsPicons, ReceiverPiconsOverHttpsPinTheFirstKeyAndRefuseAnother) {
     ReceiverCertificates::forget(profile);
 
     EXPECT_FALSE(getPicon(ref, QString()).isNull());
-    const QByteArray pinned = ReceiverCertificates::pin(profile);
+    const QByteArray pinned = ReceiverCertificates::pin(profile).value_or(QByteArray());
     EXPECT_FALSE(pinned.isEmpty());
     EXPECT_FALSE(getPicon(ref, QString()).isNull()); // the pinned key matches
 

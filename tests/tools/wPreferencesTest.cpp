@@ -37,9 +37,13 @@
 #include <gtest/gtest.h>
 
 #include "receiver/BoxEmulator.h"
+#include "support/ChildProcess.h"
 #include "support/Focus.h"
 #include "support/QtPrinting.h"
 #include "support/WindowMouse.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -315,6 +319,34 @@ TEST_F(wPreferencesTest, ProfilesExportAndImportThroughTheFileMenu) {
     EXPECT_EQ(BoxesTable::instance().ListIndex(), 0);
     EXPECT_EQ(Dreambox::state().BoxName, "Kitchen");
     EXPECT_EQ(cell(1, BoxesPrefs::Password), "pw");
+}
+
+// Import Box Profiles of what is no regular file reads nothing and changes nothing, as a file that
+// cannot be opened: a FIFO would hold the program for ever, a device's nothing would replace every
+// receiver. (A watchdog ends a child that waits.)
+TEST_F(wPreferencesTest, ProfilesImportedFromWhatIsNoFileChangeNothing) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.vlt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = dir.filePath("device.vlt");
+    ASSERT_TRUE(QFile::link("/dev/null", device));
+    const QString before = Globals::state().BoxesPrefsString;
+    const QString chosen = Dreambox::state().BoxName;
+    for (const QString& path : {fifo, device, dir.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        const int result = inChild([&] {
+            ::alarm(60);
+            pane->hooks.chooseImportFile = [&] { return path; };
+            pane->hooks.preferencesTabShown = [] { return true; };
+            if (!pane->_FileImport_Action())
+                return 1;
+            return Globals::state().BoxesPrefsString == before && BoxesTable::instance().ListCount() == 2 &&
+                           Dreambox::state().BoxName == chosen
+                       ? 0
+                       : 2;
+        });
+        EXPECT_EQ(result, 0) << (result < 0 ? "the import waited" : "the list changed");
+    }
 }
 
 // A name typed in the export dialog without ".vlt" is saved with it, the filter's suffix.
