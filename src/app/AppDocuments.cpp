@@ -135,13 +135,16 @@ void bringToFront(QWidget* window) {
 }
 
 // The message of a start that ends here, which the error output has too: a termination signal
-// while it is up ends the start as well.
-void tellEndingStart(const QString& text) {
-    const TerminationSignals::Diverted ending([] {
+// while it is up ends the start as well. False where one did.
+bool tellEndingStart(const QString& text) {
+    bool signalled = false;
+    const TerminationSignals::Diverted ending([&signalled] {
+        signalled = true;
         if (QWidget* box = QApplication::activeModalWidget())
             box->close();
     });
     AppDeps::MsgBox(text);
+    return !signalled;
 }
 
 // How a start's wait for the folder's program was ended before its end.
@@ -276,7 +279,10 @@ std::optional<int> App::claimPreferences(const QStringList& documents) {
         return 1;
     case SingleInstance::Outcome::Failed:
         std::fprintf(stderr, "%s\n", qPrintable(m_instance->error()));
-        tellEndingStart(m_instance->error());
+        // The user may have ended the program that did not answer before the OK: this start then
+        // runs as one that found none.
+        if (tellEndingStart(m_instance->error()) && m_instance->holderGone())
+            return claimPreferences(documents);
         return 1;
     case SingleInstance::Outcome::Running:
         break;

@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 
 #include "platform/sys/Paths.h"
+#include "platform/sys/SingleInstance.h"
 #include "support/RestoreOnExit.h"
 #include "support/Wait.h"
 
@@ -19,8 +20,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <csignal>
 #include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -72,6 +75,13 @@ public:
 
     bool busy() const { return m_busy; }
     qint64 pid() const { return m_process.processId(); }
+    // As a user ends it from outside (kill -9 also ends a stopped process): true once it has ended.
+    bool kill() {
+        if (m_process.state() == QProcess::NotRunning)
+            return false;
+        m_process.kill();
+        return m_process.waitForFinished(-1);
+    }
     // What a start says while it waits for this program.
     QString waitsFor() const {
         return QStringLiteral(
@@ -187,7 +197,8 @@ TEST_F(WaitingStart, TheWindowSaysForWhomAndWhatItWaitsAndClosingItEndsTheStart)
 
 // Ctrl+C in the terminal, or SIGTERM, while the start waits: the real start ends as its Cancel ends
 // it, and says on its error output which documents it did not open. One that comes while the start
-// shows why it ends (its holder was stopped meanwhile, as Ctrl+Z stops it) ends it as well.
+// shows why it ends (its holder was stopped meanwhile, as Ctrl+Z stops it) ends it as well, also
+// where that holder was ended before the signal.
 TEST_F(WaitingStart, ASignalEndsTheWaitOrTheMessageAndTheStartNamesWhatItDidNotOpen) {
     BusyProgram holder(dir.path());
     ASSERT_TRUE(holder.busy());
@@ -202,17 +213,23 @@ TEST_F(WaitingStart, ASignalEndsTheWaitOrTheMessageAndTheStartNamesWhatItDidNotO
         const char* what;
         int signal;
         bool holderStopped;
+        bool holderEnded; // before the signal (the last case: no holder after it)
     } cases[] = {
-        {"SIGINT while it waits", SIGINT, false},
-        {"SIGTERM while it waits", SIGTERM, false},
-        {"SIGTERM while it says that the holder does not answer", SIGTERM, true},
+        {"SIGINT while it waits", SIGINT, false, false},
+        {"SIGTERM while it waits", SIGTERM, false, false},
+        {"SIGTERM while it says that the holder does not answer", SIGTERM, true, false},
+        {"SIGTERM while it says so, the holder ended meanwhile", SIGTERM, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.holderStopped) {
             ASSERT_EQ(::kill(pid_t(holder.pid()), SIGSTOP), 0);
         }
-        const auto goOn = qScopeGuard([&] { ::kill(pid_t(holder.pid()), SIGCONT); });
+        // Not once it has ended: a process id of 0 would be the whole group.
+        const auto goOn = qScopeGuard([&] {
+            if (holder.pid() > 0)
+                ::kill(pid_t(holder.pid()), SIGCONT);
+        });
         const QByteArray said =
             ((c.holderStopped ? stopped : kCancelled) + "\nNot opened:\n" + profiles + "\n").toUtf8();
         QProcess start;
@@ -225,11 +242,62 @@ TEST_F(WaitingStart, ASignalEndsTheWaitOrTheMessageAndTheStartNamesWhatItDidNotO
             return output.contains(before) || start.state() == QProcess::NotRunning;
         })) << output.toStdString();
         ASSERT_EQ(start.state(), QProcess::Running) << output.toStdString();
+        if (c.holderEnded) {
+            ASSERT_TRUE(holder.kill());
+        }
         ASSERT_EQ(::kill(pid_t(start.processId()), c.signal), 0);
         ASSERT_TRUE(waitUntil([&] { return start.state() == QProcess::NotRunning; })) << "it goes on";
         output += start.readAllStandardError();
         EXPECT_EQ(start.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(start.exitCode(), 1);
         EXPECT_TRUE(output.contains(said)) << output.toStdString();
+    }
+}
+
+// A start that found the folder's program stopped says so; the user ends that program and then
+// answers the message: the start runs as one that found none, and holds the folder (a later start
+// hands its documents to it). Where the program is still there at the answer, the start ends.
+TEST_F(WaitingStart, AStartWhoseStoppedHolderWasEndedBeforeItsOkRunsAfterAll) {
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "the holder ended before the OK" : "the holder still stopped at the OK");
+        BusyProgram holder(dir.path());
+        ASSERT_TRUE(holder.busy());
+        ASSERT_EQ(::kill(pid_t(holder.pid()), SIGSTOP), 0);
+        // Not once it has ended: a process id of 0 would be the whole group.
+        const auto goOn = qScopeGuard([&] {
+            if (holder.pid() > 0)
+                ::kill(pid_t(holder.pid()), SIGCONT);
+        });
+        const QString stopped =
+            QStringLiteral(
+                "Veltrano is already running with these settings on this computer (process %1 of the "
+                "user %2). It does not answer: it may have been stopped (as Ctrl+Z in its terminal stops "
+                "it).\nNot opened:\n%3")
+                .arg(holder.pid())
+                .arg(thisUser(), profiles);
+        messages.clear();
+        AppDeps::hooks().showMessage = [&](const QString& m) {
+            messages << m;
+            if (ended && m == stopped) {
+                EXPECT_TRUE(holder.kill());
+            }
+        };
+        const std::optional<int> end = app->claimPreferences({profiles});
+        EXPECT_EQ(messages, QStringList{stopped});
+        if (!ended) {
+            EXPECT_EQ(end, std::optional<int>(1));
+            continue;
+        }
+        ASSERT_EQ(end, std::nullopt);
+        SingleInstance later(Paths::prefsFolder());
+        std::atomic<bool> done = false;
+        SingleInstance::Outcome outcome = SingleInstance::Outcome::Failed;
+        std::thread start([&] {
+            outcome = later.take({dir.filePath("later.vlt")});
+            done = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return done.load(); }));
+        start.join();
+        EXPECT_EQ(outcome, SingleInstance::Outcome::HandedOver) << later.error().toStdString();
     }
 }
