@@ -243,6 +243,18 @@ void FeedPluginClass::CreateMyPlugins(const QString& listText) {
         into = line.mid(key.size()).trimmed().toString();
         return true;
     };
+    // The text before the first "Package: " line is one record without a name. It shows in no
+    // list, but it is the feed's first record, which the progress marks count from.
+    static const QRegularExpression kFirstPackage(QStringLiteral("^Package: "),
+                                                  QRegularExpression::MultilineOption |
+                                                      QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch firstPackage = kFirstPackage.match(listText);
+    auto nameless = std::make_shared<PluginFeedClass>();
+    nameless->DownloadPath = FeedURL;
+    nameless->Info = listText.left(firstPackage.hasMatch() ? firstPackage.capturedStart() : listText.size());
+    nameless->Info.remove(QLatin1Char('\r'));
+    myPlugins << nameless;
+
     // One pass over the lines: a blank line ends a stanza; keys count at the start of a line.
     const QStringView text(listText);
     PluginFeedPtr p;

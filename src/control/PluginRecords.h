@@ -110,8 +110,9 @@ public:
     QString Path;
     QString Name;
     QString FeedURL;
-    // Adds one record per stanza of a package list (stanzas end at blank lines; keys count
-    // only at the start of a line).
+    // Adds a record without a name for the text before the list's first "Package: " line (also
+    // when there is none), then one record per stanza that names a package (stanzas end at blank
+    // lines; keys count only at the start of a line).
     void CreateMyPlugins(const QString& listText);
 };
 

@@ -65,6 +65,14 @@ bool moveReplacing(const QString& from, const QString& to) {
     QFile::remove(from);
     return true;
 }
+// A logo that could not be made stops its upload before any connection. The notice stands
+// without a button until the next transfer's text or the user's Esc; the reason goes to the
+// debug window.
+void logoNotConverted(const QString& why) {
+    const QString message = QStringLiteral("Error converting logo!");
+    Globals::WriteToDebugWindow(why.isEmpty() ? message : message + QLatin1Char('\r') + why);
+    Globals::ShowInfo(message, false);
+}
 } // namespace
 
 // ---- receiver backups ------------------------------------------------------------------------
@@ -232,7 +240,7 @@ void wControl::DownloadBootlogoFromBox(const QString& name) {
 
 void wControl::UploadMviFileToBox(const QString& file) {
     if (file.isEmpty() || !PathBytes::isFile(file)) {
-        tellUser(QStringLiteral("Error converting logo!"));
+        logoNotConverted(QString());
         return;
     }
     const QString path = BootlogoModel::getLogoPathFromFileName(QFileInfo(file).fileName());
@@ -264,7 +272,7 @@ void wControl::PutBootlogoToBox(const QString& name) {
         if (error.isEmpty())
             UploadMviFileToBox(target);
         else
-            tellUser(QStringLiteral("Error converting logo!\r") + error);
+            logoNotConverted(error);
     });
 }
 

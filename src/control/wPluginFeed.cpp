@@ -281,9 +281,9 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
                          QLatin1Char('"'));
                     auto feed = std::make_shared<FeedPluginClass>(f.Name, f.Path);
                     const Dreambox::FileText list = Dreambox::getFile(f.Name);
-                    if (list.ok())
-                        feed->CreateMyPlugins(list.text);
-                    else
+                    // A list not read still has its record without a name.
+                    feed->CreateMyPlugins(list.ok() ? list.text : QString());
+                    if (!list.ok())
                         result.unread << list.failure(f.Name);
                     result.feeds << feed;
                 }

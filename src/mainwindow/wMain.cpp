@@ -174,6 +174,9 @@ wMain::~wMain() {
         qApp->removeEventFilter(this);
     Globals::hooks().mainWindow = nullptr;
     Globals::hooks().requestQuit = nullptr;
+    // Its menu levels hold this window: a key after it has gone must not reach it.
+    if (MenuCommands::mainWindow() == this)
+        MenuCommands::setFurtherLevels(nullptr);
     BoxesTable::Hooks& boxes = BoxesTable::instance().hooks;
     boxes.initGUI = nullptr;
     boxes.createDreamboxMenu = nullptr;

@@ -11,13 +11,13 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
 #include "platform/ui/Placement.h"
-#include "platform/ui/TextField.h"
+#include "receiver/InputModule.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/InputWindow.h"
 #include "ui/ccOkCancel.h"
 
 #include <QAction>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMap>
 #include <QSaveFile>
@@ -191,6 +191,17 @@ bool wEditConversionPresets::ask(const QString& question, const QString& explana
                             : Globals::AskYesNo(question, this, explanation, answer);
 }
 
+QString wEditConversionPresets::askName(const QString& title, const QString& prompt) {
+    if (dialogs.askName)
+        return dialogs.askName(title, prompt);
+    // The input window refuses an empty name and keeps a pasted break out of the field.
+    InputWindow* input = InputWindow::instance(this);
+    input->stInputTitle->setText(title);
+    input->stPromptText->setText(prompt);
+    input->showModalWithin(this);
+    return InputModule::state().InputButton == 1 ? InputModule::state().InputText : QString();
+}
+
 ConvertContainerPtr wEditConversionPresets::category(int row) const {
     return row >= 0 && row < lbContainer->ListCount() ? lbContainer->RowTag(row).value<ConvertContainerPtr>() : nullptr;
 }
@@ -287,9 +298,7 @@ bool wEditConversionPresets::exportSettingsStorable() {
 void wEditConversionPresets::bbAddPreset_Action() {
     if (!exportSettingsStorable())
         return;
-    const QString name = dialogs.askName ? dialogs.askName(QStringLiteral("Create new Preset"), QStringLiteral("Enter Preset Name:"))
-                                         : TextField::asOneLine(QInputDialog::getText(
-                                               this, QStringLiteral("Create new Preset"), QStringLiteral("Enter Preset Name:")));
+    const QString name = askName(QStringLiteral("Create new Preset"), QStringLiteral("Enter Preset Name:"));
     if (name.isEmpty())
         return;
     auto p = std::make_shared<ConversionPresetClass>();
@@ -336,10 +345,8 @@ void wEditConversionPresets::RemoveCategory() {
 }
 
 void wEditConversionPresets::bbAddCategory_Action() {
-    const QString name = dialogs.askName
-                             ? dialogs.askName(QStringLiteral("Create Preset Category"), QStringLiteral("Enter Category Name:"))
-                             : TextField::asOneLine(QInputDialog::getText(this, QStringLiteral("Create Preset Category"),
-                                                                          QStringLiteral("Enter Category Name:")));
+    const QString name =
+        askName(QStringLiteral("Create Preset Category"), QStringLiteral("Enter Category Name:"));
     if (name.isEmpty())
         return;
     auto c = std::make_shared<ConvertContainerClass>();

@@ -69,6 +69,8 @@ private:
     bool ask(const QString& question, const QString& explanation = QString(),
              Globals::DefaultAnswer answer = Globals::DefaultAnswer::Action);
     void tell(const QString& message);
+    // The name the user confirmed in the input window; empty when cancelled.
+    QString askName(const QString& title, const QString& prompt);
     bool option() const;
     // The export dialog's settings fit the stored preset text; otherwise the user is told why not.
     bool exportSettingsStorable();

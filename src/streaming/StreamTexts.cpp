@@ -87,10 +87,18 @@ QString suggestedRecordingName(const QString& title) {
     name.replace(QLatin1Char('('), QLatin1Char('['));
     name.replace(QLatin1Char(')'), QLatin1Char(']'));
     name.remove(QLatin1Char('\''));
-    name.remove(QLatin1Char('"'));
     while (name.startsWith(QLatin1Char('.')))
         name.remove(0, 1);
-    return Globals::SafeFileName(name);
+    // The plain file name of every outside name, except that a recording keeps its double quotes
+    // (the save dialog takes them as they stand): they pass through as a character of the
+    // private-use area that the title does not hold.
+    char16_t stand = 0xE000;
+    while (stand < 0xF8FF && name.contains(QChar(stand)))
+        ++stand;
+    if (name.contains(QChar(stand)))
+        return Globals::SafeFileName(name);
+    name.replace(QLatin1Char('"'), QChar(stand));
+    return Globals::SafeFileName(name).replace(QChar(stand), QLatin1Char('"'));
 }
 
 QStringList recordingArgs(const QString& input, const QString& file, bool allAudioTracks) {

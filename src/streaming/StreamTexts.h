@@ -27,8 +27,8 @@ QString eventInfoText(const EpgClass& e);
 QString eventToolTip(const EpgClass& e);
 
 // The file name offered for a recording of the event title (".ts" not included): entities
-// decoded, "&" as "+", "/" and ":" as "-", "(" ")" as "[" "]", apostrophes, double quotes and
-// leading dots gone, then made a plain file name.
+// decoded, "&" as "+", "/" and ":" as "-", "(" ")" as "[" "]", apostrophes and leading dots gone,
+// then made a plain file name that keeps its double quotes.
 QString suggestedRecordingName(const QString& title);
 
 // VLC arguments of a recording of input into file.

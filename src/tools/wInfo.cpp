@@ -154,6 +154,9 @@ void wInfo::closeEvent(QCloseEvent* e) {
     if (auto cancelled = std::exchange(m_cancelled, nullptr))
         cancelled();
     QDialog::closeEvent(e);
+    // A closed window is deleted later: a text shown after the close needs a fresh window.
+    if (e->isAccepted() && g_infoWindow == this)
+        g_infoWindow = nullptr;
 }
 
 void wInfo::RestartBoxOrEnigma(std::function<void(bool ok, const QString& error)> done) {

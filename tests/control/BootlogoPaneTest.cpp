@@ -14,6 +14,8 @@
 #include "platform/ui/PushButton.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/TabPanel.h"
+#include "support/RestoreOnExit.h"
+#include "tools/wInfo.h"
 #include "ui/BevelButtons.h"
 #include "ui/PictureButtons.h"
 #include "ui/SmallCanvasControls.h"
@@ -23,6 +25,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QUrl>
 
 namespace {
@@ -362,6 +365,56 @@ TEST_F(LogoPaneTest, RefusedUploadLeavesTheOldLogoAndSaysSo) {
     const QStringList stamps = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(stamps.size(), 1);
     EXPECT_EQ(bytes(backups.filePath(stamps[0] + "/bootlogo.mvi")), oldLogo);
+}
+
+// A logo that cannot be made (ffmpeg missing, or no file to upload) is told in the floating
+// info window without a button, and nothing connects; the next transfer takes the window over
+// and closes it at its end.
+TEST_F(LogoPaneTest, ALogoNotMadeIsToldInTheFloatingWindowAndConnectsNowhere) {
+    RestoreOnExit restoreShow(Globals::hooks().showInfoWindow);
+    RestoreOnExit restoreClose(Globals::hooks().closeInfoWindow);
+    // What the application installs.
+    Globals::hooks().showInfoWindow = [](const Globals::InfoRequest& request) { wInfo::show(request); };
+    Globals::hooks().closeInfoWindow = [] { wInfo::closeIfOpen(); };
+    const auto closeInfo = qScopeGuard([] { wInfo::closeIfOpen(); });
+    FakeBox box(options(FakeBox::Generation::OpenWebif));
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    makePane();
+    logoReceiver(box);
+    pane->setSubTab(wControl::PageBootlogo);
+    QImage blue(1280, 720, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    pane->doDragedBootlogo(blue, "");
+    option = true; // no question
+
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"put without ffmpeg",
+         [&] {
+             QuarnPrefs::SetPref(QString("Path_ffmpeg"), temp.filePath("no-such-ffmpeg"));
+             pane->PutBootlogoToBox("bootlogo.mvi");
+         }},
+        {"upload of a missing file", [&] { pane->UploadMviFileToBox(temp.filePath("bootlogo.mvi")); }},
+    };
+    for (const auto& [road, run] : roads) {
+        SCOPED_TRACE(road);
+        wInfo::closeIfOpen();
+        run();
+        settleLogos();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+        ASSERT_TRUE(wInfo::isOpen());
+        wInfo* info = wInfo::instance();
+        EXPECT_EQ(info->Text(), "Error converting logo!");
+        EXPECT_TRUE(info->OkButton->isHidden());
+        EXPECT_TRUE(box.requests("ftp").isEmpty());
+    }
+
+    QuarnPrefs::SetPref(QString("Path_ffmpeg"), QString());
+    QPointer<wInfo> info = wInfo::instance();
+    pane->DownloadBootlogoFromBox("bootlogo.mvi");
+    EXPECT_EQ(info->Text(), "download: " + Dreambox::state().BoxName);
+    settleLogos();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return info.isNull(); }));
 }
 
 TEST_F(LogoPaneTest, Enigma1PutsBildSqueezedAndGetsMissingKindsAsErrors) {

@@ -475,6 +475,42 @@ TEST_F(PluginManagerTest, FeedBrowserInstallsAndDownloads) {
     EXPECT_TRUE(messages.first().contains("404"));
 }
 
+// The receiver's list has text before its first "Package: " line: that text is the feed's first
+// record, without a name, and it shows in no row of either list.
+TEST_F(PluginManagerTest, TheTextBeforeAFeedsFirstPackageShowsInNoList) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    readPlugins(box);
+    pane->doOpenFeedWindow();
+    wPluginFeed* feed = wPluginFeed::current();
+    ASSERT_NE(feed, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return feed->feedsRead(); }));
+    ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    // The list as "opkg update" left it on the receiver.
+    QFile list(box.rootPath("/var/lib/opkg/lists/all"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(list.readAll());
+    ASSERT_FALSE(text.startsWith("Package: "));
+    const int packages = int(text.count("\nPackage: "));
+    ASSERT_EQ(feed->myFeeds.size(), 1);
+    const auto& records = feed->myFeeds.first()->myPlugins;
+    ASSERT_EQ(records.size(), 1 + packages);
+    EXPECT_EQ(records.first()->Package, "");
+    EXPECT_TRUE(text.startsWith(records.first()->Info)) << records.first()->Info.toStdString();
+    EXPECT_EQ(feed->myPlugins.size(), 1 + packages);
+    for (int t = 0; t < feed->lbTypeFeed->ListCount(); ++t) {
+        feed->lbTypeFeed->setListIndex(t);
+        SCOPED_TRACE(feed->lbTypeFeed->Cell(t, 0).toStdString());
+        for (int r = 0; r < feed->lbNameFeed->ListCount(); ++r) {
+            EXPECT_FALSE(feed->lbNameFeed->Cell(r, 0).isEmpty());
+            EXPECT_NE(feed->lbNameFeed->CellTag(r, 0).value<PluginFeedPtr>(), records.first());
+        }
+    }
+    ASSERT_EQ(rowsOf(feed->lbTypeFeed).last(), "All");
+    EXPECT_EQ(feed->lbNameFeed->ListCount(), packages);
+    EXPECT_EQ(feed->lObjectCount->text(), QString::number(packages) + " " + LanguageConstants::kObjects());
+}
+
 // The info window follows the reading: a "-" for each piece of the session, the feed being
 // read, then, while the installed packages are marked, the marking message with a "-" at the
 // first record of the feed. Without the marks that message never shows.

@@ -105,13 +105,15 @@ TEST(PluginRecords, FeedListStanzasAndDownloadAddresses) {
     feed.CreateMyPlugins("Package: a\nVersion: 1.0\nFilename: a_1.0_all.ipk\n\n"
                          "Description: mentions Package: b inside\n Package: indented\nPackage: c\n"
                          "Version: 1\nVersion: 2\nSection: extra\n\n\n\n");
-    ASSERT_EQ(feed.myPlugins.size(), 2);
-    const PluginFeedPtr a = feed.myPlugins.at(0);
+    ASSERT_EQ(feed.myPlugins.size(), 3);
+    EXPECT_EQ(feed.myPlugins.at(0)->Package, "") << "the list's text before its first package";
+    EXPECT_EQ(feed.myPlugins.at(0)->Info, "");
+    const PluginFeedPtr a = feed.myPlugins.at(1);
     EXPECT_EQ(a->Package, "a");
     EXPECT_EQ(a->DownloadURL(), "http://feed.example/all/a_1.0_all.ipk");
     EXPECT_EQ(a->Info, "Package: a\nVersion: 1.0\nFilename: a_1.0_all.ipk\nDownload URL: "
                        "http://feed.example/all/a_1.0_all.ipk");
-    const PluginFeedPtr c = feed.myPlugins.at(1);
+    const PluginFeedPtr c = feed.myPlugins.at(2);
     EXPECT_EQ(c->Package, "c") << "keys count at the start of a line only";
     EXPECT_EQ(c->Version, "2");
     EXPECT_EQ(c->DownloadURL(), "http://feed.example/all/");
@@ -165,9 +167,71 @@ TEST(PluginRecords, TheRealPackagesFileGivesOneRecordPerStanza) {
     const QString text = QString::fromUtf8(f.readAll());
     FeedPluginClass feed("/var/lib/opkg/lists/x", "http://h/x/Packages");
     feed.CreateMyPlugins(text);
-    EXPECT_EQ(feed.myPlugins.size(), text.count("\nPackage: ") + (text.startsWith("Package: ") ? 1 : 0));
-    EXPECT_EQ(feed.myPlugins.first()->Package, "enigma2-plugin-extensions-basesetup");
-    EXPECT_TRUE(feed.myPlugins.first()->Info.startsWith("Description: BaseSetup"));
+    // The record without a name first, then one per stanza.
+    EXPECT_EQ(feed.myPlugins.size(), 1 + text.count("\nPackage: ") + (text.startsWith("Package: ") ? 1 : 0));
+    EXPECT_EQ(feed.myPlugins.first()->Package, "");
+    EXPECT_EQ(feed.myPlugins.first()->Info, "Description: BaseSetup\nMaintainer: dream-alpha\n");
+    EXPECT_EQ(feed.myPlugins.at(1)->Package, "enigma2-plugin-extensions-basesetup");
+    EXPECT_TRUE(feed.myPlugins.at(1)->Info.startsWith("Description: BaseSetup"));
+}
+
+// Each feed's first record is its text before the first "Package: " line, also when that text
+// is empty or the list could not be read: the progress marks fall at records 0, 500, ... of
+// that count, and the record without a name shows in no row.
+TEST(PluginRecords, TheTextBeforeTheFirstPackageIsTheFeedsFirstRecord) {
+    const auto listOf = [](const QString& before, int packages) {
+        QString text = before;
+        for (int i = 1; i <= packages; ++i)
+            text += QStringLiteral("Package: enigma2-plugin-extensions-p%1\r\nVersion: 1\r\n"
+                                   "Description: also Package: q%1\r\n\r\n")
+                        .arg(i);
+        return text;
+    };
+    const QString header = "Description: Feed of the month\r\nMaintainer: someone\r\n";
+    const struct {
+        const char* what;
+        QList<std::pair<QString, int>> feeds; // text before the first package, packages
+        int marks;
+    } cases[] = {
+        // Records 0 (no name) and 500 (the 500th package).
+        {"text before 500 packages", {{header, 500}}, 2},
+        {"500 packages from the first line", {{QString(), 500}}, 2},
+        {"499 packages", {{header, 499}}, 1},
+        // Records 0, 500 and 1000 of the first feed, 0 of the second.
+        {"1000 packages, then a list not read", {{header, 1000}, {QString(), -1}}, 4},
+    };
+    const QList<PluginPtr> installed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<std::shared_ptr<FeedPluginClass>> feeds;
+        int named = 0;
+        for (const auto& [before, packages] : c.feeds) {
+            auto feed = std::make_shared<FeedPluginClass>("/var/lib/opkg/lists/f", "http://f/Packages.gz");
+            feed->CreateMyPlugins(packages < 0 ? QString() : listOf(before, packages));
+            ASSERT_EQ(feed->myPlugins.size(), 1 + std::max(packages, 0));
+            EXPECT_EQ(feed->myPlugins.first()->Package, "");
+            EXPECT_EQ(feed->myPlugins.first()->Info, QString(before).remove('\r'));
+            if (packages > 0) {
+                EXPECT_EQ(feed->myPlugins.at(1)->Package, "enigma2-plugin-extensions-p1");
+            }
+            named += std::max(packages, 0);
+            feeds << feed;
+        }
+        int marks = 0;
+        const OfferedPackages offered = groupOffered(feeds, "All", &installed, [&marks] { ++marks; });
+        EXPECT_EQ(marks, c.marks);
+        EXPECT_EQ(offered.plugins.size(), named + c.feeds.size());
+        ASSERT_FALSE(offered.rows.isEmpty());
+        qsizetype typed = 0;
+        for (const PluginFeedTypeRow& row : offered.rows) {
+            for (const PluginFeedPtr& p : row.container->myPlugins)
+                EXPECT_FALSE(p->Package.isEmpty()) << row.type.toStdString();
+            if (!row.bold)
+                typed += row.container->myPlugins.size();
+        }
+        EXPECT_EQ(offered.rows.last().container->myPlugins.size(), named);
+        EXPECT_EQ(typed, named);
+    }
 }
 
 TEST(PluginRecords, FeedsOfAnUpdateRun) {

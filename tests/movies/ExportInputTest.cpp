@@ -8,16 +8,24 @@
 #include "core/LanguageConstants.h"
 #include "movies/ConversionPresets.h"
 #include "movies/wEditConversionPresets.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/DisclosureTriangle.h"
 #include "platform/ui/GroupBox.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/TextField.h"
+#include "receiver/InputModule.h"
 #include "ui/DropOnRowListbox.h"
+#include "ui/InputWindow.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+#include "ui/ccOkCancel.h"
 #include "ui/wFindInListBox.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -185,6 +193,62 @@ TEST_F(PresetEditorInputTest, TheListCommandsReachTheFocusedList) {
     EXPECT_EQ(bar->parentWidget(), editor.data())
         << "the bar opens on the sheet, which blocks the main window";
     bar->close();
+}
+
+// New category and new preset ask in the input window within the editor: an empty name beeps
+// and keeps it open; a pasted break becomes a space; the confirmed name is added and selected.
+TEST_F(PresetEditorInputTest, NewNamesAreAskedInTheInputWindowWhichRefusesAnEmptyName) {
+    struct Case {
+        BevelButton* button;
+        const char* title;
+        const char* prompt;
+        DropOnRowListbox* list;
+    };
+    const Case cases[] = {
+        {editor->bbAddCategory, "Create Preset Category", "Enter Category Name:", editor->lbContainer},
+        {editor->bbAddPreset, "Create new Preset", "Enter Preset Name:", editor->lbPresets},
+    };
+    editor->lbContainer->setListIndex(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const int rows = c.list->ListCount();
+        const int beeps = Beep::count();
+        QPointer<InputWindow> input;
+        bool refused = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            input = qobject_cast<InputWindow*>(modal);
+            if (!input) {
+                ADD_FAILURE() << "no input window asks";
+                if (modal)
+                    modal->close();
+                return;
+            }
+            EXPECT_EQ(input->parentWidget(), editor.data());
+            EXPECT_EQ(input->stInputTitle->Text(), c.title);
+            EXPECT_EQ(input->stPromptText->Text(), c.prompt);
+            QTest::keyClick(input->efInputField, Qt::Key_Backspace);
+            ASSERT_EQ(input->efInputField->Text(), "");
+            input->ccOkCancel1->PushActionButton();
+            // The window's own loop goes on: the next step runs while it is still open.
+            QTimer::singleShot(0, [&] {
+                refused = input && input->isVisible() && Beep::count() == beeps + 1;
+                QGuiApplication::clipboard()->setText("Fast\nWeb");
+                QTest::keyClick(input->efInputField, Qt::Key_V, Qt::ControlModifier);
+                EXPECT_EQ(input->efInputField->Text(), "Fast Web");
+                input->ccOkCancel1->PushActionButton();
+            });
+        });
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_TRUE(refused) << "an empty name beeps and the window stays open";
+        EXPECT_EQ(Beep::count(), beeps + 1);
+        ASSERT_EQ(c.list->ListCount(), rows + 1);
+        EXPECT_EQ(c.list->List(rows), "Fast Web");
+        EXPECT_EQ(c.list->ListIndex(), rows);
+    }
+    ASSERT_EQ(editor->lbPresets->ListCount(), 1) << "the preset went into the new category";
+    ASSERT_TRUE(editor->category(editor->lbContainer->ListIndex()));
+    EXPECT_EQ(editor->category(editor->lbContainer->ListIndex())->myPresets.value(0), editor->preset(0));
 }
 
 // File > Export and Import with Option are the "all categories" and "replace all" forms.

@@ -71,14 +71,21 @@ TEST(StreamTexts, SuggestedRecordingNames) {
         {"...und Action", "und Action"},
         {"Fish &amp; Chips", "Fish +amp; Chips"},
         {"../../etc/passwd", "-.-etc-passwd"},
-        {"Spielfilm: \"Der Fall\"", "Spielfilm- Der Fall"},
+        // Double quotes stay; what no file name may hold still goes.
+        {"Spielfilm: \"Der Fall\"", "Spielfilm- \"Der Fall\""},
+        {"\"..\"/\"..\"", "\".\"-\".\""},
+        {" \"Tab\tbed\" \\ ", "\"Tabbed\" -"},
+        {"\"", "\""},
     };
     for (const Case& c : cases) {
         const QString name = StreamTexts::suggestedRecordingName(c.title);
         EXPECT_EQ(name, QString(c.name)) << c.title;
         EXPECT_FALSE(name.contains('/'));
-        EXPECT_FALSE(name.contains('"'));
+        EXPECT_FALSE(name.contains(".."));
     }
+    // A title that holds the character quotes pass through as keeps both.
+    const QString odd = QString(QChar(0xE000)) + "\"x\"";
+    EXPECT_EQ(StreamTexts::suggestedRecordingName(odd), odd);
     // Nothing left is still a plain file name.
     const QString dots = StreamTexts::suggestedRecordingName("...");
     EXPECT_FALSE(dots.isEmpty());

@@ -6,11 +6,13 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Timer.h"
-#include "ui/SlideRectControl.h"
 #include "receiver/EpgClass.h"
+#include "support/FileDialogKeys.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/ProgressbarQNL.h"
+#include "ui/SlideRectControl.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTimer>
@@ -77,6 +79,31 @@ TEST_F(wStreamPaneTest, ShowsBouquetsChannelsWithNowNextAndTheRunningChannel) {
 // The bouquet list widens to show its names until the user places its divider.
 // A stream asked for by the web interface tells it what cannot be done: a message box on the
 // desktop blocked the menus until someone at the computer clicked it.
+// The name offered for a recording keeps the title's double quotes, and the program's save
+// dialog takes the offered name as it stands when the user only presses Return.
+TEST_F(wStreamPaneTest, ARecordingNameKeepsTheTitlesQuotesThroughTheSaveDialog) {
+    auto box = startBox();
+    pointAt(*box, "Living room");
+    openPane();
+    QString field, chosen;
+    wStream::hooks().chooseRecordingFile = [&](const QString& name, const QString&) {
+        suggested = name;
+        FileDialogKeys::whenUp([&](QFileDialog* dialog) {
+            field = FileDialogKeys::nameField(dialog)->text();
+            FileDialogKeys::pressReturn(dialog);
+        });
+        chosen = saved.chooseRecordingFile(name, dir.path());
+        return QString(); // no recording is started
+    };
+    Dreambox::state().CurrentEventName = "Spielfilm: \"Der Fall\" (1/2)";
+    pane->StreamToDiskWithVLC(QString());
+    const QString name = "Spielfilm- \"Der Fall\" [1-2].ts";
+    EXPECT_EQ(suggested, name);
+    EXPECT_EQ(field, name);
+    EXPECT_EQ(chosen, QDir(dir.path()).filePath(name));
+    EXPECT_TRUE(VLCRuns::instance().shells().isEmpty());
+}
+
 TEST_F(wStreamPaneTest, AStreamOfTheWebInterfaceReportsToItNotToTheDesktop) {
     Dreambox::state().BoxName = "Wohnzimmer";
     Dreambox::state().BoxOS = "enigma2";

@@ -107,6 +107,26 @@ TEST_F(ToolWindowsTest, InfoWindowButtonAndCancel) {
     EXPECT_EQ(cancelled, 1);
 }
 
+// A text shown at once after the window was closed from code stands in a window of its own,
+// not in the closed one, which goes when it is deleted.
+TEST_F(ToolWindowsTest, InfoWindowShownRightAfterACloseStays) {
+    RestoreOnExit restoreShow(Globals::hooks().showInfoWindow);
+    RestoreOnExit restoreClose(Globals::hooks().closeInfoWindow);
+    Globals::hooks().showInfoWindow = [](const Globals::InfoRequest& request) { wInfo::show(request); };
+    Globals::hooks().closeInfoWindow = [] { wInfo::closeIfOpen(); };
+    Globals::ShowInfo(QStringLiteral("Working..."), false);
+    QPointer<wInfo> first = wInfo::instance();
+    Globals::CloseInfoWindow();
+    Globals::ShowInfo(QStringLiteral("It failed."), false);
+    ASSERT_TRUE(waitUntil([&] { return first.isNull(); }));
+    ASSERT_TRUE(wInfo::isOpen());
+    QPointer<wInfo> second = wInfo::instance();
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->Text(), "It failed.");
+    wInfo::closeIfOpen();
+    EXPECT_TRUE(waitUntil([&] { return second.isNull(); }));
+}
+
 // A message asked for while another is the front window, with that window as its place.
 TEST_F(ToolWindowsTest, InfoWindowWithinItselfStaysWhereItIs) {
     Globals::InfoRequest r;
