@@ -259,7 +259,9 @@ void wPreferences::showBoxValues() {
 
 void wPreferences::doNewBox() {
     BoxesTable& t = BoxesTable::instance();
-    t.doNewBox();
+    // Kept by the user (unsaved bouquet changes): nothing was added.
+    if (t.doNewBox() < 0)
+        return;
     // The menu names the receivers by position, so it follows the new row at once.
     if (t.hooks.createDreamboxMenu)
         t.hooks.createDreamboxMenu();
@@ -280,7 +282,9 @@ void wPreferences::RemoveBox() {
     // a check of the removed one, say) is no word on that receiver: it is checked as the Box menu
     // checks a receiver chosen there.
     const bool offline = Dreambox::state().OFFLINE;
-    t.RemoveSelectedBox();
+    // Kept by the user (unsaved bouquet changes): nothing was removed, nothing to check.
+    if (!t.RemoveSelectedBox())
+        return;
     if (offline && t.ListIndex() >= 0 && t.hooks.checkChosenReceiver)
         t.hooks.checkChosenReceiver();
 }

@@ -132,16 +132,16 @@ void epgZap(const QString& query, const QString& client, const Reply& reply) {
 }
 
 void BoxControlPage(const Reply& reply) {
-    getHtmlBoxes([reply](const QString& boxes) {
+    getHtmlBoxes([reply](const QString& boxes, const QString& notice) {
         ReceiverQueue::postKeepingResult(
             context(), [] { return Dreambox::isStandby(); },
-            [reply, boxes](bool standby) {
+            [reply, boxes, notice](bool standby) {
                 BundleResources::MarkerTemplate page(BoxControlHtml());
                 page.fill(QStringLiteral("#box_values#"), boxes)
                     .fill(QStringLiteral("#toggle_standby_name#"),
                           standby ? QStringLiteral("Wake Up") : QStringLiteral("Standby"))
                     .fillHtml(QStringLiteral("#current_box_name#"), Dreambox::state().BoxName);
-                reply(WebAnswer::page(page.text()));
+                reply(WebAnswer::page(withNotice(page.text(), notice)));
             });
     });
 }

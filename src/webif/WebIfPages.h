@@ -28,8 +28,13 @@ QString getHtmlBouquets();
 QString getHtmlChannels();
 QString getHtmlSubChannels();
 // Builds the receiver list: switches the program's receiver when the web interface chose
-// another one, fetches the mode's bouquets when empty, pings; then boxes(list).
-void getHtmlBoxes(const std::function<void(const QString& boxes)>& done);
+// another one, fetches the mode's bouquets when empty, pings; then done(list, notice). While the
+// desktop's bouquet editor holds unsaved changes nothing switches: the choice goes back to the
+// receiver in use and notice says why (empty otherwise).
+void getHtmlBoxes(const std::function<void(const QString& boxes, const QString& notice)>& done);
+// The page with notice as its message under its heading; the page unchanged when notice is empty
+// or it has no heading.
+QString withNotice(const QString& page, const QString& notice);
 
 // TV and radio page.
 void WebTvRadioPage(const Reply& reply);

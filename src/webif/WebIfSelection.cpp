@@ -145,17 +145,39 @@ QString htmlBoxes(const QList<bool>& usable) {
     return out;
 }
 
-void getHtmlBoxes(const std::function<void(const QString&)>& done) {
+void getHtmlBoxes(const std::function<void(const QString& boxes, const QString& notice)>& done) {
     State& s = state();
     BoxesTable& table = BoxesTable::instance();
     if (s.myBoxes.isEmpty()) {
         s.LastSelectedBoxNumber = table.ListIndex();
         s.myBoxes = table.names();
     }
-    if (table.ListIndex() != s.LastSelectedBoxNumber)
-        table.setListIndex(s.LastSelectedBoxNumber);
-    fetchBouquetsIfEmpty(
-        [done] { usableBoxes([done](const QList<bool>& usable) { done(htmlBoxes(usable)); }); });
+    QString notice;
+    if (table.ListIndex() != s.LastSelectedBoxNumber) {
+        // The switch would drop the desktop's unsaved bouquet changes, and no web request asks
+        // there: the receiver stays, and the page shows it as the one chosen.
+        if (table.holdsUnsavedWork()) {
+            s.LastSelectedBoxNumber = table.ListIndex();
+            notice = QStringLiteral("The computer holds unsaved bouquet changes: save or drop them there first, "
+                                    "then choose the receiver again.");
+        } else {
+            table.setListIndex(s.LastSelectedBoxNumber);
+        }
+    }
+    fetchBouquetsIfEmpty([done, notice] {
+        usableBoxes([done, notice](const QList<bool>& usable) { done(htmlBoxes(usable), notice); });
+    });
+}
+
+QString withNotice(const QString& page, const QString& notice) {
+    static const QString heading = QStringLiteral("</h1>");
+    const qsizetype end = page.indexOf(heading, 0, Qt::CaseInsensitive);
+    if (notice.isEmpty() || end < 0)
+        return page;
+    QString out = page;
+    out.insert(end + heading.size(),
+               QStringLiteral("\n<p class=\"message\">") + Globals::StringToHTML(notice) + QStringLiteral("</p>"));
+    return out;
 }
 
 QString getHtmlBouquets() {

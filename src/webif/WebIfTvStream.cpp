@@ -138,8 +138,8 @@ QString tvRadioPageText(const QString& boxes) {
 }
 
 void WebTvRadioPage(const Reply& reply) {
-    getHtmlBoxes([reply](const QString& boxes) {
-        guarded(reply, [&] { reply(WebAnswer::page(tvRadioPageText(boxes))); });
+    getHtmlBoxes([reply](const QString& boxes, const QString& notice) {
+        guarded(reply, [&] { reply(WebAnswer::page(withNotice(tvRadioPageText(boxes), notice))); });
     });
 }
 

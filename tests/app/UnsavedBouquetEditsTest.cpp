@@ -134,13 +134,14 @@ protected:
     wPreferences* prefs = nullptr;
     Answerer answer;
     QTemporaryDir files;
+    QStringList checks;
 };
 
 } // namespace
 
 // Each road through its real command (menu item, key, click): its question comes before
-// anything changes; Cancel keeps the receiver in use, the list, the page and the changes; the
-// action goes on and the changes go.
+// anything changes; Cancel keeps the receiver in use, the list, the page, the Box menu
+// and the changes, and checks no receiver; the action goes on and the changes go.
 TEST_F(UnsavedBouquetEdits, EveryRoadThatStartsThePanesAfreshAsksFirst) {
     const QString profiles = files.filePath("Two.vlt");
     {
@@ -160,6 +161,8 @@ TEST_F(UnsavedBouquetEdits, EveryRoadThatStartsThePanesAfreshAsksFirst) {
         // After going on: the receivers and the one in use.
         QStringList receiversAfter;
         QString inUseAfter;
+        // Run with the receiver in use marked offline (a removal checks the next one then).
+        bool offline = false;
     };
     const QStringList three{"Attic", "Cellar", "Loft"};
     const Road roads[] = {
@@ -176,6 +179,8 @@ TEST_F(UnsavedBouquetEdits, EveryRoadThatStartsThePanesAfreshAsksFirst) {
          "Add the receiver \"Box 4\" and switch to it?", "Add", three + QStringList{"Box 4"}, "Box 4"},
         {"the list's -", [&] { WindowMouse::click(prefs->bbRemoveBox); }, {"Yes"},
          "Remove \"Attic\" and switch to \"Cellar\"?", "Remove", {"Cellar", "Loft"}, "Cellar"},
+        {"the list's -, offline", [&] { WindowMouse::click(prefs->bbRemoveBox); }, {"Yes"},
+         "Remove \"Attic\" and switch to \"Cellar\"?", "Remove", {"Cellar", "Loft"}, "Cellar", true},
         {"Backspace in the list",
          [&] {
              prefs->lbBoxes->setFocus();
@@ -187,10 +192,20 @@ TEST_F(UnsavedBouquetEdits, EveryRoadThatStartsThePanesAfreshAsksFirst) {
         {"Check Box", [&] { WindowMouse::click(prefs->bbCheckBox); }, {}, "Check \"Attic\"?", "Check", three,
          "Attic"},
     };
+    // Every receiver check the program starts, by the receiver it checks.
+    const auto check = wMain::hooks().checkBoxAvailable;
+    wMain::hooks().checkBoxAvailable = [this, check](std::function<void(bool)> done) {
+        checks << Dreambox::state().BoxName;
+        check(std::move(done));
+    };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
         prepare();
+        Dreambox::state().OFFLINE = road.offline;
         const QString title = w->windowTitle();
+        const QPointer<QAction> menuItem = MenuBar1::item(w->menuBar(), "DreamboxBox", 1);
+        ASSERT_TRUE(menuItem);
+        checks.clear();
 
         answer.arm(road.before + QStringList{"Cancel"});
         road.run();
@@ -200,10 +215,12 @@ TEST_F(UnsavedBouquetEdits, EveryRoadThatStartsThePanesAfreshAsksFirst) {
         EXPECT_EQ(BoxesTable::instance().ListIndex(), 0);
         EXPECT_EQ(prefs->lbBoxes->ListIndex(), 0) << "the list shows the receiver in use";
         EXPECT_EQ(Dreambox::state().BoxName, "Attic");
-        EXPECT_FALSE(Dreambox::state().OFFLINE);
+        EXPECT_EQ(Dreambox::state().OFFLINE, road.offline);
         EXPECT_TRUE(bouquets->HasChanged);
         EXPECT_TRUE(w->isWindowModified());
         EXPECT_EQ(w->windowTitle(), title);
+        EXPECT_TRUE(checks.isEmpty()) << "no receiver is checked: " << qPrintable(checks.join(", "));
+        EXPECT_EQ(MenuBar1::item(w->menuBar(), "DreamboxBox", 1), menuItem.data()) << "the Box menu stays";
 
         answer.arm(road.before + QStringList{road.action});
         road.run();

@@ -66,6 +66,11 @@ protected:
     QStringList silent;
     QStringList streamed;
     QString streamProblem; // what the streaming pane answers a stream of the web interface
+    // The desktop as the receiver table sees it: whether its bouquet editor holds unsaved
+    // changes, the questions it was asked, and how often its panes started afresh.
+    bool unsavedOnDesktop = false;
+    QStringList desktopQuestions;
+    int panesAfresh = 0;
 };
 
 const char* const kScript = "<script>";
@@ -221,6 +226,70 @@ TEST_F(PagesTest, BoxControlSwitchesPowerAndSwitchingOffEndsTheSession) {
     EXPECT_TRUE(hasPath(pathsSince(before), "/web/powerstate?newstate=1"));
     EXPECT_TRUE(WebIfModule::shared().PassedIP.isEmpty());
     EXPECT_TRUE(page("BoxControl.html").contains("Please enter user name and password!"));
+}
+
+// While the desktop's bouquet editor holds unsaved changes, a receiver chosen on the TV page or
+// on the box-control page is not switched to: the page shows the receiver in use, says why
+// under its heading, and nothing asks on the desktop. Saved or dropped there, the same choice
+// switches.
+TEST_F(PagesTest, WithUnsavedBouquetChangesAReceiverChoiceKeepsTheReceiverAndSaysWhy) {
+    start({});
+    BoxesTable& t = BoxesTable::instance();
+    QStringList kitchen = t.Row(0);
+    kitchen[0] = "Kitchen";
+    t.AddRow(kitchen);
+    t.hooks.holdsUnsavedWork = [this] { return unsavedOnDesktop; };
+    t.hooks.askToDropUnsavedWork = [this](const QString& question, const QString&) {
+        desktopQuestions << question;
+        return true;
+    };
+    t.hooks.initGUI = [this] { ++panesAfresh; };
+    const QString notice = "</h1>\n<p class=\"message\">The computer holds unsaved bouquet changes: save or "
+                           "drop them there first, then choose the receiver again.</p>";
+
+    struct Choice {
+        const char* name;
+        QString request;
+        // The page's heading as it starts with the receiver in use.
+        QString heading;
+        // The same page asked for again without a choice.
+        QString again;
+    };
+    const Choice choices[] = {
+        {"the TV page", "SelectBox?box=3", "<h1>Web-TV ", "SelectBouquet?bouquet=0"},
+        {"the box-control page", "BoxControl.html?SelectedBox=3", "<h1>Box Control: Wohnzimmer</h1>",
+         "BoxControl.html"},
+    };
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(c.name);
+        page("WebTv.html");
+        unsavedOnDesktop = true;
+        panesAfresh = 0;
+        const QString kept = page(c.request);
+        EXPECT_TRUE(kept.contains(notice)) << qPrintable(kept);
+        EXPECT_TRUE(kept.contains(c.heading));
+        EXPECT_TRUE(kept.contains("<option value=\"0\" selected>Wohnzimmer</option>"));
+        EXPECT_TRUE(kept.contains("<option value=\"3\">Kitchen</option>"));
+        EXPECT_EQ(t.ListIndex(), 0);
+        EXPECT_EQ(Dreambox::state().BoxName, "Wohnzimmer");
+        EXPECT_EQ(WebIfModule::state().LastSelectedBoxNumber, 0);
+        EXPECT_EQ(panesAfresh, 0);
+        EXPECT_TRUE(desktopQuestions.isEmpty());
+        // Said once: the next page of the receiver in use is as always.
+        const QString next = page(c.again);
+        EXPECT_FALSE(next.contains("unsaved bouquet changes"));
+        EXPECT_TRUE(next.contains("<option value=\"0\" selected>Wohnzimmer</option>"));
+
+        unsavedOnDesktop = false;
+        const QString switched = page(c.request);
+        EXPECT_FALSE(switched.contains("unsaved bouquet changes"));
+        EXPECT_TRUE(switched.contains("<option value=\"3\" selected>Kitchen</option>"));
+        EXPECT_EQ(t.ListIndex(), 3);
+        EXPECT_EQ(Dreambox::state().BoxName, "Kitchen");
+        EXPECT_EQ(panesAfresh, 1);
+        EXPECT_TRUE(desktopQuestions.isEmpty());
+        t.setListIndex(0);
+    }
 }
 
 // The stream set-up: every value checked before any is written; the password never travels
