@@ -1,8 +1,9 @@
 // What opkg and the feeds answer: the listing of opkg's info folder and a control file,
 // "opkg list-upgradable", "opkg update", a feed's package list, and the exit status a package
 // job reads from its session. The input is those five texts, separated by lines "----".
-// Every package lands in exactly one record, the "All" rows hold every package, downloads
-// stay in their folder, and the exit status is the one the job's own echo printed last.
+// Every package lands in exactly one record, the "All" rows hold every package, the text before
+// a feed's first package is a nameless first record that no row shows, downloads stay in their
+// folder, and the exit status is the one the job's own echo printed last.
 #include "../FuzzTarget.h"
 
 #include "control/FeedDownload.h"
@@ -47,14 +48,19 @@ FUZZ_TARGET(opkg_answers) {
     feed->CreateMyPlugins(packages);
     feeds << feed;
     const QString folder = QStringLiteral("/tmp/veltrano-fuzz-feed");
+    // The text before the first package is the one record without a name, and it stands first.
+    FUZZ_CHECK(!feed->myPlugins.isEmpty() && feed->myPlugins.first()->Package.isEmpty(), packages);
     for (const PluginFeedPtr& p : feed->myPlugins) {
-        FUZZ_CHECK(!p->Package.isEmpty(), p->Info);
+        FUZZ_CHECK(p == feed->myPlugins.first() || !p->Package.isEmpty(), p->Info);
         const QString target = FeedDownload::targetPath(folder, p->FileName);
         FUZZ_CHECK(target.isEmpty() || QFileInfo(target).absolutePath() == folder, target);
         FUZZ_CHECK(target.isEmpty() || QDir::cleanPath(target) == target, target);
         FeedDownload::addressAllowed(p->DownloadURL());
     }
     const OfferedPackages offered = groupOffered(feeds, QStringLiteral("All"), &installed.plugins);
+    for (const PluginFeedTypeRow& row : offered.rows)
+        for (const PluginFeedPtr& p : row.container->myPlugins)
+            FUZZ_CHECK(!p->Package.isEmpty(), p->Info); // the nameless record shows in no list
     for (const PluginFeedPtr& p : offered.plugins) {
         p->PluginType();
         p->PluginName();

@@ -82,6 +82,14 @@ protected:
             pane->DoReadPlugins();
         ASSERT_TRUE(waitUntil([&] { return pane->lbPluginType->ListCount() > 0; }));
     }
+    // The feed browser opened on the pane's receiver, its feeds read without a message.
+    void openFeedBrowser(wPluginFeed*& feed) {
+        pane->doOpenFeedWindow();
+        feed = wPluginFeed::current();
+        ASSERT_NE(feed, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return feed->feedsRead(); }));
+        ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    }
     // Waits for the running job's end and closes its sheet.
     wPluginInstall* finishJob() {
         wPluginInstall* sheet = wPluginInstall::current();
@@ -425,11 +433,8 @@ TEST_F(PluginManagerTest, FeedBrowserInstallsAndDownloads) {
     FakeBox box;
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     readPlugins(box);
-    pane->doOpenFeedWindow();
-    wPluginFeed* feed = wPluginFeed::current();
-    ASSERT_NE(feed, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return feed->feedsRead(); }));
-    ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    wPluginFeed* feed = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openFeedBrowser(feed));
     ASSERT_EQ(feed->myFeeds.size(), 1);
     EXPECT_EQ(rowsOf(feed->lbTypeFeed).last(), "All");
     const QStringList names = rowsOf(feed->lbNameFeed);
@@ -481,11 +486,8 @@ TEST_F(PluginManagerTest, TheTextBeforeAFeedsFirstPackageShowsInNoList) {
     FakeBox box;
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     readPlugins(box);
-    pane->doOpenFeedWindow();
-    wPluginFeed* feed = wPluginFeed::current();
-    ASSERT_NE(feed, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return feed->feedsRead(); }));
-    ASSERT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    wPluginFeed* feed = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openFeedBrowser(feed));
     // The list as "opkg update" left it on the receiver.
     QFile list(box.rootPath("/var/lib/opkg/lists/all"));
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));

@@ -9,7 +9,6 @@
 #include "tools/wInfo.h"
 #include "webif/WebIfModule.h"
 
-#include <QLibrary>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSocketNotifier>
@@ -25,38 +24,8 @@ const char* const kStandIn = "VELTRANO_TEST_BROWSER_STAND_IN";
 
 // A window property of the root window as the window manager keeps it: window ids.
 QList<unsigned long> rootWindows(const char* name) {
-    QLibrary x11(QStringLiteral("X11"), 6);
-    using Open = void* (*)(const char*);
-    using Close = int (*)(void*);
-    using Root = unsigned long (*)(void*);
-    using Atom = unsigned long (*)(void*, const char*, int);
-    using Property = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long,
-                             unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
-    using Free = int (*)(void*);
-    const auto open = reinterpret_cast<Open>(x11.resolve("XOpenDisplay"));
-    const auto close = reinterpret_cast<Close>(x11.resolve("XCloseDisplay"));
-    const auto root = reinterpret_cast<Root>(x11.resolve("XDefaultRootWindow"));
-    const auto atom = reinterpret_cast<Atom>(x11.resolve("XInternAtom"));
-    const auto property = reinterpret_cast<Property>(x11.resolve("XGetWindowProperty"));
-    const auto release = reinterpret_cast<Free>(x11.resolve("XFree"));
-    QList<unsigned long> out;
-    void* display = open && close && root && atom && property && release ? open(nullptr) : nullptr;
-    if (!display)
-        return out;
     constexpr unsigned long kWindow = 33; // XA_WINDOW
-    unsigned long type = 0, count = 0, left = 0;
-    int format = 0;
-    unsigned char* data = nullptr;
-    const unsigned long key = atom(display, name, 1);
-    if (key && property(display, root(display), key, 0, 4096, 0, kWindow, &type, &format, &count, &left, &data) == 0 &&
-        data) {
-        if (type == kWindow && format == 32)
-            for (unsigned long i = 0; i < count; ++i)
-                out << reinterpret_cast<unsigned long*>(data)[i];
-        release(data);
-    }
-    close(display);
-    return out;
+    return windowProperty(0, name, kWindow);
 }
 
 // Whether window a lies above window b, as the window manager stacks them.

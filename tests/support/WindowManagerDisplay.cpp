@@ -181,37 +181,50 @@ void SystemKeyboard::type(const QString& latin1Letters) {
         press(c.toLatin1());
 }
 
-QList<long> frameExtents(unsigned long window) {
-    // libX11 as the keyboard loads it; five calls need no headers.
+QList<unsigned long> windowProperty(unsigned long window, const char* name, unsigned long type) {
+    // libX11 as the keyboard loads it; six calls need no headers.
     QLibrary x11(QStringLiteral("X11"), 6);
     using Open = void* (*)(const char*);
     using Close = int (*)(void*);
+    using Root = unsigned long (*)(void*);
     using Atom = unsigned long (*)(void*, const char*, int);
     using Property = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long,
                              unsigned long*, int*, unsigned long*, unsigned long*, unsigned char**);
     using Free = int (*)(void*);
     const auto open = reinterpret_cast<Open>(x11.resolve("XOpenDisplay"));
     const auto close = reinterpret_cast<Close>(x11.resolve("XCloseDisplay"));
+    const auto root = reinterpret_cast<Root>(x11.resolve("XDefaultRootWindow"));
     const auto atom = reinterpret_cast<Atom>(x11.resolve("XInternAtom"));
     const auto property = reinterpret_cast<Property>(x11.resolve("XGetWindowProperty"));
     const auto release = reinterpret_cast<Free>(x11.resolve("XFree"));
-    QList<long> extents;
-    void* display = open && close && atom && property && release ? open(nullptr) : nullptr;
+    QList<unsigned long> items;
+    void* display = open && close && root && atom && property && release ? open(nullptr) : nullptr;
     if (!display)
-        return extents;
-    constexpr unsigned long kCardinal = 6; // XA_CARDINAL
-    unsigned long type = 0, count = 0, left = 0;
+        return items;
+    unsigned long actualType = 0, count = 0, left = 0;
     int format = 0;
     unsigned char* data = nullptr;
-    const unsigned long name = atom(display, "_NET_FRAME_EXTENTS", 1);
-    if (name &&
-        property(display, window, name, 0, 4, 0, kCardinal, &type, &format, &count, &left, &data) == 0 &&
+    const unsigned long key = atom(display, name, 1);
+    if (key &&
+        property(display, window ? window : root(display), key, 0, 4096, 0, type, &actualType, &format, &count,
+                 &left, &data) == 0 &&
         data) {
-        if (type == kCardinal && format == 32 && count == 4)
+        // Format 32 comes as an array of longs.
+        if (actualType == type && format == 32)
             for (unsigned long i = 0; i < count; ++i)
-                extents << reinterpret_cast<long*>(data)[i];
+                items << reinterpret_cast<unsigned long*>(data)[i];
         release(data);
     }
     close(display);
+    return items;
+}
+
+QList<long> frameExtents(unsigned long window) {
+    constexpr unsigned long kCardinal = 6; // XA_CARDINAL
+    const QList<unsigned long> items = windowProperty(window, "_NET_FRAME_EXTENTS", kCardinal);
+    QList<long> extents;
+    if (items.size() == 4)
+        for (const unsigned long i : items)
+            extents << long(i);
     return extents;
 }

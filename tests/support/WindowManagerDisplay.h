@@ -43,6 +43,11 @@ private:
     QString m_missing;
 };
 
+// The 32-bit items of a window property as the window manager keeps it, of the root window where
+// window is 0; type is the property's X type (XA_WINDOW 33, XA_CARDINAL 6). Empty where there is
+// no such property or no display.
+QList<unsigned long> windowProperty(unsigned long window, const char* name, unsigned long type);
+
 // The widths of the frame the window manager put around a window of this process, left, right,
 // top and bottom, as it announces them (_NET_FRAME_EXTENTS); empty while it has not framed it.
 QList<long> frameExtents(unsigned long window);

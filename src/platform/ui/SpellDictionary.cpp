@@ -24,6 +24,7 @@ struct Api {
     char** (*dict_suggest)(EnchantDict*, const char*, ssize_t, size_t*) = nullptr;
     void (*dict_free_string_list)(EnchantDict*, char**) = nullptr;
     void (*dict_add)(EnchantDict*, const char*, ssize_t) = nullptr;
+    void (*broker_list_dicts)(EnchantBroker*, EnchantDictDescribeFn, void*) = nullptr;
 };
 
 struct State {
@@ -63,6 +64,36 @@ QString tagOf(QString name) {
     return tag.match(name).hasMatch() ? name : QString();
 }
 
+// The installed dictionary for a tag: the tag's own, else one of its language's. A language
+// named without a region ("en", as the program names its languages) is mostly installed by region
+// only (Debian's hunspell-en-us is "en_US"): then the system's region where it speaks that
+// language, then the region named as the language ("de_DE"), then the first installed. Empty for
+// none.
+QString installedFor(State& s, const QString& tag, const QString& system) {
+    Api& a = s.api;
+    if (a.broker_dict_exists(s.broker, tag.toUtf8().constData()))
+        return tag;
+    const QString language = tag.section(QLatin1Char('_'), 0, 0);
+    QStringList installed;
+    a.broker_list_dicts(
+        s.broker,
+        [](const char* lang, const char*, const char*, const char*, void* into) {
+            static_cast<QStringList*>(into)->append(QString::fromUtf8(lang));
+        },
+        &installed);
+    QStringList regions;
+    for (const QString& d : installed)
+        if (d.startsWith(language + QLatin1Char('_')))
+            regions << d;
+    if (regions.isEmpty())
+        return language != tag && a.broker_dict_exists(s.broker, language.toUtf8().constData()) ? language : QString();
+    regions.sort();
+    for (const QString& preferred : {system, language + QLatin1Char('_') + language.toUpper()})
+        if (preferred.section(QLatin1Char('_'), 0, 0) == language && regions.contains(preferred))
+            return preferred;
+    return regions.first();
+}
+
 void load(State& s) {
     s.tried = true;
     // Without the library (or without what the program calls in it) there is no checking, and
@@ -79,20 +110,23 @@ void load(State& s) {
                      bind(s.handle, "enchant_dict_check", a.dict_check) &&
                      bind(s.handle, "enchant_dict_suggest", a.dict_suggest) &&
                      bind(s.handle, "enchant_dict_free_string_list", a.dict_free_string_list) &&
-                     bind(s.handle, "enchant_dict_add", a.dict_add);
+                     bind(s.handle, "enchant_dict_add", a.dict_add) &&
+                     bind(s.handle, "enchant_broker_list_dicts", a.broker_list_dicts);
     if (!all || !(s.broker = a.broker_init())) {
         dlclose(s.handle);
         s.handle = nullptr;
         s.api = Api{};
         return;
     }
-    for (const QString& name : {s.programLanguage, QString::fromLocal8Bit(qgetenv("LANG"))}) {
+    const QString system = tagOf(QString::fromLocal8Bit(qgetenv("LANG")));
+    for (const QString& name : {s.programLanguage, system}) {
         const QString tag = tagOf(name);
         if (tag.isEmpty())
             continue;
-        const QByteArray t = tag.toUtf8();
-        if (a.broker_dict_exists(s.broker, t.constData()) && (s.dict = a.broker_request_dict(s.broker, t.constData()))) {
-            s.tag = tag;
+        const QString found = installedFor(s, tag, system);
+        const QByteArray t = found.toUtf8();
+        if (!found.isEmpty() && (s.dict = a.broker_request_dict(s.broker, t.constData()))) {
+            s.tag = found;
             return;
         }
     }
