@@ -1,6 +1,7 @@
 // The program's start as a user meets it, against a plain Qt program measured in the same run
 // (start/floor.cpp: links Qt Widgets and Network, a main window with seven tabs):
-//   --version        time from start to exit, and peak memory;
+//   --version        time from start to exit (the median of five runs in each round), and peak
+//                    memory;
 //   start            a fresh process, offscreen, until its main window is shown (exposed and
 //                    painted), then quit: the time until shown and the resident memory then.
 // start/probe.cpp, put into both programs from outside, says when the main window is shown and quits.
@@ -133,6 +134,13 @@ struct Figure {
     }
 };
 
+constexpr int kVersionRuns = 5;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -154,8 +162,24 @@ int main(int argc, char** argv) {
     Figure startResident{"resident memory once shown / floor", "x", 2, {}};
     std::vector<double> startCpu; // processor time until shown / the floor's: what a loaded machine hides
     for (int round = 0; round < rounds; ++round) {
-        const Run floorVersion = runOnce(BENCH_FLOOR_PROGRAM, true);
-        const Run version = runOnce(program, true);
+        // A --version run lasts some 15 ms, which one wake-up of another process can stretch by half:
+        // each round takes the median of five runs of each, in turns.
+        Run floorVersion, version;
+        std::vector<double> floorMs, versionMs;
+        for (int i = 0; i < kVersionRuns; ++i) {
+            const Run f = runOnce(BENCH_FLOOR_PROGRAM, true);
+            const Run v = runOnce(program, true);
+            if (i == 0) {
+                floorVersion = f;
+                version = v;
+            }
+            floorVersion.peakMiB = std::max(floorVersion.peakMiB, f.peakMiB);
+            version.peakMiB = std::max(version.peakMiB, v.peakMiB);
+            floorMs.push_back(f.ms);
+            versionMs.push_back(v.ms);
+        }
+        floorVersion.ms = median(floorMs);
+        version.ms = median(versionMs);
         const Run floorStart = runOnce(BENCH_FLOOR_PROGRAM, false);
         const Run start = runOnce(program, false);
         std::printf("round %d: --version %.1f ms, %.1f MiB (floor %.1f ms, %.1f MiB); shown after %.1f ms "
