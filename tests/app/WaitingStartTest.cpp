@@ -57,6 +57,10 @@ public:
         env.insert("VELTRANO_HOLDER_RUNTIME", folder + "/run");
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Stopped below: in a session of its own, out of the tests' process group, which the kernel
+        // sends SIGHUP and SIGCONT when a process ends and leaves the group orphaned while one of
+        // its processes is stopped.
+        m_process.setChildProcessModifier([] { ::setsid(); });
         m_process.start(QCoreApplication::applicationFilePath(),
                         {"--gtest_filter=SingleInstanceTest.HolderProgram"});
         m_busy = m_process.waitForStarted(kEventWaitMs) && said("held") && m_process.write("b") == 1 &&

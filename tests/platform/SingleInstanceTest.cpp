@@ -140,6 +140,14 @@ SingleInstance::Outcome laterStart(const QString& folder, const QStringList& doc
 // what it had (its locks, its socket) until standard input closes, and says "let go" once a start
 // has connected to the socket and let go of the connection. Its process may be given a name of its
 // own (what /proc shows in parentheses).
+// When a process ends and leaves its process group orphaned (no member with a parent in another
+// group of the same session), the kernel sends SIGHUP and SIGCONT to the group if one of its
+// processes is stopped; among a test run's many processes that happens. So a process the tests
+// stop runs in a session of its own, out of their group.
+void ownSession() {
+    ::setsid();
+}
+
 const char kHolderFolder[] = "VELTRANO_HOLDER_FOLDER";
 const char kHolderRuntime[] = "VELTRANO_HOLDER_RUNTIME";
 const char kHolderName[] = "VELTRANO_HOLDER_NAME";
@@ -155,6 +163,7 @@ public:
             env.insert(kHolderName, name);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setChildProcessModifier(ownSession);
         m_process.start(QCoreApplication::applicationFilePath(),
                         {"--gtest_filter=SingleInstanceTest.HolderProgram"});
         m_holding = m_process.waitForStarted(kEventWaitMs) &&
@@ -178,6 +187,16 @@ public:
     }
     // Still stopped: nothing but a kill from outside ends a stopped process.
     bool stillStopped() const { return state() == 'T'; }
+    // What became of it, for a message: its state, or how it ended.
+    std::string fate() {
+        const char now = state();
+        if (now)
+            return std::string("state ") + now;
+        m_process.waitForFinished(kEventWaitMs);
+        return m_process.exitStatus() == QProcess::CrashExit
+                   ? "ended by signal " + std::to_string(m_process.exitCode())
+                   : "exited with " + std::to_string(m_process.exitCode());
+    }
     bool resume() { return running() && ::kill(pid_t(pid()), SIGCONT) == 0; }
     // As a user ends it from outside (kill -9 also ends a stopped process): true once it has ended.
     bool kill() {
@@ -379,7 +398,7 @@ TEST_F(SingleInstanceTest, AStoppedHolderIsNamedAndNeverOpensWhatTheStartSaidItD
         SingleInstance start(folder);
         EXPECT_EQ(start.claim({"second.vlt"}), SingleInstance::Outcome::Failed);
         // What follows holds only of a holder that is there.
-        ASSERT_TRUE(holder.stillStopped()) << "the stopped holder was killed from outside the test";
+        ASSERT_TRUE(holder.stillStopped()) << "the stopped holder was killed from outside the test: " << holder.fate();
         EXPECT_EQ(
             start.error().toStdString(),
             QStringLiteral("Veltrano is already running with these settings %1 (process %2 of the user "
@@ -896,7 +915,7 @@ TEST_F(SingleInstanceTest, AStartFromElsewhereUnderAReplacedLockFileWaitsForTheP
             said += start.readAllStandardError();
             return said.contains("is starting or ending: this start waits") || ended() || secondProgram();
         })) << said.toStdString();
-        ASSERT_TRUE(holder.stillStopped()) << "the stopped holder was killed from outside the test";
+        ASSERT_TRUE(holder.stillStopped()) << "the stopped holder was killed from outside the test: " << holder.fate();
         ASSERT_FALSE(secondProgram()) << "a second program runs";
         ASSERT_FALSE(ended()) << said.toStdString();
 
@@ -966,6 +985,7 @@ TEST(ProcessState, IsReadAfterTheLastParenthesisOfTheName) {
             ::prctl(PR_SET_NAME, c.name);
             ::close(ready[0]);
             ::close(ready[1]); // named: the parent may look
+            ::setsid(); // see ownSession
             if (c.stop)
                 ::raise(SIGSTOP);
             ::pause();
