@@ -15,7 +15,9 @@
 #include "receiver/BoxesTable.h"
 #include "core/LanguageConstants.h"
 #include "support/Focus.h"
+#include "support/SystemMouse.h"
 #include "support/Wait.h"
+#include "support/WindowManagerDisplay.h"
 #include "support/WindowMouse.h"
 #include "tools/wPreferences.h"
 #include "ui/DropOnRowListbox.h"
@@ -341,6 +343,58 @@ TEST_F(UnsavedBouquetEdits, ARenameCancelledWithEscapeMarksNothing) {
     EXPECT_EQ(favourites->Name, "Favourites");
     EXPECT_TRUE(bouquets->HasChanged);
     EXPECT_TRUE(w->isWindowModified());
+}
+
+// The same under a real window manager, as a user does it: Ctrl+R and End typed on the X server's
+// keyboard, the Edit menu's title and its Cut clicked with its pointer, then Escape. The menu
+// takes the pointer and the keyboard while it is open; offscreen, nothing takes them.
+TEST(UnsavedBouquetEditsUnderAWindowManager, ARenameCancelledAfterTheEditMenuMarksNothing) {
+    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(QStringLiteral("UnsavedBouquetEdits.OnDisplay*"), 1);
+}
+
+TEST_F(UnsavedBouquetEdits, OnDisplayARenameCancelledAfterTheEditMenuMarksNothing) {
+    if (!WindowManagerDisplay::onDisplay())
+        return; // only in the run above
+    SystemKeyboard keyboard;
+    SystemMouse mouse;
+    ASSERT_TRUE(keyboard.missing().isEmpty()) << keyboard.missing().toStdString();
+    ASSERT_TRUE(mouse.missing().isEmpty()) << mouse.missing().toStdString();
+    prepare();
+    prefs->rbProgramStartBouquetDoNothing->setValue(true);
+    w->ToolsPanel->setValue(wMain::Bouquets);
+    auto favourites = std::make_shared<Bouquet>();
+    favourites->Name = "Favourites";
+    favourites->Service = "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.favourites.tv\" ORDER BY bouquet";
+    Dreambox::state().UserTvBouquet = {favourites};
+    bouquets->PutUserTvBouquetsInListbox();
+    DropOnRowListbox* list = bouquets->lbUserBouquet;
+    list->setListIndex(0);
+    bouquets->SetHasChanged(false);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, kEventWaitMs));
+    list->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return list->hasFocus(); }));
+    QAction* cut = MenuBar1::item(w->menuBar(), "EditCut");
+    QMenu* edit = MenuBar1::menu(w->menuBar(), "EditMenu");
+    ASSERT_TRUE(cut && edit);
+
+    keyboard.press('r', true);
+    ASSERT_TRUE(waitUntil([&] { return list->ActiveCell() != nullptr; })) << "the rename started";
+    constexpr unsigned long kEnd = 0xff57;
+    keyboard.press(kEnd);
+    QMenuBar* bar = w->menuBar();
+    mouse.click(bar->mapToGlobal(bar->actionGeometry(edit->menuAction()).center()));
+    ASSERT_TRUE(waitUntil([&] { return edit->isVisible(); })) << "the Edit menu opened";
+    ASSERT_TRUE(cut->isEnabled());
+    mouse.click(edit->mapToGlobal(edit->actionGeometry(cut).center()));
+    ASSERT_TRUE(waitUntil([&] { return !edit->isVisible(); })) << "Cut closed the menu";
+    ASSERT_NE(list->ActiveCell(), nullptr) << "the rename goes on";
+    keyboard.press(SystemKeyboard::kEscape);
+    EXPECT_TRUE(waitUntil([&] { return list->ActiveCell() == nullptr; }));
+    EXPECT_EQ(favourites->Name, "Favourites");
+    EXPECT_EQ(list->Cell(0, 0), "Favourites");
+    EXPECT_FALSE(bouquets->HasChanged);
+    EXPECT_FALSE(w->isWindowModified());
+    EXPECT_FALSE(w->runningJobs().bouquetsChanged) << "the quit asks nothing about them";
 }
 
 // The check's end starts the panes afresh: changes made while it ran are asked about then, and
