@@ -124,6 +124,19 @@ protected:
         bouquets->SetHasChanged(true);
         ASSERT_TRUE(w->isWindowModified());
     }
+    // The bouquet editor in front with one bouquet, "Favourites", chosen and nothing unsaved.
+    std::shared_ptr<Bouquet> oneBouquetShown() {
+        prefs->rbProgramStartBouquetDoNothing->setValue(true);
+        w->ToolsPanel->setValue(wMain::Bouquets);
+        auto favourites = std::make_shared<Bouquet>();
+        favourites->Name = "Favourites";
+        favourites->Service = "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.favourites.tv\" ORDER BY bouquet";
+        Dreambox::state().UserTvBouquet = {favourites};
+        bouquets->PutUserTvBouquetsInListbox();
+        bouquets->lbUserBouquet->setListIndex(0);
+        bouquets->SetHasChanged(false);
+        return favourites;
+    }
     QStringList receivers() const { return BoxesTable::instance().names(); }
     void clickRow(int row) {
         Listbox* list = prefs->lbBoxes;
@@ -291,16 +304,8 @@ TEST_F(UnsavedBouquetEdits, TheChannelLoggingQuestionComesFirst) {
 // with Return marks them, even with the name unchanged.
 TEST_F(UnsavedBouquetEdits, ARenameCancelledWithEscapeMarksNothing) {
     prepare();
-    prefs->rbProgramStartBouquetDoNothing->setValue(true);
-    w->ToolsPanel->setValue(wMain::Bouquets);
-    auto favourites = std::make_shared<Bouquet>();
-    favourites->Name = "Favourites";
-    favourites->Service = "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.favourites.tv\" ORDER BY bouquet";
-    Dreambox::state().UserTvBouquet = {favourites};
-    bouquets->PutUserTvBouquetsInListbox();
+    const std::shared_ptr<Bouquet> favourites = oneBouquetShown();
     DropOnRowListbox* list = bouquets->lbUserBouquet;
-    list->setListIndex(0);
-    bouquets->SetHasChanged(false);
     ASSERT_TRUE(activateWithFocus(w, list));
     QAction* cut = MenuBar1::item(w->menuBar(), "EditCut");
     QMenu* edit = MenuBar1::menu(w->menuBar(), "EditMenu");
@@ -360,16 +365,8 @@ TEST_F(UnsavedBouquetEdits, OnDisplayARenameCancelledAfterTheEditMenuMarksNothin
     ASSERT_TRUE(keyboard.missing().isEmpty()) << keyboard.missing().toStdString();
     ASSERT_TRUE(mouse.missing().isEmpty()) << mouse.missing().toStdString();
     prepare();
-    prefs->rbProgramStartBouquetDoNothing->setValue(true);
-    w->ToolsPanel->setValue(wMain::Bouquets);
-    auto favourites = std::make_shared<Bouquet>();
-    favourites->Name = "Favourites";
-    favourites->Service = "1:7:1:0:0:0:0:0:0:0:FROM BOUQUET \"userbouquet.favourites.tv\" ORDER BY bouquet";
-    Dreambox::state().UserTvBouquet = {favourites};
-    bouquets->PutUserTvBouquetsInListbox();
+    const std::shared_ptr<Bouquet> favourites = oneBouquetShown();
     DropOnRowListbox* list = bouquets->lbUserBouquet;
-    list->setListIndex(0);
-    bouquets->SetHasChanged(false);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w, kEventWaitMs));
     list->setFocus(Qt::MouseFocusReason);
     ASSERT_TRUE(waitUntil([&] { return list->hasFocus(); }));
