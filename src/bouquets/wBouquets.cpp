@@ -291,6 +291,7 @@ void wBouquets::fillMenuInputs(MenuInputs& in) const {
 
 void wBouquets::collectRunningJobs(RunningJobs& jobs) const {
     jobs.bouquetsChanged |= HasChanged;
+    jobs.bouquetEdits += m_edits;
 }
 
 void wBouquets::stopForQuit(bool) {

@@ -150,6 +150,7 @@ wMain::wMain() {
     boxes.createDreamboxMenu = [] { wMain::instance()->CreateDreamboxMenu(); };
     boxes.checkChosenReceiver = [] { wMain::instance()->checkChosenReceiver(true); };
     boxes.holdsUnsavedWork = [] { return g_window && g_window->runningJobs().bouquetsChanged; };
+    boxes.unsavedWorkMark = [] { return g_window ? g_window->runningJobs().bouquetEdits : quint64(0); };
     boxes.askToDropUnsavedWork = [](const QString& question, const QString& action) {
         return g_window && g_window->askToDropBouquetEdits(question, action);
     };
@@ -182,6 +183,7 @@ wMain::~wMain() {
     boxes.createDreamboxMenu = nullptr;
     boxes.checkChosenReceiver = nullptr;
     boxes.holdsUnsavedWork = nullptr;
+    boxes.unsavedWorkMark = nullptr;
     boxes.askToDropUnsavedWork = nullptr;
     boxes.stopChannelLogging = nullptr;
     Dreambox::hooks().startStreamRefreshIfShown = nullptr;

@@ -190,6 +190,7 @@ void start(QObject* context, std::function<void(const Result&)> done) {
         return;
     // Changes made while it runs were not part of that answer: they are asked about at the end.
     const bool agreed = BoxesTable::instance().holdsUnsavedWork();
+    const quint64 answeredAt = BoxesTable::instance().unsavedWorkMark();
     const bool wasOffline = Dreambox::state().OFFLINE;
     Dreambox::state().OFFLINE = false;
     // Cancel in the info window drops the check: no message, no change, and the probes not
@@ -204,13 +205,14 @@ void start(QObject* context, std::function<void(const Result&)> done) {
     // switched receivers meanwhile; only then is it dropped.
     ReceiverQueue::postKeepingResult(
         context, [cancelled] { return detect(cancelled.get()); },
-        [done = std::move(done), checked, cancelled, agreed, wasOffline](const Result& result) {
+        [done = std::move(done), checked, cancelled, agreed, answeredAt, wasOffline](const Result& result) {
             if (*cancelled)
                 return;
             Globals::CloseInfoWindow();
             if (!Dreambox::sameReceiver(checked, Dreambox::state()))
                 return;
-            if (!agreed && !mayStartAfresh()) {
+            const bool editedSince = BoxesTable::instance().unsavedWorkMark() != answeredAt;
+            if ((!agreed || editedSince) && !mayStartAfresh()) {
                 // Kept: nothing of the check is stored, as after its Cancel.
                 Dreambox::state().OFFLINE = wasOffline;
                 return;

@@ -133,6 +133,10 @@ bool BoxesTable::holdsUnsavedWork() const {
     return hooks.holdsUnsavedWork && hooks.holdsUnsavedWork();
 }
 
+quint64 BoxesTable::unsavedWorkMark() const {
+    return hooks.unsavedWorkMark ? hooks.unsavedWorkMark() : 0;
+}
+
 bool BoxesTable::mayStartAfresh(const QString& question, const QString& action) const {
     if (!holdsUnsavedWork())
         return true;

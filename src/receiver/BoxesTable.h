@@ -60,6 +60,8 @@ public:
     // A selection starts the panes afresh, which drops what the bouquet editor holds unsaved.
     // Whether it holds such work now.
     bool holdsUnsavedWork() const;
+    // Compared with a later one, whether the user edited meanwhile; 0 without the hook.
+    quint64 unsavedWorkMark() const;
     // Asks first while it does: question says what the user is about to do, action is the
     // caption of the button that goes on. true to go on (nothing unsaved, or the user agreed);
     // false leaves everything to the caller as it was.
@@ -97,6 +99,8 @@ public:
         std::function<void(const QString& title)> setTitle;
         // Whether the panes hold unsaved work that starting them afresh would drop.
         std::function<bool()> holdsUnsavedWork;
+        // A mark that moves with every edit of that work.
+        std::function<quint64()> unsavedWorkMark;
         // The question of mayStartAfresh on the main window; true to go on.
         std::function<bool(const QString& question, const QString& action)> askToDropUnsavedWork;
     };

@@ -394,23 +394,37 @@ TEST_F(UnsavedBouquetEdits, OnDisplayARenameCancelledAfterTheEditMenuMarksNothin
     EXPECT_FALSE(w->runningJobs().bouquetsChanged) << "the quit asks nothing about them";
 }
 
-// The check's end starts the panes afresh: changes made while it ran are asked about then, and
-// Cancel stores nothing of it.
+// The check's end starts the panes afresh: changes made while it ran are asked about then, also
+// where the user had agreed at its start to drop the changes made before, and Cancel stores
+// nothing of it.
 TEST_F(UnsavedBouquetEdits, ChangesMadeWhileTheCheckRunsAreAskedAboutAtItsEnd) {
-    prepare();
-    bouquets->SetHasChanged(false);
-    answer.arm({"Cancel"});
-    WindowMouse::click(prefs->bbCheckBox);
-    EXPECT_TRUE(answer.asked.isEmpty()) << "nothing unsaved when it started";
-    // Before the check's answer can come back to this thread.
-    bouquets->SetHasChanged(true);
-    ASSERT_TRUE(waitUntil([&] { return !answer.asked.isEmpty(); }));
-    EXPECT_EQ(answer.asked.first(), (QStringList{"Check \"Attic\"?", kLost}));
-    ReceiverQueue::waitForIdle(10000);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(bouquets->HasChanged);
-    EXPECT_FALSE(Dreambox::state().OFFLINE) << "the receiver it did not find is not marked offline";
-    EXPECT_EQ(BoxesTable::instance().Cell(0, 21), QString()) << "no cell written";
-    for (QWidget* top : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<QMessageBox*>(top) && top->isVisible()) << "no message of its end";
+    const QStringList question{"Check \"Attic\"?", kLost};
+    const struct {
+        const char* name;
+        bool unsavedAtStart;
+        QStringList answers;
+    } cases[] = {
+        {"nothing unsaved at its start", false, {"Cancel"}},
+        {"agreed at its start", true, {"Check", "Cancel"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare();
+        bouquets->SetHasChanged(c.unsavedAtStart);
+        answer.arm(c.answers);
+        WindowMouse::click(prefs->bbCheckBox);
+        EXPECT_EQ(answer.asked.size(), c.unsavedAtStart ? 1 : 0);
+        // Before the check's answer can come back to this thread.
+        bouquets->SetHasChanged(true);
+        ASSERT_TRUE(waitUntil([&] { return answer.asked.size() == c.answers.size(); }));
+        EXPECT_EQ(answer.asked.last(), question);
+        ReceiverQueue::waitForIdle(10000);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(bouquets->HasChanged);
+        EXPECT_FALSE(Dreambox::state().OFFLINE) << "the receiver it did not find is not marked offline";
+        EXPECT_EQ(BoxesTable::instance().Cell(0, 21), QString()) << "no cell written";
+        for (QWidget* top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QMessageBox*>(top) && top->isVisible()) << "no message of its end";
+    }
+
 }

@@ -354,6 +354,7 @@ std::vector<HookStruct> hookTable() {
              HOOK(BoxesTable::instance().hooks, checkChosenReceiver, kMust),
              HOOK(BoxesTable::instance().hooks, setTitle, "the title of Globals' main window"),
              HOOK(BoxesTable::instance().hooks, holdsUnsavedWork, kMust),
+             HOOK(BoxesTable::instance().hooks, unsavedWorkMark, kMust),
              HOOK(BoxesTable::instance().hooks, askToDropUnsavedWork, kMust),
          }},
         {"receiver/DreamboxHooks.h Hooks",
