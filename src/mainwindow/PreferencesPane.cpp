@@ -39,7 +39,7 @@ void PreferencesPane::boxesListChanged() {
     const int row = list->ListIndex();
     // The pane's own settings of the list follow the receiver in use; only a row other than it
     // is the user's choice.
-    if (row >= 0 && row != boxes.ListIndex() &&
+    if (!m_prefs->fillingBoxList() && row >= 0 && row != boxes.ListIndex() &&
         !boxes.mayStartAfresh(
             QStringLiteral("Switch to \"%1\"?").arg(boxes.Cell(row, BoxesPrefs::Name)),
             QStringLiteral("&Switch"))) {

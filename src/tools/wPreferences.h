@@ -207,6 +207,8 @@ public:
     void tpPrefs_Close();
     bool lbBoxes_CellBackgroundPaint(class Graphics& g, int row, int column);
     void lbBoxes_Change();
+    // While the program itself fills or re-selects the receiver list (no choice of the user's).
+    bool fillingBoxList() const { return m_filling; }
     bool lbBoxes_KeyDown(const QString& key);
     void lbBoxes_Open();
     void efBoxData_TextChange(int index);
