@@ -75,9 +75,15 @@ QString certificateProfile(const State& s) {
 // the receiver's pin may be among them, so no key is trusted unchecked (the request keeps the
 // check against the system's authorities, which a receiver's own certificate does not pass), and
 // the user is told why once.
-bool applyPin(const State& s, HttpClient::Request& r) {
+// refuses: the request is not sent without its pin (ours); otherwise it goes with the system's
+// certificate check, and the message that says no connection was made would not hold.
+bool applyPin(const State& s, HttpClient::Request& r, bool refuses = true) {
     const std::optional<QByteArray> pin = ReceiverCertificates::pin(certificateProfile(s));
     if (!pin) {
+        if (!refuses) {
+            debugLog("------- the saved HTTPS keys of the receivers could not be read: the system checks the certificate\r");
+            return false;
+        }
         debugLog("------- ## REFUSED ## ------- the saved HTTPS keys of the receivers could not be read\r");
         if (ReceiverCertificates::reportUnreadable())
             guiShowMessage(ReceiverCertificates::unreadableMessage());
@@ -135,7 +141,7 @@ void SetDreamboxLogin(HttpClient::Request& request) {
     }
     // Where the pins could not be read, the caller's request checks the certificate as any other.
     if (request.url.startsWith("https://", Qt::CaseInsensitive))
-        (void)applyPin(s, request);
+        (void)applyPin(s, request, false);
 }
 
 namespace {

@@ -123,6 +123,16 @@ TEST_F(DreamboxHttpsTest, AStoreThatCannotBeReadSendsNothingAndIsNeverWrittenOve
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(bytes);
         }
+        // A request a caller builds (a download, the relay) goes with the system's certificate
+        // check: nothing says that no connection was made.
+        told.clear();
+        ReceiverCertificates::reset();
+        HttpClient::Request own;
+        own.url = QStringLiteral("https://127.0.0.1/movie/a.ts");
+        Dreambox::SetDreamboxLogin(own);
+        EXPECT_TRUE(own.verifyPeer);
+        EXPECT_TRUE(own.pinnedPublicKey.isEmpty());
+        EXPECT_TRUE(told.isEmpty()) << qPrintable(told.join("; "));
         EXPECT_EQ(refused(), 0);
         QFile f(store);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
