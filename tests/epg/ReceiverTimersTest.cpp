@@ -275,6 +275,11 @@ TEST_F(ReceiverTimersTest, ARefusedChangeKeepsTheEditorOpen) {
     editor->efEndMinute->setText(first.eMinute());
     editor->efStartDay->setText(first.sDay());
     editor->efEndDay->setText(first.eDay());
+    // The whole date: the two timers may lie on either side of a month's or a year's end.
+    editor->efStartMonth->setText(first.sMonth());
+    editor->efEndMonth->setText(first.eMonth());
+    editor->efStartYear->setText(first.sYear());
+    editor->efEndYear->setText(first.eYear());
     InputModule::state().InputButton = 7;
     editor->ccOkCancel1->pbOk()->click();
     idle();
@@ -316,6 +321,7 @@ TEST_F(ReceiverTimersTest, EditorChecksBeforeSending) {
          L::kIllegalTimer() + "\n" + L::kWrongStartOrEndTime()},
         {"hour 25",
          [](wEditTimer* w) {
+             w->efStartYear->setText(w->efEndYear->Text());
              w->efStartMonth->setText(w->efEndMonth->Text());
              w->efStartDay->setText(w->efEndDay->Text());
              w->efEndHour->setText("25");
