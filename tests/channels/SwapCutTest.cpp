@@ -34,10 +34,16 @@ protected:
                              ::symlink("../../shared/" + kDanglingBouquet, raw.constData()) == 0);
     }
 
-    // Everything made anew: the folder saved, the one read (where it is another, with the same
-    // links) and shared.
+    // Everything made anew: the folder saved (its items: it may be a mount point), the one read
+    // (where it is another, with the same links) and shared.
     bool makeAll() {
-        for (const QString& dir : {path("plain"), path("other"), shared})
+        for (const QString& dir : {path("plain"), folder}) {
+            for (const QString& item : PathBytes::list(dir)) {
+                if (dir + "/" + item != folder)
+                    FolderWalk::removeTree(dir + "/" + item);
+            }
+        }
+        for (const QString& dir : {path("other"), shared})
             FolderWalk::removeTree(dir);
         return makeLinkedSet(folder, true) && (readFrom == folder || makeLinkedSet(readFrom, false));
     }
@@ -74,6 +80,69 @@ protected:
         out.removeDuplicates();
         return out;
     }
+
+    // Saves killed at every step in turn, each followed by the next open; what was wrong, empty
+    // where each ended wholly old or wholly new, linked files included, with no hidden file left.
+    QString killAtEveryStep(bool exchange) {
+        QStringList wrong;
+        if (!makeAll())
+            return "the set could not be made";
+        const CutState old = state();
+        openAndEditFrom();
+        if (saveKilledAt(0, exchange) != 0)
+            return "the save without a kill failed: " + shown();
+        const CutState fresh = state();
+        // A bouquet whose file is missing is no bouquet of the set read: only one read elsewhere
+        // is written through the link.
+        if (fresh.shared.value(kLinkedBouquet) == old.shared.value(kLinkedBouquet) ||
+            fresh.shared.contains(kDanglingBouquet) != (readFrom != folder) ||
+            !fresh.folder.value("lamedb").contains("\nRenamed\n"))
+            return "the new set is not the one edited";
+        int wasOld = 0, finished = 0;
+        for (int killAt = 1;; ++killAt) {
+            if (killAt > 500)
+                return "the save never ended";
+            freshModel();
+            if (!makeAll())
+                return "the set could not be made";
+            openAndEditFrom();
+            const int saved = saveKilledAt(killAt, exchange);
+            const QString step = QString("killed at step %1: ").arg(killAt);
+            if (saved == 0) {
+                if (state() != fresh)
+                    wrong << "the save without a kill wrote another set";
+                if (!hiddenLeft().isEmpty())
+                    wrong << "after a whole save, left " + hiddenLeft().join(", ");
+                break;
+            }
+            if (saved != -1)
+                return step + "the save ended with " + QString::number(saved);
+            freshModel();
+            OpenSettingsFolder(folder, false);
+            const CutState after = state();
+            const bool told = shown().contains("had been cut short and was finished now");
+            if (after != old && after != fresh)
+                wrong << step +
+                             QString("the folder %1, the linked files %2")
+                                 .arg(after.folder == old.folder     ? "is old"
+                                      : after.folder == fresh.folder ? "is new"
+                                                                     : "is mixed",
+                                      after.shared == old.shared     ? "are old"
+                                      : after.shared == fresh.shared ? "are new"
+                                                                     : "are mixed");
+            if (told && after != fresh)
+                wrong << step + "told finished, but the set is not the new one";
+            if (!hiddenLeft().isEmpty())
+                wrong << step + "left " + hiddenLeft().join(", ");
+            wasOld += after == old;
+            finished += told && after == fresh;
+        }
+        // File by file, the record comes before any file elsewhere changes; by swap, the kills
+        // came before the swap and between it and the linked files.
+        if (wasOld == 0 || finished == 0)
+            wrong << QString("%1 kills ended old, %2 were finished by the open").arg(wasOld).arg(finished);
+        return wrong.join("\n");
+    }
 };
 
 // Saved into the folder it was read from and, as a Save As, into another set folder with the same
@@ -90,49 +159,26 @@ TEST_F(SwapCutTest, AKillAtAnyStepEndsWhollyOldOrWhollyNewWithTheLinkedFiles) {
         {"saved as, renamed aside", true, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
         folder = path("plain/set");
         readFrom = c.saveAs ? path("other/set") : folder;
-        ASSERT_TRUE(makeAll());
-        const CutState old = state();
-        openAndEditFrom();
-        ASSERT_EQ(saveKilledAt(0, c.exchange), 0) << qPrintable(shown());
-        const CutState fresh = state();
-        ASSERT_NE(fresh.shared.value(kLinkedBouquet), old.shared.value(kLinkedBouquet));
-        // A bouquet whose file is missing is no bouquet of the set read: only one read elsewhere
-        // is written through the link.
-        ASSERT_EQ(fresh.shared.contains(kDanglingBouquet), c.saveAs);
-        ASSERT_TRUE(fresh.folder.value("lamedb").contains("\nRenamed\n"));
-        ASSERT_EQ(hiddenLeft().join(", ").toStdString(), "");
-
-        int wasOld = 0, finished = 0;
-        for (int killAt = 1;; ++killAt) {
-            ASSERT_LT(killAt, 500);
-            ASSERT_TRUE(makeAll());
-            freshModel();
-            openAndEditFrom();
-            const int saved = saveKilledAt(killAt, c.exchange);
-            if (saved == 0)
-                break;
-            ASSERT_EQ(saved, -1) << "step " << killAt;
-            freshModel();
-            OpenSettingsFolder(folder, false);
-            const CutState after = state();
-            const bool told = shown().contains("had been cut short and was finished now");
-            EXPECT_TRUE(after == old || after == fresh)
-                << "killed at step " << killAt << ": the folder "
-                << (after.folder == old.folder ? "is old" : after.folder == fresh.folder ? "is new" : "is mixed")
-                << ", the linked files "
-                << (after.shared == old.shared ? "are old" : after.shared == fresh.shared ? "are new" : "are mixed");
-            EXPECT_FALSE(told && after != fresh) << "killed at step " << killAt << ": told finished, not new";
-            EXPECT_EQ(hiddenLeft().join(", ").toStdString(), "") << "killed at step " << killAt;
-            wasOld += after == old;
-            finished += told && after == fresh;
-        }
-        // Kills came before the swap and between the swap and the linked files.
-        EXPECT_GT(wasOld, 0);
-        EXPECT_GT(finished, 0);
+        EXPECT_EQ(killAtEveryStep(c.exchange).toStdString(), "") << c.what;
     }
+}
+
+// The same Save As into a folder saved file by file (a mount point of its own): the temporary
+// written beside the missing file of a link is gone after the next open too.
+TEST_F(SwapCutTest, AKillAtAnyStepOfASaveFileByFileThroughALinkToAMissingFileLeavesNothing) {
+    CUT_IN_CHILD(result, [&]() -> int {
+        folder = path("plain/set");
+        readFrom = path("other/set");
+        if (!mountPrivateTmpfs(folder, "size=16m"))
+            return kCannotHere;
+        const QString wrong = killAtEveryStep(true);
+        if (!wrong.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(wrong));
+        return wrong.isEmpty() ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
 }
 
 } // namespace save_cut
