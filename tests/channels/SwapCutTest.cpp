@@ -181,5 +181,51 @@ TEST_F(SwapCutTest, AKillAtAnyStepOfASaveFileByFileThroughALinkToAMissingFileLea
     EXPECT_EQ(result, 0) << "what was wrong is in the error output";
 }
 
+// A step of a save by swap that fails (an error of the disk, not a crash) before the new folder is
+// in place leaves the folder and the linked files old, with nothing beside them; one that fails as
+// a linked file takes its name after that is told as unfinished, and the next open finishes it.
+TEST_F(SwapCutTest, AFailedStepLeavesTheOldSetOrOneTheNextOpenFinishes) {
+    folder = path("plain/set");
+    readFrom = path("other/set");
+    ASSERT_TRUE(makeAll());
+    const CutState old = state();
+    openAndEditFrom();
+    ASSERT_EQ(saveKilledAt(0, true), 0) << qPrintable(shown());
+    const CutState fresh = state();
+    const struct {
+        const char* what;
+        FolderSwap::Step failing;
+        bool unfinished;
+        const char* told;
+    } cases[] = {
+        {"the record", FolderSwap::Step::Record, false, "Could not write"},
+        {"the swap", FolderSwap::Step::Built, false, "Could not replace"},
+        {"the linked file's rename", FolderSwap::Step::FileInPlace, true,
+         "These files are still the old ones: userbouquet.dbe00.tv."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshModel();
+        ASSERT_TRUE(makeAll());
+        openAndEditFrom();
+        host.sheets.clear();
+        FolderSwap::setStepHook([&c](FolderSwap::Step step) { return step != c.failing; });
+        EXPECT_FALSE(SaveUserSettings(folder));
+        FolderSwap::setStepHook({});
+        EXPECT_TRUE(shown().contains(c.told)) << qPrintable(shown());
+        EXPECT_EQ(shown().contains("The save is unfinished"), c.unfinished) << qPrintable(shown());
+        if (!c.unfinished) {
+            EXPECT_TRUE(state() == old);
+            EXPECT_EQ(hiddenLeft().join(", ").toStdString(), "");
+            continue;
+        }
+        freshModel();
+        OpenSettingsFolder(folder, false);
+        EXPECT_TRUE(shown().contains("had been cut short and was finished now")) << qPrintable(shown());
+        EXPECT_TRUE(state() == fresh);
+        EXPECT_EQ(hiddenLeft().join(", ").toStdString(), "");
+    }
+}
+
 } // namespace save_cut
 } // namespace
