@@ -1138,7 +1138,7 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, Stays* sta
             const bool inPlace = FolderSwap::putLinkedInPlace(inside, &why, &placed);
             for (const auto& [temp, file] : std::as_const(inside))
                 FolderSwap::dropTempNotes(path, temp);
-            // The temporaries of the rest are gone with them.
+            // Those inside are in the new folder now, or gone where one could not be put there.
             save.throughLinks = elsewhere;
             if (!inPlace)
                 return abandon(name, why);

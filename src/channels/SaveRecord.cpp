@@ -1,4 +1,6 @@
 // The record of a save file by file, and finishing a save that a crash or a pulled stick cut short.
+// A save by swap keeps one too, in the new folder, of the files elsewhere that links of the set
+// name: they take their new text only once that folder is in place.
 //
 // The rules, before the code:
 // - One decision per record, made before anything is touched. A record is finished only where
