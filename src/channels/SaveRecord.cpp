@@ -1180,7 +1180,8 @@ bool recordLinked(const QString& built, const QList<QPair<QString, QString>>& fi
     Record what;
     std::vector<Dir*> in;
     QByteArray name;
-    if (!recordOf(dirs, built, items, files, {}, {}, &what, &in, error) || !writeRecord(dirs, what, &name, error))
+    if (!recordOf(dirs, built, items, files, {}, {}, &what, &in, error) ||
+        !writeRecord(dirs, what, &name, error))
         return false;
     *record = PathBytes::decode(name);
     return true;
@@ -1204,9 +1205,9 @@ bool placeRecorded(const QString& folder, const QString& record, QString* error)
     // Looked at as the next open would: what it would not finish, this does not either.
     const Survey now = survey(dirs, read.record);
     if (!now.unreadable.isEmpty() || !now.changed.isEmpty()) {
-        *error = (now.unreadable.isEmpty()
-                      ? QStringLiteral("Changed since it was written: %1.").arg(now.changed.join(QStringLiteral(", ")))
-                      : now.unreadable) +
+        *error = (now.unreadable.isEmpty() ? QStringLiteral("Changed since it was written: %1.")
+                                                 .arg(now.changed.join(QStringLiteral(", ")))
+                                           : now.unreadable) +
                  QLatin1Char('\n') +
                  QStringLiteral("The save is unfinished: the next open or save of the folder tries again to "
                                 "finish it.");

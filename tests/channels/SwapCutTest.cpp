@@ -122,14 +122,13 @@ protected:
             const CutState after = state();
             const bool told = shown().contains("had been cut short and was finished now");
             if (after != old && after != fresh)
-                wrong << step +
-                             QString("the folder %1, the linked files %2")
-                                 .arg(after.folder == old.folder     ? "is old"
-                                      : after.folder == fresh.folder ? "is new"
-                                                                     : "is mixed",
-                                      after.shared == old.shared     ? "are old"
-                                      : after.shared == fresh.shared ? "are new"
-                                                                     : "are mixed");
+                wrong << step + QString("the folder %1, the linked files %2")
+                                    .arg(after.folder == old.folder     ? "is old"
+                                         : after.folder == fresh.folder ? "is new"
+                                                                        : "is mixed",
+                                         after.shared == old.shared     ? "are old"
+                                         : after.shared == fresh.shared ? "are new"
+                                                                        : "are mixed");
             if (told && after != fresh)
                 wrong << step + "told finished, but the set is not the new one";
             if (!hiddenLeft().isEmpty())

@@ -87,7 +87,8 @@ TEST(FtpTrustStoreDamage, APinThatWouldReadAsDamageIsNotWritten) {
     const struct {
         const char* host;
         QByteArray key;
-    } cases[] = {{"", "a2V5IHR3bw=="}, {"  ", "a2V5IHR3bw=="}, {"10.0.0.2", "two words"}, {"10.0.0.2", "a\nb"}};
+    } cases[] = {
+        {"", "a2V5IHR3bw=="}, {"  ", "a2V5IHR3bw=="}, {"10.0.0.2", "two words"}, {"10.0.0.2", "a\nb"}};
     for (const auto& c : cases) {
         FTPTrustStore::Pin(c.host, 21, c.key);
         EXPECT_EQ(storeBytes().toStdString(), before.toStdString()) << c.host << " " << c.key.toStdString();
