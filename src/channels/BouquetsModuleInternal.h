@@ -121,8 +121,9 @@ struct SaveContext {
     bool direct = false;
     // Rights of the replaced folder and files that the new ones could not be given.
     FileAttributes::Lost lost;
-    // Files of the set that are links, written beside the file each names (temporary, file):
-    // put in place just before the new folder is.
+    // Files of the set that are links, written beside the file each names (temporary, file): one
+    // inside the folder put in place in the new folder before it is swapped in, one elsewhere once
+    // it is, from a record in it.
     QList<QPair<QString, QString>> throughLinks;
     // File by file: every file is written under a temporary name beside the one it replaces
     // (temporary, file), and all are put in place only once every file was written.

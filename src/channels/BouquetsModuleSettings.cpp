@@ -1122,30 +1122,55 @@ bool saveBySwap(const QString& path, const QString& name, bool* busy, Stays* sta
     FileContents::hashWhatWaits();
     if (!FolderSwap::syncToDisk(toSync, &why))
         return abandon(name, why);
-    // Files shared through links of the folder take their new text now, just before the folder.
+    // Files shared through links of the folder: one that a link names inside the folder takes its
+    // new text in the new folder now. Those elsewhere take theirs only once the new folder is in
+    // place, from a record in it: a cut before leaves them old with the old folder, one after is
+    // finished by the next open.
+    QString record;
     if (!save.throughLinks.isEmpty()) {
-        qsizetype placed = 0;
-        const bool inPlace = FolderSwap::flushTempNotes(path, &why) &&
-                             FolderSwap::putLinkedInPlace(save.throughLinks, &why, &placed);
-        for (const auto& [temp, file] : std::as_const(save.throughLinks))
-            FolderSwap::dropTempNotes(path, temp);
-        if (!inPlace) {
-            save.throughLinks.remove(0, placed);
+        QList<QPair<QString, QString>> inside, elsewhere;
+        for (const auto& link : std::as_const(save.throughLinks))
+            (link.second.startsWith(building + QLatin1Char('/')) ? inside : elsewhere) << link;
+        if (!FolderSwap::flushTempNotes(path, &why))
             return abandon(name, why);
+        if (!inside.isEmpty()) {
+            qsizetype placed = 0;
+            const bool inPlace = FolderSwap::putLinkedInPlace(inside, &why, &placed);
+            for (const auto& [temp, file] : std::as_const(inside))
+                FolderSwap::dropTempNotes(path, temp);
+            // Those inside are in the new folder now, or gone where one could not be put there.
+            save.throughLinks = elsewhere;
+            if (!inPlace)
+                return abandon(name, why);
+            if (!why.isEmpty() && save.notOnDisk.isEmpty())
+                save.notOnDisk = why;
         }
-        if (!why.isEmpty() && save.notOnDisk.isEmpty())
-            save.notOnDisk = why;
+        if (!elsewhere.isEmpty() && !FolderSwap::recordLinked(building, elsewhere, &record, &why))
+            return abandon(name, why);
     }
-    save.throughLinks.clear();
     why.clear();
     if (!FolderSwap::swapIn(building, path, &why, busy)) {
+        // The record went with the new folder; the temporaries elsewhere go now.
+        for (const auto& [temp, file] : std::as_const(save.throughLinks))
+            PathBytes::remove(temp);
+        save.throughLinks.clear();
         FolderSwap::dropTempNotes(path);
         if (!*busy)
             cannotSave(name, why);
         return false;
     }
+    save.throughLinks.clear();
     if (!why.isEmpty() && save.notOnDisk.isEmpty())
         save.notOnDisk = why;
+    if (!record.isEmpty()) {
+        // The folder is new: what stops now is finished by the next open, from the record.
+        if (!FolderSwap::placeRecorded(path, record, &why)) {
+            cannotSave(name, why);
+            return false;
+        }
+        if (!why.isEmpty() && save.notOnDisk.isEmpty())
+            save.notOnDisk = why;
+    }
     FolderSwap::removeTempsElsewhere(leftElsewhere);
     return true;
 }

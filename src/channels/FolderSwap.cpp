@@ -316,6 +316,16 @@ bool isSetFileName(const QString& name) {
            ChannelFiles::isBouquetFileName(name);
 }
 
+QString linkedFile(const QString& link) {
+    const QString real = PathBytes::canonical(link);
+    if (!real.isEmpty() || errno != ENOENT)
+        return real;
+    const QString text = FileAttributes::linkTarget(link);
+    const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
+    const QString parent = slash <= 0 ? QString() : PathBytes::canonical(text.left(slash));
+    return parent.isEmpty() ? QString() : parent + text.mid(slash);
+}
+
 QHash<QString, QString> setLinksByFile(const QString& folder, QStringList items) {
     std::sort(items.begin(), items.end());
     QHash<QString, QString> out;
@@ -433,8 +443,9 @@ SmallRead readSmallAt(int dirfd, const QByteArray& name, qint64 limit) {
 QList<CutSave::UnreadNote> removeNotedTemps(const QString& folder, int dirfd, const QStringList& items,
                                             const QSet<QString>& recorded) {
     QList<CutSave::UnreadNote> unread;
-    // The regular files that links of the folder, files of the set, name, by where the system
-    // finds them: a link named so that names a folder is no file of the set.
+    // The regular files that links of the folder, files of the set, name, or the missing ones they
+    // would make, by where the system finds them: a link named so that names a folder is no file
+    // of the set.
     std::optional<QSet<QString>> linked;
     for (const QString& item : items) {
         if (tempFileOf(item) != kNoteOf)
@@ -442,8 +453,10 @@ QList<CutSave::UnreadNote> removeNotedTemps(const QString& folder, int dirfd, co
         if (!linked) {
             linked.emplace();
             for (const QString& link : setLinksByFile(folder, items)) {
-                const QString real = PathBytes::canonical(folder + QLatin1Char('/') + link);
-                if (!real.isEmpty() && isRegularFile(real))
+                // A link whose file is missing is written through as well: the save makes the file.
+                const QString real = linkedFile(folder + QLatin1Char('/') + link);
+                if (!real.isEmpty() &&
+                    (isRegularFile(real) || PathBytes::presence(real) == PathBytes::Presence::Absent))
                     linked->insert(real);
             }
         }

@@ -94,6 +94,20 @@ bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& 
                    QString* stillThere = nullptr, const QStringList& replacing = {},
                    bool* recordStays = nullptr);
 
+// For a save by swap whose set is written through links of the folder into files in other
+// folders: files are (temporary, file) pairs as putAllInPlace() takes them, the temporaries on
+// disk. Writes the record of their renames into built, the folder about to be swapped in, and
+// flushes it there: once built is in place, the next open finishes them whatever cuts the save
+// short; before that, nothing outside it has changed. *record: its name in built. False with
+// *error set: nothing of it is left then.
+bool recordLinked(const QString& built, const QList<QPair<QString, QString>>& files, QString* record,
+                  QString* error);
+// Once that folder is swapped in as folder: puts the files of its record in place and removes the
+// record, as the next open would. False with *error set (which files are new and which still old)
+// where a rename failed or an entry is not as the save left it: the record stays for the next
+// open. True with *error set where the disk did not confirm it (the record stays too).
+bool placeRecorded(const QString& folder, const QString& record, QString* error);
+
 // What finishCutSave() found of saves file by file that were cut short.
 struct CutSave {
     // A record was finished.

@@ -49,6 +49,10 @@ bool isSetFileName(const QString& name);
 // The links of folder (from its items) named as files of the set, by the file each names: the
 // first by name where several do.
 QHash<QString, QString> setLinksByFile(const QString& folder, QStringList items);
+// The file a link names, as the system resolves it from where the link is now; for a file that is
+// missing, its folder so resolved and the name the link's last step gives it. Empty (errno set)
+// when there is none.
+QString linkedFile(const QString& link);
 
 // Writes a small file whole and flushes it; nothing is left when that fails.
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* error);

@@ -1,4 +1,6 @@
 // The record of a save file by file, and finishing a save that a crash or a pulled stick cut short.
+// A save by swap keeps one too, in the new folder, of the files elsewhere that links of the set
+// name: they take their new text only once that folder is in place.
 //
 // The rules, before the code:
 // - One decision per record, made before anything is touched. A record is finished only where
@@ -453,19 +455,6 @@ bool namesOnlyWhatASaveWrites(const Record& record) {
             return false;
     }
     return true;
-}
-
-// The file a link names, as the system resolves it from where the link is now; for a file that is
-// missing, its folder so resolved and the name the link's last step gives it. Empty (errno set)
-// when there is none.
-QString linkedFile(const QString& link) {
-    const QString real = PathBytes::canonical(link);
-    if (!real.isEmpty() || errno != ENOENT)
-        return real;
-    const QString text = FileAttributes::linkTarget(link);
-    const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
-    const QString parent = slash <= 0 ? QString() : PathBytes::canonical(text.left(slash));
-    return parent.isEmpty() ? QString() : parent + text.mid(slash);
 }
 
 // A folder opened once: what is checked in it is what is touched.
@@ -988,6 +977,95 @@ QList<Listed> recordsIn(const Dir& folder, const QStringList& items) {
 
 using namespace record;
 
+namespace {
+
+// The record of a save: what every temporary holds and what each file it replaces or removes
+// holds, as the next open checks before it finishes anything of it; in: the folder of each rename.
+// A file in another folder is reached through the folder's link that names it. False with *error
+// set.
+bool recordOf(Dirs& dirs, const QString& folder, const QStringList& items,
+              const QList<QPair<QString, QString>>& files, const QStringList& remove,
+              const QStringList& replacing, Record* what, std::vector<Dir*>* in, QString* error) {
+    QHash<QString, QString> links;
+    bool linksListed = false;
+    auto cannotRead = [&](const QString& path) {
+        *error = systemError(QStringLiteral("Could not read"), path);
+        return false;
+    };
+    for (const auto& [temp, file] : files) {
+        Rename r{PathBytes::encode(nameOf(temp)), PathBytes::encode(nameOf(file)), {}, {}, {}};
+        Dir* dir = &dirs.folder();
+        if (parentOf(file) != folder) {
+            if (!linksListed) {
+                links = setLinksByFile(folder, items);
+                linksListed = true;
+            }
+            r.link = PathBytes::encode(links.value(file));
+            dir = r.link.isEmpty() ? nullptr : dirs.throughLink(r.link, r.file);
+            if (!dir) {
+                *error = QStringLiteral("Could not replace \"%1\": no link of the folder names it").arg(file);
+                return false;
+            }
+        }
+        const std::optional<Identity> fresh = identityAt(dir->fd, r.temp);
+        if (!fresh)
+            return cannotRead(temp);
+        const std::optional<Identity> old = identityAt(dir->fd, r.file);
+        if (!old)
+            return cannotRead(file);
+        r.fresh = *fresh;
+        r.old = *old;
+        what->renames.append(r);
+        in->push_back(dir);
+    }
+    for (const QString& file : remove) {
+        Removal r{PathBytes::encode(nameOf(file)), {}};
+        const std::optional<Identity> old = identityAt(dirs.folder().fd, r.file);
+        if (!old)
+            return cannotRead(file);
+        r.old = *old;
+        what->removals.append(r);
+    }
+    for (const QString& earlier : replacing)
+        what->replaces.append(PathBytes::encode(earlier));
+    return true;
+}
+
+// Writes the record into the folder and flushes it there: it counts once its name is on disk
+// too. Its bare name in *recordName; false with *error set, and nothing of it left.
+bool writeRecord(Dirs& dirs, const Record& what, QByteArray* recordName, QString* error) {
+    const QString folder = dirs.folder().path;
+    const QString record = leftoverName(folder + QLatin1Char('/') + kRecordOf, kSaving);
+    *recordName = PathBytes::encode(nameOf(record));
+    if (!stepAllowed(Step::Record)) {
+        errno = EIO;
+        *error = systemError(QStringLiteral("Could not write"), record);
+        return false;
+    }
+    if (!writeWhole(record, encodeRecord(what), error))
+        return false;
+    if (!flushFolderAt(dirs.folder().fd, folder, error)) {
+        PathBytes::remove(record);
+        return false;
+    }
+    return true;
+}
+
+// The lines that tell of a save whose renames stopped part-way, with its record and temporaries
+// left for the next open.
+QString unfinishedText(const Placing& done) {
+    QStringList lines{done.failed, QStringLiteral("These files are new: %1.").arg(namesOf(done.fresh))};
+    if (!done.old.isEmpty())
+        lines << QStringLiteral("These files are still the old ones: %1.").arg(namesOf(done.old));
+    if (!done.missing.isEmpty())
+        lines << QStringLiteral("These new files are not there yet: %1.").arg(namesOf(done.missing));
+    lines << QStringLiteral("The save is unfinished: the next open or save of the folder tries again to "
+                            "finish it.");
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& files, const QStringList& remove,
                    QString* error, qsizetype* placed, QString* stillThere, const QStringList& replacing, bool* recordStays) {
     if (placed)
@@ -1027,73 +1105,15 @@ bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& 
             return false;
         }
     }
-    // What every temporary holds and what each file it replaces or removes holds, as the next
-    // open checks before it finishes anything of this save.
     Record what;
     std::vector<Dir*> in;
-    QHash<QString, QString> links;
-    bool linksListed = false;
-    auto cannotRead = [&](const QString& path) {
-        *error = systemError(QStringLiteral("Could not read"), path);
-        dropTemps();
-        return false;
-    };
-    for (const auto& [temp, file] : files) {
-        Rename r{PathBytes::encode(nameOf(temp)), PathBytes::encode(nameOf(file)), {}, {}, {}};
-        Dir* dir = &dirs.folder();
-        if (parentOf(file) != folder) {
-            if (!linksListed) {
-                links = setLinksByFile(folder, items);
-                linksListed = true;
-            }
-            r.link = PathBytes::encode(links.value(file));
-            dir = r.link.isEmpty() ? nullptr : dirs.throughLink(r.link, r.file);
-            if (!dir) {
-                *error = QStringLiteral("Could not replace \"%1\": no link of the folder names it").arg(file);
-                dropTemps();
-                return false;
-            }
-        }
-        const std::optional<Identity> fresh = identityAt(dir->fd, r.temp);
-        if (!fresh)
-            return cannotRead(temp);
-        const std::optional<Identity> old = identityAt(dir->fd, r.file);
-        if (!old)
-            return cannotRead(file);
-        r.fresh = *fresh;
-        r.old = *old;
-        what.renames.append(r);
-        in.push_back(dir);
-    }
-    for (const QString& file : remove) {
-        Removal r{PathBytes::encode(nameOf(file)), {}};
-        const std::optional<Identity> old = identityAt(dirs.folder().fd, r.file);
-        if (!old)
-            return cannotRead(file);
-        r.old = *old;
-        what.removals.append(r);
-    }
-    for (const QString& earlier : replacing)
-        what.replaces.append(PathBytes::encode(earlier));
-    const QString record = leftoverName(folder + QLatin1Char('/') + kRecordOf, kSaving);
-    const QByteArray recordName = PathBytes::encode(nameOf(record));
-    bool ok = true;
-    if (!stepAllowed(Step::Record)) {
-        errno = EIO;
-        *error = systemError(QStringLiteral("Could not write"), record);
-        ok = false;
-    } else {
-        ok = writeWhole(record, encodeRecord(what), error);
-    }
-    // The record counts once its name is on disk too.
-    if (ok && !flushFolderAt(dirs.folder().fd, folder, error)) {
-        PathBytes::remove(record);
-        ok = false;
-    }
-    if (!ok) {
+    QByteArray recordName;
+    if (!recordOf(dirs, folder, items, files, remove, replacing, &what, &in, error) ||
+        !writeRecord(dirs, what, &recordName, error)) {
         dropTemps();
         return false;
     }
+    const QString record = dirs.folder().pathOf(recordName);
     const Placing done = place(dirs, recordName, what, in, std::vector<char>(size_t(what.renames.size()), 0));
     if (placed)
         *placed = done.placed;
@@ -1127,14 +1147,7 @@ bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& 
     if (!done.failed.isEmpty() && (!done.old.isEmpty() || !done.missing.isEmpty())) {
         // A rename needs no space: this is rare (a failing or pulled medium). The record and the
         // temporaries stay, so the next open or save puts the rest in place.
-        QStringList lines{done.failed, QStringLiteral("These files are new: %1.").arg(namesOf(done.fresh))};
-        if (!done.old.isEmpty())
-            lines << QStringLiteral("These files are still the old ones: %1.").arg(namesOf(done.old));
-        if (!done.missing.isEmpty())
-            lines << QStringLiteral("These new files are not there yet: %1.").arg(namesOf(done.missing));
-        lines << QStringLiteral("The save is unfinished: the next open or save of the folder tries again to "
-                                "finish it.");
-        *error = lines.join(QLatin1Char('\n'));
+        *error = unfinishedText(done);
         return false;
     }
     *error = done.notOnDisk;
@@ -1145,6 +1158,67 @@ bool putAllInPlace(const QString& folder, const QList<QPair<QString, QString>>& 
                                      "the folder tries again to remove them.")
                           .arg(namesOf(done.gone));
     }
+    return true;
+}
+
+bool recordLinked(const QString& built, const QList<QPair<QString, QString>>& files, QString* record,
+                  QString* error) {
+    record->clear();
+    std::unique_ptr<Dir> opened = Dir::open(built);
+    if (!opened) {
+        *error = systemError(QStringLiteral("Could not open"), built);
+        return false;
+    }
+    Dirs dirs(std::move(opened));
+    // The links of the folder name the files: only the whole listing finds each.
+    bool whole = false;
+    const QStringList items = PathBytes::list(built, &whole);
+    if (!whole) {
+        *error = systemError(QStringLiteral("Could not list"), built);
+        return false;
+    }
+    Record what;
+    std::vector<Dir*> in;
+    QByteArray name;
+    if (!recordOf(dirs, built, items, files, {}, {}, &what, &in, error) ||
+        !writeRecord(dirs, what, &name, error))
+        return false;
+    *record = PathBytes::decode(name);
+    return true;
+}
+
+bool placeRecorded(const QString& folder, const QString& record, QString* error) {
+    error->clear();
+    std::unique_ptr<Dir> opened = Dir::open(folder);
+    if (!opened) {
+        *error = systemError(QStringLiteral("Could not open"), folder);
+        return false;
+    }
+    Dirs dirs(std::move(opened));
+    const QByteArray name = PathBytes::encode(record);
+    const Read read = readRecordAt(dirs.folder(), name, 0);
+    if (read.state != Read::Whole) {
+        *error = read.why.isEmpty() ? QStringLiteral("Could not read \"%1\"").arg(dirs.folder().pathOf(name))
+                                    : read.why;
+        return false;
+    }
+    // Looked at as the next open would: what it would not finish, this does not either.
+    const Survey now = survey(dirs, read.record);
+    if (!now.unreadable.isEmpty() || !now.changed.isEmpty()) {
+        *error = (now.unreadable.isEmpty() ? QStringLiteral("Changed since it was written: %1.")
+                                                 .arg(now.changed.join(QStringLiteral(", ")))
+                                           : now.unreadable) +
+                 QLatin1Char('\n') +
+                 QStringLiteral("The save is unfinished: the next open or save of the folder tries again to "
+                                "finish it.");
+        return false;
+    }
+    const Placing done = place(dirs, name, read.record, now.dirs, now.placed);
+    if (!done.failed.isEmpty()) {
+        *error = unfinishedText(done);
+        return false;
+    }
+    *error = done.notOnDisk;
     return true;
 }
 

@@ -235,7 +235,7 @@ TEST_F(SaveCutTest, AFolderFlushThatFailsIsTold) {
 }
 
 // A save swapped in writes a bouquet file that its folder links to elsewhere beside that file
-// and renames it there first: a flush of that folder that fails is told too.
+// and renames it there once the folder is in place: a flush of that folder that fails is told too.
 TEST_F(SaveCutTest, AFlushThatFailsForALinkedFileOfASwapIsTold) {
     CUT_IN_CHILD(result, [&]() -> int {
         const QString whole = path("plain/set");
@@ -248,12 +248,11 @@ TEST_F(SaveCutTest, AFlushThatFailsForALinkedFileOfASwapIsTold) {
         OpenSettingsFolder(whole, false);
         editEveryBouquet();
         ServiceModul::ComposeMyServicesFileText();
-        // The flush after the linked file took its text, before the folder is swapped in.
-        bool linkedPlaced = false, swapping = false;
+        // The flushes after the linked file took its text (once the folder is swapped in).
+        bool linkedPlaced = false;
         FolderSwap::setStepHook([&](FolderSwap::Step step) {
             linkedPlaced = linkedPlaced || step == FolderSwap::Step::FileInPlace;
-            swapping = swapping || step == FolderSwap::Step::Built;
-            return !(step == FolderSwap::Step::FolderFlush && linkedPlaced && !swapping);
+            return !(step == FolderSwap::Step::FolderFlush && linkedPlaced);
         });
         host.sheets.clear();
         const bool saved = SaveUserSettings(whole);

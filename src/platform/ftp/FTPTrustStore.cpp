@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QMap>
 #include <QMutex>
+#include <QPair>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -22,17 +24,44 @@ QString keyOf(const QString& host, int port) {
     return host.trimmed().toLower() + ' ' + QString::number(port);
 }
 
+// The key of one line as writeAll() writes it ("host port key", the key in base64), or nothing
+// where the line is no such line. Blank lines are none and hide no pin.
+std::optional<QPair<QString, QByteArray>> parseLine(const QByteArray& raw) {
+    const QList<QByteArray> fields = raw.trimmed().split(' ');
+    if (fields.size() != 3 || fields[0].isEmpty())
+        return std::nullopt;
+    bool portOk = false;
+    fields[1].toInt(&portOk);
+    static const QRegularExpression base64(QStringLiteral("^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|"
+                                                          "[A-Za-z0-9+/]{3}=)?$"));
+    if (!portOk || fields[2].isEmpty() || !base64.match(QString::fromLatin1(fields[2])).hasMatch())
+        return std::nullopt;
+    return QPair<QString, QByteArray>(QString::fromUtf8(fields[0]) + ' ' + QString::fromUtf8(fields[1]),
+                                      fields[2]);
+}
+
 // The pins, none where there is no store yet; nothing known where the store could not be read
-// (a read error proves no pin absent, and writing over it would lose them all).
+// whole or is damaged (a line that is none of ours, a last line cut short): a read error or a
+// skipped line proves no pin absent, and writing over it would lose them all.
 std::optional<QMap<QString, QByteArray>> readAll() {
     const std::optional<QByteArray> bytes = PathBytes::readIfThere(StoreFile());
     if (!bytes)
         return std::nullopt;
     QMap<QString, QByteArray> keys;
-    for (const QByteArray& raw : bytes->split('\n')) {
-        const QList<QByteArray> fields = raw.trimmed().split(' ');
-        if (fields.size() == 3)
-            keys.insert(QString::fromUtf8(fields[0]) + ' ' + QString::fromUtf8(fields[1]), fields[2]);
+    if (bytes->isEmpty())
+        return keys;
+    // Every line ends as written: a store cut short inside its last key still looks like a pin.
+    if (!bytes->endsWith('\n'))
+        return std::nullopt;
+    QList<QByteArray> lines = bytes->split('\n');
+    lines.removeLast();
+    for (const QByteArray& raw : std::as_const(lines)) {
+        if (raw.trimmed().isEmpty())
+            continue;
+        const auto line = parseLine(raw);
+        if (!line)
+            return std::nullopt;
+        keys.insert(line->first, line->second);
     }
     return keys;
 }
@@ -61,6 +90,10 @@ std::optional<QByteArray> PinnedKey(const QString& host, int port) {
 
 void Pin(const QString& host, int port, const QByteArray& key) {
     if (key.isEmpty() || host.contains(' ') || host.contains('\n'))
+        return;
+    // A line the reader would take for damage would lock every secure login out.
+    const auto line = parseLine(keyOf(host, port).toUtf8() + ' ' + key);
+    if (!line || line->first != keyOf(host, port) || line->second != key)
         return;
     QMutexLocker lock(&storeMutex());
     auto keys = readAll();
