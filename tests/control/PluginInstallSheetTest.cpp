@@ -61,6 +61,11 @@ protected:
         return to;
     }
     // The receiver's FTP server at port, reached as over the internet (its forwarded port).
+    static void writeText(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
     static void ftpAt(quint16 port) {
         Dreambox::State& box = Dreambox::state();
         box.BoxIP = QStringLiteral("127.0.0.1");
@@ -142,6 +147,32 @@ TEST_F(PluginInstallSheetTest, AFailedFtpConnectionIsToldAndTheJobStaysUnended) 
             EXPECT_TRUE(server->commands().filter("STOR").isEmpty());
         }
     }
+}
+
+// A connection that breaks during the upload is told the same way; the upload then ends as failed
+// (no opkg runs), and the sheet ends the job.
+TEST_F(PluginInstallSheetTest, AConnectionLostDuringTheUploadIsToldAndTheUploadFails) {
+    makePane();
+    FtpServer::Options slow;
+    slow.throttleBytesPerSecond = 2000;
+    FtpServer server(slow);
+    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
+    server.makeFolder("tmp");
+    ftpAt(server.port());
+    const QString big = files.filePath("big_1.0_all.ipk");
+    writeText(big, QByteArray(400000, 'x'));
+    QPointer<wPluginInstall> sheet =
+        wPluginInstall::run(PackageJob::Kind::Files, {big}, QString(), window.get(), QString(), [](bool) {});
+    ASSERT_TRUE(waitUntil([&] { return sheet->taPluginInstallOut->Text().contains("Transferring"); }));
+    const bool whileUploading = !sheet->completed();
+    server.kill();
+    ASSERT_TRUE(waitUntil([&] { return sheet->completed(); }));
+    ASSERT_TRUE(whileUploading) << sheet->taPluginInstallOut->Text().toStdString();
+    EXPECT_EQ(told, QStringList{"FTP - TCP Error!"}) << sheet->taPluginInstallOut->Text().toStdString();
+    EXPECT_FALSE(sheet->succeeded());
+    EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains("Upload failed")) << sheet->taPluginInstallOut->Text().toStdString();
+    EXPECT_FALSE(sheet->taPluginInstallOut->Text().contains("Start File Installation"));
+    EXPECT_EQ(sheet->pbClose->Caption(), LanguageConstants::kClose());
 }
 
 // Closing an ended job, and stopping one that cannot go on: in both the sheet has gone before
