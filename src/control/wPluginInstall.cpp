@@ -107,7 +107,8 @@ wPluginInstall::wPluginInstall(PackageJob::Kind kind, const QStringList& items, 
     connect(m_job, &PackageJob::finished, this, &wPluginInstall::jobFinished);
     connect(m_job, &PackageJob::loginFailed, this, &wPluginInstall::loginFailed);
     // Only told: the indicator goes on blinking and Cancel still asks before it stops the job.
-    connect(m_job, &PackageJob::tcpError, this, [this] { showMessage()(QStringLiteral("FTP - TCP Error!"), this); });
+    connect(m_job, &PackageJob::tcpError, this,
+            [this] { showMessage()(QStringLiteral("FTP - TCP Error!"), this); });
     MenuCommands::bind(this, QStringLiteral("FileSaveAs"), [this] {
         if (!m_completed)
             return true;

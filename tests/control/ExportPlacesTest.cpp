@@ -50,8 +50,9 @@ TEST_F(LogoPaneTest, ExportsLeaveWhatLiesBesideTheirTarget) {
     } exports[] = {
         {"logo", "bootlogo.mvi", [this] { pane->SaveBootlogoAsMvi("bootlogo.mvi"); },
          [](const QString& file) {
-             return LogoTools::run("ffprobe", {"-v", "error", "-f", "mpegvideo", "-show_entries",
-                                               "stream=codec_name", "-of", "csv=p=0", file},
+             return LogoTools::run("ffprobe",
+                                   {"-v", "error", "-f", "mpegvideo", "-show_entries", "stream=codec_name",
+                                    "-of", "csv=p=0", file},
                                    60000)
                  .output.startsWith("mpeg2video");
          }},

@@ -36,8 +36,8 @@ protected:
             told << message;
             toldOn = window;
         };
-        wPluginInstallDialog::answerHook() = [](const QString&, const QString&,
-                                                const wPluginInstallDialog::Answer& a) { a(true, QString()); };
+        wPluginInstallDialog::answerHook() =
+            [](const QString&, const QString&, const wPluginInstallDialog::Answer& a) { a(true, QString()); };
         // The restart question, and whether the sheet still showed when it came.
         wControl::hooks().askYesNo = [this](const QString& message, QWidget*) {
             questions << message;
@@ -57,7 +57,8 @@ protected:
     }
     QString packageFile() {
         const QString to = files.filePath("enigma2-plugin-extensions-basesetup_0.1.4_all.ipk");
-        QFile::copy(QStringLiteral(FIXTURES_DIR) + "/opkg/enigma2-plugin-extensions-basesetup_0.1.4_all.ipk", to);
+        QFile::copy(QStringLiteral(FIXTURES_DIR) + "/opkg/enigma2-plugin-extensions-basesetup_0.1.4_all.ipk",
+                    to);
         return to;
     }
     // The receiver's FTP server at port, reached as over the internet (its forwarded port).
@@ -107,8 +108,8 @@ TEST_F(PluginInstallSheetTest, AFailedFtpConnectionIsToldAndTheJobStaysUnended) 
         int closings = 0;
         bool shownAtClosing = true;
         QPointer<wPluginInstall> sheet;
-        sheet = wPluginInstall::run(PackageJob::Kind::Files, {packageFile()}, QString(), window.get(), QString(),
-                                    [&](bool) {
+        sheet = wPluginInstall::run(PackageJob::Kind::Files, {packageFile()}, QString(), window.get(),
+                                    QString(), [&](bool) {
                                         ++closings;
                                         shownAtClosing = sheet && sheet->isVisible();
                                     });
@@ -170,7 +171,8 @@ TEST_F(PluginInstallSheetTest, AConnectionLostDuringTheUploadIsToldAndTheUploadF
     ASSERT_TRUE(whileUploading) << sheet->taPluginInstallOut->Text().toStdString();
     EXPECT_EQ(told, QStringList{"FTP - TCP Error!"}) << sheet->taPluginInstallOut->Text().toStdString();
     EXPECT_FALSE(sheet->succeeded());
-    EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains("Upload failed")) << sheet->taPluginInstallOut->Text().toStdString();
+    EXPECT_TRUE(sheet->taPluginInstallOut->Text().contains("Upload failed"))
+        << sheet->taPluginInstallOut->Text().toStdString();
     EXPECT_FALSE(sheet->taPluginInstallOut->Text().contains("Start File Installation"));
     EXPECT_EQ(sheet->pbClose->Caption(), LanguageConstants::kClose());
 }

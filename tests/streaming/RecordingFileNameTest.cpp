@@ -36,7 +36,8 @@ TEST_F(RecordingFileNameTest, VlcWritesTheChosenNameBackslashesAndQuotesIncluded
         pane->lbStreamEpgDescription_KeyDown("d");
         ASSERT_TRUE(waitUntil([&] {
             const auto& all = VLCRuns::instance().shells();
-            return !all.isEmpty() && all.last()->StreamToDisk && all.last()->StreamFolderItem == recordingFile;
+            return !all.isEmpty() && all.last()->StreamToDisk &&
+                   all.last()->StreamFolderItem == recordingFile;
         }));
         const auto rec = VLCRuns::instance().shells().last();
         ASSERT_TRUE(waitUntil([&] { return QFileInfo(recordingFile).size() > 0 || !rec->IsRunning(); }))
