@@ -78,8 +78,11 @@ TEST(StreamTexts, SuggestedRecordingNames) {
         // characters stay, as a file name here can hold them.
         {R"(..a\b  "x" ..y (1)/2: it's & )", R"(a\b  "x" ..y [1]-2- its + )"},
         {"../../etc/passwd", "-..-etc-passwd"},
+        {"Spielfilm: \"Der Fall\"", "Spielfilm- \"Der Fall\""},
+        {"\"..\"/\"..\"", "\"..\"-\"..\""},
         {" \"Tab\tbed\" \\ ", " \"Tab\tbed\" \\ "},
         {"\"", "\""},
+        {QString(QChar(0xE000)) + "\"x\"", QString(QChar(0xE000)) + "\"x\""},
         {"...", ""},
         {"'.'.x", "x"}, // apostrophes go before the leading dots
         // A NUL is the one character no file name holds.
@@ -91,6 +94,7 @@ TEST(StreamTexts, SuggestedRecordingNames) {
     for (const Case& c : cases) {
         const QString name = StreamTexts::suggestedRecordingName(c.title);
         EXPECT_EQ(name, c.name) << c.title.toStdString();
+        EXPECT_FALSE(name.contains('/'));
         // The disk takes it as it stands.
         QFile file(dir.filePath(name + ".ts"));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
