@@ -14,10 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace LogoTools {
 
@@ -30,8 +34,36 @@ QStringList ffmpegStart() {
     return {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-y")};
 }
 
-QString partName(const QString& target) {
-    return target + QStringLiteral(".part");
+// A hidden name beside path that no item had when asked, made unique by a random part; short
+// enough for the file system whatever the name's length.
+QByteArray hiddenBeside(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray() : path.left(slash + 1);
+    const QByteArray name = path.mid(slash + 1).left(NAME_MAX - 16);
+    return folder + '.' + name + '.' +
+           QByteArray::number(QRandomGenerator::global()->generate() % 2176782336u, 36);
+}
+
+// Takes a new hidden name beside path by making a folder or an empty file under it, so that
+// nothing else can have it; empty when none could be made.
+QByteArray takeNameBeside(const QByteArray& path, bool folder) {
+    for (int tries = 0; tries < 100; ++tries) {
+        const QByteArray name = hiddenBeside(path);
+        int made = -1;
+        if (folder) {
+            made = ::mkdir(name.constData(), 0777);
+        } else {
+            const int fd = PathBytes::retried([&] {
+                return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            });
+            made = fd < 0 ? -1 : ::close(fd);
+        }
+        if (made == 0)
+            return name;
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
 }
 
 // The frames of a folder in playing order, by the names the disk gives them (a frame named in
@@ -79,6 +111,54 @@ Run run(const QString& program, const QStringList& args, int timeoutMs) {
     return r;
 }
 
+QString linkEnd(const QString& path) {
+    QByteArray at = PathBytes::encode(path);
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st;
+        if (PathBytes::retried([&] { return ::lstat(at.constData(), &st); }) != 0)
+            return PathBytes::isAbsence(errno) ? PathBytes::decode(at) : QString();
+        if (!S_ISLNK(st.st_mode))
+            return PathBytes::decode(at);
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(at.constData(), link, sizeof link);
+        if (n <= 0 || n >= ssize_t(sizeof link))
+            return {};
+        const QByteArray to(link, qsizetype(n));
+        const qsizetype slash = at.lastIndexOf('/');
+        at = to.startsWith('/') || slash < 0 ? to : at.left(slash + 1) + to;
+    }
+    // Links without end lead to nothing: the name is one of its own.
+    return path;
+}
+
+QString newFolderBeside(const QString& path) {
+    const QByteArray made = takeNameBeside(PathBytes::encode(path), true);
+    return made.isEmpty() ? QString() : PathBytes::decode(made);
+}
+
+bool putFolderInPlace(const QString& folder, const QString& target) {
+    const QByteArray from = PathBytes::encode(folder);
+    const QByteArray to = PathBytes::encode(target);
+    struct stat st;
+    if (PathBytes::retried([&] { return ::lstat(to.constData(), &st); }) != 0)
+        return PathBytes::isAbsence(errno) && ::rename(from.constData(), to.constData()) == 0;
+    // What stands there goes aside first, onto a name of its own kind taken for it (a folder
+    // renames onto an empty folder, anything else onto a file), and stays until the new one stands.
+    const QByteArray aside = takeNameBeside(to, S_ISDIR(st.st_mode));
+    if (aside.isEmpty())
+        return false;
+    if (::rename(to.constData(), aside.constData()) != 0) {
+        FolderWalk::removeTree(PathBytes::decode(aside));
+        return false;
+    }
+    if (::rename(from.constData(), to.constData()) != 0) {
+        ::rename(aside.constData(), to.constData());
+        return false;
+    }
+    FolderWalk::removeTree(PathBytes::decode(aside));
+    return true;
+}
+
 bool replaceFile(const QString& file, const QString& target) {
     struct stat st;
     if (!PathBytes::linkStat(file, &st))
@@ -105,7 +185,8 @@ QString pictureToMvi(const Programs& p, const QImage& picture, const QString& ta
     QFile::remove(png);
     if (picture.isNull() || !picture.save(png, "PNG"))
         return QStringLiteral("The picture could not be written to ") + png;
-    const QString part = partName(target);
+    // Made in the work folder: nothing beside the target is the program's to take.
+    const QString part = QDir(workFolder).filePath(QStringLiteral("bootlogo.mvi"));
     QFile::remove(part);
     QStringList args = ffmpegStart();
     args << QStringLiteral("-i") << png << QStringLiteral("-f") << QStringLiteral("mpeg2video")
@@ -227,10 +308,8 @@ QString framesToGif(const Programs& p, const QString& folder, const QString& wor
         gifs << gif;
     }
     QFile::remove(QDir(workFolder).filePath(QStringLiteral("frame.png")));
-    // gifsicle writes beside the target, or in the work folder where the target's name is one no
-    // argument can carry.
-    const bool plainTarget = !PathBytes::holdsKeptBytes(target);
-    const QString part = plainTarget ? partName(target) : QDir(workFolder).filePath(QStringLiteral("spinner.gif"));
+    // gifsicle writes in the work folder: nothing beside the target is the program's to take.
+    const QString part = QDir(workFolder).filePath(QStringLiteral("spinner.gif"));
     QFile::remove(part);
     const Run r =
         run(p.gifsicle,
@@ -241,7 +320,7 @@ QString framesToGif(const Programs& p, const QString& folder, const QString& wor
         QFile::remove(part);
         return r.ok() ? QStringLiteral("gifsicle wrote nothing.") : r.failure(p.gifsicle);
     }
-    if (!(plainTarget ? replaceFile(part, target) : Globals::CopyReplacing(part, target))) {
+    if (!replaceFile(part, target)) {
         QFile::remove(part);
         return QStringLiteral("The file could not be written: ") + target;
     }

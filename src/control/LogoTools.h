@@ -29,9 +29,10 @@ struct Run {
 };
 Run run(const QString& program, const QStringList& args, int timeoutMs);
 
-// Writes the picture as an MVI file (an MPEG-2 stream of the one picture) to target. The run
-// writes a temporary file beside the target, which replaces the target only when ffmpeg
-// succeeded; a failure leaves the old target. Returns the error text, empty on success.
+// Writes the picture as an MVI file (an MPEG-2 stream of the one picture) to target. ffmpeg
+// writes into workFolder; the result replaces the target (replaceFile) only when ffmpeg
+// succeeded, and a failure leaves the old target. Nothing else beside the target is touched.
+// Returns the error text, empty on success.
 QString pictureToMvi(const Programs& p, const QImage& picture, const QString& target,
                      const QString& workFolder);
 // Decodes an MVI file into "<name less suffix>.jpg" in jpgFolder and returns that path, whether
@@ -48,8 +49,8 @@ QString gifToFrames(const Programs& p, const QString& gif, const QString& folder
 // number of frames reduced.
 int reduceFramesTo8Bit(const Programs& p, const QString& folder);
 // Joins the frames of the folder, in playing order, into one looping animated GIF of 10
-// hundredths of a second per frame: each frame to a GIF in workFolder, then gifsicle writes a
-// temporary file that replaces target on success. Error text or empty.
+// hundredths of a second per frame: each frame to a GIF in workFolder, then gifsicle writes the
+// GIF there, which replaces target (replaceFile) on success. Error text or empty.
 QString framesToGif(const Programs& p, const QString& folder, const QString& workFolder,
                     const QString& target);
 
@@ -58,5 +59,16 @@ QString framesToGif(const Programs& p, const QString& folder, const QString& wor
 // can be kept, a new one gets what the umask leaves. The file goes once target holds it; false
 // (target as it was, the file still there) when it could not. A folder is renamed to target.
 bool replaceFile(const QString& file, const QString& target);
+
+// Where a save to path goes: the item at the end of its links (one that is missing included), or
+// path itself where it is no link, or a loop of links. Empty where a link cannot be read.
+QString linkEnd(const QString& path);
+// A new empty folder beside path, hidden, under a name that no item had; empty when none could
+// be made. Filled, it goes in place with putFolderInPlace.
+QString newFolderBeside(const QString& path);
+// Puts folder, which lies beside target, in target's place by renaming: what stands at target (a
+// folder, a file) is first renamed aside under a name of its own and removed only once folder
+// stands in its place. Nothing but target is replaced or removed. False: target as it was.
+bool putFolderInPlace(const QString& folder, const QString& target);
 
 } // namespace LogoTools

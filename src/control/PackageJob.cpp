@@ -98,14 +98,10 @@ void PackageJob::upload() {
         ftp->Close();
         emit loginFailed();
     });
-    connect(ftp, &FTPSocket::TCPError, this, [this, ftp](qint32) {
-        if (!ftp->IsBusy() && !ftp->IsLoggedIn())
-            finish(false, QStringLiteral("FTP - TCP Error!"));
-    });
-    connect(ftp, &FTPSocket::TimedOut, this, [this, ftp] {
-        if (!ftp->IsBusy() && !ftp->IsLoggedIn())
-            finish(false, QStringLiteral("FTP - Time Out!"));
-    });
+    // Told, and nothing more: a connection that failed at the login leaves the job where it
+    // stands, as a refused login does; one that broke during the upload ends its queue.
+    connect(ftp, &FTPSocket::TCPError, this, [this](qint32) { emit tcpError(); });
+    connect(ftp, &FTPSocket::TimedOut, this, [this] { emit tcpError(); });
     connect(ftp, &FTPSocket::QueueCompleted, this, [this, ftp](const FTPQueuePtr& queue) {
         ftp->Disconnect();
         if (queue->HasErrors()) {

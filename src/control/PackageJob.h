@@ -25,7 +25,8 @@ public:
     ~PackageJob() override;
 
     Kind kind() const { return m_kind; }
-    // From start() until the job ends or is cancelled; a refused FTP login ends nothing.
+    // From start() until the job ends or is cancelled; a refused FTP login or a failed FTP
+    // connection ends nothing.
     bool running() const { return m_running; }
     // What the receiver printed, for the log file.
     QString logText() const { return m_log; }
@@ -59,6 +60,10 @@ signals:
     // The receiver refused the FTP login of a file job: nothing more runs, and the job stays
     // unended until it is cancelled.
     void loginFailed();
+    // The FTP connection of a file job could not be made, broke or got no answer in time. One
+    // that fails at the login goes no further and the job stays unended until it is cancelled;
+    // one that breaks during the upload ends the upload as failed.
+    void tcpError();
 
 private:
     void upload();

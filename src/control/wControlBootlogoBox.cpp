@@ -52,18 +52,10 @@ QString fileOfPath(const QString& path) {
     return path.section(QLatin1Char('/'), -1);
 }
 
-// Moves a file over another, also from one file system to another; false when it could not.
+// Moves a file over another, also from one file system to another (the bytes are written under a
+// new name beside it and renamed over it); false when it could not.
 bool moveReplacing(const QString& from, const QString& to) {
-    if (LogoTools::replaceFile(from, to))
-        return true;
-    const QString part = to + QStringLiteral(".part");
-    QFile::remove(part);
-    if (!QFile::copy(from, part) || !LogoTools::replaceFile(part, to)) {
-        QFile::remove(part);
-        return false;
-    }
-    QFile::remove(from);
-    return true;
+    return LogoTools::replaceFile(from, to);
 }
 // A logo that could not be made stops its upload before any connection. The notice stands
 // without a button until the next transfer's text or the user's Esc; the reason goes to the

@@ -61,13 +61,18 @@ QString documentsFolder() {
     return Paths::existingUserFolder(QStandardPaths::DocumentsLocation);
 }
 
+bool copyEntries(const QString& from, const QString& to);
+
 // Copies a folder's files (and sub-folders) into a new folder to; false when one could not be copied.
 // Names are taken as the disk spells them, so one that is not UTF-8 is copied under its own bytes.
 bool copyFolder(const QString& from, const QString& to) {
     const bool made = PathBytes::holdsKeptBytes(to) ? ::mkdir(PathBytes::encode(to).constData(), 0777) == 0
                                                     : QDir().mkpath(to);
-    if (!made)
-        return false;
+    return made && copyEntries(from, to);
+}
+
+// The same into the folder to, which is there.
+bool copyEntries(const QString& from, const QString& to) {
     for (const QString& name : PathBytes::list(from)) {
         const QString source = from + QLatin1Char('/') + name;
         const QString target = to + QLatin1Char('/') + name;
@@ -79,22 +84,6 @@ bool copyFolder(const QString& from, const QString& to) {
                                 : S_ISREG(st.st_mode) && !FolderWalk::copyFile(source, target))
             return false;
     }
-    return true;
-}
-
-// Puts folder in the place of target: the old target goes only once the new one stands.
-bool swapFolderIn(const QString& folder, const QString& target) {
-    const QString old = target + QStringLiteral(".old");
-    FolderWalk::removeTree(old);
-    const bool hadOld = PathBytes::exists(target);
-    if (hadOld && !LogoTools::replaceFile(target, old))
-        return false;
-    if (!LogoTools::replaceFile(folder, target)) {
-        if (hadOld)
-            LogoTools::replaceFile(old, target);
-        return false;
-    }
-    FolderWalk::removeTree(old);
     return true;
 }
 
@@ -171,7 +160,7 @@ void wControl::DropSpinnerFolder(const QString& folder) {
 // Makes the folder of new frames the work folder and shows it under the caption.
 void wControl::takeSpinnerFolder(const QString& frames, const QString& caption) {
     const QString work = spinnerWorkFolder();
-    if (!swapFolderIn(frames, work)) {
+    if (!LogoTools::putFolderInPlace(frames, work)) {
         tellUser(QStringLiteral("The spinner could not be written to ") + work);
         return;
     }
@@ -557,12 +546,12 @@ void wControl::SaveSpinnerFolder() {
         return;
     QuarnPrefs::SetPref(QStringLiteral("SaveSpinnerFolderInitialDirectory"),
                         QFileInfo(target).absolutePath());
-    // The copy is made beside the target first; the old folder goes once the new one stands.
-    const QString part = target + QStringLiteral(".part");
-    FolderWalk::removeTree(part);
-    if (!copyFolder(SpinnerFolder, part) || (PathBytes::isFile(target) && !PathBytes::remove(target)) ||
-        !swapFolderIn(part, target)) {
-        FolderWalk::removeTree(part);
+    // Through a link the folder it names is saved, and the link stays. The copy is made beside
+    // that folder under a new name, and takes its place once whole; nothing else there is touched.
+    const QString place = LogoTools::linkEnd(target);
+    const QString copy = place.isEmpty() ? QString() : LogoTools::newFolderBeside(place);
+    if (copy.isEmpty() || !copyEntries(SpinnerFolder, copy) || !LogoTools::putFolderInPlace(copy, place)) {
+        FolderWalk::removeTree(copy);
         tellUser(QStringLiteral("The spinner could not be saved to ") + target);
     }
 }

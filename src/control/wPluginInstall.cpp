@@ -34,6 +34,13 @@ std::function<bool(const QString&, QWidget*)>& wPluginInstall::askYesNo() {
     return f;
 }
 
+std::function<void(const QString&, QWidget*)>& wPluginInstall::showMessage() {
+    static std::function<void(const QString&, QWidget*)> f = [](const QString& message, QWidget* window) {
+        Globals::ShowInfo(message, window, QString());
+    };
+    return f;
+}
+
 wPluginInstall* wPluginInstall::current() {
     return g_installSheet();
 }
@@ -99,6 +106,9 @@ wPluginInstall::wPluginInstall(PackageJob::Kind kind, const QStringList& items, 
     });
     connect(m_job, &PackageJob::finished, this, &wPluginInstall::jobFinished);
     connect(m_job, &PackageJob::loginFailed, this, &wPluginInstall::loginFailed);
+    // Only told: the indicator goes on blinking and Cancel still asks before it stops the job.
+    connect(m_job, &PackageJob::tcpError, this,
+            [this] { showMessage()(QStringLiteral("FTP - TCP Error!"), this); });
     MenuCommands::bind(this, QStringLiteral("FileSaveAs"), [this] {
         if (!m_completed)
             return true;
@@ -187,10 +197,13 @@ void wPluginInstall::closeEvent(QCloseEvent* e) {
     }
     m_job->cancel();
     setSaveAsText(LanguageConstants::kSaveAs());
-    if (m_closed) {
-        auto closed = std::move(m_closed);
-        m_closed = nullptr;
-        closed(m_ok);
-    }
     ResizeableSheetWindow::closeEvent(e);
+    if (e->isAccepted() && m_closed) {
+        // The caller's follow-up (the list read again, its questions) comes once the sheet has
+        // gone, not in front of it.
+        QObject* context = parentWidget() ? static_cast<QObject*>(parentWidget()) : qApp;
+        QMetaObject::invokeMethod(
+            context, [closed = std::move(m_closed), ok = m_ok] { closed(ok); }, Qt::QueuedConnection);
+        m_closed = nullptr;
+    }
 }

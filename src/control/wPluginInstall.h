@@ -14,13 +14,16 @@ class QTimer;
 class wPluginInstall : public ResizeableSheetWindow {
     Q_OBJECT
 public:
-    // Starts the job in a new sheet on parent; closed(ok) when the user has closed the sheet.
+    // Starts the job in a new sheet on parent; closed(ok) once the sheet has closed, from the
+    // event loop (so what it asks comes after the sheet has gone), and not when parent has gone.
     static wPluginInstall* run(PackageJob::Kind kind, const QStringList& items, const QString& options,
                                QWidget* parent, const QString& heading, std::function<void(bool ok)> closed);
     // The open sheet, if any (tests).
     static wPluginInstall* current();
     // The question before a running job or download is stopped, No its default; tests replace it.
     static std::function<bool(const QString& message, QWidget* window)>& askYesNo();
+    // A message with an Ok button on the sheet, returning at once; tests replace it.
+    static std::function<void(const QString& message, QWidget* window)>& showMessage();
     // The file the log is saved to; empty when cancelled. Tests replace it.
     static std::function<QString(QWidget* parent)>& chooseLogFile();
 

@@ -21,6 +21,22 @@
 
 namespace Globals {
 
+QString CutToUtf8Bytes(const QString& text, qsizetype bytes) {
+    qsizetype used = 0;
+    qsizetype keep = 0;
+    while (keep < text.size()) {
+        const char16_t u = text.at(keep).unicode();
+        const bool pair =
+            text.at(keep).isHighSurrogate() && keep + 1 < text.size() && text.at(keep + 1).isLowSurrogate();
+        const qsizetype size = pair ? 4 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+        if (used + size > bytes)
+            break;
+        used += size;
+        keep += pair ? 2 : 1;
+    }
+    return text.left(keep);
+}
+
 QString SafeFileName(const QString& outsideName) {
     QString s;
     s.reserve(outsideName.size());
@@ -34,20 +50,8 @@ QString SafeFileName(const QString& outsideName) {
     while (s.contains(QStringLiteral("..")))
         s.replace(QStringLiteral(".."), QStringLiteral("."));
     s = s.trimmed();
-    // File systems allow 255 bytes; leave room for a suffix and a counter. The cut falls
-    // between whole characters (a character beyond the first plane is two QChars).
-    qsizetype bytes = 0;
-    qsizetype keep = 0;
-    while (keep < s.size()) {
-        const char16_t u = s.at(keep).unicode();
-        const bool pair = s.at(keep).isHighSurrogate() && keep + 1 < s.size() && s.at(keep + 1).isLowSurrogate();
-        const qsizetype size = pair ? 4 : u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
-        if (bytes + size > 200)
-            break;
-        bytes += size;
-        keep += pair ? 2 : 1;
-    }
-    s.truncate(keep);
+    // File systems allow 255 bytes; leave room for a suffix and a counter.
+    s = CutToUtf8Bytes(s, 200);
     if (s.isEmpty() || s == QStringLiteral("."))
         s = QStringLiteral("_");
     return s;

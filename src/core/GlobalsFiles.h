@@ -14,6 +14,9 @@ namespace Globals {
 // reference) becomes a file name: no "/", no "..", no '"', no control characters, never empty,
 // and short enough to take a suffix within the file system's name limit.
 QString SafeFileName(const QString& outsideName);
+// The longest start of text whose UTF-8 form takes at most bytes; the cut falls between whole
+// characters (one beyond the first plane is two QChars).
+QString CutToUtf8Bytes(const QString& text, qsizetype bytes);
 
 // This run's temp folder (Paths::tempFolder); removed with its contents at quit.
 QString TempFolder();

@@ -96,8 +96,9 @@ VLCShell* VLCShell::startPlain(QObject* owner, const QString& target, const QStr
 
 QString VLCShell::fileOutput(const QString& path) {
     // The short form ends the path at a double quote (a file "Film \"Der Fall\".ts" became
-    // "Film "); such a path goes into the long form, quoted and escaped.
-    if (!path.contains(QLatin1Char('"')))
+    // "Film ") and takes a backslash before a backslash or a quote as an escape; such a path
+    // goes into the long form, quoted and escaped.
+    if (!path.contains(QLatin1Char('"')) && !path.contains(QLatin1Char('\\')))
         return QStringLiteral("--sout=file/ts:") + path;
     QString quoted = path;
     quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));

@@ -80,7 +80,9 @@ QString eventToolTip(const EpgClass& e) {
 }
 
 QString suggestedRecordingName(const QString& title) {
+    // A file name here may hold any character but "/" and NUL; "/" is replaced below.
     QString name = title;
+    name.remove(QChar(0));
     name.replace(QLatin1Char('&'), QLatin1Char('+'));
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     name.replace(QLatin1Char(':'), QLatin1Char('-'));
@@ -89,16 +91,8 @@ QString suggestedRecordingName(const QString& title) {
     name.remove(QLatin1Char('\''));
     while (name.startsWith(QLatin1Char('.')))
         name.remove(0, 1);
-    // The plain file name of every outside name, except that a recording keeps its double quotes
-    // (the save dialog takes them as they stand): they pass through as a character of the
-    // private-use area that the title does not hold.
-    char16_t stand = 0xE000;
-    while (stand < 0xF8FF && name.contains(QChar(stand)))
-        ++stand;
-    if (name.contains(QChar(stand)))
-        return Globals::SafeFileName(name);
-    name.replace(QLatin1Char('"'), QChar(stand));
-    return Globals::SafeFileName(name).replace(QChar(stand), QLatin1Char('"'));
+    // A name takes 255 bytes; ".ts" still has to fit.
+    return Globals::CutToUtf8Bytes(name, 255 - 3);
 }
 
 QStringList recordingArgs(const QString& input, const QString& file, bool allAudioTracks) {

@@ -368,6 +368,7 @@ TEST_F(ControlPaneTest, PackageSheetAsksOnEveryWayOutAndTheFollowUpRuns) {
     stop = true;
     closeBox(sheet);
     ASSERT_TRUE(waitUntil([&] { return sheet.isNull() || !sheet->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return int(questions.size()) > before; }));
     EXPECT_EQ(int(questions.size()), before + 1);
     EXPECT_TRUE(questions.last().contains("restart", Qt::CaseInsensitive)) << questions.last().toStdString();
     wPluginInstall::askYesNo() = savedAsk;

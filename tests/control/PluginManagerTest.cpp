@@ -377,6 +377,8 @@ TEST_F(PluginManagerTest, ARefusedUploadLoginLeavesTheSheetUnendedUntilClosed) {
     sheet->pbClose->click();
     EXPECT_EQ(stopQuestions.size(), 2);
     ASSERT_TRUE(waitUntil([&] { return sheet.isNull() || !sheet->isVisible(); }));
+    // The caller hears of it once the sheet has gone.
+    ASSERT_TRUE(waitUntil([&] { return closings > 0; }));
     EXPECT_EQ(closings, 1);
     EXPECT_EQ(saveAs->text(), LanguageConstants::kSaveAs());
 }
@@ -451,7 +453,7 @@ TEST_F(PluginManagerTest, FeedBrowserInstallsAndDownloads) {
     EXPECT_TRUE(sheet->succeeded());
     EXPECT_TRUE(box.telnetCommands().filter("opkg install 'enigma2-plugin-extensions-basesetup'").size() == 1);
     sheet->pbClose->click();
-    EXPECT_TRUE(pane->InstalledFromFeed);
+    EXPECT_TRUE(waitUntil([&] { return pane->InstalledFromFeed; }));
     // The installed list is read again and the browser marks the new package.
     const auto markedRow = [&] {
         const int r = int(rowsOf(feed->lbNameFeed).indexOf("basesetup"));
@@ -582,7 +584,7 @@ TEST_F(PluginManagerTest, AFailedFeedInstallStillCountsAndTheListsComeBack) {
     ASSERT_NE(sheet, nullptr);
     EXPECT_FALSE(sheet->succeeded());
     sheet->pbClose->click();
-    EXPECT_TRUE(pane->InstalledFromFeed);
+    EXPECT_TRUE(waitUntil([&] { return pane->InstalledFromFeed; }));
     ASSERT_TRUE(waitUntil([&] { return feed->ccFeedPluginSearch->Text().isEmpty(); }));
     EXPECT_EQ(feed->lbNameFeed->ListCount(), whole);
     EXPECT_EQ(feed->lbNameFeed->ListIndex(), 0);

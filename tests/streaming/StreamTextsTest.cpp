@@ -4,6 +4,10 @@
 #include "receiver/StreamRuns.h"
 #include "support/QtPrinting.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,35 +65,65 @@ TEST(StreamTexts, EventLabelsAndMinutes) {
 
 TEST(StreamTexts, SuggestedRecordingNames) {
     struct Case {
-        const char* title;
-        const char* name;
+        QString title;
+        QString name;
     };
     const Case cases[] = {
         {"Tom & Jerry", "Tom + Jerry"},
         {"Tatort: Der Fall (1/2)", "Tatort- Der Fall [1-2]"},
         {"Kid's Show", "Kids Show"},
         {"...und Action", "und Action"},
-        {"Fish &amp; Chips", "Fish +amp; Chips"},
-        {"../../etc/passwd", "-.-etc-passwd"},
-        // Double quotes stay; what no file name may hold still goes.
+        {"Fish &amp; Chips", "Fish +amp; Chips"}, // entities were decoded where the answer was read
+        // Only those replacements: blanks, backslashes, double quotes, inner dots and control
+        // characters stay, as a file name here can hold them.
+        {R"(..a\b  "x" ..y (1)/2: it's & )", R"(a\b  "x" ..y [1]-2- its + )"},
+        {"../../etc/passwd", "-..-etc-passwd"},
         {"Spielfilm: \"Der Fall\"", "Spielfilm- \"Der Fall\""},
-        {"\"..\"/\"..\"", "\".\"-\".\""},
-        {" \"Tab\tbed\" \\ ", "\"Tabbed\" -"},
+        {"\"..\"/\"..\"", "\"..\"-\"..\""},
+        {" \"Tab\tbed\" \\ ", " \"Tab\tbed\" \\ "},
         {"\"", "\""},
+        {QString(QChar(0xE000)) + "\"x\"", QString(QChar(0xE000)) + "\"x\""},
+        {"...", ""},
+        {"'.'.x", "x"}, // apostrophes go before the leading dots
+        // A NUL is the one character no file name holds.
+        {QString("News") + QChar(0) + "24", "News24"},
+        {QString(QChar(0)) + ".hidden", "hidden"},
     };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
     for (const Case& c : cases) {
         const QString name = StreamTexts::suggestedRecordingName(c.title);
-        EXPECT_EQ(name, QString(c.name)) << c.title;
+        EXPECT_EQ(name, c.name) << c.title.toStdString();
         EXPECT_FALSE(name.contains('/'));
-        EXPECT_FALSE(name.contains(".."));
+        // The disk takes it as it stands.
+        QFile file(dir.filePath(name + ".ts"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        file.close();
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).contains(name + ".ts"));
     }
-    // A title that holds the character quotes pass through as keeps both.
-    const QString odd = QString(QChar(0xE000)) + "\"x\"";
-    EXPECT_EQ(StreamTexts::suggestedRecordingName(odd), odd);
-    // Nothing left is still a plain file name.
-    const QString dots = StreamTexts::suggestedRecordingName("...");
-    EXPECT_FALSE(dots.isEmpty());
-    EXPECT_FALSE(dots.startsWith('.'));
+
+    // Cut where the name with ".ts" would pass the 255 bytes of a file name, between whole
+    // characters: "ä" takes two bytes, the emoji four (two QChars).
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        QString title;
+        qsizetype bytes; // of the name the title gives
+    } longTitles[] = {
+        {QString(300, 'a'), 252},
+        {QString(252, 'a'), 252},
+        {QString(251, 'a') + QChar(0x00E4), 251},
+        {QString(250, 'a') + QChar(0x00E4), 252},
+        {QString(249, 'a') + emoji, 249},
+        {QString(248, 'a') + emoji, 252},
+    };
+    for (const auto& c : longTitles) {
+        const QString name = StreamTexts::suggestedRecordingName(c.title);
+        EXPECT_EQ(name.toUtf8().size(), c.bytes) << c.title.size();
+        EXPECT_TRUE(c.title.startsWith(name));
+        EXPECT_EQ(QString::fromUtf8(name.toUtf8()), name) << "no character cut in two";
+        QFile file(dir.filePath(name + ".ts"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
+    }
 }
 
 TEST(StreamTexts, RecordingLengthAndEndCarryOver) {
@@ -203,6 +237,9 @@ TEST(StreamTexts, RecordingAndPlayFileArguments) {
     // VLC's short form ends a path at a double quote.
     EXPECT_EQ(StreamTexts::recordingArgs("x", "/tmp/Film \"Der Fall\" \\1.ts", false).last(),
               "--sout=#std{access=file,mux=ts,dst=\"/tmp/Film \\\"Der Fall\\\" \\\\1.ts\"}");
+    // It takes a backslash before a backslash or a quote as an escape too.
+    EXPECT_EQ(StreamTexts::recordingArgs("x", R"(/tmp/a\\b it\'s.ts)", false).last(),
+              R"(--sout=#std{access=file,mux=ts,dst="/tmp/a\\\\b it\\'s.ts"})");
     EXPECT_EQ(StreamTexts::playFileArgs("/tmp/a.ts", true, true, "blend"),
               (QStringList{"/tmp/a.ts", "--fullscreen", "--deinterlace=1", "--deinterlace-mode=blend"}));
     EXPECT_EQ(StreamTexts::playFileArgs("/tmp/a.ts", false, false, "x"), QStringList{"/tmp/a.ts"});
