@@ -6,9 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QThread>
 #include <QUrl>
+#include <QUuid>
+
+#include <cstdio>
 
 FeedDownload::FeedDownload(const QList<Item>& items, const QString& folder, QObject* parent)
     : QObject(parent), m_items(items), m_folder(folder),
@@ -36,6 +40,20 @@ QString FeedDownload::targetPath(const QString& folder, const QString& feedFileN
         return QString();
     // Not QDir::filePath: it takes a name that begins with ":" for a path of its own.
     return QDir(folder).path() + QLatin1Char('/') + name;
+}
+
+QString FeedDownload::partBeside(const QString& target) {
+    const QFileInfo t(target);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString part = t.path() + QStringLiteral("/.") + t.fileName() + QLatin1Char('.') +
+                             QUuid::createUuid().toString(QUuid::Id128).left(8) +
+                             QStringLiteral(".part");
+        // Made here, exclusively, so that no item of the same name is ever written over.
+        QFile f(part);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return part;
+    }
+    return QString();
 }
 
 void FeedDownload::start() {
@@ -78,28 +96,34 @@ void FeedDownload::runNext() {
         request.timeoutSeconds = 30;
         request.followRedirects = true;
         request.http10 = false;
-        const QString part = target + QStringLiteral(".part");
-        // This object waits for the thread before it goes; what it posts to itself meanwhile
-        // is dropped with it.
-        const HttpClient::Response r =
-            HttpClient::download(request, part, [this, cancelled](qint64 got, qint64 total) {
-                QMetaObject::invokeMethod(
-                    this, [this, got, total] { emit progress(got, total); }, Qt::QueuedConnection);
-                return !cancelled->load();
-            });
+        // A name of its own beside the target: "<name>.part" may be the user's (browsers name
+        // their downloads in progress so), and neither it nor anything else there is touched.
+        const QString part = partBeside(target);
         QString error;
-        if (cancelled->load())
-            error = QStringLiteral("Cancelled");
-        else if (!r.ok)
-            error = r.error.isEmpty() ? QStringLiteral("Download failed") : r.error;
-        else if (r.status < 200 || r.status > 299)
-            error = QStringLiteral("The server answered %1 for %2").arg(r.status).arg(item.url);
-        if (error.isEmpty()) {
-            QFile::remove(target);
-            if (!QFile::rename(part, target))
-                error = QStringLiteral("Could not write ") + target;
+        if (part.isEmpty()) {
+            error = QStringLiteral("Could not write ") + target;
+        } else {
+            // This object waits for the thread before it goes; what it posts to itself meanwhile
+            // is dropped with it.
+            const HttpClient::Response r =
+                HttpClient::download(request, part, [this, cancelled](qint64 got, qint64 total) {
+                    QMetaObject::invokeMethod(
+                        this, [this, got, total] { emit progress(got, total); },
+                        Qt::QueuedConnection);
+                    return !cancelled->load();
+                });
+            if (cancelled->load())
+                error = QStringLiteral("Cancelled");
+            else if (!r.ok)
+                error = r.error.isEmpty() ? QStringLiteral("Download failed") : r.error;
+            else if (r.status < 200 || r.status > 299)
+                error = QStringLiteral("The server answered %1 for %2").arg(r.status).arg(item.url);
         }
-        if (!error.isEmpty())
+        // rename() puts the file over an older one in one step: the target is never missing.
+        if (error.isEmpty() && ::rename(QFile::encodeName(part).constData(),
+                                        QFile::encodeName(target).constData()) != 0)
+            error = QStringLiteral("Could not write ") + target;
+        if (!error.isEmpty() && !part.isEmpty())
             QFile::remove(part);
         QMetaObject::invokeMethod(
             this,

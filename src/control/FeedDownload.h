@@ -24,6 +24,8 @@ public:
 
     // The file an item goes to in the folder; empty when its name leaves nothing usable.
     static QString targetPath(const QString& folder, const QString& feedFileName);
+    // A new hidden file beside target, made empty under a name no item had; empty when none could be made.
+    static QString partBeside(const QString& target);
     static bool addressAllowed(const QString& url);
 
     void start();

@@ -466,6 +466,15 @@ TEST_F(PluginManagerTest, FeedBrowserInstallsAndDownloads) {
     QTemporaryDir parent;
     const QString folder = parent.filePath("downloads");
     ASSERT_TRUE(QDir().mkpath(folder));
+    // Files of the user's beside the targets, named as browsers name their downloads in
+    // progress: the one download that succeeds and the one that fails leave them as they were.
+    const QStringList usersParts = {folder + "/escape_1.0_all.ipk.part",
+                                    folder + "/enigma2-plugin-extensions-hydra_4.8.5_all.ipk.part"};
+    for (const QString& p : usersParts) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own");
+    }
     const auto savedChooser = wPluginFeed::chooseFolder();
     wPluginFeed::chooseFolder() = [&](QWidget*) { return folder; };
     for (const char* n : {"basesetup", "hydra", "escape"})
@@ -477,7 +486,13 @@ TEST_F(PluginManagerTest, FeedBrowserInstallsAndDownloads) {
     EXPECT_TRUE(QFile::exists(folder + "/enigma2-plugin-extensions-basesetup_0.1.4_all.ipk"));
     EXPECT_TRUE(QFile::exists(folder + "/escape_1.0_all.ipk"));
     EXPECT_EQ(QDir(parent.path()).entryList(QDir::Files), QStringList()) << "nothing outside the folder";
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2) << "no file of the 404, no partial file";
+    for (const QString& p : usersParts) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << p.toStdString();
+        EXPECT_EQ(f.readAll(), "the user's own") << p.toStdString();
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2 + usersParts.size())
+        << "no file of the 404, no partial file";
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains("404"));
 }
