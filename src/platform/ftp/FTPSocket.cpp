@@ -78,6 +78,7 @@ quint64 FTPSocket::submitJob(int kind, const QString& path, const QString& path2
     if (kind == Job::Queue && m_queue) {
         job.actions = m_queue->Actions();
         job.stopOnError = m_queue->StopOnError;
+        job.viaPartFile = m_queue->UploadsViaPartFile;
     }
     job.freshConnection = peerGone();
     m_currentJob = job.id;

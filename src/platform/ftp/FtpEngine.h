@@ -83,6 +83,7 @@ struct Job {
     bool allFiles = false;
     QList<FTPAction> actions;
     bool stopOnError = true;
+    bool viaPartFile = false; // FTPQueue::UploadsViaPartFile
     bool freshConnection = false; // the server dropped the last one: do not reuse it
 };
 
@@ -180,8 +181,25 @@ private:
     bool downloadFile(const QString& remote, const QString& local, const FTPAction& a, bool inWalk,
                       FTPResponse& response);
     bool uploadFile(const QString& local, const QString& remote, const FTPAction& a, FTPResponse& response);
+    // listed: the entries of the remote folder, where the caller has them (a folder's walk).
     bool sendFile(QFile& source, const QString& local, const QString& remote, const FTPAction& a,
-                  FTPResponse& response);
+                  FTPResponse& response, const QList<FTPListItemOriginal>* listed = nullptr);
+    // Where an upload that replaces lands: the file itself, or the file a link names (links followed).
+    struct Landing {
+        QString path;
+        bool exists = false;
+        QString mode; // of the file there, as SITE CHMOD takes it; empty when unknown
+        QStringList namesBeside;
+    };
+    bool findLanding(const QString& remote, const QList<FTPListItemOriginal>* listed, Landing& landing,
+                     FTPResponse& response);
+    // The upload goes to a hidden part file beside its landing, renamed over it once complete.
+    bool sendViaPartFile(QFile& source, const QString& local, const QString& remote, const FTPAction& a,
+                         const QList<FTPListItemOriginal>* listed, FTPResponse& response);
+    // Commands whose outcome is nobody's business but the caller's: no events. With ignoreJobAbort
+    // they go on after the job was stopped (a shutdown still stops them).
+    bool quietCommands(const QList<QByteArray>& commands, bool ignoreJobAbort = false);
+    void removeQuietly(const QString& remote);
     bool downloadTree(const QString& remote, const QString& local, const FTPAction& a, bool stopOnError,
                       int depth, FTPResponse& response);
     bool uploadTree(const QString& local, const QString& remote, const FTPAction& a, bool stopOnError,
@@ -223,6 +241,7 @@ private:
     std::atomic<int> m_fd{-1};
     bool m_dead = false; // the connection failed for good; the thread ends after this job
     bool m_freshConnection = false;
+    bool m_viaPartFile = false; // the running queue's uploads replace via part files
     // What the running queue has written locally, by folder and upper-case name.
     QHash<QString, QStringList> m_written;
     // What the running action has left out, each item with why.
