@@ -162,6 +162,13 @@ void FTPSocket::WaitForClosedConnections(int msecs) {
     m_retired.removeIf([](const std::shared_ptr<Engine>& e) { return e->waitFinished(0); });
 }
 
+int FTPSocket::ConnectionThreads() const {
+    int n = m_engine && !m_engine->waitFinished(0) ? 1 : 0;
+    for (const auto& engine : m_retired)
+        n += engine->waitFinished(0) ? 0 : 1;
+    return n;
+}
+
 void FTPSocket::dropConnection(bool sendQuit) {
     if (m_engine)
         retire(true, sendQuit && m_loggedIn);

@@ -378,11 +378,11 @@ void Engine::onLine(PerformState& st, bool incoming, const QByteArray& line) {
 }
 
 bool Engine::abortRequested(const PerformState& st) const {
-    if (m_abortAll.load())
+    if (m_hardStop.load())
         return true;
     if (st.request->ignoreJobAbort)
         return false;
-    if (m_abortJob.load() == m_currentJob.load())
+    if (m_abortAll.load() || m_abortJob.load() == m_currentJob.load())
         return true;
     return st.actionSeq != 0 && m_abortAction.load() == st.actionSeq;
 }
@@ -528,6 +528,9 @@ void Engine::closeSocket(int fd) {
 void Engine::cutConnections() {
     // Under the lock no socket is closed, so no number can have been given to another file.
     const std::lock_guard lock(m_socketsMutex);
+    // A part file being removed is let go only by a hard stop.
+    if (m_clearing && !m_hardStop.load())
+        return;
     for (int fd : m_sockets)
         ::shutdown(fd, SHUT_RDWR);
 }
@@ -590,7 +593,7 @@ void Engine::join() {
     if (!m_thread.joinable())
         return;
     if (!waitFinished(0))
-        shutdown(false);
+        shutdown(false, true);
     m_thread.join();
 }
 
@@ -614,7 +617,7 @@ void Engine::abortCurrentAction() {
     m_abortAction.store(m_actionSeq.load());
 }
 
-void Engine::shutdown(bool sendQuit) {
+void Engine::shutdown(bool sendQuit, bool hard) {
     {
         std::lock_guard lock(m_mutex);
         m_jobs.clear();
@@ -622,10 +625,12 @@ void Engine::shutdown(bool sendQuit) {
         j.kind = sendQuit ? Job::Quit : Job::Drop;
         m_jobs.push_back(j);
     }
+    if (hard)
+        m_hardStop.store(true);
     m_abortAll.store(true);
     // libcurl asks whether to go on only now and then (not while it waits for a reply to a
     // command): without goodbye, the connection is cut at once.
-    if (!sendQuit)
+    if (!sendQuit || hard)
         cutConnections();
     m_cv.notify_all();
 }
@@ -1374,9 +1379,17 @@ bool Engine::quietCommands(const QList<QByteArray>& commands, bool ignoreJobAbor
 }
 
 void Engine::removeQuietly(const QString& remote) {
-    // After a shutdown nothing more goes out: the connection is being cut.
-    if (!m_abortAll.load())
-        quietCommands({"DELE " + encode(remote)}, true);
+    // Also after the connection was closed or the job stopped (over a new connection where the
+    // old one is gone); only a hard stop leaves the part file behind.
+    if (m_hardStop.load())
+        return;
+    {
+        const std::lock_guard lock(m_socketsMutex);
+        m_clearing = true;
+    }
+    quietCommands({"DELE " + encode(remote)}, true);
+    const std::lock_guard lock(m_socketsMutex);
+    m_clearing = false;
 }
 
 void Engine::fileDone(const QString& remote, const QString& local, const FTPAction& a, qint64 size,

@@ -114,9 +114,11 @@ public:
     void submit(Job job);
     void abortJob(quint64 jobId); // the running job stops; it reports nothing more
     void abortCurrentAction();    // the running action of a queue fails; the queue goes on
-    void shutdown(bool sendQuit); // drops waiting jobs, aborts the running one, ends the thread
-    bool waitFinished(int ms);    // true once the thread has ended
-    void join();                  // shuts down (without goodbye) unless ended, and joins the thread
+    // Drops waiting jobs, aborts the running one, ends the thread. The part file of an upload it
+    // stopped is still removed (within the time-outs), unless hard: the engine goes now.
+    void shutdown(bool sendQuit, bool hard = false);
+    bool waitFinished(int ms); // true once the thread has ended
+    void join();               // shuts down hard unless ended, and joins the thread
     int controlSocket() const { return m_fd.load(); } // -1 while a job runs or when unknown
 
     // For the libcurl and TLS callbacks (defined in the source file).
@@ -239,6 +241,8 @@ private:
     std::atomic<qint64> m_actionSeq{0};
     std::atomic<qint64> m_abortAction{-1};
     std::atomic<int> m_fd{-1};
+    std::atomic<bool> m_hardStop{false};
+    bool m_clearing = false; // a part file is being removed (under m_socketsMutex)
     bool m_dead = false; // the connection failed for good; the thread ends after this job
     bool m_freshConnection = false;
     bool m_viaPartFile = false; // the running queue's uploads replace via part files
