@@ -176,11 +176,11 @@ TEST_F(FtpTabSwitchTest, TransfersUnderWayGoOnAcrossATabSwitchAndBackAndEndWhole
 
         // A web request or the user's click shows the preferences.
         w->ToolsPanel->setValue(wMain::Preferences);
-        EXPECT_TRUE(ftp->myFTPSocket->IsLoggedIn());
-        EXPECT_TRUE(ftp->myFTPSocket->IsBusy());
+        ASSERT_TRUE(ftp->myFTPSocket->IsLoggedIn());
+        ASSERT_TRUE(ftp->myFTPSocket->IsBusy()) << "the switch left the transfer running";
         EXPECT_TRUE(transferSheet());
         w->ToolsPanel->setValue(wMain::FTP);
-        EXPECT_TRUE(ftp->myFTPSocket->IsBusy()) << "showing the tab again made no new login";
+        ASSERT_TRUE(ftp->myFTPSocket->IsBusy()) << "showing the tab again made no new login";
 
         ASSERT_NO_FATAL_FAILURE(letGo());
         ASSERT_TRUE(waitFor(finished));
@@ -202,6 +202,7 @@ TEST_F(FtpTabSwitchTest, AConnectionKeptForATransferClosesWhenItEndsBehindAnothe
     ftp->uploadInto({local.filePath("kept.bin")}, "/tmp/gated");
     ASSERT_TRUE(waitForHeld(0));
     w->ToolsPanel->setValue(wMain::Movies);
+    ASSERT_TRUE(ftp->myFTPSocket->IsBusy()) << "the switch left the transfer running";
     ASSERT_NO_FATAL_FAILURE(letGo());
     ASSERT_TRUE(waitFor(finished));
     EXPECT_EQ(readAll(box.rootPath("/tmp/gated/kept.bin")), up);
