@@ -22,6 +22,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -242,6 +243,10 @@ TEST_F(FtpTabSwitchTest, ACancelBehindAnotherTabLeavesTheOldFileWithItsModeAndIt
     ASSERT_TRUE(sheet);
     sheet->close(); // Cancel, and Yes to "Really stop progress?"
     EXPECT_FALSE(transferSheet());
+    // A stopped transfer raises no completion: the keep-alive's next round closes the connection
+    // kept for it.
+    ftp->KeepBusyTimer->setInterval(10);
+    ASSERT_TRUE(waitUntil([&] { return !ftp->myFTPSocket->IsConnected(); }));
 
     QSignalSpy shown(ftp, &wFTP::listingShown);
     w->ToolsPanel->setValue(wMain::FTP);

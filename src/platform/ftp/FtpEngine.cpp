@@ -1283,11 +1283,16 @@ bool Engine::sendFile(QFile& source, const QString& local, const QString& remote
 
 bool Engine::findLanding(const QString& remote, const QList<FTPListItemOriginal>* listed, Landing& landing,
                          FTPResponse& response) {
+    // A folder the server does not list (a refused CWD) holds nothing known: the upload goes in as
+    // a new file, or fails where the folder is missing.
+    const auto look = [&](const QString& folder, QList<FTPListItemOriginal>& entries) {
+        return listFolder(folder, entries, response, false) || !(m_dead || jobAborted());
+    };
     QString path = remote;
     QList<FTPListItemOriginal> entries;
     if (listed)
         entries = *listed;
-    else if (!listFolder(FTPModule::ParentDirectory(path), entries, response))
+    else if (!look(FTPModule::ParentDirectory(path), entries))
         return false;
     for (int hops = 0;; ++hops) {
         const QString name = path.section('/', -1);
@@ -1313,7 +1318,7 @@ bool Engine::findLanding(const QString& remote, const QList<FTPListItemOriginal>
         path = normalizedPath(target.startsWith('/') ? target
                                                      : FTPModule::ParentDirectory(path) + '/' + target);
         entries.clear();
-        if (!listFolder(FTPModule::ParentDirectory(path), entries, response))
+        if (!look(FTPModule::ParentDirectory(path), entries))
             return false;
     }
 }
@@ -1520,7 +1525,7 @@ bool Engine::uploadTree(const QString& local, const QString& remote, const FTPAc
     }
     // What the folder holds already, where uploads replace what is there.
     QList<FTPListItemOriginal> present;
-    if (m_viaPartFile && !listFolder(remote, present, response))
+    if (m_viaPartFile && !listFolder(remote, present, response, false) && (m_dead || jobAborted()))
         return false;
     // Visible files and folders, listed by their bytes; symbolic links are not followed. One that
     // cannot be read is left out, and the rest goes.
