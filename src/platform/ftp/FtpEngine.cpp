@@ -234,7 +234,7 @@ struct Engine::Request {
     qint64 sourceSize = -1;
     bool reportTransfer = false;
     bool listing = false;
-    bool ignoreJobAbort = false; // clearing up after a stopped job: only a shutdown stops it
+    bool ignoreJobAbort = false; // clearing up after a stopped job: only a hard stop stops it
 };
 
 struct Engine::Outcome {
@@ -513,6 +513,11 @@ Engine::Outcome Engine::perform(const Request& r) {
 
 int Engine::openSocket(int family, int type, int protocol) {
     const std::lock_guard lock(m_socketsMutex);
+    // After a hard stop no new connection is begun (a clearing up would make one).
+    if (m_hardStop.load()) {
+        errno = ECONNABORTED;
+        return -1;
+    }
     const int fd = ::socket(family, type | SOCK_CLOEXEC, protocol);
     if (fd >= 0)
         m_sockets.push_back(fd);

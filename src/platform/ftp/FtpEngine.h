@@ -199,7 +199,7 @@ private:
     bool sendViaPartFile(QFile& source, const QString& local, const QString& remote, const FTPAction& a,
                          const QList<FTPListItemOriginal>* listed, FTPResponse& response);
     // Commands whose outcome is nobody's business but the caller's: no events. With ignoreJobAbort
-    // they go on after the job was stopped (a shutdown still stops them).
+    // they go on after the job was stopped or the connection closed (a hard stop still ends them).
     bool quietCommands(const QList<QByteArray>& commands, bool ignoreJobAbort = false);
     void removeQuietly(const QString& remote);
     bool downloadTree(const QString& remote, const QString& local, const FTPAction& a, bool stopOnError,
