@@ -182,6 +182,8 @@ TEST_F(FtpTabSwitchTest, TransfersUnderWayGoOnAcrossATabSwitchAndBackAndEndWhole
         EXPECT_TRUE(transferSheet());
         w->ToolsPanel->setValue(wMain::FTP);
         ASSERT_TRUE(ftp->myFTPSocket->IsBusy()) << "showing the tab again made no new login";
+        EXPECT_TRUE(ftp->TransferWindowIsOpen);
+        EXPECT_EQ(ftp->myPath, "/tmp/gated");
 
         ASSERT_NO_FATAL_FAILURE(letGo());
         ASSERT_TRUE(waitFor(finished));
