@@ -134,11 +134,21 @@ bool wFTP::optionKey() const {
 // ---- the main window's operations ---------------------------------------------------------------
 
 void wFTP::stopForSwitch() {
+    // A transfer under way goes on: cutting it would leave the work half done.
+    if (workUnderWay() && myFTPSocket->IsLoggedIn()) {
+        m_closeWhenWorkEnds = true;
+        return;
+    }
+    m_closeWhenWorkEnds = false;
     CloseConnection();
 }
 
 void wFTP::showPane() {
-    init();
+    // Back while the connection carries a transfer: a new login would cut it. Its end lists the
+    // folder.
+    const bool kept = std::exchange(m_closeWhenWorkEnds, false);
+    if (!kept || !workUnderWay() || !myFTPSocket->IsLoggedIn())
+        init();
     FtpList->setFocus();
 }
 
@@ -151,6 +161,7 @@ void wFTP::initForReceiver(const ReceiverInfo& info) {
     // waiting for it, and a file out in an editor, which would be put back into the new
     // receiver's folder of the same name.
     CloseConnection();
+    m_closeWhenWorkEnds = false;
     m_waiting.clear();
     m_contexts.clear();
     m_pendingListing.clear();

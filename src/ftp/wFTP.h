@@ -200,8 +200,8 @@ public:
     // remoteName in originFolder (an outside editor's when the program is active again).
     void openInEditor(const QString& localFile, const QString& originFolder, const QString& remoteName,
                       const QString& editor);
-    // Sends a local file into a receiver folder under a temporary name renamed over the target,
-    // so a broken upload never leaves half a file in its place.
+    // Sends a local file into a receiver folder under a temporary name renamed over the target
+    // (whose mode and link stay), so a broken upload never leaves half a file in its place.
     // The queue, or none when nothing could be started.
     FTPQueuePtr putBack(const QString& localFile, const QString& remoteFolder, const QString& remoteName,
                         bool showSheet);
@@ -353,6 +353,13 @@ public:
 private:
     void startNextQueue();
     void queueContext(const FTPQueuePtr& queue, QueueContext context);
+    // A queue of the pane runs or waits for the connection.
+    bool workUnderWay() const;
+    // A switch left the connection open for the work under way: it closes when that ends, unless
+    // the FTP tab is shown again by then.
+    bool m_closeWhenWorkEnds = false;
+    // Closes the connection kept for work that has ended; false while work is under way.
+    bool closeIfWorkEnded();
 
     bool m_enigma1 = false;
     bool m_enigma2 = false;

@@ -84,6 +84,9 @@ int wFTP::rowOfName(const QString& name) const {
 }
 
 void wFTP::KeepBusyTimer_Action() {
+    // Work that ended without a completion (a Cancel) leaves no connection open behind the tab.
+    if (closeIfWorkEnded())
+        return;
     if (myFTPSocket->IsLoggedIn() && !myFTPSocket->IsBusy())
         myFTPSocket->GetDirectory();
 }

@@ -29,7 +29,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <utility>
 
@@ -168,8 +167,9 @@ void wFTP::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
             startNextQueue();
             return;
         }
-    } else if (m_waiting.isEmpty()) {
-        // The folder is listed once the last waiting queue is done.
+    } else if (m_waiting.isEmpty() && !m_closeWhenWorkEnds) {
+        // The folder is listed once the last waiting queue is done (behind another tab, when
+        // the tab is shown again).
         LastScrollPosition = FtpList->ScrollPosition();
         myFTPSocket->ListFiles(m_pendingListing.isEmpty() ? myPath : m_pendingListing, true);
         m_pendingListing.clear();
@@ -178,6 +178,19 @@ void wFTP::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
         closeTransferWindow();
     emit queueFinished(queue);
     startNextQueue();
+    closeIfWorkEnded();
+}
+
+bool wFTP::workUnderWay() const {
+    return myFTPSocket->CurrentQueue() || !m_waiting.isEmpty();
+}
+
+bool wFTP::closeIfWorkEnded() {
+    if (!m_closeWhenWorkEnds || workUnderWay())
+        return false;
+    m_closeWhenWorkEnds = false;
+    CloseConnection();
+    return true;
 }
 
 // ---- the transfer sheet -----------------------------------------------------------------------------
@@ -380,6 +393,7 @@ void wFTP::UploadAction() {
 
 void wFTP::uploadInto(const QStringList& files, const QString& remoteFolder) {
     auto queue = std::make_shared<FTPQueue>();
+    queue->UploadsViaPartFile = true;
     for (const QString& f : files) {
         // Dropped paths may hold bytes Qt cannot spell: looked at by their bytes.
         const QFileInfo info(f);
@@ -393,20 +407,16 @@ void wFTP::uploadInto(const QStringList& files, const QString& remoteFolder) {
 
 void wFTP::doUpload(const QString& file) {
     auto queue = std::make_shared<FTPQueue>();
+    queue->UploadsViaPartFile = true;
     queue->UploadFile(file, FTPModule::JoinPath(myPath, QFileInfo(file).fileName()), true, false);
     performQueue(queue, true);
 }
 
 FTPQueuePtr wFTP::putBack(const QString& localFile, const QString& remoteFolder, const QString& remoteName,
                           bool showSheet) {
-    const QString target = FTPModule::JoinPath(remoteFolder, remoteName);
-    const QString temporary = FTPModule::JoinPath(
-        remoteFolder,
-        QStringLiteral(".%1.%2.part").arg(remoteName, QUuid::createUuid().toString(QUuid::Id128).left(8)));
     auto queue = std::make_shared<FTPQueue>();
-    queue->UploadFile(localFile, temporary, true, false);
-    queue->Rename(temporary, target);
-    // Stop at a failed upload: the rename must not put a broken file in place.
+    queue->UploadsViaPartFile = true;
+    queue->UploadFile(localFile, FTPModule::JoinPath(remoteFolder, remoteName), true, false);
     return performQueue(queue, showSheet, false) ? queue : FTPQueuePtr();
 }
 

@@ -788,6 +788,94 @@ class LogosAndRefusedUploadsTest(EmulatorTestCase):
             box.stop()
 
 
+class HeldAndCutTransfersTest(unittest.TestCase):
+    """Transfers a test can act in the middle of, uploads cut halfway, and SITE CHMOD refused."""
+
+    @classmethod
+    def setUpClass(cls):
+        import tempfile
+
+        cls.tmp = tempfile.mkdtemp()
+        cls.release = os.path.join(cls.tmp, "release")
+        cls.box = Emulator("--ftp-hold", "/tmp/held*", "--ftp-release", cls.release,
+                           "--ftp-cut-stor", "/tmp/cut*", "--ftp-refuse-chmod")
+        cls.root = cls.box.info["root"]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.box.stop()
+        shutil.rmtree(cls.tmp)
+
+    def login(self):
+        ftp = ftplib.FTP()
+        ftp.connect("127.0.0.1", self.box.info["ftp"], timeout=WAIT)
+        ftp.login("root", "dreambox")
+        return ftp
+
+    def events(self, event):
+        return [e.get("arg") for e in self.box.log() if e.get("proto") == "ftp" and e.get("event") == event]
+
+    def wait_until(self, condition):
+        deadline = time.monotonic() + WAIT
+        while not condition():
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.05)
+
+    def test_held_transfers_go_on_once_released(self):
+        import threading
+
+        data = bytes(range(256)) * 1200
+        with open(os.path.join(self.root, "tmp/held-down.bin"), "wb") as f:
+            f.write(data)
+        done = {}
+
+        def upload():
+            ftp = self.login()
+            ftp.storbinary("STOR /tmp/held-up.bin", io.BytesIO(data))
+            ftp.quit()
+            done["up"] = True
+
+        def download():
+            ftp = self.login()
+            got = io.BytesIO()
+            ftp.retrbinary("RETR /tmp/held-down.bin", got.write)
+            ftp.quit()
+            done["down"] = got.getvalue()
+
+        threads = [threading.Thread(target=upload), threading.Thread(target=download)]
+        for t in threads:
+            t.start()
+        self.wait_until(lambda: sorted(self.events("held")) == ["/tmp/held-down.bin", "/tmp/held-up.bin"])
+        self.assertEqual(done, {})
+        open(self.release, "w").close()
+        for t in threads:
+            t.join(WAIT)
+        self.assertEqual(done.get("down"), data)
+        with open(os.path.join(self.root, "tmp/held-up.bin"), "rb") as f:
+            self.assertEqual(f.read(), data)
+        self.assertEqual(sorted(self.events("released")), ["/tmp/held-down.bin", "/tmp/held-up.bin"])
+
+    def test_a_cut_upload_ends_the_session_halfway(self):
+        data = b"c" * (300 * 1024)
+        ftp = self.login()
+        try:
+            with self.assertRaises((EOFError, ConnectionError, ftplib.Error)):
+                ftp.storbinary("STOR /tmp/cut.bin", io.BytesIO(data))
+                ftp.voidcmd("NOOP")
+        finally:
+            ftp.close()
+        self.assertEqual(self.events("cut"), ["/tmp/cut.bin"])
+        self.assertLess(os.path.getsize(os.path.join(self.root, "tmp/cut.bin")), len(data))
+        # Other uploads go whole.
+        ftp = self.login()
+        ftp.storbinary("STOR /tmp/whole.bin", io.BytesIO(data))
+        with self.assertRaises(ftplib.error_perm) as refused:
+            ftp.sendcmd("SITE CHMOD 755 /tmp/whole.bin")
+        self.assertTrue(str(refused.exception).startswith("550"))
+        ftp.quit()
+        self.assertEqual(os.path.getsize(os.path.join(self.root, "tmp/whole.bin")), len(data))
+
+
 class TelnetTest(EmulatorTestCase):
     ARGS = ("--password", "tpass", "--model", "solo4k")
 

@@ -7,8 +7,10 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MenuCommands.h"
+#include "platform/ui/PushButton.h"
 #include "platform/ui/Ticks.h"
 #include "support/FileDialogKeys.h"
+#include "ui/ccOkCancel.h"
 
 #include <QFileDialog>
 #include <QScopeGuard>

@@ -57,6 +57,11 @@ class FTPQueue {
 public:
     QString Name;
     bool StopOnError = true;
+    // Each upload goes to a hidden part file beside its target and is renamed over it once
+    // complete, the target's mode given to it first; where the target is a link, the link stays
+    // and the file it names is replaced. A cancelled, failed or cut upload leaves the target as it
+    // was (the part file is removed where the connection still lets it).
+    bool UploadsViaPartFile = false;
 
     void DownloadFile(const QString& remotePath, const QString& localFile, bool customMode = true,
                       bool isText = false);

@@ -78,6 +78,7 @@ quint64 FTPSocket::submitJob(int kind, const QString& path, const QString& path2
     if (kind == Job::Queue && m_queue) {
         job.actions = m_queue->Actions();
         job.stopOnError = m_queue->StopOnError;
+        job.viaPartFile = m_queue->UploadsViaPartFile;
     }
     job.freshConnection = peerGone();
     m_currentJob = job.id;
@@ -159,6 +160,13 @@ void FTPSocket::WaitForClosedConnections(int msecs) {
     for (const auto& engine : std::as_const(m_retired))
         engine->waitFinished(int(qMax<qint64>(0, msecs - clock.elapsed())));
     m_retired.removeIf([](const std::shared_ptr<Engine>& e) { return e->waitFinished(0); });
+}
+
+int FTPSocket::ConnectionThreads() const {
+    int n = m_engine && !m_engine->waitFinished(0) ? 1 : 0;
+    for (const auto& engine : m_retired)
+        n += engine->waitFinished(0) ? 0 : 1;
+    return n;
 }
 
 void FTPSocket::dropConnection(bool sendQuit) {

@@ -74,6 +74,9 @@ public:
     // Waits up to msecs for connections on their way out (a QUIT under way) to end: at a quit,
     // where the program would otherwise end before the goodbye reached the server.
     void WaitForClosedConnections(int msecs);
+    // Threads of this socket's connections that have not ended: the open one and those on their
+    // way out.
+    int ConnectionThreads() const;
     // Nothing to do: the socket works on its own thread and its events come through the event loop.
     void Poll() {}
 

@@ -10,7 +10,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <cerrno>
 
@@ -62,6 +64,60 @@ const QString kCannotReadFolder = QStringLiteral("Cannot read the folder %1: %2"
 // A local file or folder (%1) that cannot be written.
 const QString kCannotWrite = QStringLiteral("Cannot write %1");
 const QString kCannotMakeFolder = QStringLiteral("Cannot create the folder %1");
+// An upload whose target (%1) is a folder, or a link (%1) whose file cannot be told.
+const QString kNotInPlaceOfFolder = QStringLiteral("Cannot put a file in place of the folder %1");
+const QString kLinkUnresolved = QStringLiteral("Cannot tell which file the link %1 names");
+constexpr int kMaxLinks = 16;
+// Of a file's name in its part file's name: room for the rest within a file system's 255 bytes.
+constexpr int kPartStemBytes = 200;
+
+// The mode of an "ls -l" permission text ("-rwsr-xr-x") as SITE CHMOD takes it ("4755"); empty
+// when the text is none that ls writes.
+QString modeDigits(QString permissions) {
+    // Some servers mark an access list or a security context after the bits.
+    if (permissions.size() == 11 && QStringLiteral("+.@").contains(permissions.back()))
+        permissions.chop(1);
+    if (permissions.size() != 10)
+        return {};
+    int mode = 0;
+    for (int i = 0; i < 9; ++i) {
+        const QChar c = permissions.at(1 + i);
+        const int bit = 1 << (8 - i);
+        const int place = i % 3;
+        const int special = 04000 >> (i / 3);
+        if (c == '-')
+            continue;
+        if (place == 0 && c == 'r')
+            mode |= bit;
+        else if (place == 1 && c == 'w')
+            mode |= bit;
+        else if (place == 2 && c == 'x')
+            mode |= bit;
+        else if (place == 2 && c == (i == 8 ? 't' : 's'))
+            mode |= bit | special;
+        else if (place == 2 && c == (i == 8 ? 'T' : 'S'))
+            mode |= special;
+        else
+            return {};
+    }
+    return QString::number(mode, 8).rightJustified(mode > 0777 ? 4 : 3, '0');
+}
+
+// An absolute path with "." and ".." taken out (a link's target joined to its folder).
+QString normalizedPath(const QString& path) {
+    QStringList parts;
+    for (const QString& part : path.split('/', Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts << part;
+    }
+    return '/' + parts.join('/');
+}
 
 // Whether the local disk refused one name (an encoding, a character or a length that it does not
 // take, as an exFAT or FAT stick does) rather than every file (full, read-only, not writable).
@@ -178,6 +234,7 @@ struct Engine::Request {
     qint64 sourceSize = -1;
     bool reportTransfer = false;
     bool listing = false;
+    bool ignoreJobAbort = false; // clearing up after a stopped job: only a hard stop stops it
 };
 
 struct Engine::Outcome {
@@ -321,6 +378,10 @@ void Engine::onLine(PerformState& st, bool incoming, const QByteArray& line) {
 }
 
 bool Engine::abortRequested(const PerformState& st) const {
+    if (m_hardStop.load())
+        return true;
+    if (st.request->ignoreJobAbort)
+        return false;
     if (m_abortAll.load() || m_abortJob.load() == m_currentJob.load())
         return true;
     return st.actionSeq != 0 && m_abortAction.load() == st.actionSeq;
@@ -452,6 +513,11 @@ Engine::Outcome Engine::perform(const Request& r) {
 
 int Engine::openSocket(int family, int type, int protocol) {
     const std::lock_guard lock(m_socketsMutex);
+    // After a hard stop no new connection is begun (a clearing up would make one).
+    if (m_hardStop.load()) {
+        errno = ECONNABORTED;
+        return -1;
+    }
     const int fd = ::socket(family, type | SOCK_CLOEXEC, protocol);
     if (fd >= 0)
         m_sockets.push_back(fd);
@@ -467,6 +533,9 @@ void Engine::closeSocket(int fd) {
 void Engine::cutConnections() {
     // Under the lock no socket is closed, so no number can have been given to another file.
     const std::lock_guard lock(m_socketsMutex);
+    // A part file being removed is let go only by a hard stop.
+    if (m_clearing && !m_hardStop.load())
+        return;
     for (int fd : m_sockets)
         ::shutdown(fd, SHUT_RDWR);
 }
@@ -529,7 +598,7 @@ void Engine::join() {
     if (!m_thread.joinable())
         return;
     if (!waitFinished(0))
-        shutdown(false);
+        shutdown(false, true);
     m_thread.join();
 }
 
@@ -553,7 +622,7 @@ void Engine::abortCurrentAction() {
     m_abortAction.store(m_actionSeq.load());
 }
 
-void Engine::shutdown(bool sendQuit) {
+void Engine::shutdown(bool sendQuit, bool hard) {
     {
         std::lock_guard lock(m_mutex);
         m_jobs.clear();
@@ -561,10 +630,12 @@ void Engine::shutdown(bool sendQuit) {
         j.kind = sendQuit ? Job::Quit : Job::Drop;
         m_jobs.push_back(j);
     }
+    if (hard)
+        m_hardStop.store(true);
     m_abortAll.store(true);
     // libcurl asks whether to go on only now and then (not while it waits for a reply to a
     // command): without goodbye, the connection is cut at once.
-    if (!sendQuit)
+    if (!sendQuit || hard)
         cutConnections();
     m_cv.notify_all();
 }
@@ -944,6 +1015,8 @@ bool Engine::simpleCommands(const QList<QByteArray>& commands, FTPResponse& resp
 void Engine::doQueue(const Job& job) {
     bool stopped = false;
     m_written.clear();
+    m_viaPartFile = job.viaPartFile;
+    const auto plainAgain = qScopeGuard([this] { m_viaPartFile = false; });
     for (int i = 0; i < job.actions.size(); ++i) {
         if (jobAborted())
             return;
@@ -1193,7 +1266,9 @@ bool Engine::uploadFile(const QString& local, const QString& remote, const FTPAc
 }
 
 bool Engine::sendFile(QFile& source, const QString& local, const QString& remote, const FTPAction& a,
-                      FTPResponse& response) {
+                      FTPResponse& response, const QList<FTPListItemOriginal>* listed) {
+    if (m_viaPartFile)
+        return sendViaPartFile(source, local, remote, a, listed, response);
     progress(kTaskUpload, "Transferring " + quotedName(remote));
     Outcome o;
     if (!safe(remote, &o))
@@ -1209,6 +1284,122 @@ bool Engine::sendFile(QFile& source, const QString& local, const QString& remote
     response = o.lastReply;
     fileDone(remote, local, a, r.sourceSize, true);
     return true;
+}
+
+bool Engine::findLanding(const QString& remote, const QList<FTPListItemOriginal>* listed, Landing& landing,
+                         FTPResponse& response) {
+    // A folder the server does not list (a refused CWD) holds nothing known: the upload goes in as
+    // a new file, or fails where the folder is missing.
+    const auto look = [&](const QString& folder, QList<FTPListItemOriginal>& entries) {
+        return listFolder(folder, entries, response, false) || !(m_dead || jobAborted());
+    };
+    QString path = remote;
+    QList<FTPListItemOriginal> entries;
+    if (listed)
+        entries = *listed;
+    else if (!look(FTPModule::ParentDirectory(path), entries))
+        return false;
+    for (int hops = 0;; ++hops) {
+        const QString name = path.section('/', -1);
+        const FTPListItemOriginal* entry = nullptr;
+        landing.namesBeside.clear();
+        for (const auto& e : entries) {
+            landing.namesBeside << e.Name();
+            if (!entry && e.Name() == name)
+                entry = &e;
+        }
+        if (name.isEmpty() || (entry && entry->IsDirectory()))
+            return failLocally(kNotInPlaceOfFolder.arg(path), response);
+        if (!entry || !entry->IsLink()) {
+            landing.path = path;
+            landing.exists = entry != nullptr;
+            landing.mode = entry ? modeDigits(entry->Permissions()) : QString();
+            return true;
+        }
+        // The link stays; the file it names is what gets replaced.
+        const QString target = entry->LinksTo();
+        if (target.isEmpty() || hops >= kMaxLinks)
+            return failLocally(kLinkUnresolved.arg(remote), response);
+        path = normalizedPath(target.startsWith('/') ? target
+                                                     : FTPModule::ParentDirectory(path) + '/' + target);
+        entries.clear();
+        if (!look(FTPModule::ParentDirectory(path), entries))
+            return false;
+    }
+}
+
+bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString& remote, const FTPAction& a,
+                             const QList<FTPListItemOriginal>* listed, FTPResponse& response) {
+    progress(kTaskUpload, "Transferring " + quotedName(remote));
+    Outcome o;
+    if (!safe(remote, &o))
+        return fail(o, response);
+    Landing landing;
+    if (!findLanding(remote, listed, landing, response))
+        return false;
+    // Hidden, and named after the file, so one left by a cut connection tells what it was.
+    QString stem = landing.path.section('/', -1);
+    while (encode(stem).size() > kPartStemBytes)
+        stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
+    QString partName;
+    do {
+        partName = QStringLiteral(".%1.%2.part")
+                       .arg(stem)
+                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    } while (landing.namesBeside.contains(partName));
+    const QString part = FTPModule::JoinPath(FTPModule::ParentDirectory(landing.path), partName);
+
+    Request r;
+    r.path = part;
+    r.source = &source;
+    r.sourceSize = source.size();
+    r.reportTransfer = true;
+    o = perform(r);
+    if (!o.ok()) {
+        removeQuietly(part);
+        return fail(o, response);
+    }
+    // The file keeps its mode (an execute bit above all); a server that refuses SITE CHMOD gives the
+    // new one its own default, and the upload still goes in.
+    if (landing.exists && !landing.mode.isEmpty() && !jobAborted())
+        quietCommands({"SITE CHMOD " + landing.mode.toLatin1() + ' ' + encode(part)});
+    if (jobAborted()) {
+        removeQuietly(part);
+        return false;
+    }
+    Request rename;
+    rename.quote = {"RNFR " + encode(part), "RNTO " + encode(landing.path)};
+    rename.nobody = true;
+    o = perform(rename);
+    if (!o.ok()) {
+        removeQuietly(part);
+        return fail(o, response);
+    }
+    response = o.lastReply;
+    fileDone(remote, local, a, r.sourceSize, true);
+    return true;
+}
+
+bool Engine::quietCommands(const QList<QByteArray>& commands, bool ignoreJobAbort) {
+    Request r;
+    r.quote = commands;
+    r.nobody = true;
+    r.ignoreJobAbort = ignoreJobAbort;
+    return perform(r).ok();
+}
+
+void Engine::removeQuietly(const QString& remote) {
+    // Also after the connection was closed or the job stopped (over a new connection where the
+    // old one is gone); only a hard stop leaves the part file behind.
+    if (m_hardStop.load())
+        return;
+    {
+        const std::lock_guard lock(m_socketsMutex);
+        m_clearing = true;
+    }
+    quietCommands({"DELE " + encode(remote)}, true);
+    const std::lock_guard lock(m_socketsMutex);
+    m_clearing = false;
 }
 
 void Engine::fileDone(const QString& remote, const QString& local, const FTPAction& a, qint64 size,
@@ -1337,6 +1528,10 @@ bool Engine::uploadTree(const QString& local, const QString& remote, const FTPAc
         response = o.lastReply;
         return false;
     }
+    // What the folder holds already, where uploads replace what is there.
+    QList<FTPListItemOriginal> present;
+    if (m_viaPartFile && !listFolder(remote, present, response, false) && (m_dead || jobAborted()))
+        return false;
     // Visible files and folders, listed by their bytes; symbolic links are not followed. One that
     // cannot be read is left out, and the rest goes.
     QStringList names = PathBytes::list(local);
@@ -1362,7 +1557,7 @@ bool Engine::uploadTree(const QString& local, const QString& remote, const FTPAc
                 leaveOut(kCannotRead.arg(item, why));
                 continue;
             }
-            done = sendFile(source, item, childRemote, a, response);
+            done = sendFile(source, item, childRemote, a, response, m_viaPartFile ? &present : nullptr);
         }
         if (!done && stopsWalk(childRemote, stopOnError, response))
             return false;

@@ -83,6 +83,7 @@ struct Job {
     bool allFiles = false;
     QList<FTPAction> actions;
     bool stopOnError = true;
+    bool viaPartFile = false; // FTPQueue::UploadsViaPartFile
     bool freshConnection = false; // the server dropped the last one: do not reuse it
 };
 
@@ -113,9 +114,11 @@ public:
     void submit(Job job);
     void abortJob(quint64 jobId); // the running job stops; it reports nothing more
     void abortCurrentAction();    // the running action of a queue fails; the queue goes on
-    void shutdown(bool sendQuit); // drops waiting jobs, aborts the running one, ends the thread
-    bool waitFinished(int ms);    // true once the thread has ended
-    void join();                  // shuts down (without goodbye) unless ended, and joins the thread
+    // Drops waiting jobs, aborts the running one, ends the thread. The part file of an upload it
+    // stopped is still removed (within the time-outs), unless hard: the engine goes now.
+    void shutdown(bool sendQuit, bool hard = false);
+    bool waitFinished(int ms); // true once the thread has ended
+    void join();               // shuts down hard unless ended, and joins the thread
     int controlSocket() const { return m_fd.load(); } // -1 while a job runs or when unknown
 
     // For the libcurl and TLS callbacks (defined in the source file).
@@ -180,8 +183,25 @@ private:
     bool downloadFile(const QString& remote, const QString& local, const FTPAction& a, bool inWalk,
                       FTPResponse& response);
     bool uploadFile(const QString& local, const QString& remote, const FTPAction& a, FTPResponse& response);
+    // listed: the entries of the remote folder, where the caller has them (a folder's walk).
     bool sendFile(QFile& source, const QString& local, const QString& remote, const FTPAction& a,
-                  FTPResponse& response);
+                  FTPResponse& response, const QList<FTPListItemOriginal>* listed = nullptr);
+    // Where an upload that replaces lands: the file itself, or the file a link names (links followed).
+    struct Landing {
+        QString path;
+        bool exists = false;
+        QString mode; // of the file there, as SITE CHMOD takes it; empty when unknown
+        QStringList namesBeside;
+    };
+    bool findLanding(const QString& remote, const QList<FTPListItemOriginal>* listed, Landing& landing,
+                     FTPResponse& response);
+    // The upload goes to a hidden part file beside its landing, renamed over it once complete.
+    bool sendViaPartFile(QFile& source, const QString& local, const QString& remote, const FTPAction& a,
+                         const QList<FTPListItemOriginal>* listed, FTPResponse& response);
+    // Commands whose outcome is nobody's business but the caller's: no events. With ignoreJobAbort
+    // they go on after the job was stopped or the connection closed (a hard stop still ends them).
+    bool quietCommands(const QList<QByteArray>& commands, bool ignoreJobAbort = false);
+    void removeQuietly(const QString& remote);
     bool downloadTree(const QString& remote, const QString& local, const FTPAction& a, bool stopOnError,
                       int depth, FTPResponse& response);
     bool uploadTree(const QString& local, const QString& remote, const FTPAction& a, bool stopOnError,
@@ -221,8 +241,11 @@ private:
     std::atomic<qint64> m_actionSeq{0};
     std::atomic<qint64> m_abortAction{-1};
     std::atomic<int> m_fd{-1};
+    std::atomic<bool> m_hardStop{false};
+    bool m_clearing = false; // a part file is being removed (under m_socketsMutex)
     bool m_dead = false; // the connection failed for good; the thread ends after this job
     bool m_freshConnection = false;
+    bool m_viaPartFile = false; // the running queue's uploads replace via part files
     // What the running queue has written locally, by folder and upper-case name.
     QHash<QString, QStringList> m_written;
     // What the running action has left out, each item with why.

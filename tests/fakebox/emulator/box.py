@@ -94,6 +94,15 @@ def parse_args(argv=None):
                    help="FTP uploads to receiver paths matching this pattern are refused (550)")
     p.add_argument("--ftp-refuse-dele", action="append", metavar="PATTERN",
                    help="FTP deletions of receiver paths matching this pattern are refused (550)")
+    p.add_argument("--ftp-hold", action="append", metavar="PATTERN",
+                   help="FTP uploads and downloads of receiver paths matching this pattern stop after 64 KiB "
+                        "(logged: event held) until the file given with --ftp-release exists")
+    p.add_argument("--ftp-release", default=None, metavar="FILE",
+                   help="with --ftp-hold: held transfers go on once this file exists")
+    p.add_argument("--ftp-cut-stor", action="append", metavar="PATTERN",
+                   help="FTP ends the session after the first 64 KiB of uploads to receiver paths matching "
+                        "this pattern (logged: event cut)")
+    p.add_argument("--ftp-refuse-chmod", action="store_true", help="FTP refuses SITE CHMOD (550)")
     p.add_argument("--picons", type=int, default=0, metavar="N",
                    help="N picons in the receiver's picon folder (mixed case, one named after a channel)")
     opts = p.parse_args(argv)

@@ -10,6 +10,7 @@ from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 from .ftpfaults import FaultyRetr
+from .ftpgates import GatedTransfers
 from .piconset import RefusingDele
 from .storfaults import RefusingStor
 
@@ -53,7 +54,7 @@ def make_server(box, port, certificate):
         base = FTPHandler
     # A receiver's FTP server takes names as bytes: a Latin-1 name arrives and is listed as it is.
     handler = type("FakeboxFTPHandler",
-                   (_LoggedCommands, _BytesReplies, FaultyRetr, RefusingStor, RefusingDele, base),
+                   (_LoggedCommands, _BytesReplies, FaultyRetr, RefusingStor, RefusingDele, GatedTransfers, base),
                    {"unicode_errors": "surrogateescape"})
     handler.box = box
     handler.authorizer = authorizer

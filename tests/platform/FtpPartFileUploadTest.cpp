@@ -1,0 +1,272 @@
+// Uploads that go to a hidden part file renamed over their target at the end, against the
+// emulator's FTP server: what the target had (its mode, a link naming it) stays, and an upload
+// that is cancelled or cut halfway leaves the target as it was.
+#include "platform/ftp/FTPSocket.h"
+#include "support/FakeBox.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+// Named, so that its helpers meet no other test file's in a unity build.
+namespace ftp_part_upload {
+namespace {
+
+int modeOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& data, int mode = 0644) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(data), data.size());
+    f.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+}
+
+void makeLink(const QString& path, const QString& target) {
+    QDir().mkpath(QFileInfo(path).path());
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+QString linkTarget(const QString& path) {
+    char buffer[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
+    return n < 0 ? QString() : QFile::decodeName(QByteArray(buffer, int(n)));
+}
+
+bool isPartName(const QString& name) {
+    static const QRegularExpression part(QStringLiteral("^\\..+\\.[0-9a-f]{8}\\.part$"));
+    return part.match(name).hasMatch();
+}
+
+// Part files left anywhere under a folder of the receiver.
+QStringList partFilesUnder(const FakeBox& box, const QString& folder) {
+    QStringList found;
+    QDirIterator it(box.rootPath(folder), QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (isPartName(QFileInfo(file).fileName()))
+            found << file;
+    }
+    return found;
+}
+
+QByteArray payload(int size, char seed) {
+    QByteArray d(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        d[i] = char((i * 31 + seed + i / 509) & 0xff);
+    return d;
+}
+
+// A logged-in socket on the emulator, recording what it reports.
+struct Session {
+    explicit Session(const FakeBox& box) {
+        QObject::connect(&socket, &FTPSocket::LoggedIn, [this] { loggedIn = true; });
+        QObject::connect(&socket, &FTPSocket::QueueCompleted, [this](const FTPQueuePtr& q) { completed = q; });
+        QObject::connect(&socket, &FTPSocket::ListReceived, [this](const FTPListing&, bool) { ++listings; });
+        QObject::connect(&socket, &FTPSocket::ProtocolError, [this](const FTPResponse& r) { errors << r.Text; });
+        QObject::connect(&socket, &FTPSocket::TCPError, [this](qint32 code) { errors << QString::number(code); });
+        // A held transfer is quiet for as long as the test looks at it.
+        socket.TimeoutSeconds = 600;
+        socket.Login("127.0.0.1", box.ftpPort(), box.options().user, box.options().password);
+    }
+    bool ready() { return waitUntil([&] { return loggedIn; }); }
+    bool perform(const FTPQueuePtr& queue) {
+        completed.reset();
+        return socket.Perform(queue) && waitUntil([&] { return completed != nullptr; });
+    }
+
+    FTPSocket socket;
+    bool loggedIn = false;
+    FTPQueuePtr completed;
+    int listings = 0;
+    QStringList errors;
+};
+
+FakeBox::Options withArgs(const QStringList& args) {
+    FakeBox::Options o;
+    o.extraArgs = args;
+    return o;
+}
+
+} // namespace
+
+TEST(FtpPartFileUpload, ReplacesTheFileInPlaceKeepingItsModeAndTheLinksThatNameIt) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    const QString r = box.rootPath("/tmp/r");
+    ASSERT_NO_FATAL_FAILURE(writeBytes(r + "/script.sh", "old script\n", 0755));
+    ASSERT_NO_FATAL_FAILURE(writeBytes(r + "/setuid-tool", "old tool\n", 04755));
+    ASSERT_NO_FATAL_FAILURE(writeBytes(r + "/bin/real.sh", "old real\n", 0750));
+    ASSERT_NO_FATAL_FAILURE(makeLink(r + "/run", "bin/real.sh"));
+    // A link to a link into another folder, through "..".
+    ASSERT_NO_FATAL_FAILURE(writeBytes(box.rootPath("/tmp/r-other/file.conf"), "old other\n", 0640));
+    ASSERT_NO_FATAL_FAILURE(makeLink(r + "/once", "../r-other/file.conf"));
+    ASSERT_NO_FATAL_FAILURE(makeLink(r + "/twice", "once"));
+    QDir().mkpath(r + "/folder/inside");
+    ASSERT_NO_FATAL_FAILURE(writeBytes(r + "/tree/a.sh", "old a\n", 0700));
+
+    QTemporaryDir local;
+    const struct {
+        const char* remote;  // where the upload goes
+        const char* landing; // the file that holds the new bytes afterwards
+        int mode;            // its mode afterwards; -1: the server's default for a new file
+        const char* link;    // a link that must still name what it named, or nullptr
+    } cases[] = {
+        {"/tmp/r/script.sh", "/tmp/r/script.sh", 0755, nullptr},
+        {"/tmp/r/setuid-tool", "/tmp/r/setuid-tool", 04755, nullptr},
+        {"/tmp/r/run", "/tmp/r/bin/real.sh", 0750, "/tmp/r/run"},
+        {"/tmp/r/twice", "/tmp/r-other/file.conf", 0640, "/tmp/r/twice"},
+        {"/tmp/r/new.txt", "/tmp/r/new.txt", -1, nullptr},
+    };
+    auto queue = std::make_shared<FTPQueue>();
+    queue->UploadsViaPartFile = true;
+    queue->StopOnError = false;
+    QHash<QString, QByteArray> sent;
+    QHash<QString, QString> linksBefore;
+    char seed = 'a';
+    for (const auto& c : cases) {
+        const QByteArray data = payload(70000 + seed, seed);
+        const QString file = local.filePath(QString::number(seed++));
+        ASSERT_NO_FATAL_FAILURE(writeBytes(file, data));
+        sent[c.landing] = data;
+        if (c.link)
+            linksBefore[c.link] = linkTarget(box.rootPath(c.link));
+        queue->UploadFile(file, c.remote);
+    }
+    ASSERT_NO_FATAL_FAILURE(writeBytes(local.filePath("folder"), "no folder\n"));
+    queue->UploadFile(local.filePath("folder"), "/tmp/r/folder");
+    // A folder upload replaces what the folder holds the same way.
+    ASSERT_NO_FATAL_FAILURE(writeBytes(local.filePath("tree/a.sh"), "new a\n"));
+    ASSERT_NO_FATAL_FAILURE(writeBytes(local.filePath("tree/b.txt"), "new b\n"));
+    queue->UploadFolder(local.filePath("tree"), "/tmp/r/tree");
+
+    Session s(box);
+    ASSERT_TRUE(s.ready());
+    ASSERT_TRUE(s.perform(queue));
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remote);
+        EXPECT_EQ(readBytes(box.rootPath(c.landing)), sent[c.landing]);
+        if (c.mode >= 0) {
+            EXPECT_EQ(modeOf(box.rootPath(c.landing)), c.mode);
+        }
+        if (c.link) {
+            EXPECT_TRUE(QFileInfo(box.rootPath(c.link)).isSymLink());
+            EXPECT_EQ(linkTarget(box.rootPath(c.link)), linksBefore[c.link]);
+        }
+    }
+    EXPECT_TRUE(QFileInfo(box.rootPath("/tmp/r/once")).isSymLink());
+    EXPECT_EQ(readBytes(r + "/tree/a.sh"), "new a\n");
+    EXPECT_EQ(modeOf(r + "/tree/a.sh"), 0700);
+    EXPECT_EQ(readBytes(r + "/tree/b.txt"), "new b\n");
+
+    // A folder is not replaced by a file; only that upload failed.
+    EXPECT_TRUE(QFileInfo(r + "/folder/inside").isDir());
+    ASSERT_EQ(queue->Errors().size(), 1);
+    EXPECT_EQ(queue->Errors().first().RemotePath, "/tmp/r/folder");
+    EXPECT_TRUE(queue->Errors().first().Response.Text.contains("folder")) << queue->Errors().first().Response.Text.toStdString();
+
+    // Every byte went to a hidden part file, and none is left.
+    const QStringList stored = box.ftpArguments("STOR");
+    ASSERT_FALSE(stored.isEmpty());
+    for (const QString& path : stored) {
+        EXPECT_TRUE(isPartName(QFileInfo(path).fileName())) << path.toStdString();
+    }
+    EXPECT_EQ(partFilesUnder(box, "/tmp"), QStringList());
+    // A new file gets the server's own mode.
+    for (const QString& chmod : box.ftpArguments("SITE")) {
+        EXPECT_FALSE(chmod.contains("new.txt")) << chmod.toStdString();
+    }
+}
+
+// Where the server refuses SITE CHMOD the new file keeps the server's mode, and is in place.
+TEST(FtpPartFileUpload, AServerThatRefusesChmodStillGetsTheFile) {
+    FakeBox box(withArgs({"--ftp-refuse-chmod"}));
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(writeBytes(box.rootPath("/tmp/script.sh"), "old\n", 0755));
+    QTemporaryDir local;
+    ASSERT_NO_FATAL_FAILURE(writeBytes(local.filePath("script.sh"), "new\n"));
+    auto queue = std::make_shared<FTPQueue>();
+    queue->UploadsViaPartFile = true;
+    queue->UploadFile(local.filePath("script.sh"), "/tmp/script.sh");
+    Session s(box);
+    ASSERT_TRUE(s.ready());
+    ASSERT_TRUE(s.perform(queue));
+    EXPECT_FALSE(queue->HasErrors());
+    EXPECT_TRUE(s.errors.isEmpty()) << s.errors.join(" | ").toStdString();
+    EXPECT_EQ(readBytes(box.rootPath("/tmp/script.sh")), "new\n");
+    ASSERT_EQ(box.ftpArguments("SITE").size(), 1) << "the mode was asked for";
+    EXPECT_TRUE(box.ftpArguments("SITE").first().startsWith("CHMOD 755 /tmp/.script.sh."));
+    EXPECT_EQ(partFilesUnder(box, "/tmp"), QStringList());
+}
+
+// Cancelled while the server holds it, or cut by the server halfway: the file a link names keeps
+// its bytes and mode, the link stays, and the part file is removed over a new connection.
+TEST(FtpPartFileUpload, ACancelledOrCutUploadLeavesTheTargetAsItWas) {
+    QTemporaryDir gate;
+    FakeBox box(withArgs({"--ftp-hold", "/tmp/held/*", "--ftp-release", gate.filePath("never"),
+                          "--ftp-cut-stor", "/tmp/cut/*"}));
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    QTemporaryDir local;
+    ASSERT_NO_FATAL_FAILURE(writeBytes(local.filePath("run"), payload(512 * 1024, 'u')));
+    const struct {
+        const char* folder;
+        bool cancel; // else the server cuts the session
+    } cases[] = {{"/tmp/held", true}, {"/tmp/cut", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString folder = box.rootPath(c.folder);
+        ASSERT_NO_FATAL_FAILURE(writeBytes(folder + "/real.sh", "#!/bin/sh\necho old\n", 0755));
+        ASSERT_NO_FATAL_FAILURE(makeLink(folder + "/run", "real.sh"));
+        Session s(box);
+        ASSERT_TRUE(s.ready());
+        auto queue = std::make_shared<FTPQueue>();
+        queue->UploadsViaPartFile = true;
+        queue->UploadFile(local.filePath("run"), QString(c.folder) + "/run");
+        ASSERT_TRUE(s.socket.Perform(queue));
+        if (c.cancel) {
+            ASSERT_TRUE(waitUntil([&] {
+                for (const QJsonObject& e : box.requests("ftp"))
+                    if (e.value("event").toString() == "held")
+                        return true;
+                return false;
+            }));
+            s.socket.Abort(true);
+            // The socket's next request runs once the stopped upload has cleared up.
+            ASSERT_TRUE(s.socket.ListFiles(c.folder, true));
+            ASSERT_TRUE(waitUntil([&] { return s.listings > 0; }));
+            EXPECT_FALSE(s.completed);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return s.completed != nullptr; }));
+            EXPECT_TRUE(s.completed->HasErrors());
+            EXPECT_FALSE(s.errors.isEmpty());
+        }
+        EXPECT_EQ(readBytes(folder + "/real.sh"), "#!/bin/sh\necho old\n");
+        EXPECT_EQ(modeOf(folder + "/real.sh"), 0755);
+        EXPECT_EQ(linkTarget(folder + "/run"), "real.sh");
+        EXPECT_EQ(partFilesUnder(box, c.folder), QStringList());
+    }
+}
+
+} // namespace ftp_part_upload
