@@ -15,15 +15,19 @@
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/TextField.h"
 #include "receiver/Dreambox.h"
+#include "support/FakeBox.h"
 #include "support/Focus.h"
+#include "support/ToolsTestUtil.h"
 #include "webif/WebIfMobileModule.h"
 #include "webif/WebServer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -224,9 +228,11 @@ TEST_F(SettingsShownByRequest, AnUnconfirmedServiceEditKeepsTheTab) {
     EXPECT_TRUE(waitUntil([&] { return !editor || !editor->isVisible(); }));
 }
 
-// The picon editor's import runs (pngquant held until the test lets it go): the tab stays and the
-// import ends with its picture. Afterwards a request switches and closes the editor.
-TEST_F(SettingsShownByRequest, APiconImportUnderWayKeepsTheTab) {
+// The picon editor runs work that closing it would end: an import (pngquant held until the test
+// lets it go) or an upload to the receiver (through a slowed FTP connection). The tab stays, the
+// work ends with its result; afterwards a request switches and closes the editor. (Once the
+// upload's progress window is up, the page stays too: no click reaches it behind that window.)
+TEST_F(SettingsShownByRequest, PiconWorkUnderWayKeepsTheTab) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString gate = dir.filePath("go");
@@ -240,37 +246,78 @@ TEST_F(SettingsShownByRequest, APiconImportUnderWayKeepsTheTab) {
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QuarnPrefs::SetPref(QStringLiteral("Path_pngquant"), script);
-    ASSERT_TRUE(QDir().mkpath(dir.filePath("picons")));
-    QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), dir.filePath("picons"));
+    const QString folder = dir.filePath("picons");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), folder);
     QuarnPrefs::SetPref(QStringLiteral("OtherPiconFolderForEditor"), QString());
+    QuarnPrefs::SetPref(QStringLiteral("UploadAllPicons"), true);
+    QuarnPrefs::SetPref(QStringLiteral("DeleteBoxPiconsBeforeUpload"), false);
+    // A picon of noise (some 24 kB, no compression takes it smaller): seconds through the
+    // slowed connection, where the request takes a moment.
+    const QString piconName = "1_0_1_ABCD_1_1_C00000_0_0_0.png";
+    QImage noise(100, 60, QImage::Format_ARGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate() | 0xFF000000u);
+    ASSERT_TRUE(noise.save(folder + "/" + piconName, "PNG"));
     const QString picture = dir.filePath("logo.png");
     QImage logo(40, 20, QImage::Format_ARGB32);
     logo.fill(Qt::red);
     ASSERT_TRUE(logo.save(picture, "PNG"));
-    wPiconEditor::hooks().message = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
+    FakeBox::Options o;
+    o.extraArgs << "--ftp-rate" << "8000";
+    FakeBox box(o);
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    aimAtFakeBox(box, "Test box", "enigma2");
+    Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
+    wPiconEditor::Hooks& h = wPiconEditor::hooks();
+    h.message = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
+    h.askYesNo = [](const QString&) { return true; };
+    h.uploadDownloadSheet = [](bool) { return true; };
 
-    leave(wMain::Movies, 5);
-    QPointer<wPiconEditor> editor = wPiconEditor::instance();
-    ASSERT_TRUE(waitUntil([&] { return !editor->busy(); }));
-    QString imported = "<none>";
-    QObject::connect(editor, &wPiconEditor::importFinished,
-                     [&](const QString& file, const QString& error) { imported = error.isEmpty() ? file : error; });
-    editor->DoImportPicture(picture);
-    ASSERT_TRUE(wPiconEditor::holdsRunningWork());
+    const struct {
+        const char* work;
+        std::function<void(wPiconEditor*)> start;
+        std::function<void()> letGo;
+        std::function<bool(wPiconEditor*)> ended; // with its result
+        bool pageChosen;
+    } works[] = {
+        {"an import", [&](wPiconEditor* e) { e->DoImportPicture(picture); },
+         [&] { QFile(gate).open(QIODevice::WriteOnly); },
+         [](wPiconEditor* e) { return !e->SourceFile.isEmpty() && e->SourcePicture.size() == QSize(100, 60); },
+         true},
+        {"an upload", [](wPiconEditor* e) { e->bbPutInBox_Action(); }, [] {},
+         [&](wPiconEditor*) {
+             QFile sent(box.rootPath("/usr/share/enigma2/picon/" + piconName));
+             QFile kept(folder + "/" + piconName);
+             return sent.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly) &&
+                    sent.readAll() == kept.readAll();
+         },
+         false},
+    };
+    for (const auto& w : works) {
+        SCOPED_TRACE(w.work);
+        leave(wMain::Movies, 5);
+        QPointer<wPiconEditor> editor = wPiconEditor::instance();
+        ASSERT_TRUE(waitUntil([&] { return !editor->busy(); }));
+        w.start(editor);
+        ASSERT_TRUE(wPiconEditor::holdsRunningWork());
 
-    logIn();
-    EXPECT_EQ(tab(), wMain::Movies);
-    EXPECT_EQ(prefsPage(), kWebInterfacePage);
-    ASSERT_TRUE(editor && editor->isVisible());
+        logIn();
+        EXPECT_EQ(tab(), wMain::Movies);
+        if (w.pageChosen)
+            EXPECT_EQ(prefsPage(), kWebInterfacePage);
+        ASSERT_TRUE(editor && editor->isVisible());
 
-    QFile(gate).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(waitUntil([&] { return imported != "<none>"; }));
-    EXPECT_TRUE(imported.endsWith("picon-fs8.png")) << imported.toStdString();
-    ASSERT_TRUE(editor);
-    EXPECT_EQ(editor->SourcePicture.size(), QSize(100, 60));
-    page("WebMovies.html");
-    EXPECT_EQ(tab(), wMain::Preferences);
-    EXPECT_TRUE(waitUntil([&] { return editor.isNull(); }));
+        w.letGo();
+        EXPECT_TRUE(waitUntil([&] { return !editor || !wPiconEditor::holdsRunningWork(); }));
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(w.ended(editor));
+        page("WebMovies.html");
+        EXPECT_EQ(tab(), wMain::Preferences);
+        EXPECT_TRUE(waitUntil([&] { return editor.isNull(); }));
+    }
 }
 
 // A list cell being edited in place on the shown pane keeps the tab (hidden, the cell would take
