@@ -413,7 +413,8 @@ void showSettingsOnDesktop() {
         return;
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread())
-        QMetaObject::invokeMethod(app, [] { showSettingsOnDesktop(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { showSettingsOnDesktop(); }, Qt::QueuedConnection);
     else
         show();
 }

@@ -72,7 +72,8 @@ TEST_F(AnswerAcrossSwitch, TheAnswerIsReadAfterASwitchAwayAndBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeBox box(options(FakeBox::Generation::OpenWebif, {"--message-answer", "yes", "--message-answer-after", "2"}));
+        FakeBox box(options(FakeBox::Generation::OpenWebif,
+                            {"--message-answer", "yes", "--message-answer-after", "2"}));
         ASSERT_TRUE(box.started());
         wControl* control = askOnTheControlPane(box);
         ASSERT_TRUE(control);

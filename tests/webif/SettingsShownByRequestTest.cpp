@@ -158,8 +158,9 @@ TEST_F(SettingsShownByRequest, EveryRequestShowsTheWebInterfaceSettings) {
     EXPECT_EQ(prefsPage(), kWebInterfacePage);
 
     leave(wMain::Streaming, 0);
-    const QByteArray phone = http("GET /mobile/mobilePortal.html HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: "
-                                  "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) Mobile/15E148\r\n\r\n");
+    const QByteArray phone =
+        http("GET /mobile/mobilePortal.html HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent: "
+             "Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) Mobile/15E148\r\n\r\n");
     EXPECT_TRUE(body(phone).contains("action=\"loginMobile\"")) << phone.constData();
     EXPECT_EQ(tab(), wMain::Preferences);
     EXPECT_EQ(prefsPage(), kWebInterfacePage);
@@ -188,7 +189,8 @@ TEST_F(SettingsShownByRequest, KeysTypedOnAfterTheSwitchStayOutOfTheSettings) {
     ASSERT_EQ(tab(), wMain::Preferences);
     ASSERT_EQ(prefsPage(), kWebInterfacePage);
     QWidget* focus = main->focusWidget();
-    EXPECT_FALSE(main->wPreferences1()->isAncestorOf(focus)) << (focus ? qPrintable(focus->objectName()) : "none");
+    EXPECT_FALSE(main->wPreferences1()->isAncestorOf(focus))
+        << (focus ? qPrintable(focus->objectName()) : "none");
     QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : main, "typed");
     EXPECT_EQ(WebIfModule::shared().WebIfUserName, "admin");
     EXPECT_EQ(WebIfModule::shared().WebIfPassword, "pa&ss=%");
@@ -241,7 +243,8 @@ TEST_F(SettingsShownByRequest, PiconWorkUnderWayKeepsTheTab) {
         QFile f(script);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         // Called as "pngquant -- picon.png": writes picon-fs8.png beside it once let go.
-        f.write("#!/bin/sh\nwhile [ ! -e '" + gate.toUtf8() + "' ]; do sleep 0.05; done\n"
+        f.write("#!/bin/sh\nwhile [ ! -e '" + gate.toUtf8() +
+                "' ]; do sleep 0.05; done\n"
                 "cp \"$2\" \"${2%.png}-fs8.png\"\n");
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -266,7 +269,8 @@ TEST_F(SettingsShownByRequest, PiconWorkUnderWayKeepsTheTab) {
     logo.fill(Qt::red);
     ASSERT_TRUE(logo.save(picture, "PNG"));
     FakeBox::Options o;
-    o.extraArgs << "--ftp-rate" << "8000";
+    o.extraArgs << "--ftp-rate"
+                << "8000";
     FakeBox box(o);
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     aimAtFakeBox(box, "Test box", "enigma2");
@@ -285,7 +289,9 @@ TEST_F(SettingsShownByRequest, PiconWorkUnderWayKeepsTheTab) {
     } works[] = {
         {"an import", [&](wPiconEditor* e) { e->DoImportPicture(picture); },
          [&] { QFile(gate).open(QIODevice::WriteOnly); },
-         [](wPiconEditor* e) { return !e->SourceFile.isEmpty() && e->SourcePicture.size() == QSize(100, 60); },
+         [](wPiconEditor* e) {
+             return !e->SourceFile.isEmpty() && e->SourcePicture.size() == QSize(100, 60);
+         },
          true},
         {"an upload", [](wPiconEditor* e) { e->bbPutInBox_Action(); }, [] {},
          [&](wPiconEditor*) {
@@ -355,8 +361,8 @@ TEST_F(SettingsShownByRequest, BehindAModalWindowOrAMenuNothingChanges) {
     } cases[] = {
         {"a question in its own loop",
          [this](const std::function<void()>& ask) {
-             QMessageBox box(QMessageBox::Question, "Veltrano", "Proceed?", QMessageBox::Yes | QMessageBox::No,
-                             main);
+             QMessageBox box(QMessageBox::Question, "Veltrano", "Proceed?",
+                             QMessageBox::Yes | QMessageBox::No, main);
              box.setWindowModality(Qt::ApplicationModal);
              QTimer::singleShot(0, &box, [&] {
                  ask();
@@ -366,8 +372,8 @@ TEST_F(SettingsShownByRequest, BehindAModalWindowOrAMenuNothingChanges) {
          }},
         {"a sheet",
          [this](const std::function<void()>& ask) {
-             QMessageBox box(QMessageBox::Question, "Veltrano", "Proceed?", QMessageBox::Yes | QMessageBox::No,
-                             main);
+             QMessageBox box(QMessageBox::Question, "Veltrano", "Proceed?",
+                             QMessageBox::Yes | QMessageBox::No, main);
              box.setWindowModality(Qt::WindowModal);
              box.open();
              ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
