@@ -312,8 +312,9 @@ TEST_F(SettingsShownByRequest, PiconWorkUnderWayKeepsTheTab) {
 
         logIn();
         EXPECT_EQ(tab(), wMain::Movies);
-        if (w.pageChosen)
+        if (w.pageChosen) {
             EXPECT_EQ(prefsPage(), kWebInterfacePage);
+        }
         ASSERT_TRUE(editor && editor->isVisible());
 
         w.letGo();
