@@ -88,6 +88,10 @@ bool wServiceEdit::isOpen() {
     return g_serviceEdit && g_serviceEdit->isVisible();
 }
 
+bool wServiceEdit::holdsUnconfirmedEdit() {
+    return isOpen() && g_serviceEdit->myService && g_serviceEdit->pbSave->isEnabled();
+}
+
 bool wServiceEdit::tool(const QString& action, const QVariant& argument) {
     if (action == QLatin1String("close")) {
         if (g_serviceEdit)

@@ -41,6 +41,8 @@ public:
     // The one window, made and shown when none is open.
     static wServiceEdit* instance();
     static bool isOpen();
+    // The open window holds an edit that "Confirm changes" has not stored yet.
+    static bool holdsUnconfirmedEdit();
     // The main window's tool-window entry: "" opens (argument: a reference to load), "init"
     // loads into the open window only, "close" closes it.
     static bool tool(const QString& action, const QVariant& argument);

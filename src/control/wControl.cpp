@@ -263,6 +263,8 @@ void wControl::tpControl_Change() {
 
 void wControl::showPane() {
     initControl();
+    // A question sent before the switch still waits for its answer.
+    resumeAnswerPolling();
     if (efShellIn->isEnabled())
         efShellIn->setFocus();
 }
@@ -272,7 +274,7 @@ void wControl::reloadForReceiver() {
 }
 
 void wControl::stopForSwitch() {
-    setAnswerPolling(false);
+    pauseAnswerPolling();
     spinnerPlaybackTimer->setMode(Timer::ModeOff);
 }
 

@@ -296,9 +296,13 @@ public:
     // ---- Message page ----
     void doSendMessage();
     void doRequestMessageAnswer();
-    // Whether the answer of a yes/no message is being polled; stopped by every pane switch.
+    // Whether the answer of a yes/no message is being polled now.
     bool answerPolling() const;
-    void stopAnswerPolling() { setAnswerPolling(false); }
+    // A pane switch, or a receiver that does not answer, holds the polling; the question still
+    // waits for its answer, and the polling goes on when the pane is shown again.
+    void stopAnswerPolling() { pauseAnswerPolling(); }
+    // A yes/no question sent waits for its answer (polled now or held).
+    bool answerAwaited() const { return m_answerAwaited; }
 
     // ---- window events ----
     // The pane's opening and closing: every control of the six pages, then the pane. It opens
@@ -461,7 +465,10 @@ private:
     void efMessage_Open();
     void efMessage_Close();
     void BevelButton1_Action();
+    // On: a question starts waiting for its answer. Off: it waits no more.
     void setAnswerPolling(bool on);
+    void pauseAnswerPolling();
+    void resumeAnswerPolling();
 
     // ---- Telnet page handlers (wControlTelnet.cpp) ----
     void GroupBox5_Open();
@@ -692,6 +699,7 @@ private:
     bool m_grabRunning = false;
     bool m_grabOverlay = false;
     bool m_answerPolling = false;
+    bool m_answerAwaited = false;
     // Counts the times polling stopped, so that a poll under way then is dropped.
     int m_answerGeneration = 0;
     bool m_opened = false;

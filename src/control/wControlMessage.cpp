@@ -36,13 +36,21 @@ bool wControl::answerPolling() const {
 }
 
 void wControl::setAnswerPolling(bool on) {
-    if (!on) {
-        m_answerPolling = false;
-        ++m_answerGeneration;
-        tAnswer->setMode(Timer::ModeOff);
-        return;
-    }
-    if (m_answerPolling)
+    m_answerAwaited = on;
+    if (on)
+        resumeAnswerPolling();
+    else
+        pauseAnswerPolling();
+}
+
+void wControl::pauseAnswerPolling() {
+    m_answerPolling = false;
+    ++m_answerGeneration;
+    tAnswer->setMode(Timer::ModeOff);
+}
+
+void wControl::resumeAnswerPolling() {
+    if (!m_answerAwaited || m_answerPolling)
         return;
     m_answerPolling = true;
     tAnswer->setMode(Timer::ModeSingle);

@@ -23,6 +23,7 @@
 #include "tools/wNFSMount.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/wFindInListBox.h"
+#include "webif/WebIfModule.h"
 
 #include <QAction>
 #include <QApplication>
@@ -168,6 +169,10 @@ wMain::wMain() {
         if (g_window && g_window->ToolsPanel->Value() == Streaming)
             g_window->wStream1()->command(QStringLiteral("StartRefreshTimer"));
     };
+    WebIfModule::hooks().showSettings = [] {
+        if (g_window)
+            g_window->showWebInterfaceSettings();
+    };
 }
 
 wMain::~wMain() {
@@ -187,6 +192,7 @@ wMain::~wMain() {
     boxes.askToDropUnsavedWork = nullptr;
     boxes.stopChannelLogging = nullptr;
     Dreambox::hooks().startStreamRefreshIfShown = nullptr;
+    WebIfModule::hooks().showSettings = nullptr;
     wNFSMount::stopFtpPollTimer() = nullptr;
 }
 

@@ -152,6 +152,15 @@ public:
     void ToolsPanel_ActionBeforeValueChanged(int value);
     void ToolsPanel_Change();
     void SetPreferenceTab(int tab);
+    // Every web request first shows the web interface's settings: the last tab (Preferences)
+    // and its last page (Web Interface), as a click on them would. Where a click could not
+    // reach them (a modal window or a menu is open) nothing changes; where the switch would end
+    // work (an edit not confirmed, a transfer running) the tab stays and only the page is chosen.
+    void showWebInterfaceSettings();
+    // A pane switch would end work now: the service editor's edit not yet confirmed, the picon
+    // editor's transfer, import or file work (the switch closes both), or a list cell being
+    // edited in place on the shown pane (hidden, it takes the half-typed text).
+    bool switchWouldEndWork() const;
     void doBouquetStartAction();
     void initGUI();
     // The start holds the receiver check until it has asked what comes first (the documents it
@@ -314,6 +323,7 @@ private:
     void mount(const QString& scheme, const QString& path);
     void afterNfsMount(const QString& answer);
     void setTitleForBox();
+    bool editingACellOnShownPane() const;
     // The bouquet editor's receiver check, then its start action when the receiver answers.
     void checkReceiverForStartAction();
     // A message with an Ok button (through the hook in tests).

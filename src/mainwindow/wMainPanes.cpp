@@ -1,6 +1,7 @@
 // Pane switching and re-initialising the panes for the current receiver.
 #include "mainwindow/wMain.h"
 
+#include "bouquets/wServiceEdit.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
 #include "core/GlobalsDeps.h"
@@ -11,10 +12,13 @@
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
+#include "picons/wPiconEditor.h"
 #include "platform/ui/TabPanel.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsRemote.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -32,6 +36,17 @@ void checkBoxAvailable(std::function<void(bool)> done) {
         wMain::hooks().checkBoxAvailable(std::move(done));
     else
         Dreambox::CheckBoxAvailable(std::move(done));
+}
+
+// The page of the preferences pane that shows the web interface's settings (its last).
+constexpr int kWebInterfacePage = 7;
+
+// A list's cell editor lies inside the list (in its viewport).
+bool editsACell(const QWidget* focus) {
+    for (const QWidget* w = focus ? focus->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(w))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -128,6 +143,43 @@ void wMain::ToolsPanel_Change() {
     if (g.wFtpPicturePreviewIsOpen)
         openTool(tab == FTP ? QStringLiteral("wFtpPicturePreview:show")
                             : QStringLiteral("wFtpPicturePreview:hide"));
+}
+
+bool wMain::switchWouldEndWork() const {
+    const Globals::State& g = Globals::state();
+    if (g.ServiceEditWindowIsOpen && wServiceEdit::holdsUnconfirmedEdit())
+        return true;
+    if (g.PiconWindowIsOpen && wPiconEditor::holdsRunningWork())
+        return true;
+    return editingACellOnShownPane();
+}
+
+bool wMain::editingACellOnShownPane() const {
+    const QWidget* focus = focusWidget();
+    const QWidget* page = m_pages[ToolsPanel->Value()];
+    return page && page->isAncestorOf(focus) && editsACell(focus);
+}
+
+void wMain::showWebInterfaceSettings() {
+    // A click reaches no tab behind a modal window or an open menu; a switch there would also
+    // run inside the handler that waits for it.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
+    const int last = ToolsPanel->PanelCount() - 1;
+    QWidget* const focusBefore = focusWidget();
+    const bool shown = ToolsPanel->Value() == last;
+    if (!shown && !switchWouldEndWork())
+        ToolsPanel->setValue(last);
+    // Chosen alone, while the tab is not shown, the page ends nothing.
+    if (!shown || !editingACellOnShownPane()) {
+        MainPane* prefs = pane(last);
+        if (prefs && prefs->subTab() != kWebInterfacePage)
+            prefs->setSubTab(kWebInterfacePage);
+    }
+    // The page now shown hands the focus to one of its fields: what the user goes on typing
+    // must not land in the web interface's settings.
+    if (focusBefore && focusWidget() != focusBefore)
+        setFocus(Qt::OtherFocusReason);
 }
 
 void wMain::checkReceiverForStartAction() {

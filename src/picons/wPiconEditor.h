@@ -53,6 +53,9 @@ public:
     static wPiconEditor* instance();
     static wPiconEditor* current();
     static void closeIfOpen();
+    // The open editor runs work that closing it would end: a transfer with the receiver, an
+    // import, or file work on picons.
+    static bool holdsRunningWork();
 
     // Seams to dialogs and the keyboard; the defaults do the real thing.
     struct Hooks {

@@ -104,6 +104,11 @@ void wPiconEditor::closeIfOpen() {
         g_piconEditor->close();
 }
 
+bool wPiconEditor::holdsRunningWork() {
+    const wPiconEditor* e = g_piconEditor;
+    return e && (e->myFTPSocket->running() || e->m_import->running() || e->m_jobs > 0);
+}
+
 wPiconEditor::wPiconEditor(QWidget* parent) : QWidget(parent, Qt::Tool) {
     // The service labels' tooltips show what their width cuts off: they show here even when the
     // user has switched tooltips off.

@@ -368,6 +368,7 @@ const QHash<QString, Route>& routes() {
 
 void GetWebIfAnswer(const Request& request, Reply reply) {
     using namespace detail;
+    WebIfModule::showSettingsOnDesktop();
     auto call = std::make_shared<Call>(request, std::move(reply));
     const QString path = request.path;
     const auto it = routes().constFind(path.toLower());

@@ -329,6 +329,7 @@ int claimOf(const QString& pageName) {
 }
 
 void dispatch(const Pending& p, const Reply& reply) {
+    showSettingsOnDesktop();
     d().raiseLog = hasSession(p.request, p.client);
     if (d().raiseLog) {
         d().sessions.touch();
@@ -404,6 +405,18 @@ void guarded(const Reply& reply, const std::function<void()>& work) {
 
 Hooks& hooks() {
     return d().hooks;
+}
+
+void showSettingsOnDesktop() {
+    const std::function<void()> show = d().hooks.showSettings;
+    if (!show)
+        return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        QMetaObject::invokeMethod(
+            app, [] { showSettingsOnDesktop(); }, Qt::QueuedConnection);
+    else
+        show();
 }
 
 WebSessions& sessions() {

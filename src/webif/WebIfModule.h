@@ -65,10 +65,16 @@ struct Hooks {
     // Whether a receiver answers a ping within seconds; runs beside the GUI thread.
     // Default: Globals::CheckPing.
     std::function<bool(const QString& address, qint32 seconds)> ping;
+    // Shows the web interface's settings on the desktop before a request is handled (the main
+    // window installs it).
+    std::function<void()> showSettings;
     // Scales the waits the pages make for the receiver (tests set 0).
     int waitPercent = 100;
 };
 Hooks& hooks();
+// The first step of every request, desktop or phone: the settings on the desktop (hook
+// showSettings), from the GUI thread.
+void showSettingsOnDesktop();
 
 // The session of the whole server (token cookie, time-out, failed-login limit).
 WebSessions& sessions();

@@ -484,6 +484,7 @@ std::vector<HookStruct> hookTable() {
              HOOK(WebIfModule::hooks(), networkStreamURL, kMust),
              HOOK(WebIfModule::hooks(), closeLogWindow, kMust),
              HOOK(WebIfModule::hooks(), ping, "Globals::CheckPing"),
+             HOOK(WebIfModule::hooks(), showSettings, kMust),
              HOOK(WebIfModule::hooks(), waitPercent, "not a hook: the pages' waits in percent, 100 by default"),
          }},
     };
