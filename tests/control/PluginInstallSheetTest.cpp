@@ -13,6 +13,7 @@
 #include "support/FtpServer.h"
 #include "support/RefusingPort.h"
 #include "support/TestMenuBar.h"
+#include "ui/DropOnRowListbox.h"
 
 #include <QAction>
 #include <QFile>
