@@ -77,7 +77,9 @@ bool wMain::_DreamboxBox_Action(int index) {
     if (logging) {
         const QString question = LanguageConstants::kSwitchingBoxStopsChannelLogging() + QLatin1Char('\n') +
                                  LanguageConstants::kDoYouWantToProceed();
-        if (!askYesNo(this, question, QString(), Globals::DefaultAnswer::Safe))
+        // Yes is the default: Yes only stops the logging, and the question about unsaved bouquet
+        // edits, whose default keeps them, still comes before anything stops.
+        if (!askYesNo(this, question, QString(), Globals::DefaultAnswer::Action))
             return true;
     }
     // Both questions come before anything stops or changes: a Cancel keeps the logging too.

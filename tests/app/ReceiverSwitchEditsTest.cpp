@@ -15,6 +15,7 @@
 #include "receiver/Bouquet.h"
 #include "receiver/BoxesTable.h"
 #include "support/Focus.h"
+#include "support/QtPrinting.h"
 #include "support/Wait.h"
 #include "support/WindowMouse.h"
 #include "tools/wPreferences.h"
@@ -92,6 +93,8 @@ protected:
         ASSERT_TRUE(bouquets && prefsPane);
         prefs = prefsPane->preferences();
         list = prefs->lbBoxes;
+        // Past the about page, whose menus hold no receivers.
+        w->showBoxesPage();
     }
     void TearDown() override {
         answer.disarm();
@@ -159,7 +162,6 @@ TEST_F(ReceiverSwitchEdits, AKeyInTheReceiverListAsksOnceAndCancelPutsTheRowBack
         {"Page Up", Qt::Key_PageUp, {}, "Attic"},
         {"Page Down", Qt::Key_PageDown, {}, "Loft"},
     };
-    w->showBoxesPage();
     for (const auto& k : keys) {
         SCOPED_TRACE(k.name);
         prepare();
@@ -190,3 +192,48 @@ TEST_F(ReceiverSwitchEdits, AKeyInTheReceiverListAsksOnceAndCancelPutsTheRowBack
     }
 }
 
+
+// While channel logging runs, a receiver chosen by its key asks first whether to stop the
+// logging, with Yes as the default: Return there goes on. The question about unsaved bouquet
+// edits follows with Cancel as its default, and the logging stops only after both.
+TEST_F(ReceiverSwitchEdits, ReturnAtTheChannelLoggingQuestionGoesOnToTheQuestionAboutEdits) {
+    const QString logging =
+        LanguageConstants::kSwitchingBoxStopsChannelLogging() + "\n" + LanguageConstants::kDoYouWantToProceed();
+    const QString yes = LanguageConstants::kAnswerYes().remove('&');
+    const struct {
+        const char* name;
+        bool unsaved;
+        // The question asked second, and the receiver in use afterwards.
+        QString second;
+        QString inUseAfter;
+    } cases[] = {
+        {"nothing unsaved", false, {}, "Barn"},
+        {"unsaved bouquet edits", true, "Switch to \"Barn\"?", "Cellar"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare();
+        ASSERT_TRUE(activateWithFocus(w, nullptr));
+        const QString log = files.filePath(QStringLiteral("channels-%1.txt").arg(c.unsaved));
+        ASSERT_TRUE(w->logger()->start(log));
+        bouquets->SetHasChanged(c.unsaved);
+
+        answer.arm(c.unsaved ? QList<Qt::Key>{Qt::Key_Return, Qt::Key_Return} : QList<Qt::Key>{Qt::Key_Return});
+        QTest::keyClick(w->windowHandle(), Qt::Key_2, Qt::ControlModifier);
+        settleChecks();
+        ASSERT_EQ(answer.asked.size(), c.unsaved ? 2 : 1);
+        EXPECT_EQ(answer.asked[0].text, logging);
+        EXPECT_EQ(answer.asked[0].defaultCaption, yes);
+        if (c.unsaved) {
+            EXPECT_EQ(answer.asked[1].text, c.second);
+            EXPECT_EQ(answer.asked[1].defaultCaption, "Cancel");
+        }
+        EXPECT_EQ(inUse(), c.inUseAfter);
+        EXPECT_EQ(w->logger()->isRunning(), c.unsaved) << "the logging stops only when the switch goes on";
+        EXPECT_EQ(bouquets->HasChanged, c.unsaved);
+        EXPECT_EQ(w->logger()->ChannelLogFile, log);
+        EXPECT_TRUE(QFile::exists(log));
+        answer.disarm();
+        w->logger()->stop();
+    }
+}
