@@ -64,6 +64,10 @@ void wMain::CreateDreamboxMenu() {
 }
 
 bool wMain::askToDropBouquetEdits(const QString& question, const QString& action) {
+    // A name still being typed in place is ended first, as a click elsewhere ends it: it is
+    // among the changes asked about, and stays when the user keeps them.
+    if (MainPane* bouquets = builtPane(Bouquets))
+        bouquets->command(QStringLiteral("EndEditInPlace"));
     const QString lost = QStringLiteral("Your unsaved changes in the bouquet editor will be lost.");
     if (hooks().askYesNo)
         return hooks().askYesNo(question, lost, Globals::DefaultAnswer::Safe);

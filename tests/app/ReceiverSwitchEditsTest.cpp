@@ -4,6 +4,9 @@
 #include "AppFixture.h"
 
 #include "bouquets/wBouquets.h"
+#include "channels/BouquetsModule.h"
+#include "channels/ServiceModul.h"
+#include "core/GlobalsDialogs.h"
 #include "core/LanguageConstants.h"
 #include "mainwindow/ChannelLogger.h"
 #include "mainwindow/MenuBar1.h"
@@ -20,14 +23,17 @@
 #include "support/WindowMouse.h"
 #include "tools/wPreferences.h"
 #include "ui/DropOnRowListbox.h"
+#include "webif/WebIfModule.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -135,12 +141,58 @@ protected:
     }
     QString inUse() const { return Dreambox::state().BoxName; }
 
+    // The bouquet editor in front with a settings set of the emulator's opened in it, its first
+    // bouquet chosen, nothing unsaved.
+    void settingsShown() {
+        prefs->rbProgramStartBouquetDoNothing->setValue(true);
+        w->ToolsPanel->setValue(wMain::Bouquets);
+        const QString from = QStringLiteral(FIXTURES_DIR "/settings/e2-3360");
+        const QString copy = files.filePath("e2-3360");
+        QDir().mkpath(copy);
+        for (const QString& name : QDir(from).entryList(QDir::Files))
+            QFile::copy(from + "/" + name, copy + "/" + name);
+        BouquetsModule::OpenSettingsFolder(copy, false);
+        bouquets->UpdateAllServicesListbox();
+        ASSERT_TRUE(waitUntil([this] { return !bouquets->isFilling(); }));
+        // The reading's progress, as the editor's own opening closes it.
+        Globals::CloseInfoWindow();
+        bouquets->lbUserBouquet->setListIndex(0);
+        ASSERT_GT(bouquets->lbUserChannels->ListCount(), 0);
+        ASSERT_GT(bouquets->lbAllServices->ListCount(), 0);
+        bouquets->SetHasChanged(false);
+    }
+
+    // A page of the web interface, logged in, as the browser asks for it from the server's
+    // own pages.
+    QByteArray webPage(const QByteArray& method, const QByteArray& path, const QByteArray& body = {}) {
+        QByteArray got;
+        bool done = false;
+        const QByteArray request = method + " /" + path + " HTTP/1.1\r\nHost: x\r\nSec-Fetch-Site: same-origin\r\n" +
+                                   (webCookie.isEmpty() ? QByteArray() : "Cookie: " + webCookie + "\r\n") +
+                                   "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        WebIfModule::answerRawRequest(request, "127.0.0.1", false, [&](const QByteArray& a) {
+            got = a;
+            done = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return done; })) << path.constData();
+        return got;
+    }
+    void webLogin() {
+        WebIfModule::shared().WebIfUserName = "admin";
+        WebIfModule::shared().WebIfPassword = "pw";
+        const QByteArray login = webPage("POST", "login", "user=admin&password=pw");
+        const qsizetype at = login.indexOf("Set-Cookie: ");
+        ASSERT_GE(at, 0) << login.constData();
+        webCookie = login.mid(at + 12, login.indexOf(';', at + 12) - at - 12);
+    }
+
     wMain* w = nullptr;
     wBouquets* bouquets = nullptr;
     wPreferences* prefs = nullptr;
     Listbox* list = nullptr;
     KeyAnswerer answer;
     QTemporaryDir files;
+    QByteArray webCookie;
 };
 
 } // namespace
@@ -237,3 +289,115 @@ TEST_F(ReceiverSwitchEdits, ReturnAtTheChannelLoggingQuestionGoesOnToTheQuestion
         w->logger()->stop();
     }
 }
+
+// A name typed in place (Ctrl+R) and not yet ended is unsaved work: every road that switches the
+// receiver, and the quit, ends it first as a click elsewhere does, and asks. Cancel keeps the
+// typed name, marked unsaved; going on drops it with the other changes. A web page's receiver
+// choice, which asks nothing on the desktop, keeps the receiver and leaves the typing as it is.
+TEST_F(ReceiverSwitchEdits, ANameBeingTypedInPlaceIsAskedAboutBeforeAReceiverSwitch) {
+    struct Editor {
+        const char* name;
+        DropOnRowListbox* list;
+        // The name the row's own object carries.
+        std::function<QString()> named;
+    };
+    const Editor editors[] = {
+        {"a bouquet", bouquets->lbUserBouquet, [this] { return bouquets->bouquetAt(0)->Name; }},
+        {"a channel of the bouquet", bouquets->lbUserChannels, [this] { return bouquets->entryAt(0)->Name; }},
+        {"a service of all channels", bouquets->lbAllServices, [this] { return bouquets->serviceAt(0)->Name; }},
+    };
+    QMenu* boxMenu = MenuBar1::menu(w->menuBar(), "DreamboxMenu");
+    ASSERT_TRUE(boxMenu);
+    int quits = 0;
+    const auto quit = wMain::hooks().quitApplication;
+    wMain::hooks().quitApplication = [&] { ++quits; };
+    const auto restoreQuit = qScopeGuard([quit] { wMain::hooks().quitApplication = quit; });
+    QByteArray page;
+    struct Road {
+        const char* name;
+        std::function<void()> run;
+        // The question, and the key that goes on there (none: only Cancel is tried); an empty
+        // question: none is asked.
+        QString question;
+        Qt::Key goOn;
+    };
+    const Road roads[] = {
+        {"Ctrl+2", [&] { QTest::keyClick(w->windowHandle(), Qt::Key_2, Qt::ControlModifier); },
+         "Switch to \"Barn\"?", Qt::Key_S},
+        {"the Box menu",
+         [&] {
+             boxMenu->popup(w->mapToGlobal(QPoint(40, 40)));
+             ASSERT_TRUE(waitUntil([&] { return boxMenu->isVisible(); }));
+             QAction* barn = MenuBar1::item(w->menuBar(), "DreamboxBox", 1);
+             WindowMouse::click(boxMenu, boxMenu->actionGeometry(barn).center());
+         },
+         "Switch to \"Barn\"?", Qt::Key_S},
+        {"Ctrl+Q", [&] { QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier); },
+         LanguageConstants::kReallyQuitApplication(), Qt::Key_unknown},
+        {"the web TV page's receiver choice", [&] { page = webPage("GET", "SelectBox?box=1"); }, {},
+         Qt::Key_unknown},
+    };
+
+    for (const Editor& e : editors) {
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(e.name) + ", " + road.name);
+            prepare();
+            settingsShown();
+            webLogin();
+            // The TV page as the browser shows it before a receiver is chosen there.
+            ASSERT_TRUE(webPage("GET", "WebTv.html").startsWith("HTTP/1.1 200"));
+            const QString before = e.named();
+            const auto typeName = [&] {
+                ASSERT_TRUE(activateWithFocus(w, e.list));
+                e.list->setListIndex(0);
+                QTest::keyClick(w->windowHandle(), Qt::Key_R, Qt::ControlModifier);
+                ASSERT_TRUE(waitUntil([&] { return e.list->ActiveCell() != nullptr; })) << "the rename started";
+                QTest::keyClicks(e.list->ActiveCell(), "Mine");
+                ASSERT_FALSE(bouquets->HasChanged) << "nothing is taken while it is typed";
+            };
+
+            typeName();
+            answer.arm(road.question.isEmpty() ? QList<Qt::Key>{} : QList<Qt::Key>{Qt::Key_Escape});
+            road.run();
+            settleChecks();
+            EXPECT_EQ(inUse(), "Cellar");
+            EXPECT_EQ(quits, 0);
+            if (road.question.isEmpty()) {
+                EXPECT_TRUE(answer.asked.isEmpty());
+                EXPECT_TRUE(page.contains("unsaved bouquet changes")) << page.constData();
+                ASSERT_NE(e.list->ActiveCell(), nullptr) << "the typing goes on";
+                EXPECT_EQ(e.list->ActiveCell()->text(), "Mine");
+                EXPECT_EQ(e.named(), before);
+                QTest::keyClick(e.list->ActiveCell(), Qt::Key_Return);
+                EXPECT_TRUE(waitUntil([&] { return e.list->ActiveCell() == nullptr; }));
+            } else {
+                ASSERT_EQ(answer.asked.size(), 1);
+                EXPECT_EQ(answer.asked[0].text, road.question);
+                EXPECT_TRUE(answer.asked[0].explanation == kLost ||
+                            answer.asked[0].explanation.contains(
+                                LanguageConstants::kSettingsInBouquetToolHasChanged()))
+                    << answer.asked[0].explanation.toStdString();
+                EXPECT_EQ(e.list->ActiveCell(), nullptr) << "the rename was ended";
+            }
+            EXPECT_EQ(e.list->Cell(0, 0), "Mine");
+            EXPECT_EQ(e.named(), "Mine") << "the typed name is kept";
+            EXPECT_TRUE(bouquets->HasChanged);
+            EXPECT_TRUE(w->isWindowModified());
+            answer.disarm();
+            if (road.goOn == Qt::Key_unknown)
+                continue;
+
+            bouquets->SetHasChanged(false);
+            typeName();
+            answer.arm({road.goOn});
+            road.run();
+            settleChecks();
+            ASSERT_EQ(answer.asked.size(), 1);
+            EXPECT_EQ(answer.asked[0].text, road.question);
+            EXPECT_EQ(inUse(), "Barn");
+            EXPECT_FALSE(bouquets->HasChanged);
+            answer.disarm();
+        }
+    }
+}
+
