@@ -232,11 +232,16 @@ TEST_F(ReceiverSwitchEdits, AKeyInTheReceiverListAsksOnceAndCancelPutsTheRowBack
         EXPECT_EQ(inUse(), "Cellar");
         EXPECT_TRUE(bouquets->HasChanged);
 
+        int switches = 0;
+        const QMetaObject::Connection counted = QObject::connect(
+            &BoxesTable::instance(), &BoxesTable::selectionChanged, [&switches](int) { ++switches; });
         answer.arm({Qt::Key_S});
         QTest::keyClick(w->windowHandle(), k.key, k.modifiers);
         settleChecks();
+        QObject::disconnect(counted);
         ASSERT_EQ(answer.asked.size(), 1);
         EXPECT_EQ(answer.asked[0].text, question);
+        EXPECT_EQ(switches, 1) << "the panes start afresh once";
         EXPECT_EQ(inUse(), k.chosen);
         EXPECT_EQ(list->ListIndex(), BoxesTable::instance().ListIndex());
         EXPECT_FALSE(bouquets->HasChanged);
