@@ -45,10 +45,10 @@ void PreferencesPane::boxesListChanged() {
     }
     // A key selects its row twice (as the current row, then as the selection): the second is
     // the choice already answered, and is put back as quietly.
-    const bool kept = row == m_keptFromRow ||
-                      !boxes.mayStartAfresh(
-                          QStringLiteral("Switch to \"%1\"?").arg(boxes.Cell(row, BoxesPrefs::Name)),
-                          QStringLiteral("&Switch"));
+    const bool kept =
+        row == m_keptFromRow ||
+        !boxes.mayStartAfresh(QStringLiteral("Switch to \"%1\"?").arg(boxes.Cell(row, BoxesPrefs::Name)),
+                              QStringLiteral("&Switch"));
     if (!kept) {
         m_prefs->lbBoxes_Change();
         return;
@@ -60,7 +60,8 @@ void PreferencesPane::boxesListChanged() {
     }
     if (m_keptFromRow < 0) {
         m_keptFromRow = row;
-        QMetaObject::invokeMethod(this, [this] { m_keptFromRow = -1; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { m_keptFromRow = -1; }, Qt::QueuedConnection);
     }
 }
 

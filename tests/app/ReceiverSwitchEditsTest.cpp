@@ -71,7 +71,8 @@ private:
             if (!box || !box->isVisible() || box->buttons().size() < 2 || m_answered.contains(box))
                 continue;
             QAbstractButton* def = box->defaultButton();
-            asked << Asked{box->text(), box->informativeText(), def ? def->text().remove(QLatin1Char('&')) : QString()};
+            asked << Asked{box->text(), box->informativeText(),
+                           def ? def->text().remove(QLatin1Char('&')) : QString()};
             m_answered << box;
             if (m_keys.isEmpty()) {
                 ADD_FAILURE() << "a question more than expected: " << box->text().toStdString();
@@ -167,7 +168,8 @@ protected:
     QByteArray webPage(const QByteArray& method, const QByteArray& path, const QByteArray& body = {}) {
         QByteArray got;
         bool done = false;
-        const QByteArray request = method + " /" + path + " HTTP/1.1\r\nHost: x\r\nSec-Fetch-Site: same-origin\r\n" +
+        const QByteArray request = method + " /" + path +
+                                   " HTTP/1.1\r\nHost: x\r\nSec-Fetch-Site: same-origin\r\n" +
                                    (webCookie.isEmpty() ? QByteArray() : "Cookie: " + webCookie + "\r\n") +
                                    "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
         WebIfModule::answerRawRequest(request, "127.0.0.1", false, [&](const QByteArray& a) {
@@ -207,12 +209,9 @@ TEST_F(ReceiverSwitchEdits, AKeyInTheReceiverListAsksOnceAndCancelPutsTheRowBack
         Qt::KeyboardModifiers modifiers;
         QString chosen;
     } keys[] = {
-        {"Up", Qt::Key_Up, {}, "Barn"},
-        {"Down", Qt::Key_Down, {}, "Den"},
-        {"Home", Qt::Key_Home, {}, "Attic"},
-        {"End", Qt::Key_End, {}, "Loft"},
-        {"Page Up", Qt::Key_PageUp, {}, "Attic"},
-        {"Page Down", Qt::Key_PageDown, {}, "Loft"},
+        {"Up", Qt::Key_Up, {}, "Barn"},           {"Down", Qt::Key_Down, {}, "Den"},
+        {"Home", Qt::Key_Home, {}, "Attic"},      {"End", Qt::Key_End, {}, "Loft"},
+        {"Page Up", Qt::Key_PageUp, {}, "Attic"}, {"Page Down", Qt::Key_PageDown, {}, "Loft"},
     };
     for (const auto& k : keys) {
         SCOPED_TRACE(k.name);
@@ -249,13 +248,12 @@ TEST_F(ReceiverSwitchEdits, AKeyInTheReceiverListAsksOnceAndCancelPutsTheRowBack
     }
 }
 
-
 // While channel logging runs, a receiver chosen by its key asks first whether to stop the
 // logging, with Yes as the default: Return there goes on. The question about unsaved bouquet
 // edits follows with Cancel as its default, and the logging stops only after both.
 TEST_F(ReceiverSwitchEdits, ReturnAtTheChannelLoggingQuestionGoesOnToTheQuestionAboutEdits) {
-    const QString logging =
-        LanguageConstants::kSwitchingBoxStopsChannelLogging() + "\n" + LanguageConstants::kDoYouWantToProceed();
+    const QString logging = LanguageConstants::kSwitchingBoxStopsChannelLogging() + "\n" +
+                            LanguageConstants::kDoYouWantToProceed();
     const QString yes = LanguageConstants::kAnswerYes().remove('&');
     const struct {
         const char* name;
@@ -275,7 +273,8 @@ TEST_F(ReceiverSwitchEdits, ReturnAtTheChannelLoggingQuestionGoesOnToTheQuestion
         ASSERT_TRUE(w->logger()->start(log));
         bouquets->SetHasChanged(c.unsaved);
 
-        answer.arm(c.unsaved ? QList<Qt::Key>{Qt::Key_Return, Qt::Key_Return} : QList<Qt::Key>{Qt::Key_Return});
+        answer.arm(c.unsaved ? QList<Qt::Key>{Qt::Key_Return, Qt::Key_Return}
+                             : QList<Qt::Key>{Qt::Key_Return});
         QTest::keyClick(w->windowHandle(), Qt::Key_2, Qt::ControlModifier);
         settleChecks();
         ASSERT_EQ(answer.asked.size(), c.unsaved ? 2 : 1);
@@ -309,7 +308,8 @@ TEST_F(ReceiverSwitchEdits, ANameBeingTypedInPlaceIsAskedAboutBeforeAReceiverSwi
     const Editor editors[] = {
         {"a bouquet", bouquets->lbUserBouquet, [this] { return bouquets->bouquetAt(0)->Name; }},
         {"a channel of the bouquet", bouquets->lbUserChannels, [this] { return bouquets->entryAt(0)->Name; }},
-        {"a service of all channels", bouquets->lbAllServices, [this] { return bouquets->serviceAt(0)->Name; }},
+        {"a service of all channels", bouquets->lbAllServices,
+         [this] { return bouquets->serviceAt(0)->Name; }},
     };
     QMenu* boxMenu = MenuBar1::menu(w->menuBar(), "DreamboxMenu");
     ASSERT_TRUE(boxMenu);
@@ -339,7 +339,9 @@ TEST_F(ReceiverSwitchEdits, ANameBeingTypedInPlaceIsAskedAboutBeforeAReceiverSwi
          "Switch to \"Barn\"?", Qt::Key_S},
         {"Ctrl+Q", [&] { QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier); },
          LanguageConstants::kReallyQuitApplication(), Qt::Key_unknown},
-        {"the web TV page's receiver choice", [&] { page = webPage("GET", "SelectBox?box=1"); }, {},
+        {"the web TV page's receiver choice",
+         [&] { page = webPage("GET", "SelectBox?box=1"); },
+         {},
          Qt::Key_unknown},
     };
 
@@ -356,7 +358,8 @@ TEST_F(ReceiverSwitchEdits, ANameBeingTypedInPlaceIsAskedAboutBeforeAReceiverSwi
                 ASSERT_TRUE(activateWithFocus(w, e.list));
                 e.list->setListIndex(0);
                 QTest::keyClick(w->windowHandle(), Qt::Key_R, Qt::ControlModifier);
-                ASSERT_TRUE(waitUntil([&] { return e.list->ActiveCell() != nullptr; })) << "the rename started";
+                ASSERT_TRUE(waitUntil([&] { return e.list->ActiveCell() != nullptr; }))
+                    << "the rename started";
                 QTest::keyClicks(e.list->ActiveCell(), "Mine");
                 ASSERT_FALSE(bouquets->HasChanged) << "nothing is taken while it is typed";
             };
@@ -405,4 +408,3 @@ TEST_F(ReceiverSwitchEdits, ANameBeingTypedInPlaceIsAskedAboutBeforeAReceiverSwi
         }
     }
 }
-
