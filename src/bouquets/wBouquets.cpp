@@ -238,6 +238,10 @@ bool wBouquets::command(const QString& name) {
         UpdateAllServicesListbox();
         return true;
     }
+    if (name == QLatin1String("EndEditInPlace")) {
+        endEditInPlace();
+        return true;
+    }
     if (name == QLatin1String("SetHasChanged(false)")) {
         SetHasChanged(false);
         return true;
@@ -290,8 +294,15 @@ void wBouquets::fillMenuInputs(MenuInputs& in) const {
 }
 
 void wBouquets::collectRunningJobs(RunningJobs& jobs) const {
-    jobs.bouquetsChanged |= HasChanged;
+    // A name still being typed in place is a change too (asked about by the roads that would
+    // drop it, refused by the web interface's receiver choice).
+    jobs.bouquetsChanged |= HasChanged || editingInPlace();
     jobs.bouquetEdits += m_edits;
+}
+
+void wBouquets::quitCleanUp() {
+    // The quit question then lists a rename being typed with the other changes.
+    endEditInPlace();
 }
 
 void wBouquets::stopForQuit(bool) {

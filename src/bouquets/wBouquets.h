@@ -113,6 +113,7 @@ public:
     bool command(const QString& name) override;
     void fillMenuInputs(MenuInputs& in) const override;
     void collectRunningJobs(RunningJobs& jobs) const override;
+    void quitCleanUp() override;
     void stopForQuit(bool everything) override;
     QString titleDetail() const override;
 
@@ -377,6 +378,10 @@ public:
     int Enigma1ZapPauseMs = 2000;
     void CopyAsPicon(const QString& reference);
     void DoRenameBouquet();
+    // Whether a name is being edited in place in one of the three lists: unsaved work as well.
+    bool editingInPlace() const;
+    // Ends such an edit as a click elsewhere does: the typed name is taken.
+    void endEditInPlace();
     // The lists' pop-up menus (right click, or the key "X" with atTop: 100 pixels left of the
     // middle of the main window's top edge). While the picon editor is open the two channel
     // lists show their picon menus instead.

@@ -2,6 +2,7 @@
 // and the entries of the selected bouquet.
 #include "bouquets/wBouquets.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 
 #include <QClipboard>
@@ -594,6 +595,28 @@ void wBouquets::DoRenameBouquet() {
     lbUserBouquet->EditCell(row, 0);
     if (QLineEdit* e = lbUserBouquet->ActiveCell())
         e->selectAll();
+}
+
+bool wBouquets::editingInPlace() const {
+    const Listbox* lists[] = {lbUserBouquet, lbUserChannels, lbAllServices};
+    for (const Listbox* list : lists)
+        if (list && list->ActiveCell())
+            return true;
+    return false;
+}
+
+void wBouquets::endEditInPlace() {
+    Listbox* lists[] = {lbUserBouquet, lbUserChannels, lbAllServices};
+    for (Listbox* list : lists) {
+        QLineEdit* editor = list ? list->ActiveCell() : nullptr;
+        if (!editor)
+            continue;
+        // What the cell editor does when the focus leaves it: the text is taken (the list's
+        // CellAction), then the editor closes.
+        QAbstractItemDelegate* delegate = list->itemDelegate();
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }
 
 bool wBouquets::lbUserBouquet_MouseDown(int x, int y) {

@@ -39,16 +39,30 @@ void PreferencesPane::boxesListChanged() {
     const int row = list->ListIndex();
     // The pane's own settings of the list follow the receiver in use; only a row other than it
     // is the user's choice.
-    if (!m_prefs->fillingBoxList() && row >= 0 && row != boxes.ListIndex() &&
-        !boxes.mayStartAfresh(
-            QStringLiteral("Switch to \"%1\"?").arg(boxes.Cell(row, BoxesPrefs::Name)),
-            QStringLiteral("&Switch"))) {
-        // Cancel: the list shows the receiver in use again, and nothing else happens.
-        const QSignalBlocker quiet(list);
-        list->setListIndex(boxes.ListIndex());
+    if (m_prefs->fillingBoxList() || row < 0 || row == boxes.ListIndex()) {
+        m_prefs->lbBoxes_Change();
         return;
     }
-    m_prefs->lbBoxes_Change();
+    // A key selects its row twice (as the current row, then as the selection): the second is
+    // the choice already answered, and is put back as quietly.
+    const bool kept =
+        row == m_keptFromRow ||
+        !boxes.mayStartAfresh(QStringLiteral("Switch to \"%1\"?").arg(boxes.Cell(row, BoxesPrefs::Name)),
+                              QStringLiteral("&Switch"));
+    if (!kept) {
+        m_prefs->lbBoxes_Change();
+        return;
+    }
+    // Cancel: the list shows the receiver in use again, and nothing else happens.
+    {
+        const QSignalBlocker quiet(list);
+        list->setListIndex(boxes.ListIndex());
+    }
+    if (m_keptFromRow < 0) {
+        m_keptFromRow = row;
+        QMetaObject::invokeMethod(
+            this, [this] { m_keptFromRow = -1; }, Qt::QueuedConnection);
+    }
 }
 
 int PreferencesPane::subTab() const {

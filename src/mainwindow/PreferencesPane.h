@@ -25,5 +25,8 @@ private:
     void boxesListChanged();
 
     wPreferences* m_prefs;
+    // The row whose question was just answered with Cancel, until the input that chose it has
+    // been handled; -1 for none.
+    int m_keptFromRow = -1;
     StreamingPrefsPage* m_streaming;
 };

@@ -64,6 +64,10 @@ void wMain::CreateDreamboxMenu() {
 }
 
 bool wMain::askToDropBouquetEdits(const QString& question, const QString& action) {
+    // A name still being typed in place is ended first, as a click elsewhere ends it: it is
+    // among the changes asked about, and stays when the user keeps them.
+    if (MainPane* bouquets = builtPane(Bouquets))
+        bouquets->command(QStringLiteral("EndEditInPlace"));
     const QString lost = QStringLiteral("Your unsaved changes in the bouquet editor will be lost.");
     if (hooks().askYesNo)
         return hooks().askYesNo(question, lost, Globals::DefaultAnswer::Safe);
@@ -77,7 +81,9 @@ bool wMain::_DreamboxBox_Action(int index) {
     if (logging) {
         const QString question = LanguageConstants::kSwitchingBoxStopsChannelLogging() + QLatin1Char('\n') +
                                  LanguageConstants::kDoYouWantToProceed();
-        if (!askYesNo(this, question, QString(), Globals::DefaultAnswer::Safe))
+        // Yes is the default: Yes only stops the logging, and the question about unsaved bouquet
+        // edits, whose default keeps them, still comes before anything stops.
+        if (!askYesNo(this, question, QString(), Globals::DefaultAnswer::Action))
             return true;
     }
     // Both questions come before anything stops or changes: a Cancel keeps the logging too.

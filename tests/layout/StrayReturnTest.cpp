@@ -249,24 +249,6 @@ TEST_F(StrayReturn, AQuestionThatStopsRestartsOrReplacesAnswersNo) {
         {"restart", L::kReallyRestart(), {}, L::kAnswerNO(), power(control->bbRestartEnigma, "3")},
         {"reboot", L::kReallyReboot(), {}, L::kAnswerNO(), power(control->bbRebootBox, "2")},
         {"switch off", L::kReallySwitchOff(), {}, L::kAnswerNO(), power(control->bbDeepSleep, "1")},
-        {"another receiver while channel logging runs",
-         L::kSwitchingBoxStopsChannelLogging(),
-         {},
-         L::kAnswerNO(),
-         [this]() -> std::function<bool()> {
-             const QString log = home.filePath("channels.txt");
-             wMain::hooks().chooseLogFile = [log] { return log; };
-             main->_SpecialLogging_Action();
-             EXPECT_TRUE(main->logger()->isRunning());
-             const int chosen = BoxesTable::instance().ListIndex();
-             main->_DreamboxBox_Action(chosen);
-             return [this, chosen] {
-                 const bool kept =
-                     main->logger()->isRunning() && BoxesTable::instance().ListIndex() == chosen;
-                 main->logger()->stop();
-                 return kept;
-             };
-         }},
         {"a new telnet session over the running one",
          L::kTelnetSessionIsRunning(),
          {},

@@ -501,8 +501,8 @@ TEST_F(MainWindowTest, SwitchingReceiversWhileLoggingAsksFirst) {
     EXPECT_EQ(entries("ask").size(), 1);
     EXPECT_TRUE(entries("ask")[0].contains(
         "Switching to another box, will stop 'Channel Logging'!\nDo you want to proceed?"));
-    EXPECT_EQ(askedDefaults, QList<Globals::DefaultAnswer>{Globals::DefaultAnswer::Safe})
-        << "Return answers No";
+    EXPECT_EQ(askedDefaults, QList<Globals::DefaultAnswer>{Globals::DefaultAnswer::Action})
+        << "Return answers Yes";
     EXPECT_EQ(BoxesTable::instance().ListIndex(), 0);
     EXPECT_TRUE(w->logger()->isRunning());
 

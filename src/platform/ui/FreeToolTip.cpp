@@ -131,6 +131,13 @@ public:
             if (QGuiApplication::applicationState() != Qt::ApplicationActive)
                 hide();
             break;
+        case QEvent::Leave:
+            // A tip shown while another program is in front missed that program's activation:
+            // it goes as the pointer leaves its owner, on its way to that program's window.
+            if ((watched == owner || watched == owner->window()) &&
+                QGuiApplication::applicationState() != Qt::ApplicationActive)
+                hide();
+            break;
         default:
             break;
         }

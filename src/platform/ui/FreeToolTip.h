@@ -12,8 +12,9 @@ class QWidget;
 // owner takes it away by itself: no display time, no click, wheel step or key, and no rest of
 // the pointer (whose tooltip request an item view would answer with no text, or with a help tag
 // of its own). It goes with its owner only: when the owner hides (with its window or its tab),
-// when the owner's window closes or is deactivated, and when the program stops being active,
-// so that it never stands over another program's window.
+// when the owner's window closes or is deactivated, when the program stops being active, and,
+// while another program is active, when the pointer leaves the owner, so that it never stands
+// over another program's window.
 //
 // It never lies under the pointer: where the screen's edge leaves no room at its point, it goes
 // to the other side of the pointer. A tip under the pointer would take the pointer from its owner
