@@ -353,6 +353,8 @@ TEST_F(ReceiverSwitchEdits, ANameBeingTypedInPlaceIsAskedAboutBeforeAReceiverSwi
             webLogin();
             // The TV page as the browser shows it before a receiver is chosen there.
             ASSERT_TRUE(webPage("GET", "WebTv.html").startsWith("HTTP/1.1 200"));
+            // A web request shows the web interface's settings: the user goes back to the editor.
+            w->ToolsPanel->setValue(wMain::Bouquets);
             const QString before = e.named();
             const auto typeName = [&] {
                 ASSERT_TRUE(activateWithFocus(w, e.list));
