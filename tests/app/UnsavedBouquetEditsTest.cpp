@@ -283,7 +283,12 @@ TEST(UnsavedBouquetEditsFailing, AFailedCaseEndsItsTestAndTheNextOneRuns) {
     run.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=UnsavedBouquetEdits.FailingOnPurpose*:"
                               "UnsavedBouquetEdits.WithNothingUnsavedNoRoadAsks")});
-    ASSERT_TRUE(run.waitForFinished(-1));
+    // The bound only keeps a run that hangs from outliving this test.
+    if (!run.waitForFinished(4 * kEventWaitMs)) {
+        run.kill();
+        run.waitForFinished(-1);
+        FAIL() << "the run did not end: " << run.readAll().toStdString();
+    }
     const QByteArray output = run.readAll();
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(run.exitCode(), 1) << output.toStdString();
