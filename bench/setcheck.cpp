@@ -19,7 +19,10 @@
 // against the smallest N (bar: twice, so that it may grow only as the folder); the check
 // that must read every file (each moved an hour), by its ratio to the least read (bar: 1.2). On the
 // stick, where only the bytes tell and the floor alone is much of the save, the check is judged by
-// its ratio to the least read (bar: 1.2).
+// its ratio to the least read (bar: 1.2) in several fresh processes, the median of their ratios:
+// there the least read alone, with none of the program's code in it, moves from one measurement to
+// the next as much as the check does, as the FUSE server's answers come, so that the ratio of one
+// process is no figure to judge alone.
 //   bench_setcheck [fixtures folder] [rounds]
 #include <QCoreApplication>
 #include <QDir>
@@ -69,6 +72,8 @@ constexpr useconds_t kUserPause = 1500 * 1000;
 // and what one leaves in the caches for the other, weigh on both alike.
 constexpr int kPairs = 4;
 constexpr int kPairsOnStick = 4;
+// Fresh processes on the stick (rounds, at least), each a first Ctrl+S after an open.
+constexpr int kProcessesOnStick = 5;
 // Where identities prove, a round edits and saves this many times, each save between the check of
 // its File > Save and that of the next, and its share of the save is the median of theirs: one look
 // of a few hundred microseconds is no figure to judge alone on a machine others use.
@@ -336,10 +341,14 @@ int main(int argc, char** argv) {
             const bool first = bouquets == kBouquetCounts[0];
             Bench::Figure share(QStringLiteral("check / save, %1").arg(at), kShareOfSaveBar,
                                 QStringLiteral("%"));
+            const int roundsHere = disk == Stick ? std::max(rounds, kProcessesOnStick) : rounds;
             Bench::Figure overLeast(
-                disk == Stick ? QStringLiteral("check / least read of every file, %1").arg(at)
+                disk == Stick ? QStringLiteral("check / least read of every file, %1 (median of %2 processes)")
+                                    .arg(at)
+                                    .arg(roundsHere)
                               : QStringLiteral("check reading all / least read of every file, %1").arg(at),
                 kOverLeastReadBar, QStringLiteral("x"));
+            std::vector<double> ratiosOfProcesses;
             Bench::Figure leastShare = Bench::Figure::shown(
                 QStringLiteral("least read of every file / save, %1").arg(at), QStringLiteral("%"));
             Bench::Figure perFile(QStringLiteral("check per file / at %1, %2").arg(kBouquetCounts[0]).arg(at),
@@ -350,7 +359,7 @@ int main(int argc, char** argv) {
             Bench::Figure perFileLeast = Bench::Figure::shown(
                 QStringLiteral("least read per file / at %1, %2").arg(kBouquetCounts[0]).arg(at),
                 QStringLiteral("x"));
-            for (int round = 0; round < rounds; ++round) {
+            for (int round = 0; round < roundsHere; ++round) {
                 const Round r = roundInChild(folder, disk == Stick, argc, argv);
                 const double check = r.check;
                 std::printf(
@@ -363,7 +372,10 @@ int main(int argc, char** argv) {
                     disk == Stick ? kPairsOnStick : kPairs);
                 std::fflush(stdout);
                 share.add(r.share);
-                overLeast.add(r.overLeast);
+                if (disk == Stick)
+                    ratiosOfProcesses.push_back(r.overLeast);
+                else
+                    overLeast.add(r.overLeast);
                 leastShare.add(100 * r.leastRead / r.save);
                 if (first) {
                     const double each = check / double(files),
@@ -384,6 +396,13 @@ int main(int argc, char** argv) {
             // with the folder, is the disk's floor; the check is judged by what it adds to that.
             if (disk != Stick)
                 share.print();
+            if (disk == Stick) {
+                std::printf("  check / least read of every file in each process:");
+                for (const double ratio : ratiosOfProcesses)
+                    std::printf(" %.2f", ratio);
+                std::printf("\n");
+                overLeast.add(medianOf(ratiosOfProcesses));
+            }
             overLeast.print();
             leastShare.print();
             if (!first) {

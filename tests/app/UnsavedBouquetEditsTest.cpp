@@ -15,6 +15,8 @@
 #include "receiver/BoxesTable.h"
 #include "core/LanguageConstants.h"
 #include "support/Focus.h"
+#include "support/HeldReceiverQueue.h"
+#include "support/LeftoverMessages.h"
 #include "support/SystemMouse.h"
 #include "support/Wait.h"
 #include "support/WindowManagerDisplay.h"
@@ -29,6 +31,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 #include <QTimer>
 
@@ -39,7 +43,8 @@ namespace {
 const QString kLost = QStringLiteral("Your unsaved changes in the bouquet editor will be lost.");
 
 // Answers the questions as they show, one button each in turn (its caption without the
-// mnemonic), clicked as the user clicks it; keeps what each asked.
+// mnemonic), clicked as the user clicks it; keeps what each asked. A question beyond those is a
+// failure and is cancelled, so that it leaves no test waiting on it.
 class Answerer {
 public:
     Answerer() {
@@ -64,9 +69,12 @@ private:
                 continue;
             asked << QStringList{box->text(), box->informativeText()};
             m_answered << box;
-            const QString caption = m_buttons.isEmpty() ? QString() : m_buttons.takeFirst();
-            if (m_buttons.isEmpty())
-                m_timer.stop();
+            if (m_buttons.isEmpty()) {
+                ADD_FAILURE() << "asked more: " << box->text().toStdString();
+                box->reject();
+                return;
+            }
+            const QString caption = m_buttons.takeFirst();
             for (QAbstractButton* b : box->buttons())
                 if (b->text().remove(QLatin1Char('&')) == caption) {
                     WindowMouse::click(b);
@@ -98,6 +106,7 @@ protected:
     }
     void TearDown() override {
         answer.disarm();
+        closeLeftoverMessages();
         AppFixture::TearDown();
     }
 
@@ -251,6 +260,58 @@ TEST_F(UnsavedBouquetEdits, EveryRoadThatStartsThePanesAfreshAsksFirst) {
             if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
                 box->close();
     }
+}
+
+namespace {
+// Set in the child run below only.
+constexpr const char* kFailOnPurpose = "VELTRANO_TEST_FAIL_WITH_A_MESSAGE_UP";
+} // namespace
+
+// A case that fails while the check's message is still up fails its test alone: the test binary
+// neither crashes as the windows go nor hangs, and the next test runs and passes.
+TEST(UnsavedBouquetEditsFailing, AFailedCaseEndsItsTestAndTheNextOneRuns) {
+    if (qEnvironmentVariableIsSet(kFailOnPurpose))
+        return;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kFailOnPurpose), QStringLiteral("1"));
+    // Folders of its own, and no report of this run written over.
+    for (const char* name : {"VELTRANO_CONFIG_DIR", "VELTRANO_TEMP_ROOT", "GTEST_OUTPUT", "VELTRANO_SKIP_LOG"})
+        env.remove(QString::fromLatin1(name));
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=UnsavedBouquetEdits.FailingOnPurpose*:"
+                              "UnsavedBouquetEdits.WithNothingUnsavedNoRoadAsks")});
+    // The bound only keeps a run that hangs from outliving this test.
+    if (!run.waitForFinished(4 * kEventWaitMs)) {
+        run.kill();
+        run.waitForFinished(-1);
+        FAIL() << "the run did not end: " << run.readAll().toStdString();
+    }
+    const QByteArray output = run.readAll();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(run.exitCode(), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  FAILED  ] UnsavedBouquetEdits.FailingOnPurposeWithTheChecksMessageUp"))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains("[       OK ] UnsavedBouquetEdits.WithNothingUnsavedNoRoadAsks"))
+        << output.toStdString();
+}
+
+TEST_F(UnsavedBouquetEdits, FailingOnPurposeWithTheChecksMessageUp) {
+    if (!qEnvironmentVariableIsSet(kFailOnPurpose))
+        return; // only in the run above
+    prepare();
+    bouquets->SetHasChanged(false);
+    WindowMouse::click(prefs->bbCheckBox);
+    const auto messageUp = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(top) && top->isVisible())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(messageUp)) << "the check's end tells it found nothing";
+    FAIL() << "on purpose, with the message up";
 }
 
 // With nothing unsaved the roads ask nothing of their own.
@@ -412,10 +473,13 @@ TEST_F(UnsavedBouquetEdits, ChangesMadeWhileTheCheckRunsAreAskedAboutAtItsEnd) {
         prepare();
         bouquets->SetHasChanged(c.unsavedAtStart);
         answer.arm(c.answers);
-        WindowMouse::click(prefs->bbCheckBox);
-        EXPECT_EQ(answer.asked.size(), c.unsavedAtStart ? 1 : 0);
-        // Before the check's answer can come back to this thread.
-        bouquets->SetHasChanged(true);
+        {
+            // The edit comes while the check runs: it waits behind the hold until then.
+            HeldReceiverQueue hold;
+            WindowMouse::click(prefs->bbCheckBox);
+            EXPECT_EQ(answer.asked.size(), c.unsavedAtStart ? 1 : 0);
+            bouquets->SetHasChanged(true);
+        }
         ASSERT_TRUE(waitUntil([&] { return answer.asked.size() == c.answers.size(); }));
         EXPECT_EQ(answer.asked.last(), question);
         ReceiverQueue::waitForIdle(10000);
@@ -423,8 +487,6 @@ TEST_F(UnsavedBouquetEdits, ChangesMadeWhileTheCheckRunsAreAskedAboutAtItsEnd) {
         EXPECT_TRUE(bouquets->HasChanged);
         EXPECT_FALSE(Dreambox::state().OFFLINE) << "the receiver it did not find is not marked offline";
         EXPECT_EQ(BoxesTable::instance().Cell(0, 21), QString()) << "no cell written";
-        for (QWidget* top : QApplication::topLevelWidgets())
-            EXPECT_FALSE(qobject_cast<QMessageBox*>(top) && top->isVisible()) << "no message of its end";
+        EXPECT_EQ(closeLeftoverMessages(), QStringList()) << "no message of its end";
     }
-
 }
