@@ -339,7 +339,8 @@ TEST_F(ReceiverTimersTest, EditorChecksBeforeSending) {
         editor->ccOkCancel1->pbOk()->click();
         idle();
         EXPECT_EQ(messages.value(messages.size() - 1), c.refusal) << c.name;
-        EXPECT_EQ(wEditTimer::current(), editor) << c.name;
+        // An editor that took the timer has gone: the next case would use it.
+        ASSERT_EQ(wEditTimer::current(), editor) << c.name;
     }
     EXPECT_TRUE(paths("/web/timeradd").isEmpty());
     // A switch timer may last no time at all; its answer is shown and the list read again.
