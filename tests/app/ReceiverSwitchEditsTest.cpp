@@ -339,6 +339,15 @@ TEST_F(ReceiverSwitchEdits, ANameBeingTypedInPlaceIsAskedAboutBeforeAReceiverSwi
          "Switch to \"Barn\"?", Qt::Key_S},
         {"Ctrl+Q", [&] { QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier); },
          LanguageConstants::kReallyQuitApplication(), Qt::Key_unknown},
+        {"a receiver profile file opened from outside",
+         [&] {
+             const QString profiles = files.filePath("Box Profiles.vlt");
+             QFile f(profiles);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.close();
+             app->Event_OpenDocument(profiles);
+         },
+         "Replace your receivers with the ones in \"Box Profiles.vlt\"?", Qt::Key_unknown},
         {"the web TV page's receiver choice",
          [&] { page = webPage("GET", "SelectBox?box=1"); },
          {},
@@ -383,7 +392,7 @@ TEST_F(ReceiverSwitchEdits, ANameBeingTypedInPlaceIsAskedAboutBeforeAReceiverSwi
             } else {
                 ASSERT_EQ(answer.asked.size(), 1);
                 EXPECT_EQ(answer.asked[0].text, road.question);
-                EXPECT_TRUE(answer.asked[0].explanation == kLost ||
+                EXPECT_TRUE(answer.asked[0].explanation.endsWith(kLost) ||
                             answer.asked[0].explanation.contains(
                                 LanguageConstants::kSettingsInBouquetToolHasChanged()))
                     << answer.asked[0].explanation.toStdString();
