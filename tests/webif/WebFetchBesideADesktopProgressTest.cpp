@@ -20,7 +20,7 @@
 namespace besideProgress {
 
 // When the desktop's progress comes, if at all.
-enum class Desktop { None, BeforeTheRequest, WhileTheFetchShowsItsText };
+enum class Desktop { None, ClosedByTheUserBefore, BeforeTheRequest, WhileTheFetchShowsItsText };
 
 struct Case {
     const char* what;
@@ -29,6 +29,7 @@ struct Case {
 
 const Case kCases[] = {
     {"no desktop progress", Desktop::None},
+    {"a desktop message the user closed before the request", Desktop::ClosedByTheUserBefore},
     {"a desktop progress up before the request", Desktop::BeforeTheRequest},
     {"a desktop progress started while the fetch's text shows", Desktop::WhileTheFetchShowsItsText},
 };
@@ -62,6 +63,13 @@ public:
         cancels = 0;
         if (d == Desktop::BeforeTheRequest)
             startProgress();
+        if (d == Desktop::ClosedByTheUserBefore) {
+            Globals::ShowInfo(QStringLiteral("Done."), true, nullptr, 0);
+            QPointer<wInfo> done = wInfo::instance();
+            done->OkButton->click();
+            EXPECT_TRUE(waitUntil([&] { return done.isNull(); }));
+            shown.clear();
+        }
     }
     void startProgress() {
         Globals::ShowInfoWithCancel(QString::fromLatin1(kProgress), [this] { ++cancels; });
@@ -70,7 +78,7 @@ public:
 
     // After the request has been answered.
     void expectTheDesktopProgressStands() {
-        if (desktop == Desktop::None) {
+        if (desktop == Desktop::None || desktop == Desktop::ClosedByTheUserBefore) {
             EXPECT_TRUE(shown.contains(LanguageConstants::kGettingTvBouquets())) << qPrintable(shown.join(" | "));
             EXPECT_TRUE(waitUntil([] { return !wInfo::isOpen(); })) << "the fetch left its text up";
             return;
