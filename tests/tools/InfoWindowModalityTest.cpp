@@ -2,8 +2,9 @@
 // one in front. Shown while the user works in another program, it leaves the main window where
 // it stands; the user coming back, by a click on the main window, on the info window or by the
 // window switcher, finds it modal before that click is handled, and so does every text that
-// follows. Only a window manager decides which window is active and where a click goes: the part
-// that looks runs on a display of its own with openbox.
+// follows; a web request whose bouquet fetch runs meanwhile leaves the desktop's progress modal as
+// it stands. Only a window manager decides which window is active and where a click goes: the
+// part that looks runs on a display of its own with openbox.
 #include "support/RestoreOnExit.h"
 #include "support/SystemMouse.h"
 #include "support/TestMenuBar.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSocketNotifier>
@@ -24,11 +26,17 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
+#include "receiver/BoxesTable.h"
+#include "receiver/Dreambox.h"
+#include "receiver/ReceiverQueue.h"
+#include "support/FakeBox.h"
 #include "tools/wInfo.h"
+#include "webif/WebIfModule.h"
 
 namespace infoModality {
 
@@ -104,9 +112,9 @@ void PrintTo(const Return& r, std::ostream* os) {
     *os << r.what;
 }
 
-// A main window with a button and a field, the program's menu bar and key routing, the info
-// window installed as the program installs it, and the other program's window beside it.
-class InfoWindowOnDisplay : public ::testing::TestWithParam<Return> {
+// A main window with a button and a field, the program's menu bar and key routing, and the info
+// window installed as the program installs it.
+class InfoWindowDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!WindowManagerDisplay::onDisplay())
@@ -115,11 +123,12 @@ protected:
         ASSERT_EQ(keyboard.missing(), QString());
         auto* central = new QWidget(&main);
         auto* layout = new QVBoxLayout(central);
+        // Large, so that part of it stays clear wherever the window manager puts the info window.
         button = new QPushButton(QStringLiteral("Check Box"), central);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         field = new QLineEdit(central);
         layout->addWidget(button);
         layout->addWidget(field);
-        layout->addStretch();
         main.setCentralWidget(central);
         QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
         Globals::hooks().mainWindow = [this] { return static_cast<QWidget*>(&main); };
@@ -129,17 +138,105 @@ protected:
         main.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&main, kEventWaitMs));
         field->setFocus();
-        startTheOtherProgram();
     }
     void TearDown() override {
         wInfo::closeIfOpen();
+        Globals::hooks().mainWindow = nullptr;
+    }
+
+    // A click of the user's at a point of the screen, come in whole.
+    void clickAt(const QPoint& global) {
+        const int before = released.releases;
+        mouse.click(global);
+        ASSERT_TRUE(waitUntil([&] {
+            syncWithTheServer(1);
+            return released.releases > before;
+        }));
+        syncWithTheServer();
+    }
+    // A click on the button where the info window leaves it clear.
+    void clickTheButton() {
+        const QRect at(button->mapToGlobal(QPoint()), button->size());
+        const QRect covered = info ? info->frameGeometry().adjusted(-4, -4, 4, 4) : QRect();
+        for (const QPoint p : {at.topLeft() + QPoint(12, 12), at.bottomLeft() + QPoint(12, -12),
+                               at.topRight() + QPoint(-12, 12), at.bottomRight() - QPoint(12, 12)}) {
+            if (!covered.contains(p)) {
+                clickAt(p);
+                return;
+            }
+        }
+        FAIL() << "the info window covers the button";
+    }
+
+    static wInfo* shownInfo() {
+        return wInfo::isOpen() && wInfo::instance()->isVisible() ? wInfo::instance() : nullptr;
+    }
+
+    std::string where() const {
+        QWidget* active = QApplication::activeWindow();
+        return QStringLiteral("active here: %1, on the display: %2 (info window %3, main window %4)")
+            .arg(active ? QString::fromLatin1(active->metaObject()->className()) : QStringLiteral("none"))
+            .arg(activeXWindow())
+            .arg(info ? info->winId() : 0)
+            .arg(main.winId())
+            .toStdString();
+    }
+
+    // The main window takes no click and no key under the info window in front. The user then
+    // clicks the info window and presses Esc there: its Cancel closes it, and the keys typed
+    // before never reached the main window's field.
+    void expectModalUntilEscape(const int& cancels) {
+        ASSERT_TRUE(info);
+        ASSERT_EQ(shownInfo(), info.data());
+        clickTheButton();
+        EXPECT_EQ(clicks, 0) << "the main window took a click under the info window";
+        keyboard.type("ab");
+        clickAt(info->mapToGlobal(QPoint(6, info->height() - 6)));
+        // What the window manager still does with the clicks comes in before the key.
+        const auto keysWithTheInfoWindow = [&] {
+            return waitUntil([&] {
+                syncWithTheServer(1);
+                return QApplication::activeWindow() == info && activeXWindow() == info->winId();
+            });
+        };
+        ASSERT_TRUE(keysWithTheInfoWindow()) << where();
+        syncWithTheServer(200);
+        ASSERT_TRUE(keysWithTheInfoWindow()) << where();
+        keyboard.press(SystemKeyboard::kEscape);
+        ASSERT_TRUE(waitUntil([&] { return cancels == 1; })) << where();
+        EXPECT_TRUE(waitUntil([&] { return info.isNull() || !info->isVisible(); }));
+        EXPECT_EQ(field->text(), QString()) << "the main window took keys under the info window";
+        EXPECT_EQ(clicks, 0);
+    }
+
+    SystemMouse mouse;
+    SystemKeyboard keyboard;
+    TestMenuBar menus;
+    ReleaseCounter released;
+    RestoreOnExit<Globals::Hooks> restoreGlobals{Globals::hooks()};
+    QMainWindow main;
+    QPushButton* button = nullptr;
+    QLineEdit* field = nullptr;
+    int clicks = 0;
+    QPointer<wInfo> info;
+};
+
+// With the other program's window beside the main window.
+class InfoWindowOnDisplay : public InfoWindowDisplay, public ::testing::WithParamInterface<Return> {
+protected:
+    void SetUp() override {
+        InfoWindowDisplay::SetUp();
+        if (WindowManagerDisplay::onDisplay() && !HasFatalFailure())
+            startTheOtherProgram();
+    }
+    void TearDown() override {
         if (other.state() != QProcess::NotRunning) {
             other.closeWriteChannel();
             if (!other.waitForFinished(kEventWaitMs))
                 other.kill();
             other.waitForFinished(-1);
         }
-        Globals::hooks().mainWindow = nullptr;
+        InfoWindowDisplay::TearDown();
     }
 
     void startTheOtherProgram() {
@@ -169,40 +266,70 @@ protected:
         })) << "active " << activeXWindow() << ", other " << otherWindow;
     }
 
-    // A click of the user's at a point of the screen, come in whole.
-    void clickAt(const QPoint& global) {
-        const int before = released.releases;
-        mouse.click(global);
-        ASSERT_TRUE(waitUntil([&] {
-            syncWithTheServer(1);
-            return released.releases > before;
-        }));
-        syncWithTheServer();
-    }
-    void clickTheButton() {
-        const QRect at(button->mapToGlobal(QPoint()), button->size());
-        ASSERT_FALSE(info && info->frameGeometry().intersects(at)) << "the info window covers the button";
-        clickAt(at.center());
-    }
-
-    static wInfo* shownInfo() {
-        return wInfo::isOpen() && wInfo::instance()->isVisible() ? wInfo::instance() : nullptr;
-    }
-
-    SystemMouse mouse;
-    SystemKeyboard keyboard;
-    TestMenuBar menus;
-    ReleaseCounter released;
-    RestoreOnExit<decltype(Globals::Hooks::mainWindow)> restoreMain{Globals::hooks().mainWindow};
-    RestoreOnExit<decltype(Globals::Hooks::showInfoWindow)> restoreShow{Globals::hooks().showInfoWindow};
-    RestoreOnExit<decltype(Globals::Hooks::closeInfoWindow)> restoreClose{Globals::hooks().closeInfoWindow};
-    QMainWindow main;
-    QPushButton* button = nullptr;
-    QLineEdit* field = nullptr;
-    int clicks = 0;
     QProcess other;
     unsigned long otherWindow = 0;
-    QPointer<wInfo> info;
+};
+
+// With the web interface logged in for a phone and a receiver emulator as the current receiver,
+// whose bouquets the program has not read yet.
+class InfoWindowWithAWebRequestOnDisplay : public InfoWindowDisplay {
+protected:
+    void SetUp() override {
+        InfoWindowDisplay::SetUp();
+        if (!WindowManagerDisplay::onDisplay() || HasFatalFailure())
+            return;
+        WebIfModule::reset();
+        BoxesTable::reset();
+        Dreambox::reset();
+        Globals::hooks().webIFWriteLog = [](const QString&, const QString&) {};
+        Globals::hooks().showWebIFLogWindow = [] {};
+        Globals::hooks().prefsControl = [](const QString& name) {
+            return name == QLatin1String("efWebInterfaceTimeOut") ? QVariant(QStringLiteral("10")) : QVariant();
+        };
+        WebIfModule::hooks().killAllStreams = [] {};
+        WebIfModule::hooks().ping = [](const QString&, qint32) { return true; };
+        WebIfModule::hooks().networkStreamURL = [] { return QStringLiteral("http://127.0.0.1:8181"); };
+        WebIfModule::hooks().waitPercent = 0;
+        WebIfModule::shared().WebIfUserName = "admin";
+        WebIfModule::shared().WebIfPassword = "pw";
+        box = std::make_unique<FakeBox>();
+        ASSERT_TRUE(box->started()) << qPrintable(box->errorString());
+        BoxesTable::instance().AddRow({"Wohnzimmer", "127.0.0.1", QString::number(box->httpPort()), "root",
+                                       "dreambox", "", "enigma2", "0"});
+        BoxesTable::instance().setListIndex(0);
+        const QByteArray login = ask("POST", "/login", "user=admin&password=pw");
+        const qsizetype at = login.indexOf("Set-Cookie: ");
+        ASSERT_GE(at, 0) << login.constData();
+        cookie = login.mid(at + 12, login.indexOf(';', at + 12) - at - 12);
+    }
+    void TearDown() override {
+        if (WindowManagerDisplay::onDisplay()) {
+            ReceiverQueue::waitForIdle();
+            WebIfModule::reset();
+            WebIfModule::shared() = {};
+            BoxesTable::reset();
+            Dreambox::reset();
+        }
+        InfoWindowDisplay::TearDown();
+    }
+
+    QByteArray ask(const QByteArray& method, const QByteArray& path, const QByteArray& body) {
+        QByteArray got;
+        bool done = false;
+        const QByteArray request = method + " " + path + " HTTP/1.1\r\nHost: x\r\nSec-Fetch-Site: same-origin\r\n" +
+                                   (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") +
+                                   "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        WebIfModule::answerRawRequest(request, "10.0.0.2", false, [&](const QByteArray& a) {
+            got = a;
+            done = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return done; })) << path.constData();
+        return got;
+    }
+
+    RestoreOnExit<WebIfModule::Hooks> restoreWeb{WebIfModule::hooks()};
+    std::unique_ptr<FakeBox> box;
+    QByteArray cookie;
 };
 
 } // namespace infoModality
@@ -210,7 +337,8 @@ protected:
 using namespace infoModality;
 
 TEST(InfoWindowUnderAWindowManager, IsModalWheneverTheProgramIsInFront) {
-    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(QStringLiteral("AllReturns/InfoWindowOnDisplay.*"), 5);
+    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(
+        QStringLiteral("AllReturns/InfoWindowOnDisplay.*:InfoWindowWithAWebRequestOnDisplay.*"), 6);
 }
 
 // In the run that the tests below start: a window of another program, until its input ends.
@@ -261,6 +389,7 @@ TEST_P(InfoWindowOnDisplay, TheUserComingBackFindsItModal) {
     switch (r.back) {
     case Back::ClickOnTheMainWindow:
         clickTheButton();
+        ASSERT_FALSE(HasFatalFailure());
         break;
     case Back::ClickOnTheInfoWindow:
         clickAt(info->mapToGlobal(QPoint(6, info->height() - 6)));
@@ -273,37 +402,7 @@ TEST_P(InfoWindowOnDisplay, TheUserComingBackFindsItModal) {
     EXPECT_EQ(clicks, 0) << "the click that brought the program back reached the main window";
     if (r.afterwards)
         r.afterwards(cancels);
-    ASSERT_TRUE(info);
-    ASSERT_EQ(shownInfo(), info.data());
-
-    clickTheButton();
-    EXPECT_EQ(clicks, 0) << "the main window took a click under the info window";
-    // What the window manager still does with the click comes in before the keys: on a busy
-    // machine it may hand the focus on once more, and the modal window takes it back.
-    const auto keysWithTheInfoWindow = [&] {
-        return waitUntil([&] {
-            syncWithTheServer(1);
-            return QApplication::activeWindow() == info && activeXWindow() == info->winId();
-        });
-    };
-    const auto where = [&] {
-        QWidget* active = QApplication::activeWindow();
-        return QStringLiteral("active here: %1, on the display: %2 (info window %3, main window %4)")
-            .arg(active ? QString::fromLatin1(active->metaObject()->className()) : QStringLiteral("none"))
-            .arg(activeXWindow())
-            .arg(info ? info->winId() : 0)
-            .arg(main.winId())
-            .toStdString();
-    };
-    ASSERT_TRUE(keysWithTheInfoWindow()) << where();
-    syncWithTheServer(200);
-    ASSERT_TRUE(keysWithTheInfoWindow()) << where();
-    keyboard.type("ab");
-    keyboard.press(SystemKeyboard::kEscape);
-    ASSERT_TRUE(waitUntil([&] { return cancels == 1; })) << where();
-    EXPECT_TRUE(waitUntil([&] { return info.isNull() || !info->isVisible(); }));
-    EXPECT_EQ(field->text(), QString());
-    EXPECT_EQ(clicks, 0);
+    expectModalUntilEscape(cancels);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -323,3 +422,23 @@ INSTANTIATE_TEST_SUITE_P(
                nullptr},
         Return{"a progress in front, its next text behind, a click on the main window", progress, nextProgress,
                Back::ClickOnTheMainWindow, nullptr}));
+
+// A desktop progress in front, and a web request meanwhile that reads the receiver's bouquets:
+// at the request's end the progress still stands, modal, with its Cancel.
+TEST_F(InfoWindowWithAWebRequestOnDisplay, TheRequestsEndLeavesTheDesktopProgressModal) {
+    if (!WindowManagerDisplay::onDisplay())
+        return; // only in the run above
+    int cancels = 0;
+    progress(cancels);
+    info = shownInfo();
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == info; }));
+    ASSERT_TRUE(Dreambox::state().UserTvBouquet.isEmpty());
+    const QByteArray tv = ask("GET", "/WebTv.html", QByteArray());
+    ASSERT_TRUE(tv.startsWith("HTTP/1.1 200")) << tv.left(200).constData();
+    EXPECT_FALSE(Dreambox::state().UserTvBouquet.isEmpty()) << "the request read the bouquets";
+    syncWithTheServer();
+    ASSERT_TRUE(info) << "the request's end closed the desktop's progress";
+    EXPECT_EQ(info->Text(), QStringLiteral("Checking the receiver..."));
+    expectModalUntilEscape(cancels);
+}
