@@ -116,8 +116,9 @@ bool refuseBoxChoice(qint32 row) {
     // there: refused, and said on the page of this request alone.
     if (row == table.ListIndex() || !table.holdsUnsavedWork())
         return false;
-    refusedChoiceNotice() = QStringLiteral("The computer holds unsaved bouquet changes: save or drop them there "
-                                           "first, then choose the receiver again.");
+    refusedChoiceNotice() =
+        QStringLiteral("The computer holds unsaved bouquet changes: save or drop them there "
+                       "first, then choose the receiver again.");
     return true;
 }
 

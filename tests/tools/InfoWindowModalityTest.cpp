@@ -263,7 +263,8 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             syncWithTheServer(1);
             return activeXWindow() == otherWindow && !QApplication::activeWindow();
-        })) << "active " << activeXWindow() << ", other " << otherWindow;
+        })) << "active "
+            << activeXWindow() << ", other " << otherWindow;
     }
 
     QProcess other;
@@ -284,7 +285,8 @@ protected:
         Globals::hooks().webIFWriteLog = [](const QString&, const QString&) {};
         Globals::hooks().showWebIFLogWindow = [] {};
         Globals::hooks().prefsControl = [](const QString& name) {
-            return name == QLatin1String("efWebInterfaceTimeOut") ? QVariant(QStringLiteral("10")) : QVariant();
+            return name == QLatin1String("efWebInterfaceTimeOut") ? QVariant(QStringLiteral("10"))
+                                                                  : QVariant();
         };
         WebIfModule::hooks().killAllStreams = [] {};
         WebIfModule::hooks().ping = [](const QString&, qint32) { return true; };
@@ -316,7 +318,8 @@ protected:
     QByteArray ask(const QByteArray& method, const QByteArray& path, const QByteArray& body) {
         QByteArray got;
         bool done = false;
-        const QByteArray request = method + " " + path + " HTTP/1.1\r\nHost: x\r\nSec-Fetch-Site: same-origin\r\n" +
+        const QByteArray request = method + " " + path +
+                                   " HTTP/1.1\r\nHost: x\r\nSec-Fetch-Site: same-origin\r\n" +
                                    (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") +
                                    "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
         WebIfModule::answerRawRequest(request, "10.0.0.2", false, [&](const QByteArray& a) {
@@ -407,21 +410,20 @@ TEST_P(InfoWindowOnDisplay, TheUserComingBackFindsItModal) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllReturns, InfoWindowOnDisplay,
-    ::testing::Values(
-        Return{"a wait behind, a click on the main window, then a progress", nullptr, waitText,
-               Back::ClickOnTheMainWindow, progress},
-        Return{"a progress behind, a click on the main window", nullptr, progress, Back::ClickOnTheMainWindow,
-               nullptr},
-        Return{"a wait and the progress that follows it behind, the window switcher", nullptr,
-               [](int& cancels) {
-                   waitText(cancels);
-                   progress(cancels);
-               },
-               Back::WindowSwitcher, nullptr},
-        Return{"a progress behind, a click on the info window", nullptr, progress, Back::ClickOnTheInfoWindow,
-               nullptr},
-        Return{"a progress in front, its next text behind, a click on the main window", progress, nextProgress,
-               Back::ClickOnTheMainWindow, nullptr}));
+    ::testing::Values(Return{"a wait behind, a click on the main window, then a progress", nullptr, waitText,
+                             Back::ClickOnTheMainWindow, progress},
+                      Return{"a progress behind, a click on the main window", nullptr, progress,
+                             Back::ClickOnTheMainWindow, nullptr},
+                      Return{"a wait and the progress that follows it behind, the window switcher", nullptr,
+                             [](int& cancels) {
+                                 waitText(cancels);
+                                 progress(cancels);
+                             },
+                             Back::WindowSwitcher, nullptr},
+                      Return{"a progress behind, a click on the info window", nullptr, progress,
+                             Back::ClickOnTheInfoWindow, nullptr},
+                      Return{"a progress in front, its next text behind, a click on the main window",
+                             progress, nextProgress, Back::ClickOnTheMainWindow, nullptr}));
 
 // A desktop progress in front, and a web request meanwhile that reads the receiver's bouquets:
 // at the request's end the progress still stands, modal, with its Cancel.

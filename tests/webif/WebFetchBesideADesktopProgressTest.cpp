@@ -79,12 +79,14 @@ public:
     // After the request has been answered.
     void expectTheDesktopProgressStands() {
         if (desktop == Desktop::None || desktop == Desktop::ClosedByTheUserBefore) {
-            EXPECT_TRUE(shown.contains(LanguageConstants::kGettingTvBouquets())) << qPrintable(shown.join(" | "));
+            EXPECT_TRUE(shown.contains(LanguageConstants::kGettingTvBouquets()))
+                << qPrintable(shown.join(" | "));
             EXPECT_TRUE(waitUntil([] { return !wInfo::isOpen(); })) << "the fetch left its text up";
             return;
         }
         if (desktop == Desktop::WhileTheFetchShowsItsText)
-            EXPECT_EQ(shown.value(0), LanguageConstants::kGettingTvBouquets()) << "the fetch's text came first";
+            EXPECT_EQ(shown.value(0), LanguageConstants::kGettingTvBouquets())
+                << "the fetch's text came first";
         const qsizetype from = shown.indexOf(QString::fromLatin1(kProgress));
         ASSERT_GE(from, 0);
         EXPECT_TRUE(shown.mid(from + 1).isEmpty())
