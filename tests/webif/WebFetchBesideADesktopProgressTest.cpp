@@ -84,9 +84,9 @@ public:
             EXPECT_TRUE(waitUntil([] { return !wInfo::isOpen(); })) << "the fetch left its text up";
             return;
         }
-        if (desktop == Desktop::WhileTheFetchShowsItsText)
-            EXPECT_EQ(shown.value(0), LanguageConstants::kGettingTvBouquets())
-                << "the fetch's text came first";
+        if (desktop == Desktop::WhileTheFetchShowsItsText) {
+            EXPECT_EQ(shown.value(0), LanguageConstants::kGettingTvBouquets()) << "the fetch's text came first";
+        }
         const qsizetype from = shown.indexOf(QString::fromLatin1(kProgress));
         ASSERT_GE(from, 0);
         EXPECT_TRUE(shown.mid(from + 1).isEmpty())
