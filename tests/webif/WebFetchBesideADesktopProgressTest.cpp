@@ -85,7 +85,8 @@ public:
             return;
         }
         if (desktop == Desktop::WhileTheFetchShowsItsText) {
-            EXPECT_EQ(shown.value(0), LanguageConstants::kGettingTvBouquets()) << "the fetch's text came first";
+            EXPECT_EQ(shown.value(0), LanguageConstants::kGettingTvBouquets())
+                << "the fetch's text came first";
         }
         const qsizetype from = shown.indexOf(QString::fromLatin1(kProgress));
         ASSERT_GE(from, 0);
