@@ -56,7 +56,7 @@ public:
     ~InfoWindowWatch() { wInfo::closeIfOpen(); }
 
     void arm(Desktop d) {
-        wInfo::closeIfOpen();
+        Globals::CloseInfoWindow();
         desktop = d;
         progress = nullptr;
         shown.clear();
