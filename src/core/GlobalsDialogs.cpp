@@ -386,7 +386,7 @@ quint64 NewInfoOwner() {
 
 void ShowInfoAside(const QString& message, quint64 owner) {
     const InfoHolder& h = infoHolder();
-    if (owner == 0 || (h.shown && h.owner != owner))
+    if (owner == 0 || (h.shown && h.owner == 0))
         return;
     InfoRequest r;
     r.text = message;
