@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cxxabi.h>
 #include <typeinfo>
 #include <unistd.h>
@@ -107,19 +108,35 @@ public:
 protected:
     // The Cancel button, the window's close button and Escape all hide it.
     void hideEvent(QHideEvent* e) override {
-        if (!e->spontaneous())
+        if (!e->spontaneous()) {
             if (auto callback = std::exchange(cancelled, nullptr))
                 callback();
+            InfoWindowClosed();
+        }
         QDialog::hideEvent(e);
     }
 };
+
+// Whose text the floating info window shows: shown is false while none shows; owner is 0 for the
+// desktop's, else the work aside that put it there.
+struct InfoHolder {
+    bool shown = false;
+    quint64 owner = 0;
+};
+
+InfoHolder& infoHolder() {
+    static InfoHolder h;
+    return h;
+}
 
 QPointer<FallbackInfoWindow>& fallbackInfo() {
     static QPointer<FallbackInfoWindow> w;
     return w;
 }
 
-void showInfoWindow(const InfoRequest& r) {
+void showInfoWindow(const InfoRequest& r, quint64 owner = 0) {
+    // Set first: the window may close again at once, and then tells so.
+    infoHolder() = {true, owner};
     if (hooks().showInfoWindow) {
         hooks().showInfoWindow(r);
         return;
@@ -353,12 +370,43 @@ void ShowInfoWithCancel(const QString& message, std::function<void()> onCancel) 
 }
 
 void CloseInfoWindow() {
+    infoHolder() = {};
     if (hooks().closeInfoWindow) {
         hooks().closeInfoWindow();
         return;
     }
     if (fallbackInfo())
         fallbackInfo()->closeQuietly();
+}
+
+quint64 NewInfoOwner() {
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+void ShowInfoAside(const QString& message, quint64 owner) {
+    const InfoHolder& h = infoHolder();
+    if (owner == 0 || (h.shown && h.owner == 0))
+        return;
+    InfoRequest r;
+    r.text = message;
+    r.parent = detail::mainWindow();
+    r.height = 96;
+    showInfoWindow(r, owner);
+}
+
+void CloseInfoAside(quint64 owner) {
+    const InfoHolder& h = infoHolder();
+    if (owner != 0 && h.shown && h.owner == owner)
+        CloseInfoWindow();
+}
+
+void InfoWindowShowsDesktopText() {
+    infoHolder() = {true, 0};
+}
+
+void InfoWindowClosed() {
+    infoHolder() = {};
 }
 
 void ShowWaitWindow(const QString& text, qint32 seconds, QWidget* window) {

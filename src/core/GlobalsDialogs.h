@@ -50,6 +50,19 @@ void ShowInfoWithCancel(const QString& message, std::function<void()> onCancel);
 // Closes the floating info window (wInfo.Close).
 void CloseInfoWindow();
 
+// Work the desktop user did not start (a web request) shares the floating info window with the
+// desktop's own: its texts show there only while the window shows nothing of the desktop's, so
+// they never take the place of a desktop progress or message, and its end closes only a text of
+// its own. owner tells such work apart (NewInfoOwner, never 0). Every other call above is the
+// desktop's, and takes the window over from such work.
+quint64 NewInfoOwner();
+void ShowInfoAside(const QString& message, quint64 owner);
+void CloseInfoAside(quint64 owner);
+// What the floating info window tells of itself: that it shows a text of the desktop's put
+// there directly (not through these calls), and that it closed, whichever way.
+void InfoWindowShowsDesktopText();
+void InfoWindowClosed();
+
 // The timed wait window as a sheet on window; returns when it has closed itself.
 void ShowWaitWindow(const QString& text, qint32 seconds, QWidget* window);
 

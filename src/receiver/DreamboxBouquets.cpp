@@ -4,6 +4,7 @@
 #include "receiver/Bouquet.h"
 #include "receiver/TunerClass.h"
 #include "core/ChannelFiles.h"
+#include "core/GlobalsDialogs.h"
 #include "core/GlobalsParse.h"
 #include "receiver/GlobalsPicons.h"
 #include "core/GlobalsState.h"
@@ -46,12 +47,22 @@ BouquetList readServiceList(const QString& answer) {
     return out;
 }
 
+// A progress text of the fetch: the desktop's own (infoOwner 0) through the hook; a fetch for
+// other work only where the info window shows nothing of the desktop's.
+void showProgress(const QString& text, quint64 infoOwner) {
+    if (infoOwner == 0) {
+        guiShowInfo(text);
+        return;
+    }
+    onGuiThread([text, infoOwner] { Globals::ShowInfoAside(text, infoOwner); });
+}
+
 void readBouquetsE2(BouquetList& list, const QString& firstInfo, const char* request,
-                    const QString& secondInfo) {
+                    const QString& secondInfo, quint64 infoOwner) {
     list.clear();
-    guiShowInfo(firstInfo);
+    showProgress(firstInfo, infoOwner);
     list = readServiceList(getUrlTextFromBox(QString::fromLatin1(request), 60));
-    guiShowInfo(secondInfo);
+    showProgress(secondInfo, infoOwner);
     getChannelFromBouquet(list);
 }
 
@@ -59,9 +70,9 @@ bool isBouquetLine(const QString& line) {
     return line.startsWith("4097:7:0:");
 }
 
-void readBouquetsE1(BouquetList& list, const QString& info, const QString& request) {
+void readBouquetsE1(BouquetList& list, const QString& info, const QString& request, quint64 infoOwner) {
     list.clear();
-    guiShowInfo(info);
+    showProgress(info, infoOwner);
     const QStringList lines = getUrlTextFromBox(request, 60).split('\n');
     if (lines.isEmpty() || !isBouquetLine(lines.first()))
         return;
@@ -91,6 +102,26 @@ void readBouquetsE1(BouquetList& list, const QString& info, const QString& reque
         if (current)
             current->Channels << c;
     }
+}
+
+void tvBouquetsE2(quint64 infoOwner) {
+    readBouquetsE2(state().UserTvBouquet, LanguageConstants::kGettingTvBouquets(), kTvBouquets,
+                   LanguageConstants::kGettingBouquetChannels() + LanguageConstants::kTV(), infoOwner);
+}
+
+void radioBouquetsE2(quint64 infoOwner) {
+    readBouquetsE2(state().UserRadioBouquet, LanguageConstants::kGettingRadioBouquets(), kRadioBouquets,
+                   LanguageConstants::kGettingBouquetChannels() + LanguageConstants::kRadio(), infoOwner);
+}
+
+void tvBouquetsE1(quint64 infoOwner) {
+    readBouquetsE1(state().UserTvBouquet, LanguageConstants::kGettingTvBouquets(),
+                   "/cgi-bin/getServices?ref=4097:7:0:6:0:0:0:0:0:0:&listContent=true", infoOwner);
+}
+
+void radioBouquetsE1(quint64 infoOwner) {
+    readBouquetsE1(state().UserRadioBouquet, LanguageConstants::kGettingRadioBouquets(),
+                   "/cgi-bin/getServices?ref=4097:7:0:4:0:0:0:0:0:0:&listContent=true", infoOwner);
 }
 
 } // namespace
@@ -130,31 +161,34 @@ void getUserRadioBouquets() {
     return forGeneration(getUserRadioBouquestE1, getUserRadioBouquestE2);
 }
 
-void getUserBouquets(bool radio) {
-    if (radio)
-        getUserRadioBouquets();
-    else
-        getUserTvBouquets();
+void getUserBouquets(bool radio, quint64 infoOwner) {
+    if (isEnigma1()) {
+        if (radio)
+            radioBouquetsE1(infoOwner);
+        else
+            tvBouquetsE1(infoOwner);
+    } else if (isEnigma2()) {
+        if (radio)
+            radioBouquetsE2(infoOwner);
+        else
+            tvBouquetsE2(infoOwner);
+    }
 }
 
 void getUserTvBouquestE2() {
-    readBouquetsE2(state().UserTvBouquet, LanguageConstants::kGettingTvBouquets(), kTvBouquets,
-                   LanguageConstants::kGettingBouquetChannels() + LanguageConstants::kTV());
+    tvBouquetsE2(0);
 }
 
 void getUserRadioBouquestE2() {
-    readBouquetsE2(state().UserRadioBouquet, LanguageConstants::kGettingRadioBouquets(), kRadioBouquets,
-                   LanguageConstants::kGettingBouquetChannels() + LanguageConstants::kRadio());
+    radioBouquetsE2(0);
 }
 
 void getUserTvBouquestE1() {
-    readBouquetsE1(state().UserTvBouquet, LanguageConstants::kGettingTvBouquets(),
-                   "/cgi-bin/getServices?ref=4097:7:0:6:0:0:0:0:0:0:&listContent=true");
+    tvBouquetsE1(0);
 }
 
 void getUserRadioBouquestE1() {
-    readBouquetsE1(state().UserRadioBouquet, LanguageConstants::kGettingRadioBouquets(),
-                   "/cgi-bin/getServices?ref=4097:7:0:4:0:0:0:0:0:0:&listContent=true");
+    radioBouquetsE1(0);
 }
 
 void getChannelFromBouquet(const QList<std::shared_ptr<Bouquet>>& bouquets) {

@@ -18,8 +18,9 @@ namespace Dreambox {
 // their channels. A receiver of neither generation leaves the list as it was.
 void getUserTvBouquets();
 void getUserRadioBouquets();
-// The one of the two that radio names.
-void getUserBouquets(bool radio);
+// The one of the two that radio names. With an infoOwner (Globals::NewInfoOwner) the fetch is
+// for work the desktop user did not start: its progress texts go aside (Globals::ShowInfoAside).
+void getUserBouquets(bool radio, quint64 infoOwner = 0);
 void getUserTvBouquestE1();
 void getUserRadioBouquestE1();
 void getUserTvBouquestE2();

@@ -63,6 +63,14 @@ wInfo::wInfo() : Dialog(Globals::mainWindowIfAny(), Qt::Sheet) {
     tClose = new Timer(this);
     tClose->setMode(Timer::ModeOff);
     connect(tClose, &Timer::Action, this, &wInfo::tClose_Action);
+
+    // Shown while the user worked in another program, the sheet was left modeless; it becomes
+    // modal as the program comes back, before the click or key that brought it back is handled.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+            if (s == Qt::ApplicationActive && isVisible())
+                becomeModal();
+        });
 }
 
 void wInfo::show(const Globals::InfoRequest& r) {
@@ -93,15 +101,39 @@ void wInfo::ShowWithin(QWidget* parent) {
         }
     if (parent && parentWidget() != parent)
         setParent(parent, windowFlags());
+    const bool inFront = QApplication::activeWindow() != nullptr;
+    if (isVisible()) {
+        // A text that follows another keeps the window as it stands, and never makes it
+        // modeless: Qt takes a modality only as a window shows.
+        if (inFront)
+            becomeModal();
+        return;
+    }
     // While the user works in another program (a web page asked for this), the sheet shows on
     // its window where that window stands: the window manager raises a window with a modal or
     // raised sheet of its own, over the other program's window.
-    const bool inFront = QApplication::activeWindow() != nullptr;
     setWindowModality(parent && inFront ? Qt::WindowModal : Qt::NonModal);
     setAttribute(Qt::WA_ShowWithoutActivating, !inFront);
     QDialog::show();
     if (inFront)
         raise();
+}
+
+void wInfo::becomeModal() {
+    if (!parentWidget()) {
+        raise();
+        return;
+    }
+    if (windowModality() != Qt::WindowModal) {
+        // Qt blocks the parent only for a window that shows modal: shown again at its place.
+        const QPoint at = pos();
+        hide();
+        setWindowModality(Qt::WindowModal);
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        move(at);
+        QDialog::show();
+    }
+    raise();
 }
 
 void wInfo::setText(const QString& text) {
@@ -155,14 +187,17 @@ void wInfo::closeEvent(QCloseEvent* e) {
         cancelled();
     QDialog::closeEvent(e);
     // A closed window is deleted later: a text shown after the close needs a fresh window.
-    if (e->isAccepted() && g_infoWindow == this)
+    if (e->isAccepted() && g_infoWindow == this) {
         g_infoWindow = nullptr;
+        Globals::InfoWindowClosed();
+    }
 }
 
 void wInfo::RestartBoxOrEnigma(std::function<void(bool ok, const QString& error)> done) {
     const bool e1 = Dreambox::isEnigma1();
     const bool e2 = Dreambox::isEnigma2();
     stInfo->setText(e1 ? QStringLiteral("Reboot Box") : e2 ? QStringLiteral("Restart enigma2") : QString());
+    Globals::InfoWindowShowsDesktopText();
     if (!isVisible())
         ShowWithin(Globals::mainWindowIfAny());
     QPointer<wInfo> self(this);

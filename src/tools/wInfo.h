@@ -55,6 +55,8 @@ protected:
 
 private:
     wInfo();
+    // Modal on its parent from now on (shown anew when it showed modeless), and in front.
+    void becomeModal();
     // Set for work that can be stopped: the user closing the window (not closeIfOpen) calls it.
     std::function<void()> m_cancelled;
 };

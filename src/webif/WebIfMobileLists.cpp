@@ -61,14 +61,16 @@ void mobileTv(const CallPtr& call, bool radio) {
             radio ? QStringLiteral("MobileRadio") : QStringLiteral("MobileTV")));
         return;
     }
+    // Its progress never takes the place of the desktop's, and its end closes only its own.
+    const quint64 infoOwner = Globals::NewInfoOwner();
     onReceiver(
         call,
-        [radio] {
-            Dreambox::getUserBouquets(radio);
+        [radio, infoOwner] {
+            Dreambox::getUserBouquets(radio, infoOwner);
             return Dreambox::state();
         },
-        [call, radio](const Dreambox::State& snapshot) {
-            Globals::CloseInfoWindow();
+        [call, radio, infoOwner](const Dreambox::State& snapshot) {
+            Globals::CloseInfoAside(infoOwner);
             if (userBouquets(radio).isEmpty())
                 Dreambox::adopt(snapshot, Dreambox::Adopt::UserBouquets);
             bouquetPage(call, radio);
@@ -225,14 +227,15 @@ void selectBox(const CallPtr& call, bool setBoxFirst) {
                 continue;
             if (row != boxes.ListIndex()) {
                 // The switch would drop the desktop's unsaved bouquet changes, and no web request
-                // asks there: the receiver stays.
+                // asks there: refused before anything changes.
                 kept = boxes.holdsUnsavedWork();
                 if (!kept) {
                     boxes.setListIndex(row);
                     s.isRadio = s.isMovie = s.isFileStream = false;
                 }
             }
-            s.loadTvBouquets = s.loadRadioBouquets = false;
+            if (!kept)
+                s.loadTvBouquets = s.loadRadioBouquets = false;
             break;
         }
         log(call, QStringLiteral("selected box: ") + boxName());

@@ -27,10 +27,14 @@ QString htmlBoxes(const QList<bool>& usable);
 QString getHtmlBouquets();
 QString getHtmlChannels();
 QString getHtmlSubChannels();
+// A receiver choice of a request (row of the list) that would switch the program's receiver
+// while the desktop's bouquet editor holds unsaved changes: true when refused. The caller then
+// changes nothing, and the receiver list its page builds at once says why.
+bool refuseBoxChoice(qint32 row);
 // Builds the receiver list: switches the program's receiver when the web interface chose
 // another one, fetches the mode's bouquets when empty, pings; then done(list, notice). While the
-// desktop's bouquet editor holds unsaved changes nothing switches: the choice goes back to the
-// receiver in use and notice says why (empty otherwise).
+// desktop's bouquet editor holds unsaved changes nothing switches: the list shows the receiver
+// in use. notice says why a choice of this request was refused (empty otherwise).
 void getHtmlBoxes(const std::function<void(const QString& boxes, const QString& notice)>& done);
 // The page with notice as its message under its heading; the page unchanged when notice is empty
 // or it has no heading.

@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <stdexcept>
+#include <utility>
 
 namespace WebIfModule {
 
@@ -39,16 +40,19 @@ void fetchBouquetsIfEmpty(const std::function<void()>& next) {
         return;
     }
     const bool radio = state().RadioMode;
+    // Its progress shows only where no progress of the desktop's does, and its end closes only
+    // what it showed: a receiver check the user started stays up with its Cancel.
+    const quint64 infoOwner = Globals::NewInfoOwner();
     ReceiverQueue::postKeepingResult(
         context(),
-        [radio] {
-            Dreambox::getUserBouquets(radio);
+        [radio, infoOwner] {
+            Dreambox::getUserBouquets(radio, infoOwner);
             return Dreambox::state();
         },
-        [next](const Dreambox::State& snapshot) {
+        [next, infoOwner](const Dreambox::State& snapshot) {
             if (Dreambox::sameReceiver(snapshot, Dreambox::state()))
                 Dreambox::adopt(snapshot, Dreambox::Adopt::UserBouquets);
-            Globals::CloseInfoWindow();
+            Globals::CloseInfoAside(infoOwner);
             next();
         });
 }
@@ -97,7 +101,26 @@ void usableBoxes(const std::function<void(const QList<bool>&)>& done) {
     }
 }
 
+// Why the receiver choice of the request now being answered was refused, for its page; taken by
+// the receiver list that page builds at once.
+QString& refusedChoiceNotice() {
+    static QString notice;
+    return notice;
+}
+
 } // namespace
+
+bool refuseBoxChoice(qint32 row) {
+    const BoxesTable& table = BoxesTable::instance();
+    // The switch would drop the desktop's unsaved bouquet changes, and no web request asks
+    // there: refused, and said on the page of this request alone.
+    if (row == table.ListIndex() || !table.holdsUnsavedWork())
+        return false;
+    refusedChoiceNotice() =
+        QStringLiteral("The computer holds unsaved bouquet changes: save or drop them there "
+                       "first, then choose the receiver again.");
+    return true;
+}
 
 QString tabs(qint32 count) {
     return count < 1 ? QString() : QString(count, QLatin1Char('\t'));
@@ -152,17 +175,15 @@ void getHtmlBoxes(const std::function<void(const QString& boxes, const QString& 
         s.LastSelectedBoxNumber = table.ListIndex();
         s.myBoxes = table.names();
     }
-    QString notice;
+    const QString notice = std::exchange(refusedChoiceNotice(), QString());
     if (table.ListIndex() != s.LastSelectedBoxNumber) {
-        // The switch would drop the desktop's unsaved bouquet changes, and no web request asks
-        // there: the receiver stays, and the page shows it as the one chosen.
-        if (table.holdsUnsavedWork()) {
+        // The web interface's earlier choice, where the desktop switched since. While the switch
+        // back would drop the desktop's unsaved bouquet changes, the page follows the desktop:
+        // this request chose nothing, so it is told nothing.
+        if (table.holdsUnsavedWork())
             s.LastSelectedBoxNumber = table.ListIndex();
-            notice = QStringLiteral("The computer holds unsaved bouquet changes: save or drop them there first, "
-                                    "then choose the receiver again.");
-        } else {
+        else
             table.setListIndex(s.LastSelectedBoxNumber);
-        }
     }
     fetchBouquetsIfEmpty([done, notice] {
         usableBoxes([done, notice](const QList<bool>& usable) { done(htmlBoxes(usable), notice); });
@@ -215,11 +236,15 @@ QString getHtmlSubChannels() {
 }
 
 void SelectBox(const QString& query, const Reply& reply) {
-    State& s = state();
-    s.LastSelectedBoxNumber = WebQuery::number(WebQuery::firstValue(query));
-    s.LastSelectedBouquet = 0;
-    s.LastSelectedChannel = 0;
-    s.mySubChannels = std::make_shared<Bouquet>();
+    const qint32 chosen = WebQuery::number(WebQuery::firstValue(query));
+    // A refused choice changes nothing: the page keeps its bouquet and channel.
+    if (!refuseBoxChoice(chosen)) {
+        State& s = state();
+        s.LastSelectedBoxNumber = chosen;
+        s.LastSelectedBouquet = 0;
+        s.LastSelectedChannel = 0;
+        s.mySubChannels = std::make_shared<Bouquet>();
+    }
     WebTvRadioPage(reply);
 }
 

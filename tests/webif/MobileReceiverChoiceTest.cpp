@@ -43,6 +43,8 @@ protected:
 
 TEST_F(MobileReceiverChoice, WithUnsavedBouquetChangesThePageSaysSoAndNothingSwitches) {
     WebIfMobileModule::state().isRadio = true;
+    // The phone waits for the radio bouquets: its next list request reads them.
+    WebIfMobileModule::state().loadRadioBouquets = true;
     logLines.clear();
     const QString kept = page("SelectBox.html", "box=Attic");
     EXPECT_TRUE(kept.contains("The computer holds unsaved bouquet changes: save or drop them there first, "
@@ -53,6 +55,7 @@ TEST_F(MobileReceiverChoice, WithUnsavedBouquetChangesThePageSaysSoAndNothingSwi
     EXPECT_EQ(Dreambox::state().BoxName, "Living room");
     EXPECT_EQ(panesAfresh, 0);
     EXPECT_TRUE(WebIfMobileModule::state().isRadio) << "the phone's own state stays too";
+    EXPECT_TRUE(WebIfMobileModule::state().loadRadioBouquets);
     EXPECT_TRUE(logged("selected box: Living room"));
     EXPECT_TRUE(desktopQuestions.isEmpty());
     EXPECT_FALSE(messageBoxShown());

@@ -1,5 +1,6 @@
 #include "WebIfTestSupport.h"
 
+#include "core/GlobalsParse.h"
 #include "receiver/Bouquet.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
@@ -290,6 +291,101 @@ TEST_F(PagesTest, WithUnsavedBouquetChangesAReceiverChoiceKeepsTheReceiverAndSay
         EXPECT_TRUE(desktopQuestions.isEmpty());
         t.setListIndex(0);
     }
+}
+
+// A refused receiver choice leaves the page as it was: the bouquet, its channels and the
+// sub-channels of the running service stay, on the page that answers it and on the next one. A
+// request that chose no receiver is told nothing, also after the desktop switched receivers and
+// then edited: the page shows the desktop's receiver.
+TEST_F(PagesTest, ARefusedReceiverChoiceKeepsThePagesBouquetAndChannel) {
+    FakeBox::Options o;
+    o.subservices = 3;
+    start(o);
+    BoxesTable& t = BoxesTable::instance();
+    QStringList kitchen = t.Row(0);
+    kitchen[0] = "Kitchen";
+    t.AddRow(kitchen);
+    t.hooks.holdsUnsavedWork = [this] { return unsavedOnDesktop; };
+    t.hooks.askToDropUnsavedWork = [this](const QString& question, const QString&) {
+        desktopQuestions << question;
+        return true;
+    };
+    t.hooks.initGUI = [this] { ++panesAfresh; };
+    const QString notice = "unsaved bouquet changes";
+
+    page("WebTv.html");
+    const auto& bouquets = Dreambox::state().UserTvBouquet;
+    ASSERT_GE(bouquets.size(), 2);
+    const auto second = bouquets.at(1);
+    int channel = 0;
+    while (channel < second->Channels.size() && second->Channels.at(channel)->isMarker())
+        ++channel;
+    ASSERT_LT(channel, second->Channels.size());
+    const QString secondsBouquet = "<option value=\"1\" selected>" + Globals::StringToHTML(second->Name);
+    const QString secondsChannel = Globals::StringToHTML(second->Channels.at(channel)->Name) + "</option>";
+    page("SelectBouquet?bouquet=1");
+    const QString zapped =
+        page(QString("SelectChannel?SelectedChannel=%1&SelectedSubChannel=-1&doZap=Checked").arg(channel));
+    ASSERT_TRUE(zapped.contains(secondsBouquet)) << qPrintable(zapped);
+    const auto subChannels = WebIfModule::state().mySubChannels;
+    ASSERT_TRUE(subChannels && !subChannels->Channels.isEmpty()) << "the emulator lists sub-channels";
+    const QString firstSubChannel =
+        "<option value=\"0\">" + Globals::StringToHTML(subChannels->Channels.at(0)->Name) + "</option>";
+    ASSERT_TRUE(zapped.contains(firstSubChannel)) << qPrintable(zapped);
+
+    unsavedOnDesktop = true;
+    // The TV page as the user left it: the receiver in use, the bouquet, its channels, the
+    // sub-channels.
+    const auto asLeft = [&](const QString& tv) {
+        EXPECT_TRUE(tv.contains("<option value=\"0\" selected>Wohnzimmer</option>")) << qPrintable(tv);
+        EXPECT_TRUE(tv.contains(secondsBouquet));
+        EXPECT_TRUE(tv.contains(secondsChannel));
+        EXPECT_TRUE(tv.contains(firstSubChannel));
+    };
+    struct Choice {
+        const char* name;
+        QString request;
+        bool answersWithTheTvPage;
+    };
+    const Choice choices[] = {
+        {"the TV page", "SelectBox?box=3", true},
+        {"the box-control page", "BoxControl.html?SelectedBox=3", false},
+    };
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(c.name);
+        const QString refused = page(c.request);
+        EXPECT_TRUE(refused.contains(notice)) << qPrintable(refused);
+        if (c.answersWithTheTvPage)
+            asLeft(refused);
+        EXPECT_EQ(t.ListIndex(), 0);
+        EXPECT_EQ(panesAfresh, 0);
+        EXPECT_EQ(WebIfModule::state().LastSelectedBoxNumber, 0);
+        EXPECT_EQ(WebIfModule::state().LastSelectedBouquet, 1);
+        EXPECT_EQ(WebIfModule::state().mySubChannels, subChannels);
+        // The next request, a sub-channel of the bouquet's channel, finds the page as it was.
+        const QString next =
+            page(QString("SelectChannel?SelectedChannel=%1&SelectedSubChannel=0").arg(channel));
+        EXPECT_FALSE(next.contains(notice));
+        asLeft(next);
+    }
+    EXPECT_TRUE(desktopQuestions.isEmpty());
+
+    // The desktop switches receivers, then edits.
+    unsavedOnDesktop = false;
+    t.setListIndex(3);
+    unsavedOnDesktop = true;
+    panesAfresh = 0;
+    for (const QString& request : {QString("SelectBouquet?bouquet=0"), QString("BoxControl.html")}) {
+        SCOPED_TRACE(qPrintable(request));
+        const QString shown = page(request);
+        EXPECT_FALSE(shown.contains(notice)) << qPrintable(shown);
+        EXPECT_TRUE(shown.contains("<option value=\"3\" selected>Kitchen</option>")) << qPrintable(shown);
+        EXPECT_EQ(t.ListIndex(), 3);
+        EXPECT_EQ(Dreambox::state().BoxName, "Kitchen");
+        EXPECT_EQ(panesAfresh, 0);
+    }
+    EXPECT_TRUE(desktopQuestions.isEmpty());
+    t.setListIndex(0);
 }
 
 // The stream set-up: every value checked before any is written; the password never travels

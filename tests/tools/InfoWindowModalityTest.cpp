@@ -1,0 +1,446 @@
+// The info window keeps its main window from taking clicks and keys whenever the program is the
+// one in front. Shown while the user works in another program, it leaves the main window where
+// it stands; the user coming back, by a click on the main window, on the info window or by the
+// window switcher, finds it modal before that click is handled, and so does every text that
+// follows; a web request whose bouquet fetch runs meanwhile leaves the desktop's progress modal as
+// it stands. Only a window manager decides which window is active and where a click goes: the
+// part that looks runs on a display of its own with openbox.
+#include "support/RestoreOnExit.h"
+#include "support/SystemMouse.h"
+#include "support/TestMenuBar.h"
+#include "support/Wait.h"
+#include "support/WindowManagerDisplay.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsHooks.h"
+#include "receiver/BoxesTable.h"
+#include "receiver/Dreambox.h"
+#include "receiver/ReceiverQueue.h"
+#include "support/FakeBox.h"
+#include "tools/wInfo.h"
+#include "webif/WebIfModule.h"
+
+namespace infoModality {
+
+// The other program's stand-in: a window of another run of this binary.
+const char* const kOtherProgram = "VELTRANO_TEST_OTHER_PROGRAM_STAND_IN";
+// Where the two windows stand, side by side on the display's 1366 x 768 screen.
+const QRect kMainPlace(30, 40, 640, 460);
+const QRect kOtherPlace(760, 60, 520, 320);
+
+unsigned long activeXWindow() {
+    constexpr unsigned long kWindow = 33; // XA_WINDOW
+    return windowProperty(0, "_NET_ACTIVE_WINDOW", kWindow).value(0);
+}
+
+bool wmctrl(const QStringList& args) {
+    QProcess p;
+    p.start("wmctrl", args);
+    return p.waitForFinished(kEventWaitMs) && p.exitCode() == 0;
+}
+
+// Rounds of the event loop, each with a round trip to the X server.
+void syncWithTheServer(int rounds = 20) {
+    for (int i = 0; i < rounds; ++i)
+        QGuiApplication::sync();
+}
+
+// Counts the releases of a mouse button that the X server sends this process (core events and
+// the input extension's), so that a test knows a click of its own has come in whole, whether or
+// not Qt hands it to a widget.
+class ReleaseCounter : public QAbstractNativeEventFilter {
+public:
+    ReleaseCounter() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~ReleaseCounter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !message)
+            return false;
+        const auto* bytes = static_cast<const unsigned char*>(message);
+        std::uint16_t xiType = 0;
+        std::memcpy(&xiType, bytes + 8, sizeof xiType);
+        if ((bytes[0] & 0x7f) == 5 || ((bytes[0] & 0x7f) == 35 && xiType == 5))
+            ++releases;
+        return false;
+    }
+    int releases = 0;
+};
+
+// How the user comes back to the program.
+enum class Back { ClickOnTheMainWindow, ClickOnTheInfoWindow, WindowSwitcher };
+
+struct Return {
+    const char* what;
+    // What shows while the program is in front before the user leaves it (may be empty).
+    std::function<void(int& cancels)> inFront;
+    // What shows while the user works in the other program.
+    std::function<void(int& cancels)> behind;
+    Back back;
+    // What follows once the user is back (may be empty).
+    std::function<void(int& cancels)> afterwards;
+};
+
+void waitText(int&) {
+    Globals::ShowInfo(QStringLiteral("Getting TV Bouquets..."), false);
+}
+void progress(int& cancels) {
+    Globals::ShowInfoWithCancel(QStringLiteral("Checking the receiver..."), [&cancels] { ++cancels; });
+}
+void nextProgress(int& cancels) {
+    Globals::ShowInfoWithCancel(QStringLiteral("Checking the receiver: its web interface..."),
+                                [&cancels] { ++cancels; });
+}
+
+void PrintTo(const Return& r, std::ostream* os) {
+    *os << r.what;
+}
+
+// A main window with a button and a field, the program's menu bar and key routing, and the info
+// window installed as the program installs it.
+class InfoWindowDisplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!WindowManagerDisplay::onDisplay())
+            return; // only in the run on the display
+        ASSERT_EQ(mouse.missing(), QString());
+        ASSERT_EQ(keyboard.missing(), QString());
+        auto* central = new QWidget(&main);
+        auto* layout = new QVBoxLayout(central);
+        // Large, so that part of it stays clear wherever the window manager puts the info window.
+        button = new QPushButton(QStringLiteral("Check Box"), central);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        field = new QLineEdit(central);
+        layout->addWidget(button);
+        layout->addWidget(field);
+        main.setCentralWidget(central);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        Globals::hooks().mainWindow = [this] { return static_cast<QWidget*>(&main); };
+        Globals::hooks().showInfoWindow = [](const Globals::InfoRequest& r) { wInfo::show(r); };
+        Globals::hooks().closeInfoWindow = [] { wInfo::closeIfOpen(); };
+        main.setGeometry(kMainPlace);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main, kEventWaitMs));
+        field->setFocus();
+    }
+    void TearDown() override {
+        wInfo::closeIfOpen();
+        Globals::hooks().mainWindow = nullptr;
+    }
+
+    // A click of the user's at a point of the screen, come in whole.
+    void clickAt(const QPoint& global) {
+        const int before = released.releases;
+        mouse.click(global);
+        ASSERT_TRUE(waitUntil([&] {
+            syncWithTheServer(1);
+            return released.releases > before;
+        }));
+        syncWithTheServer();
+    }
+    // A click on the button where the info window leaves it clear.
+    void clickTheButton() {
+        const QRect at(button->mapToGlobal(QPoint()), button->size());
+        const QRect covered = info ? info->frameGeometry().adjusted(-4, -4, 4, 4) : QRect();
+        for (const QPoint p : {at.topLeft() + QPoint(12, 12), at.bottomLeft() + QPoint(12, -12),
+                               at.topRight() + QPoint(-12, 12), at.bottomRight() - QPoint(12, 12)}) {
+            if (!covered.contains(p)) {
+                clickAt(p);
+                return;
+            }
+        }
+        FAIL() << "the info window covers the button";
+    }
+
+    static wInfo* shownInfo() {
+        return wInfo::isOpen() && wInfo::instance()->isVisible() ? wInfo::instance() : nullptr;
+    }
+
+    std::string where() const {
+        QWidget* active = QApplication::activeWindow();
+        return QStringLiteral("active here: %1, on the display: %2 (info window %3, main window %4)")
+            .arg(active ? QString::fromLatin1(active->metaObject()->className()) : QStringLiteral("none"))
+            .arg(activeXWindow())
+            .arg(info ? info->winId() : 0)
+            .arg(main.winId())
+            .toStdString();
+    }
+
+    // The main window takes no click and no key under the info window in front. The user then
+    // clicks the info window and presses Esc there: its Cancel closes it, and the keys typed
+    // before never reached the main window's field.
+    void expectModalUntilEscape(const int& cancels) {
+        ASSERT_TRUE(info);
+        ASSERT_EQ(shownInfo(), info.data());
+        clickTheButton();
+        EXPECT_EQ(clicks, 0) << "the main window took a click under the info window";
+        keyboard.type("ab");
+        clickAt(info->mapToGlobal(QPoint(6, info->height() - 6)));
+        // What the window manager still does with the clicks comes in before the key.
+        const auto keysWithTheInfoWindow = [&] {
+            return waitUntil([&] {
+                syncWithTheServer(1);
+                return QApplication::activeWindow() == info && activeXWindow() == info->winId();
+            });
+        };
+        ASSERT_TRUE(keysWithTheInfoWindow()) << where();
+        syncWithTheServer(200);
+        ASSERT_TRUE(keysWithTheInfoWindow()) << where();
+        keyboard.press(SystemKeyboard::kEscape);
+        ASSERT_TRUE(waitUntil([&] { return cancels == 1; })) << where();
+        EXPECT_TRUE(waitUntil([&] { return info.isNull() || !info->isVisible(); }));
+        EXPECT_EQ(field->text(), QString()) << "the main window took keys under the info window";
+        EXPECT_EQ(clicks, 0);
+    }
+
+    SystemMouse mouse;
+    SystemKeyboard keyboard;
+    TestMenuBar menus;
+    ReleaseCounter released;
+    RestoreOnExit<Globals::Hooks> restoreGlobals{Globals::hooks()};
+    QMainWindow main;
+    QPushButton* button = nullptr;
+    QLineEdit* field = nullptr;
+    int clicks = 0;
+    QPointer<wInfo> info;
+};
+
+// With the other program's window beside the main window.
+class InfoWindowOnDisplay : public InfoWindowDisplay, public ::testing::WithParamInterface<Return> {
+protected:
+    void SetUp() override {
+        InfoWindowDisplay::SetUp();
+        if (WindowManagerDisplay::onDisplay() && !HasFatalFailure())
+            startTheOtherProgram();
+    }
+    void TearDown() override {
+        if (other.state() != QProcess::NotRunning) {
+            other.closeWriteChannel();
+            if (!other.waitForFinished(kEventWaitMs))
+                other.kill();
+            other.waitForFinished(-1);
+        }
+        InfoWindowDisplay::TearDown();
+    }
+
+    void startTheOtherProgram() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kOtherProgram, "1");
+        env.remove("GTEST_TOTAL_SHARDS");
+        env.remove("GTEST_SHARD_INDEX");
+        other.setProcessEnvironment(env);
+        other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=InfoWindowOtherProgram.*"});
+        QByteArray said;
+        ASSERT_TRUE(waitUntil([&] {
+            said += other.readAllStandardOutput();
+            const qsizetype at = said.indexOf("window ");
+            return at >= 0 && said.indexOf('\n', at) > 0;
+        })) << said.constData();
+        const qsizetype at = said.indexOf("window ") + 7;
+        otherWindow = said.mid(at, said.indexOf('\n', at) - at).toULong();
+        ASSERT_NE(otherWindow, 0u);
+    }
+
+    // The user goes to the other program: it comes in front with the keys.
+    void goToTheOtherProgram() {
+        ASSERT_TRUE(wmctrl({"-i", "-a", QString::number(otherWindow)}));
+        ASSERT_TRUE(waitUntil([&] {
+            syncWithTheServer(1);
+            return activeXWindow() == otherWindow && !QApplication::activeWindow();
+        })) << "active "
+            << activeXWindow() << ", other " << otherWindow;
+    }
+
+    QProcess other;
+    unsigned long otherWindow = 0;
+};
+
+// With the web interface logged in for a phone and a receiver emulator as the current receiver,
+// whose bouquets the program has not read yet.
+class InfoWindowWithAWebRequestOnDisplay : public InfoWindowDisplay {
+protected:
+    void SetUp() override {
+        InfoWindowDisplay::SetUp();
+        if (!WindowManagerDisplay::onDisplay() || HasFatalFailure())
+            return;
+        WebIfModule::reset();
+        BoxesTable::reset();
+        Dreambox::reset();
+        Globals::hooks().webIFWriteLog = [](const QString&, const QString&) {};
+        Globals::hooks().showWebIFLogWindow = [] {};
+        Globals::hooks().prefsControl = [](const QString& name) {
+            return name == QLatin1String("efWebInterfaceTimeOut") ? QVariant(QStringLiteral("10"))
+                                                                  : QVariant();
+        };
+        WebIfModule::hooks().killAllStreams = [] {};
+        WebIfModule::hooks().ping = [](const QString&, qint32) { return true; };
+        WebIfModule::hooks().networkStreamURL = [] { return QStringLiteral("http://127.0.0.1:8181"); };
+        WebIfModule::hooks().waitPercent = 0;
+        WebIfModule::shared().WebIfUserName = "admin";
+        WebIfModule::shared().WebIfPassword = "pw";
+        box = std::make_unique<FakeBox>();
+        ASSERT_TRUE(box->started()) << qPrintable(box->errorString());
+        BoxesTable::instance().AddRow({"Wohnzimmer", "127.0.0.1", QString::number(box->httpPort()), "root",
+                                       "dreambox", "", "enigma2", "0"});
+        BoxesTable::instance().setListIndex(0);
+        const QByteArray login = ask("POST", "/login", "user=admin&password=pw");
+        const qsizetype at = login.indexOf("Set-Cookie: ");
+        ASSERT_GE(at, 0) << login.constData();
+        cookie = login.mid(at + 12, login.indexOf(';', at + 12) - at - 12);
+    }
+    void TearDown() override {
+        if (WindowManagerDisplay::onDisplay()) {
+            ReceiverQueue::waitForIdle();
+            WebIfModule::reset();
+            WebIfModule::shared() = {};
+            BoxesTable::reset();
+            Dreambox::reset();
+        }
+        InfoWindowDisplay::TearDown();
+    }
+
+    QByteArray ask(const QByteArray& method, const QByteArray& path, const QByteArray& body) {
+        QByteArray got;
+        bool done = false;
+        const QByteArray request = method + " " + path +
+                                   " HTTP/1.1\r\nHost: x\r\nSec-Fetch-Site: same-origin\r\n" +
+                                   (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") +
+                                   "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        WebIfModule::answerRawRequest(request, "10.0.0.2", false, [&](const QByteArray& a) {
+            got = a;
+            done = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return done; })) << path.constData();
+        return got;
+    }
+
+    RestoreOnExit<WebIfModule::Hooks> restoreWeb{WebIfModule::hooks()};
+    std::unique_ptr<FakeBox> box;
+    QByteArray cookie;
+};
+
+} // namespace infoModality
+
+using namespace infoModality;
+
+TEST(InfoWindowUnderAWindowManager, IsModalWheneverTheProgramIsInFront) {
+    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(
+        QStringLiteral("AllReturns/InfoWindowOnDisplay.*:InfoWindowWithAWebRequestOnDisplay.*"), 6);
+}
+
+// In the run that the tests below start: a window of another program, until its input ends.
+TEST(InfoWindowOtherProgram, ShowsAWindowUntilItsInputEnds) {
+    if (qEnvironmentVariable(kOtherProgram) != QLatin1String("1"))
+        return;
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Browser"));
+    window.setGeometry(kOtherPlace);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::printf("window %llu\n", static_cast<unsigned long long>(window.winId()));
+    std::fflush(stdout);
+    bool ended = false;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char c;
+        if (::read(STDIN_FILENO, &c, 1) <= 0) {
+            ended = true;
+            input.setEnabled(false);
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return ended; }, 100 * kEventWaitMs));
+}
+
+// Each way back: the main window takes no click; what the user types goes to the info window,
+// where Esc presses its Cancel, and never into the main window's field.
+TEST_P(InfoWindowOnDisplay, TheUserComingBackFindsItModal) {
+    if (!WindowManagerDisplay::onDisplay())
+        return; // only in the run above
+    const Return& r = GetParam();
+    int cancels = 0;
+    if (r.inFront) {
+        r.inFront(cancels);
+        info = shownInfo();
+        ASSERT_TRUE(info);
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == info; }));
+    }
+    goToTheOtherProgram();
+    r.behind(cancels);
+    info = shownInfo();
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(info));
+    syncWithTheServer();
+    ASSERT_EQ(QApplication::activeWindow(), nullptr) << "the text took the user away from the other program";
+    ASSERT_EQ(activeXWindow(), otherWindow);
+
+    switch (r.back) {
+    case Back::ClickOnTheMainWindow:
+        clickTheButton();
+        ASSERT_FALSE(HasFatalFailure());
+        break;
+    case Back::ClickOnTheInfoWindow:
+        clickAt(info->mapToGlobal(QPoint(6, info->height() - 6)));
+        break;
+    case Back::WindowSwitcher:
+        ASSERT_TRUE(wmctrl({"-i", "-a", QString::number(main.winId())}));
+        break;
+    }
+    ASSERT_TRUE(waitUntil([] { return QApplication::activeWindow() != nullptr; }));
+    EXPECT_EQ(clicks, 0) << "the click that brought the program back reached the main window";
+    if (r.afterwards)
+        r.afterwards(cancels);
+    expectModalUntilEscape(cancels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllReturns, InfoWindowOnDisplay,
+    ::testing::Values(Return{"a wait behind, a click on the main window, then a progress", nullptr, waitText,
+                             Back::ClickOnTheMainWindow, progress},
+                      Return{"a progress behind, a click on the main window", nullptr, progress,
+                             Back::ClickOnTheMainWindow, nullptr},
+                      Return{"a wait and the progress that follows it behind, the window switcher", nullptr,
+                             [](int& cancels) {
+                                 waitText(cancels);
+                                 progress(cancels);
+                             },
+                             Back::WindowSwitcher, nullptr},
+                      Return{"a progress behind, a click on the info window", nullptr, progress,
+                             Back::ClickOnTheInfoWindow, nullptr},
+                      Return{"a progress in front, its next text behind, a click on the main window",
+                             progress, nextProgress, Back::ClickOnTheMainWindow, nullptr}));
+
+// A desktop progress in front, and a web request meanwhile that reads the receiver's bouquets:
+// at the request's end the progress still stands, modal, with its Cancel.
+TEST_F(InfoWindowWithAWebRequestOnDisplay, TheRequestsEndLeavesTheDesktopProgressModal) {
+    if (!WindowManagerDisplay::onDisplay())
+        return; // only in the run above
+    int cancels = 0;
+    progress(cancels);
+    info = shownInfo();
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == info; }));
+    ASSERT_TRUE(Dreambox::state().UserTvBouquet.isEmpty());
+    const QByteArray tv = ask("GET", "/WebTv.html", QByteArray());
+    ASSERT_TRUE(tv.startsWith("HTTP/1.1 200")) << tv.left(200).constData();
+    EXPECT_FALSE(Dreambox::state().UserTvBouquet.isEmpty()) << "the request read the bouquets";
+    syncWithTheServer();
+    ASSERT_TRUE(info) << "the request's end closed the desktop's progress";
+    EXPECT_EQ(info->Text(), QStringLiteral("Checking the receiver..."));
+    expectModalUntilEscape(cancels);
+}
