@@ -208,7 +208,8 @@ void selection(const QString& query, const QString& client, bool (*name)(qint32,
         return;
     }
     log(client, QLatin1String(logText) + what);
-    if (stopStreams)
+    // A receiver choice that will be refused changes nothing, the streams included.
+    if (stopStreams && !(select == SelectBox && boxChoiceRefused(WebQuery::number(WebQuery::firstValue(query)))))
         KillAllStreams();
     select(query, reply);
 }

@@ -31,6 +31,8 @@ QString getHtmlSubChannels();
 // while the desktop's bouquet editor holds unsaved changes: true when refused. The caller then
 // changes nothing, and the receiver list its page builds at once says why.
 bool refuseBoxChoice(qint32 row);
+// The same question without the notice: whether that choice would be refused.
+bool boxChoiceRefused(qint32 row);
 // Builds the receiver list: switches the program's receiver when the web interface chose
 // another one, fetches the mode's bouquets when empty, pings; then done(list, notice). While the
 // desktop's bouquet editor holds unsaved changes nothing switches: the list shows the receiver

@@ -110,11 +110,15 @@ QString& refusedChoiceNotice() {
 
 } // namespace
 
-bool refuseBoxChoice(qint32 row) {
+bool boxChoiceRefused(qint32 row) {
     const BoxesTable& table = BoxesTable::instance();
-    // The switch would drop the desktop's unsaved bouquet changes, and no web request asks
-    // there: refused, and said on the page of this request alone.
-    if (row == table.ListIndex() || !table.holdsUnsavedWork())
+    // The switch would drop the desktop's unsaved bouquet changes, and no web request asks there.
+    return row != table.ListIndex() && table.holdsUnsavedWork();
+}
+
+bool refuseBoxChoice(qint32 row) {
+    // Refused, and said on the page of this request alone.
+    if (!boxChoiceRefused(row))
         return false;
     refusedChoiceNotice() =
         QStringLiteral("The computer holds unsaved bouquet changes: save or drop them there "

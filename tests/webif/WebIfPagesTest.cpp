@@ -6,6 +6,7 @@
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 
+#include <QScopeGuard>
 #include <QRegularExpression>
 
 #include "support/FakeBox.h"
@@ -351,9 +352,16 @@ TEST_F(PagesTest, ARefusedReceiverChoiceKeepsThePagesBouquetAndChannel) {
         {"the TV page", "SelectBox?box=3", true},
         {"the box-control page", "BoxControl.html?SelectedBox=3", false},
     };
+    // The streams watched on this receiver go on too.
+    int streamStops = 0;
+    const auto stopStreams = WebIfModule::hooks().killAllStreams;
+    WebIfModule::hooks().killAllStreams = [&streamStops] { ++streamStops; };
+    const auto restoreStops = qScopeGuard([stopStreams] { WebIfModule::hooks().killAllStreams = stopStreams; });
     for (const Choice& c : choices) {
         SCOPED_TRACE(c.name);
+        streamStops = 0;
         const QString refused = page(c.request);
+        EXPECT_EQ(streamStops, 0);
         EXPECT_TRUE(refused.contains(notice)) << qPrintable(refused);
         if (c.answersWithTheTvPage)
             asLeft(refused);
