@@ -78,7 +78,7 @@ EpgList readEpgAnswer(const QString& answer, EpgCleanup cleanup) {
     return out;
 }
 
-void getEpgFromBouquet(EpgList& list, const QString& bouquetReference, bool radio) {
+void getEpgFromBouquet(EpgList& list, const QString& bouquetReference, bool radio, quint64 infoOwner) {
     if (isEnigma1()) {
         getEpgFromBouquetE1(list, bouquetReference, radio);
         return;
@@ -87,21 +87,21 @@ void getEpgFromBouquet(EpgList& list, const QString& bouquetReference, bool radi
         return;
     if (oldWebInterface() || !bouquetReference.contains("FROM BOUQUET", Qt::CaseInsensitive) ||
         state().StreamToolOptimize)
-        getEpgFromBouquetE2(list, bouquetReference, radio);
+        getEpgFromBouquetE2(list, bouquetReference, radio, infoOwner);
     else
         getEpgNowNext(list, bouquetReference);
 }
 
-void getEpgFromBouquetE2(EpgList& list, const QString& bouquetReference, bool radio) {
+void getEpgFromBouquetE2(EpgList& list, const QString& bouquetReference, bool radio, quint64 infoOwner) {
     try {
         const EpgList events =
             readEpgAnswer(getUrlTextFromBox("/web/epgbouquet?bRef=" + QueryValue(bouquetReference), 60),
                           EpgCleanup::LineBreaks);
         State& s = state();
         if (s.UserTvBouquet.isEmpty())
-            getUserTvBouquets();
+            getUserBouquets(false, infoOwner);
         if (s.UserRadioBouquet.isEmpty())
-            getUserRadioBouquets();
+            getUserBouquets(true, infoOwner);
         const auto& bouquets = radio ? s.UserRadioBouquet : s.UserTvBouquet;
         std::shared_ptr<Bouquet> bouquet;
         for (const auto& b : bouquets)

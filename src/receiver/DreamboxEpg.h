@@ -11,8 +11,10 @@ namespace Dreambox {
 
 // The events of one bouquet now: Enigma1 zap page, or on Enigma2 one event per channel or
 // now and next per service (by web-interface version, reference and StreamToolOptimize).
-void getEpgFromBouquet(EpgList& list, const QString& bouquetReference, bool radio);
-void getEpgFromBouquetE2(EpgList& list, const QString& bouquetReference, bool radio);
+// Where the bouquets must be read first, an infoOwner (Globals::NewInfoOwner) puts their progress
+// texts aside, as for any work the desktop user did not start (a web request).
+void getEpgFromBouquet(EpgList& list, const QString& bouquetReference, bool radio, quint64 infoOwner = 0);
+void getEpgFromBouquetE2(EpgList& list, const QString& bouquetReference, bool radio, quint64 infoOwner = 0);
 void getEpgNowNext(EpgList& list, const QString& bouquetReference);
 // The events of one service; closes the floating info window afterwards.
 void getEpgFromService(EpgList& list, const QString& serviceReference);

@@ -98,12 +98,14 @@ void selectBouquet(const CallPtr& call) {
         EpgList entries;
         QString page;
     };
-    // The page of a large bouquet is built off the GUI thread too.
+    // The page of a large bouquet is built off the GUI thread too. Where the bouquets are read
+    // first, their progress never takes the place of the desktop's.
+    const quint64 infoOwner = Globals::NewInfoOwner();
     onReceiver(
         call,
-        [reference = bouquet->Service, radio, picons, app = appName(), box = boxName()] {
+        [reference = bouquet->Service, radio, picons, app = appName(), box = boxName(), infoOwner] {
             Result r;
-            Dreambox::getEpgFromBouquet(r.entries, reference, radio);
+            Dreambox::getEpgFromBouquet(r.entries, reference, radio, infoOwner);
             QStringList piconPaths;
             for (const auto& e : r.entries) {
                 QString ref = e->Service;
@@ -114,7 +116,8 @@ void selectBouquet(const CallPtr& call) {
             r.page = MobilePages::channelList(app, box, r.entries, radio, picons, piconPaths);
             return r;
         },
-        [call](const Result& r) {
+        [call, infoOwner](const Result& r) {
+            Globals::CloseInfoAside(infoOwner);
             state().myBouquetEPG = r.entries;
             call->answer(r.page);
         });

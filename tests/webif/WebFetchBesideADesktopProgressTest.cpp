@@ -45,8 +45,7 @@ public:
         Globals::hooks().showInfoWindow = [this](const Globals::InfoRequest& r) {
             shown << r.text;
             wInfo::show(r);
-            if (desktop == Desktop::WhileTheFetchShowsItsText && !progress &&
-                r.text == LanguageConstants::kGettingTvBouquets())
+            if (desktop == Desktop::WhileTheFetchShowsItsText && !progress && r.text == fetchText)
                 startProgress();
         };
         Globals::hooks().closeInfoWindow = [] { wInfo::closeIfOpen(); };
@@ -79,14 +78,12 @@ public:
     // After the request has been answered.
     void expectTheDesktopProgressStands() {
         if (desktop == Desktop::None || desktop == Desktop::ClosedByTheUserBefore) {
-            EXPECT_TRUE(shown.contains(LanguageConstants::kGettingTvBouquets()))
-                << qPrintable(shown.join(" | "));
+            EXPECT_TRUE(shown.contains(fetchText)) << qPrintable(shown.join(" | "));
             EXPECT_TRUE(waitUntil([] { return !wInfo::isOpen(); })) << "the fetch left its text up";
             return;
         }
         if (desktop == Desktop::WhileTheFetchShowsItsText) {
-            EXPECT_EQ(shown.value(0), LanguageConstants::kGettingTvBouquets())
-                << "the fetch's text came first";
+            EXPECT_EQ(shown.value(0), fetchText) << "the fetch's text came first";
         }
         const qsizetype from = shown.indexOf(QString::fromLatin1(kProgress));
         ASSERT_GE(from, 0);
@@ -107,6 +104,8 @@ public:
     }
 
     QMainWindow main;
+    // The fetch's first text.
+    QString fetchText = LanguageConstants::kGettingTvBouquets();
     Desktop desktop = Desktop::None;
     QPointer<wInfo> progress;
     QStringList shown;
@@ -183,6 +182,26 @@ TEST_F(PhoneListBesideAProgress, TheFetchNeverTakesTheDesktopProgressesPlace) {
         EXPECT_TRUE(page("MobileTV").contains("loading tv bouquets"));
         EXPECT_TRUE(page("MobileTV").contains("selectBouquet?selected=0"));
         EXPECT_FALSE(Dreambox::state().UserTvBouquet.isEmpty());
+        watch->expectTheDesktopProgressStands();
+    }
+}
+
+// A bouquet's channel list read where the receiver gives no now-and-next list (here the streaming
+// option that asks for one event per channel) first reads the bouquet lists it lacks: their
+// progress goes aside too.
+TEST_F(PhoneListBesideAProgress, TheChannelListThatReadsTheBouquetsFirstLeavesTheDesktopProgress) {
+    Dreambox::state().StreamToolOptimize = true;
+    EXPECT_TRUE(page("MobileTV").contains("loading tv bouquets"));
+    ASSERT_TRUE(page("MobileTV").contains("selectBouquet?selected=0"));
+    watch->fetchText = LanguageConstants::kGettingRadioBouquets();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Dreambox::state().UserRadioBouquet.clear();
+        watch->arm(c.desktop);
+        // The choice answers with the waiting page; the list comes with the request it sends next.
+        page("selectBouquet", "selected=0");
+        const QString list = page("ShowChannels");
+        EXPECT_TRUE(list.contains("selectChannel?")) << qPrintable(list.left(3000));
         watch->expectTheDesktopProgressStands();
     }
 }
