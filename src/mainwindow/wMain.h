@@ -162,8 +162,8 @@ public:
     // edited in place on the shown pane (hidden, it takes the half-typed text).
     bool switchWouldEndWork() const;
     // Shows a tab from code, as a click on it would. While the picon editor's work runs (a
-    // transfer, an import, file work), which a switch ends by closing the editor, the tab stays,
-    // as no click reaches it behind that work's window: false.
+    // transfer, an import, file work), which a switch ends by closing the editor, the tab stays:
+    // false.
     bool showTab(int tab);
     void doBouquetStartAction();
     void initGUI();
@@ -322,6 +322,7 @@ private:
     void setupTray();
     // A command's switch to a tab and its page; refused with a beep where showTab keeps the tab.
     bool showPaneTab(int tab, int subTab = -1);
+    // Whether showTab would show the tab now.
     bool mayShowTab(int tab) const;
     void showBoxFile(const QString& file);
     // The checks passed: the windows may close and the application ends.
