@@ -7,6 +7,7 @@
 #include "core/GlobalsState.h"
 #include "ftp/wFTP.h"
 #include "mainwindow/wMain.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/TabPanel.h"
 
 namespace AppControlPane {
@@ -24,8 +25,8 @@ void install() {
     wControl::Hooks& h = wControl::hooks();
     h.paneShown = [] { return wMain::exists() && wMain::instance()->ToolsPanel->Value() == wMain::Control; };
     h.showFtpPane = [] {
-        if (wMain::exists())
-            wMain::instance()->ToolsPanel->setValue(wMain::FTP);
+        if (wMain::exists() && !wMain::instance()->showTab(wMain::FTP))
+            Beep::beep();
     };
     h.telnetInTerminal = [] {
         if (wMain::exists())

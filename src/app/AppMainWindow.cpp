@@ -148,7 +148,7 @@ int toolsPanelValue() {
 
 void setToolsPanelValue(int tab) {
     wMain();
-    ::wMain::instance()->ToolsPanel->setValue(tab);
+    ::wMain::instance()->showTab(tab);
 }
 
 int preferencesPage() {

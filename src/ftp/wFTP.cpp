@@ -153,13 +153,25 @@ void wFTP::showPane() {
 }
 
 void wFTP::initForReceiver(const ReceiverInfo& info) {
+    // What the user sent or asked for and did not get yet ends here: the user is told.
+    QStringList notDone;
+    if (const FTPQueuePtr running = myFTPSocket->CurrentQueue())
+        for (const FTPAction& a : running->Actions())
+            if (!a.Done)
+                notDone << a.Name;
+    for (const auto& waiting : std::as_const(m_waiting))
+        for (const FTPAction& a : waiting.first->Actions())
+            notDone << a.Name;
+    const QString lastReceiver = m_receiverName.isEmpty() ? myFTPSocket->Address() : m_receiverName;
+    m_receiverName = info.name;
     m_enigma1 = info.enigma1;
     m_enigma2 = info.enigma2;
     LoginPath.clear();
     MovingFiles.clear();
     // Nothing started on the last receiver may reach the new one: its connection, the transfers
     // waiting for it, and a file out in an editor, which would be put back into the new
-    // receiver's folder of the same name.
+    // receiver's folder of the same name. The connection on its way out still removes the part
+    // file of an upload it cut.
     CloseConnection();
     m_closeWhenWorkEnds = false;
     m_waiting.clear();
@@ -168,6 +180,9 @@ void wFTP::initForReceiver(const ReceiverInfo& info) {
     closeTransferWindow();
     WaitForFocusIsBack = false;
     UpdateFavoritesListBox();
+    if (!notDone.isEmpty())
+        showInfo(LanguageConstants::kFtpStoppedByBoxSwitch().arg(lastReceiver) + QLatin1Char('\n') +
+                 notDone.join(QLatin1Char('\n')));
 }
 
 void wFTP::reloadForReceiver() {

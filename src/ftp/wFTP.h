@@ -363,6 +363,8 @@ private:
 
     bool m_enigma1 = false;
     bool m_enigma2 = false;
+    // The receiver the pane was last set up for, as its transfers' messages name it.
+    QString m_receiverName;
     bool m_opened = false;
     class ControlLifecycle* m_life = nullptr;
 };

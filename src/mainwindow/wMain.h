@@ -161,6 +161,10 @@ public:
     // editor's transfer, import or file work (the switch closes both), or a list cell being
     // edited in place on the shown pane (hidden, it takes the half-typed text).
     bool switchWouldEndWork() const;
+    // Shows a tab from code, as a click on it would. While the picon editor's work runs (a
+    // transfer, an import, file work), which a switch ends by closing the editor, the tab stays:
+    // false.
+    bool showTab(int tab);
     void doBouquetStartAction();
     void initGUI();
     // The start holds the receiver check until it has asked what comes first (the documents it
@@ -316,7 +320,10 @@ private:
     MainPane* buildPane(int tab);
     void AddMenuHandlers();
     void setupTray();
-    void showPaneTab(int tab, int subTab = -1);
+    // A command's switch to a tab and its page; refused with a beep where showTab keeps the tab.
+    bool showPaneTab(int tab, int subTab = -1);
+    // Whether showTab would show the tab now.
+    bool mayShowTab(int tab) const;
     void showBoxFile(const QString& file);
     // The checks passed: the windows may close and the application ends.
     void quitApplication();

@@ -11,6 +11,7 @@
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/Desktop.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/TabPanel.h"
 #include "receiver/Debug.h"
 #include "receiver/Dreambox.h"
@@ -81,8 +82,13 @@ bool wMain::_ToolsFTP_Action() {
 }
 
 bool wMain::_EditPreferences_Action() {
+    const int last = ToolsPanel->PanelCount() - 1;
+    if (!mayShowTab(last)) {
+        Beep::beep();
+        return true;
+    }
     SetPreferenceTab(ToolsPanel->Value());
-    ToolsPanel->setValue(ToolsPanel->PanelCount() - 1);
+    showTab(last);
     // From the about page the tools come up with their Preferences tab.
     if (MainPanel->Value() == 0)
         MainPanel->setValue(1);
@@ -147,8 +153,8 @@ bool wMain::_ToolsTelnetTerminal_Action() {
 }
 
 bool wMain::_ToolsPicon_Action() {
-    if (ToolsPanel->Value() != Bouquets)
-        ToolsPanel->setValue(Bouquets);
+    if (!showPaneTab(Bouquets))
+        return true;
     if (Globals::state().ServiceEditWindowIsOpen)
         openTool(QStringLiteral("wServiceEdit:close"));
     wBouquets1()->command(QStringLiteral("ShowPiconEditor"));

@@ -13,6 +13,7 @@
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "picons/wPiconEditor.h"
+#include "platform/ui/Beep.h"
 #include "platform/ui/TabPanel.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsRemote.h"
@@ -40,6 +41,11 @@ void checkBoxAvailable(std::function<void(bool)> done) {
 
 // The page of the preferences pane that shows the web interface's settings (its last).
 constexpr int kWebInterfacePage = 7;
+
+// Closing the picon editor (every switch does) would end its transfer, import or file work.
+bool piconWorkRuns() {
+    return Globals::state().PiconWindowIsOpen && wPiconEditor::holdsRunningWork();
+}
 
 // A list's cell editor lies inside the list (in its viewport).
 bool editsACell(const QWidget* focus) {
@@ -149,9 +155,20 @@ bool wMain::switchWouldEndWork() const {
     const Globals::State& g = Globals::state();
     if (g.ServiceEditWindowIsOpen && wServiceEdit::holdsUnconfirmedEdit())
         return true;
-    if (g.PiconWindowIsOpen && wPiconEditor::holdsRunningWork())
+    if (piconWorkRuns())
         return true;
     return editingACellOnShownPane();
+}
+
+bool wMain::mayShowTab(int tab) const {
+    return tab == ToolsPanel->Value() || !piconWorkRuns();
+}
+
+bool wMain::showTab(int tab) {
+    if (!mayShowTab(tab))
+        return false;
+    ToolsPanel->setValue(tab);
+    return true;
 }
 
 bool wMain::editingACellOnShownPane() const {
@@ -291,9 +308,13 @@ void wMain::showNoReceiverYet() {
         showBoxesPage();
 }
 
-void wMain::showPaneTab(int tab, int subTab) {
-    ToolsPanel->setValue(tab);
+bool wMain::showPaneTab(int tab, int subTab) {
+    if (!showTab(tab)) {
+        Beep::beep();
+        return false;
+    }
     if (subTab >= 0)
         pane(tab)->setSubTab(subTab);
     update();
+    return true;
 }

@@ -3,7 +3,7 @@
 
 #include "receiver/GlobalsPrograms.h"
 #include "mainwindow/TrayMenu.h"
-#include "platform/ui/TabPanel.h"
+#include "platform/ui/Beep.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -18,20 +18,20 @@ void wMain::trayCommand(const QString& command) {
     } else if (command == QLatin1String("12346")) {
         w->wPreferences1()->command(QStringLiteral("ToggleWebInterface"));
     } else if (command == QLatin1String("12347")) {
-        w->ToolsPanel->setValue(wMain::Streaming);
+        // Showing the tab is all it does.
+        if (!w->showTab(wMain::Streaming))
+            Beep::beep();
     } else if (command == QLatin1String("12348")) {
         if (source)
             source->killVlcStream();
     } else if (const int row = TrayMenu::rowOf(command, 'C'); row >= 0) {
         if (source && row < source->channels().size())
             source->playChannel(row);
-        if (w->ToolsPanel->Value() != wMain::Streaming)
-            w->ToolsPanel->setValue(wMain::Streaming);
+        w->showTab(wMain::Streaming);
     } else if (const int b = TrayMenu::rowOf(command, 'B'); b >= 0) {
         if (source && b < source->bouquets().size())
             source->selectBouquet(b);
-        if (w->ToolsPanel->Value() != wMain::Streaming)
-            w->ToolsPanel->setValue(wMain::Streaming);
+        w->showTab(wMain::Streaming);
     }
 }
 

@@ -1,0 +1,132 @@
+// The whole program, its picon editor opened from the bouquet editor and importing a picture
+// (pngquant held until the test lets it go): the keys that would show another tab keep the
+// bouquet editor's tab while the import runs, with a beep; the bouquet editor's "e" (the EPG of
+// the selected service) and the Tools menu's keys alike. Once the import has ended, "e" shows
+// the EPG tab, which closes the editor.
+#include "AppFixture.h"
+
+#include "bouquets/wBouquets.h"
+#include "channels/ServiceModul.h"
+#include "mainwindow/wMain.h"
+#include "picons/wPiconEditor.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/TabPanel.h"
+#include "support/Focus.h"
+#include "support/Wait.h"
+#include "support/WindowMouse.h"
+#include "ui/DropOnRowListbox.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QTest>
+
+// Named, so that its helpers meet no other test file's in a unity build.
+namespace picon_work_roads {
+namespace {
+
+const char kLamedb[] = "eDVB services /4/\n"
+                       "transponders\n"
+                       "00c00000:0001:0001\n"
+                       "\ts 11836500:27500000:1:2:192:2:0\n"
+                       "/\n"
+                       "end\n"
+                       "services\n"
+                       "0001:00c00000:0001:0001:1:0\nAlpha\np:ProvA,f:1\n"
+                       "end\n";
+
+class PiconWorkRoads : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_TRUE(files.isValid());
+        const QString script = files.filePath("pngquant");
+        {
+            QFile f(script);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            // Called as "pngquant -- picon.png": writes picon-fs8.png beside it once let go.
+            f.write("#!/bin/sh\nwhile [ ! -e '" + gate.toUtf8() +
+                    "' ]; do sleep 0.05; done\n"
+                    "cp \"$2\" \"${2%.png}-fs8.png\"\n");
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        ASSERT_TRUE(QDir().mkpath(files.filePath("picons")));
+        QImage logo(40, 20, QImage::Format_ARGB32);
+        logo.fill(Qt::red);
+        ASSERT_TRUE(logo.save(picture, "PNG"));
+
+        app->Event_Open();
+        AppMainWindow::Open();
+        QuarnPrefs::SetPref(QStringLiteral("Path_pngquant"), script);
+        QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), files.filePath("picons"));
+        QuarnPrefs::SetPref(QStringLiteral("OtherPiconFolderForEditor"), QString());
+        w = wMain::instance();
+        bouquets = dynamic_cast<wBouquets*>(w->wBouquets1());
+        ASSERT_TRUE(bouquets);
+        Dreambox::state().BoxOS = "enigma2";
+        ASSERT_TRUE(ServiceModul::GetAllServicesFromText(QString::fromLatin1(kLamedb), false));
+        AppMainWindow::setMainPanelValue(1);
+        w->ToolsPanel->setValue(wMain::Bouquets);
+        bouquets->UpdateAllServicesListbox();
+        ASSERT_TRUE(
+            waitUntil([&] { return !bouquets->isFilling() && bouquets->lbAllServices->ListCount() == 1; }));
+        bouquets->bbPicons->setEnabled(true); // as once settings are loaded
+        ASSERT_TRUE(activateWithFocus(w, bouquets->lbAllServices));
+    }
+    void TearDown() override {
+        QFile(gate).open(QIODevice::WriteOnly);
+        wPiconEditor::closeIfOpen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        AppFixture::TearDown();
+    }
+
+    QTemporaryDir files;
+    const QString gate = files.filePath("go");
+    const QString picture = files.filePath("logo.png");
+    wMain* w = nullptr;
+    wBouquets* bouquets = nullptr;
+};
+
+TEST_F(PiconWorkRoads, KeysThatShowAnotherTabWaitForThePiconImport) {
+    WindowMouse::click(bouquets->bbPicons);
+    QPointer<wPiconEditor> editor = wPiconEditor::current();
+    ASSERT_TRUE(editor && editor->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !editor->busy(); }));
+    editor->DoImportPicture(picture);
+    ASSERT_TRUE(wPiconEditor::holdsRunningWork());
+
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {"e in the list of all services", Qt::Key_E, Qt::NoModifier},
+        {"Tools > EPG", Qt::Key_E, Qt::ControlModifier | Qt::AltModifier},
+        {"Tools > Movies", Qt::Key_O, Qt::ControlModifier | Qt::AltModifier},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        ASSERT_TRUE(focusAsByClick(bouquets->lbAllServices));
+        bouquets->lbAllServices->setListIndex(0);
+        const int beeps = Beep::count();
+        QTest::keyClick(bouquets->lbAllServices, k.key, k.modifiers);
+        EXPECT_EQ(w->ToolsPanel->Value(), int(wMain::Bouquets));
+        EXPECT_EQ(Beep::count(), beeps + 1);
+        ASSERT_TRUE(editor && editor->isVisible());
+        ASSERT_TRUE(wPiconEditor::holdsRunningWork());
+    }
+
+    QFile(gate).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(waitUntil([&] { return !editor || !wPiconEditor::holdsRunningWork(); }));
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->SourceFile.isEmpty()) << "the import ended with its picon";
+
+    ASSERT_TRUE(focusAsByClick(bouquets->lbAllServices));
+    bouquets->lbAllServices->setListIndex(0);
+    QTest::keyClick(bouquets->lbAllServices, Qt::Key_E);
+    EXPECT_EQ(w->ToolsPanel->Value(), int(wMain::EpgTimer));
+    EXPECT_TRUE(waitUntil([&] { return editor.isNull() || !editor->isVisible(); }));
+}
+
+} // namespace
+} // namespace picon_work_roads
