@@ -7,6 +7,7 @@
 
 #include "bouquets/wBouquets.h"
 #include "channels/ServiceModul.h"
+#include "core/GlobalsDialogs.h"
 #include "mainwindow/wMain.h"
 #include "picons/wPiconEditor.h"
 #include "platform/ui/Beep.h"
@@ -71,6 +72,9 @@ protected:
         ASSERT_TRUE(
             waitUntil([&] { return !bouquets->isFilling() && bouquets->lbAllServices->ListCount() == 1; }));
         bouquets->bbPicons->setEnabled(true); // as once settings are loaded
+        // The reading's progress, as the editor's own opening of the settings closes it: a modal
+        // window takes the main window's keys.
+        Globals::CloseInfoWindow();
         ASSERT_TRUE(activateWithFocus(w, bouquets->lbAllServices));
     }
     void TearDown() override {
