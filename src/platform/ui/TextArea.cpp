@@ -251,12 +251,12 @@ bool TextArea::typedPart(qsizetype from, qsizetype oldEnd, qsizetype newEnd, Use
 }
 
 void TextArea::documentChanged(int position, int removed, int added) {
-    // The marks follow once the text holds the change.
+    // The marks follow once the text holds the change (an input method's composition is none).
+    bool textChanged = true;
     const auto spelling = qScopeGuard([&] {
-        if (m_spelling)
+        if (m_spelling && textChanged)
             m_spelling->changed(position, removed, added);
     });
-    bool textChanged = true;
     const auto noted = qScopeGuard([&] { (textChanged ? m_textChanged : m_inputChangedNothing) = true; });
     if (m_programEdits)
         return;
