@@ -211,8 +211,9 @@ TEST(SpellMarksLongLine, EveryEditAnywhereInTheLineLeavesTheMarksAFreshCheckGive
         const Ranges now = marks(area.get());
         ASSERT_EQ(now, expected) << difference(now, expected, text).toStdString();
         ASSERT_FALSE(expected.isEmpty());
-        if (e.atOnce)
+        if (e.atOnce) {
             EXPECT_EQ(shownAtOnce, expected) << difference(shownAtOnce, expected, text).toStdString();
+        }
     }
 }
 
