@@ -944,6 +944,9 @@ void TextArea::mousePressEvent(QMouseEvent* e) {
     if (m_pressKept)
         return;
     QPlainTextEdit::mousePressEvent(e);
+    // Qt lets a press it has no use for (the right or the middle button) go on to the window,
+    // which would take it for a click on its background and take the focus from the area.
+    e->accept();
 }
 
 void TextArea::mouseMoveEvent(QMouseEvent* e) {
@@ -969,14 +972,24 @@ void TextArea::mouseReleaseEvent(QMouseEvent* e) {
 
 void TextArea::focusInEvent(QFocusEvent* e) {
     QPlainTextEdit::focusInEvent(e);
+    // Back from a menu or another pop-up: the area never lost the focus for its owner.
+    if (std::exchange(m_focusInPopup, false) && e->reason() == Qt::PopupFocusReason)
+        return;
     Event_GotFocus();
 }
 
 void TextArea::focusOutEvent(QFocusEvent* e) {
-    closeTyping();
     if (m_spelling)
         m_spelling->focusLost();
     QPlainTextEdit::focusOutEvent(e);
+    // A pop-up (the area's menu) takes the keys for its time only; the focus goes back to the area
+    // when it closes, where it went elsewhere meanwhile the area is told then.
+    if (e->reason() == Qt::PopupFocusReason && !m_focusInPopup) {
+        m_focusInPopup = true;
+        return;
+    }
+    m_focusInPopup = false;
+    closeTyping();
     Event_LostFocus();
 }
 

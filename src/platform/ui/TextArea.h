@@ -233,6 +233,8 @@ private:
     // The last contextual press went to the owner's handler: its click, not the area's menu.
     bool m_contextPressKept = false;
     bool m_ownHistory = false;
+    // The focus went to a pop-up: no LostFocus yet, and none of GotFocus when it comes back.
+    bool m_focusInPopup = false;
     // A composition may be shown, in that line; set while Qt handles an input method's event.
     bool m_composing = false;
     int m_composedLine = -1;
