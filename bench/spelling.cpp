@@ -28,9 +28,9 @@ const QString kTyped = QStringLiteral("The receiver shows teh channel list after
                                       "A recording starts when the timer begins, and stops at its end.\n"
                                       "The bouquets are saved to the box and reloaded at once.\n");
 
-// Thirty letters and the blanks between them, typed at the end of the one line in three turns.
-const QStringList kAtTheEnd{QStringLiteral(" teh receiver"), QStringLiteral(" scans a"),
-                            QStringLiteral(" bouquett of channels")};
+// Thirty letters and the blanks between them, typed at the end of the one line in four turns.
+const QStringList kAtTheEnd{QStringLiteral(" teh reciever"), QStringLiteral(" scans"),
+                            QStringLiteral(" bouquett"), QStringLiteral(" of list")};
 
 void typeKey(QWidget* area, QChar c) {
     int key = Qt::Key_unknown;
@@ -134,21 +134,26 @@ int main(int argc, char** argv) {
         auto marked = openEditor(file, true, oneLine, &openMarked);
         if (oneLine && plain->efEdit->blockCount() != 1)
             Bench::fail("the minified file is not one line");
-        // In turns, so that both meet the machine as it is then.
+        // In turns, so that both meet the machine as it is then, each first in every other turn.
         double plainMs = 0, markedMs = 0;
         const int turns = oneLine ? int(kAtTheEnd.size()) : 8;
         for (int turn = 0; turn < turns; ++turn) {
             const QString typed =
                 oneLine ? kAtTheEnd.at(turn)
                         : kTyped.section(QLatin1Char('\n'), turn % 4, turn % 4) + QLatin1Char('\n');
-            plainMs += timeIt([&] {
-                for (const QChar c : typed)
-                    typeKey(plain->efEdit, c);
-            });
-            markedMs += timeIt([&] {
-                for (const QChar c : typed)
-                    typeKey(marked->efEdit, c);
-            });
+            const auto type = [&](wEditFile* editor) {
+                return timeIt([&] {
+                    for (const QChar c : typed)
+                        typeKey(editor->efEdit, c);
+                });
+            };
+            if (turn % 2 == 0) {
+                plainMs += type(plain.get());
+                markedMs += type(marked.get());
+            } else {
+                markedMs += type(marked.get());
+                plainMs += type(plain.get());
+            }
         }
         if (plain->efEdit->Text() != marked->efEdit->Text())
             Bench::fail("the two editors hold different texts");

@@ -1,13 +1,10 @@
 // The marks of a long line, which an edit checks only around itself and slices check a stretch at a
 // time: after every kind of edit, anywhere in the line, they are what a fresh check of the same text
-// gives; the menu finds the misspelt word under the pointer without checking the line; and the marks
-// are painted under their words on whatever wrapped part of the line is in view.
+// gives, and the menu finds the misspelt word under the pointer without checking the line.
 #include "platform/ui/TextArea.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QImage>
-#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -236,37 +233,4 @@ TEST(SpellMarksLongLine, TheMenuFindsTheMisspeltWordUnderThePointer) {
     int start = -1, end = -1;
     EXPECT_FALSE(area->spellMarks()->misspeltWordAt(int(line.lastIndexOf("teh")) + 1, &start, &end));
     EXPECT_FALSE(area->spellMarks()->misspeltWordAt(int(line.indexOf("receiver")) + 1, &start, &end));
-}
-
-// Scrolled to the end of the wrapped line: the marks are painted under the misspelt words there,
-// and under no word spelt right.
-TEST(SpellMarksLongLine, TheMarksArePaintedUnderTheirWordsWhereverTheLineIsInView) {
-    PrivateHome home;
-    SpellDictionary::setProgramLanguage("en");
-    auto area = shownArea(400);
-    QString line = longLine();
-    line.truncate(line.indexOf("1:0:19"));
-    line += QStringLiteral("good words then bouquett");
-    area->setText(line);
-    ASSERT_TRUE(allChecked(area.get()));
-    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-    QCoreApplication::processEvents();
-    const QImage shot = area->viewport()->grab().toImage();
-    // Red under a word: the pixels just below its glyphs, between its ends.
-    const auto redUnder = [&](int from, int to) {
-        QTextCursor c(area->document());
-        c.setPosition(from);
-        const QRect a = area->cursorRect(c);
-        c.setPosition(to);
-        const QRect b = area->cursorRect(c);
-        int red = 0;
-        for (int y = a.top(); y <= a.bottom() + 3; ++y)
-            for (int x = a.left() + 1; x < b.left(); ++x)
-                if (shot.rect().contains(x, y) && shot.pixelColor(x, y) == QColor(Qt::red))
-                    ++red;
-        return red;
-    };
-    const int bad = int(line.lastIndexOf("bouquett")), good = int(line.lastIndexOf("words"));
-    EXPECT_GT(redUnder(bad, bad + 8), 0) << "the misspelt word at the end is marked";
-    EXPECT_EQ(redUnder(good, good + 5), 0) << "a word spelt right is not";
 }

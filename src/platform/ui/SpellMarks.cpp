@@ -28,6 +28,8 @@ enum LineState {
 // checked around each change only, and where it waits whole, by slices a stretch at a time.
 constexpr int kAtOnce = 4096;
 constexpr int kSlice = 16384;
+// A line laid out in no more lines than this keeps where its waves go.
+constexpr int kKeptLayoutLines = 16;
 
 // The tokens that are not words to check: from a service reference to the end of its line (its
 // name may hold blanks), web and mail addresses.
@@ -42,6 +44,18 @@ bool isAddress(QStringView token) {
     return token.contains(QLatin1String("://")) ||
            token.startsWith(QLatin1String("www."), Qt::CaseInsensitive) ||
            (at > 0 && token.indexOf(QLatin1Char('.'), at) > at + 1);
+}
+
+// Only a stretch with one of these can hold an address or a reference: ":", "@", "www.".
+bool mayHoldAddress(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u':' || c == u'@')
+            return true;
+        if (c == u'.' && i >= 3 && text.mid(i - 3, 3).compare(QLatin1String("www"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool checkable(QStringView word) {
@@ -95,6 +109,13 @@ struct SpellMarks::Line : QTextBlockUserData {
     int length = -1;
     int checkedTo = 0;
     int reference = -1;
+    // Where the waves go (within the line's layout), as last painted for these words on the
+    // layout as it stood then: Qt's x of a character costs as much as drawing the line.
+    QList<QRectF> waves;
+    Ranges wavesFor;
+    int wavesRevision = -1;
+    int wavesLines = -1;
+    QSizeF wavesSize;
 };
 
 SpellMarks::SpellMarks(TextArea* area)
@@ -161,9 +182,7 @@ SpellMarks::Ranges SpellMarks::misspelt(const QTextBlock& block, const QString& 
     if (stretch.isEmpty())
         return out;
     Ranges skip;
-    // Only a stretch with one of these can hold an address or a reference.
-    if (stretch.contains(QLatin1Char(':')) || stretch.contains(QLatin1Char('@')) ||
-        stretch.contains(QLatin1String("www."), Qt::CaseInsensitive)) {
+    if (mayHoldAddress(stretch)) {
         for (int i = from; i < to;) {
             while (i < to && text.at(i).isSpace())
                 ++i;
@@ -313,32 +332,79 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
     if (!active())
         return;
     // The wave of the desktop's checkers, one tile repeated along the word.
+    // A strip of it as long as most words, copied in one piece.
     static const QPixmap tile = [] {
-        QPixmap t(4, 3);
+        QPixmap t(512, 3);
         t.fill(Qt::transparent);
         QPainter w(&t);
         w.setPen(Qt::red);
-        w.drawLine(0, 2, 1, 0);
-        w.drawLine(2, 0, 3, 2);
+        for (int x = 0; x < t.width(); x += 4) {
+            w.drawLine(x, 2, x + 1, 0);
+            w.drawLine(x + 2, 0, x + 3, 2);
+        }
         return t;
     }();
+    const auto draw = [p](const QRectF& wave) {
+        if (wave.width() <= tile.width())
+            p->drawPixmap(wave, tile, QRectF(0, 0, wave.width(), wave.height()));
+        else
+            p->drawTiledPixmap(wave, tile);
+    };
+    const QPointF offset = m_area->contentOffset();
     QTextBlock b = m_area->firstVisibleBlock();
     // Line under line, as the area lays them out.
-    qreal top = m_area->blockBoundingGeometry(b).translated(m_area->contentOffset()).top();
+    qreal top = m_area->blockBoundingGeometry(b).translated(offset).top();
     for (; b.isValid(); b = b.next()) {
         const QRectF bounds = m_area->blockBoundingRect(b);
-        const QRectF r(m_area->contentOffset().x(), top, bounds.width(), bounds.height());
+        const QRectF r(offset.x(), top, bounds.width(), bounds.height());
         top += bounds.height();
         if (r.top() > region.bottom())
             break;
-        const Line* d = line(b, false);
+        Line* d = line(b, false);
         if (!b.isVisible() || !d || d->words.isEmpty() || r.bottom() < region.top())
             continue;
-        // The lines of the layout in the region (a long line wraps into thousands), and on each the
-        // marked words it holds.
         const QTextLayout* layout = b.layout();
+        const auto waveOf = [&](const QTextLine& l, int from, int to) {
+            const qreal x1 = l.cursorToX(from), x2 = l.cursorToX(to);
+            return QRectF(x1, l.y() + l.ascent() + 1, qMax<qreal>(x2 - x1, 2), tile.height());
+        };
+        const auto marksOn = [d](const QTextLine& l, auto&& each) {
+            const int lineStart = l.textStart(), lineEnd = lineStart + l.textLength();
+            auto w = std::partition_point(
+                d->words.cbegin(), d->words.cend(),
+                [lineStart](const std::pair<int, int>& word) { return word.second <= lineStart; });
+            for (; w != d->words.cend() && w->first < lineEnd; ++w) {
+                const int from = qMax(w->first, lineStart), to = qMin(w->second, lineEnd);
+                if (from < to)
+                    each(from, to);
+            }
+        };
+        const int lines = layout->lineCount();
+        if (lines <= kKeptLayoutLines) {
+            const QSizeF size = layout->boundingRect().size();
+            if (d->wavesRevision != b.revision() || d->wavesLines != lines || d->wavesSize != size ||
+                d->wavesFor != d->words) {
+                d->waves.clear();
+                for (int i = 0; i < lines; ++i) {
+                    const QTextLine l = layout->lineAt(i);
+                    marksOn(l, [&](int from, int to) { d->waves.append(waveOf(l, from, to)); });
+                }
+                d->wavesFor = d->words;
+                d->wavesRevision = b.revision();
+                d->wavesLines = lines;
+                d->wavesSize = size;
+            }
+            for (const QRectF& wave : d->waves) {
+                const QRectF at = wave.translated(r.topLeft());
+                if (at.bottom() >= region.top() && at.top() <= region.bottom())
+                    draw(at);
+            }
+            continue;
+        }
+        // A long line wraps into thousands of lines: those in the region, and on each the marks
+        // it holds.
         int i = 0;
-        for (int n = layout->lineCount(); n > 0;) {
+        for (int n = lines; n > 0;) {
             const int half = n / 2;
             const QTextLine l = layout->lineAt(i + half);
             if (r.top() + l.y() + l.height() < region.top()) {
@@ -348,22 +414,11 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
                 n = half;
             }
         }
-        for (; i < layout->lineCount(); ++i) {
+        for (; i < lines; ++i) {
             const QTextLine l = layout->lineAt(i);
             if (r.top() + l.y() > region.bottom())
                 break;
-            const int lineStart = l.textStart(), lineEnd = lineStart + l.textLength();
-            auto w = std::partition_point(
-                d->words.cbegin(), d->words.cend(),
-                [lineStart](const std::pair<int, int>& word) { return word.second <= lineStart; });
-            for (; w != d->words.cend() && w->first < lineEnd; ++w) {
-                const int from = qMax(w->first, lineStart), to = qMin(w->second, lineEnd);
-                if (from >= to)
-                    continue;
-                const qreal x1 = r.left() + l.cursorToX(from), x2 = r.left() + l.cursorToX(to);
-                const qreal y = r.top() + l.y() + l.ascent() + 1;
-                p->drawTiledPixmap(QRectF(x1, y, qMax<qreal>(x2 - x1, 2), tile.height()), tile);
-            }
+            marksOn(l, [&](int from, int to) { draw(waveOf(l, from, to).translated(r.topLeft())); });
         }
     }
 }
@@ -485,7 +540,6 @@ bool SpellMarks::editedWithin(const QTextBlock& block, int position, int removed
     const int from = tokenStart(text, a), to = tokenEnd(text, a + added);
     if (from <= d->checkedTo)
         changed = recheck(block, d, text, from, to) || changed;
-    m_spent += to - from;
     settle(block, d);
     if (changed)
         repaint(block);
@@ -519,11 +573,11 @@ void SpellMarks::changed(int position, int removed, int added) {
     QTextDocument* doc = m_area->document();
     QTextBlock b = doc->findBlock(position);
     const QTextBlock last = doc->findBlock(position + added);
-    if (!m_turn->isActive())
-        m_turn->start();
-    // Within one line: what the change touched alone.
+    // Within one line: what the change touched alone, a few words, whatever was checked before.
     if (b.isValid() && b == last && editedWithin(b, position, removed, added))
         return;
+    if (!m_turn->isActive())
+        m_turn->start();
     // A line broken in two keeps showing its marks in the second part until that is checked.
     const bool carried =
         removed == 0 && b.isValid() && last.isValid() && b != last && carryTail(b, last, position, added);
@@ -536,6 +590,8 @@ void SpellMarks::changed(int position, int removed, int added) {
         } else if (b.position() <= position) {
             // What stands before the change stays checked; a long line goes on in slices.
             restart(b, position - b.position(), false);
+        } else if (!line(b, false)) {
+            wait(b);
         } else {
             restart(b, 0, b == last && carried);
         }

@@ -93,7 +93,7 @@ private:
     bool m_shown = false;
     // The first line that may wait for a slice; -1 when none waits.
     int m_scanFrom = -1;
-    // Characters checked in this turn of the event loop while the document changed.
+    // Characters checked at once in this turn of the event loop for changes of more than one line.
     int m_spent = 0;
     // The word being typed: the caret after the typing, and where that word lies (document
     // positions; -1 when there is none).
