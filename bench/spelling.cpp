@@ -141,7 +141,11 @@ int main(int argc, char** argv) {
             const QString typed =
                 oneLine ? kAtTheEnd.at(turn)
                         : kTyped.section(QLatin1Char('\n'), turn % 4, turn % 4) + QLatin1Char('\n');
+            // The user types into the editor in front, its text area focused.
             const auto type = [&](wEditFile* editor) {
+                editor->activateWindow();
+                editor->efEdit->setFocus(Qt::OtherFocusReason);
+                QCoreApplication::processEvents();
                 return timeIt([&] {
                     for (const QChar c : typed)
                         typeKey(editor->efEdit, c);
