@@ -1,6 +1,7 @@
 // The user's keys and the program's calls on both text layers, against a plain model of what the
-// user sees (tests/support/TextEditModel.h): the first byte picks the layer, every further byte
-// a choice of the next step.
+// user sees (tests/support/TextEditModel.h): the first byte picks the layer (its lowest bit) and
+// whether an input method composes among the steps (the next bit), every further byte a choice of
+// the next step.
 #include "../FuzzTarget.h"
 
 #include "../../tests/support/TextEditModel.h"
@@ -34,10 +35,11 @@ FUZZ_TARGET(text_area_edits) {
     if (size == 0)
         return 0;
     const bool undoing = data[0] & 1;
+    const bool composing = data[0] & 2;
     TextArea* area = layer(undoing);
     area->setFocus(Qt::OtherFocusReason);
     TextEditModel::BytesChooser chooser(data + 1, size - 1);
-    TextEditModel::Run run(area, chooser, undoing);
+    TextEditModel::Run run(area, chooser, undoing, composing);
     const bool ok = run.run(int(size));
     FUZZ_CHECK(ok, run.error());
     return 0;

@@ -421,4 +421,21 @@ TEST(TextAreaModel, SeededSequencesOfKeysAndCallsMatchTheModel) {
     }
 }
 
+// The same with an input method composing between the keys and calls, and the keys that move the
+// caret by lines: none puts the caret outside the text or leaves a composition away from it.
+TEST(TextAreaModel, SeededSequencesWithAnInputMethodComposingMatchTheModel) {
+    constexpr int kSequences = 600, kSteps = 40;
+    for (bool undoing : {false, true}) {
+        Shown s = showArea(undoing);
+        for (int seed = 1; seed <= kSequences; ++seed) {
+            TextEditModel::SeededChooser chooser(unsigned(seed) * 2246822519u + (undoing ? 11u : 0u));
+            TextEditModel::Run run(s.area, chooser, undoing, true);
+            if (!run.run(kSteps)) {
+                ADD_FAILURE() << s.name << ", seed " << seed << ": " << run.error().toStdString();
+                break;
+            }
+        }
+    }
+}
+
 } // namespace text_area_model

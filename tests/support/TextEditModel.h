@@ -10,7 +10,9 @@
 // Ctrl+End, Select All, cut, copy and paste (the area's own copy, an outside text with CR LF, an
 // empty clipboard), an input method's text with line breaks, undo and redo. The program's calls:
 // setText, AppendText and setSelText with texts that hold U+00A0, U+2028, U+2029, U+FDD0, U+FDD1,
-// CR, LF, tabs, emoji and combining marks.
+// CR, LF, tabs, emoji and combining marks. With composing on, also an input method's composition
+// (Qt's preedit, shown at the caret and no part of the text), its end, a commit that leaves a new
+// composition, and the keys that move the caret by lines (what they do is learned from the area).
 //
 // The model: a line break the user types is a line feed (a return before a line separator is two);
 // what is given (set, appended, put in, pasted) keeps its characters (CR LF and CR as LF);
@@ -19,12 +21,16 @@
 // caret steps over (one grapheme); a run of typing is one step of undo until the caret moves; every other
 // edit is a step of its own, what the program puts in place of the selection too, and in the undoing field a
 // Cut or a Paste that changes nothing as well; the program's setText and AppendText end the history.
+// A composition is no text; a key or a call of the program ends it, and one that begins over a
+// selection takes the selection away.
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <functional>
 #include <optional>
@@ -136,6 +142,14 @@ inline const QStringList& committedTexts() {
     return texts;
 }
 
+// An input method's compositions.
+inline const QStringList& composedTexts() {
+    static const QStringList texts{
+        u("a"),   u("a") + QChar(0x00A0) + u("b"), u("x") + QChar(0x2028) + u("y"), QString(QChar(0x2029)),
+        u("n\n"), u("\xE3\x81\x8B\xE3\x81\xAA"),   u("\xF0\x9F\x98\x80"),           u("\xCC\x81")};
+    return texts;
+}
+
 // Where the next choice comes from: a seeded generator, or a fuzzer's bytes.
 class Chooser {
 public:
@@ -177,6 +191,8 @@ public:
     QString text;
     int anchor = 0, pos = 0;
     std::optional<QString> clipboard;
+    // The input method's composition shown at the caret.
+    QString composed;
     // Cut with nothing selected and Paste with nothing to put in are steps all the same (the
     // undoing field's Edit commands); the plain area makes none of them.
     bool everyCommandIsAStep = false;
@@ -245,7 +261,7 @@ public:
         return isEmoji(base) || (base >= 0x1F1E6 && base <= 0x1F1FF);
     }
     // What Backspace takes back at the caret: one code point, or an emoji with its joiners whole. A
-    // zero-width joiner belongs to an emoji only after one (its selectors and skin tone between);
+    // zero-width joiner belongs to an emoji only after one (its selectors, skin tone and marks between);
     // after a letter (a virama and a joiner in Malayalam or Sinhala) it is a code point of its own.
     int backspaceFrom(int p) const {
         if (p <= 0)
@@ -278,7 +294,9 @@ public:
                 continue;
             qsizetype before = i - 1;
             while (before >= 0 && (points.at(before) == 0xFE0E || points.at(before) == 0xFE0F ||
-                                   (points.at(before) >= 0x1F3FB && points.at(before) <= 0x1F3FF)))
+                                   (points.at(before) >= 0x1F3FB && points.at(before) <= 0x1F3FF) ||
+                                   QChar::category(points.at(before)) == QChar::Mark_NonSpacing ||
+                                   QChar::category(points.at(before)) == QChar::Mark_Enclosing))
                 --before;
             if (before >= 0 && isEmoji(points.at(before)))
                 return cluster;
@@ -383,6 +401,18 @@ public:
         pos = newPos;
     }
 
+    // ---- an input method's composition ----
+    // A composition that differs from the one shown takes the selection away first.
+    void compose(const QString& c) {
+        if (c != composed && hasSelection())
+            typedDelete(selStart(), selEnd());
+        composed = c;
+    }
+    void commitComposed(const QString& committed, const QString& c) {
+        type(committed);
+        composed = c;
+    }
+
     // ---- the program's calls ----
     void setText(const QString& t) {
         endHistory();
@@ -469,8 +499,8 @@ private:
 // program's undoing field.
 class Run {
 public:
-    Run(TextArea* area, Chooser& chooser, bool undoing)
-        : m_area(area), m_choose(chooser), m_undoing(undoing) {}
+    Run(TextArea* area, Chooser& chooser, bool undoing, bool composing = false)
+        : m_area(area), m_choose(chooser), m_undoing(undoing), m_composing(composing) {}
 
     // Runs up to steps steps; false with what went wrong in error().
     bool run(int steps) {
@@ -601,8 +631,61 @@ private:
             wordDelete(backward);
     }
 
+    // An input method's event: its composition, with the caret in it or hidden, and what it commits.
+    void inputMethod(const QString& composing, const QString& committed) {
+        QList<QInputMethodEvent::Attribute> attributes;
+        const int how = m_choose.pick(3);
+        if (how == 1)
+            attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, int(composing.size()), 1);
+        else if (how == 2)
+            attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 0, 0);
+        if (!composing.isEmpty() && m_choose.pick(2)) {
+            QTextCharFormat f;
+            f.setFontUnderline(true);
+            attributes << QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0,
+                                                       int(composing.size()), f);
+        }
+        QInputMethodEvent e(composing, attributes);
+        if (!committed.isEmpty())
+            e.setCommitString(committed);
+        QApplication::sendEvent(target(), &e);
+    }
+    // A key that moves the caret by lines or pages: where it goes the model learns from the area,
+    // which must keep the caret on the text, whole characters apart, the anchor where Shift holds it.
+    void lineKey() {
+        static const struct {
+            int code;
+            const char* name;
+        } keys[] = {{Qt::Key_Up, "Up"},         {Qt::Key_Down, "Down"},
+                    {Qt::Key_PageUp, "PageUp"}, {Qt::Key_PageDown, "PageDown"},
+                    {Qt::Key_Home, "Home"},     {Qt::Key_End, "End"}};
+        m_model.composed.clear();
+        const auto& k = keys[m_choose.pick(6)];
+        const bool shift = m_choose.pick(3) == 0;
+        m_log << (shift ? u("Shift+") : QString()) + QString::fromLatin1(k.name);
+        key(k.code, shift ? Qt::ShiftModifier : Qt::NoModifier, QString());
+        const QTextCursor c = m_area->textCursor();
+        const int n = int(m_model.text.size());
+        // Without Shift a move leaves no selection; a key that moves nothing leaves it as it was.
+        const bool stayed = c.position() == m_model.pos && c.anchor() == m_model.anchor;
+        const int anchor = shift || stayed ? m_model.anchor : c.position();
+        if (c.position() < 0 || c.position() > n ||
+            (c.position() != m_model.pos && splitsCodePoint(m_model.text, c.position())))
+            m_wordFault = u("a line key put the caret outside the text or within a character: %1 (was %2)")
+                              .arg(c.position())
+                              .arg(m_model.pos);
+        else if (c.anchor() != anchor)
+            m_wordFault = u("a line key put the anchor at %1, not %2").arg(c.anchor()).arg(anchor);
+        if (!m_wordFault.isEmpty())
+            return;
+        m_model.moveTo(anchor, c.position(), k.code == Qt::Key_Up || k.code == Qt::Key_Down);
+    }
+
     void step() {
-        const int kind = m_choose.pick(24);
+        const int kind = m_choose.pick(m_composing ? 28 : 24);
+        // A key or a call of the program ends a composition; another program's copy does not.
+        if (kind < 24 && kind != 17)
+            m_model.composed.clear();
         switch (kind) {
         case 0:
         case 1:
@@ -761,14 +844,57 @@ private:
             m_model.appendText(t);
             break;
         }
-        default: {
+        case 23: {
             const QString t = piecesText(3);
             m_log << u("setSelText ") + shown(t);
             m_area->setSelText(t);
             m_model.setSelText(t);
             break;
         }
+        case 24: {
+            const QString t = composedTexts().at(m_choose.pick(int(composedTexts().size())));
+            m_log << u("input method composes ") + shown(t);
+            inputMethod(t, QString());
+            m_model.compose(t);
+            break;
         }
+        case 25:
+            m_log << u("input method ends its composition");
+            inputMethod(QString(), QString());
+            m_model.compose(QString());
+            break;
+        case 26: {
+            const QString t = committedTexts().at(m_choose.pick(int(committedTexts().size())));
+            const QString c = composedTexts().at(m_choose.pick(int(composedTexts().size())));
+            m_log << u("input method commits ") + shown(t) + u(" and composes ") + shown(c);
+            inputMethod(c, t);
+            m_model.commitComposed(t, c);
+            break;
+        }
+        default:
+            lineKey();
+            break;
+        }
+    }
+    // The lines that show a composition, as "line:position:text"; the model's at the caret.
+    QStringList compositionsShown() const {
+        QStringList out;
+        for (QTextBlock b = m_area->document()->begin(); b.isValid(); b = b.next())
+            if (const QTextLayout* l = b.layout(); l && !l->preeditAreaText().isEmpty())
+                out << QStringLiteral("%1:%2:%3")
+                           .arg(b.blockNumber())
+                           .arg(l->preeditAreaPosition())
+                           .arg(shown(l->preeditAreaText()));
+        return out;
+    }
+    QStringList compositionsExpected() const {
+        if (m_model.composed.isEmpty())
+            return {};
+        const QTextBlock b = m_area->document()->findBlock(m_model.pos);
+        return {QStringLiteral("%1:%2:%3")
+                    .arg(b.blockNumber())
+                    .arg(m_model.pos - b.position())
+                    .arg(shown(m_model.composed))};
     }
 
     bool check() {
@@ -785,6 +911,9 @@ private:
         else if (fault.isEmpty() && m_area->document()->toRawText() != shownByTheDocument(m_area->Text()))
             fault = u("the document shows another text than the area holds: ") +
                     shown(m_area->document()->toRawText());
+        else if (fault.isEmpty() && m_composing && compositionsShown() != compositionsExpected())
+            fault = u("the area shows the compositions ") + compositionsShown().join(u(", ")) + u(", not ") +
+                    compositionsExpected().join(u(", "));
         if (fault.isEmpty())
             return true;
         m_error = fault + QStringLiteral("\n  area:  ") + shown(m_area->Text()) +
@@ -797,6 +926,7 @@ private:
     TextArea* m_area;
     Chooser& m_choose;
     bool m_undoing;
+    bool m_composing;
     Model m_model;
     QStringList m_log;
     QString m_error;

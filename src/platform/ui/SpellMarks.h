@@ -13,9 +13,10 @@ class TextArea;
 //
 // Words are what Qt's word boundaries call words. A word holding a digit and the words of a web
 // or mail address or of a service reference (to the end of its line) are not checked. The word
-// the user is typing, at the caret, is checked once the caret leaves it. The line being edited
-// is checked at once, a large text in slices on the event loop; nothing is checked before the area
-// is first shown, so a window built at start loads no dictionary.
+// the user is typing, at the caret, is checked once the caret leaves it. What an edit touched is
+// checked at once, the words around it and no more, however long its line; a large text, and a
+// long line that waits whole, in slices on the event loop. Nothing is checked before the area is
+// first shown, so a window built at start loads no dictionary.
 class SpellMarks : public QObject {
     Q_OBJECT
 public:
@@ -55,14 +56,31 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    struct Word {
-        int start, end; // within the line
-    };
-    // The misspelt words of one line, not counting the one being typed.
-    QList<Word> misspelt(const QTextBlock& block, bool keepHeld);
+    // A line's marks and how far it is checked.
+    struct Line;
+    Line* line(const QTextBlock& block, bool make) const;
+    // The misspelt words that start in [from, to) of a line's text (at blanks or the line's ends),
+    // not counting the one being typed; where a service reference starts in it (what follows it is
+    // not checked) goes to reference, else -1.
+    Ranges misspelt(const QTextBlock& block, const QString& text, int from, int to, bool keepHeld,
+                    int* reference);
+    // The marks of [from, to) checked again, from at most where the line is checked; true when
+    // they changed.
+    bool recheck(const QTextBlock& block, Line* d, const QString& text, int from, int to);
+    // The line's state as its check stands: done, or waiting for a slice.
+    void settle(const QTextBlock& block, Line* d);
+    // The whole line at once.
     void mark(const QTextBlock& block);
+    // The line on from where its check stands, about most characters; the characters checked.
+    int checkSome(const QTextBlock& block, int most);
+    // The line waits for slices from the token at from on; keep: its marks stay shown meanwhile.
+    void restart(const QTextBlock& block, int from, bool keep);
+    // A change within one line: only the tokens it touched are checked; false when it is none.
+    bool editedWithin(const QTextBlock& block, int position, int removed, int added);
+    // A line broken in two by an insertion: the marks after the break go with the second part.
+    bool carryTail(const QTextBlock& first, const QTextBlock& last, int position, int added);
+    void repaint(const QTextBlock& block);
     void clear(const QTextBlock& block);
-    void setFormats(const QTextBlock& block, const QList<Word>& words);
     void wait(const QTextBlock& block);
     void schedule();
     void slice();
@@ -75,7 +93,7 @@ private:
     bool m_shown = false;
     // The first line that may wait for a slice; -1 when none waits.
     int m_scanFrom = -1;
-    // Characters checked in this turn of the event loop while the document changed.
+    // Characters checked at once in this turn of the event loop for changes of more than one line.
     int m_spent = 0;
     // The word being typed: the caret after the typing, and where that word lies (document
     // positions; -1 when there is none).

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/ControlLifecycle.h"
@@ -74,6 +76,29 @@ bool typesText(const QKeyEvent* e) {
         return false;
     return c.isPrint() || c.category() == QChar::Other_PrivateUse || c == QLatin1Char('\t') ||
            (c.isHighSurrogate() && t.size() > 1 && t.at(1).isLowSurrogate());
+}
+
+// A key that only changes what the next one means: it moves and changes nothing, so a
+// composition stays.
+bool isModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -151,6 +176,7 @@ void TextArea::close() {
 }
 
 template <class F> void TextArea::programEdit(F&& change) {
+    endComposition(false);
     Event_HistoryEnds();
     ++m_programTexts;
     ++m_programEdits;
@@ -225,12 +251,12 @@ bool TextArea::typedPart(qsizetype from, qsizetype oldEnd, qsizetype newEnd, Use
 }
 
 void TextArea::documentChanged(int position, int removed, int added) {
-    // The marks follow once the text holds the change.
+    // The marks follow once the text holds the change (an input method's composition is none).
+    bool textChanged = true;
     const auto spelling = qScopeGuard([&] {
-        if (m_spelling)
+        if (m_spelling && textChanged)
             m_spelling->changed(position, removed, added);
     });
-    bool textChanged = true;
     const auto noted = qScopeGuard([&] { (textChanged ? m_textChanged : m_inputChangedNothing) = true; });
     if (m_programEdits)
         return;
@@ -284,6 +310,7 @@ void TextArea::documentChanged(int position, int removed, int added) {
 }
 
 void TextArea::ownEdit(const UserEdit& edit, bool report) {
+    endComposition(false);
     // The text first: handlers of the change read the new text.
     for (const UserEdit::Part& part : edit.parts)
         m_text.replace(part.at, part.removed.size(), part.inserted);
@@ -371,6 +398,9 @@ void TextArea::forgetSteps() {
 }
 
 void TextArea::selectionMoved() {
+    // Moved by the program or by Qt itself: the composition stays where the caret was.
+    if (m_composing && !m_inInputMethod)
+        endComposition(false);
     if (m_spelling)
         m_spelling->caretMoved(textCursor().position());
     // A run of typing stays open only while the caret stays where the typing left it.
@@ -550,6 +580,8 @@ void TextArea::AppendText(const QString& text) {
 }
 
 void TextArea::setReadOnly(bool on) {
+    if (on)
+        endComposition(false);
     QPlainTextEdit::setReadOnly(on);
     // A read-only area keeps no history: nothing in it is the user's to undo.
     if (on)
@@ -619,6 +651,7 @@ void TextArea::setSelText(const QString& text) {
     // What the user cannot edit no edit command changes.
     if (isReadOnly())
         return;
+    endComposition(false);
     const QString t = oneLineEnd(text);
     if (t.isEmpty() && !textCursor().hasSelection())
         return;
@@ -669,6 +702,8 @@ void TextArea::setScrollPosition(int line) {
 }
 
 bool TextArea::event(QEvent* e) {
+    if (e->type() == QEvent::KeyPress && !isModifierKey(static_cast<QKeyEvent*>(e)->key()))
+        endComposition(true);
     if (m_focusKeys.offer(e, [this](const QString& key) { return Event_KeyDown(key); }))
         return true;
     return QPlainTextEdit::event(e);
@@ -715,14 +750,75 @@ void TextArea::keyPressEvent(QKeyEvent* e) {
     QPlainTextEdit::keyPressEvent(e);
 }
 
+bool TextArea::showsComposition(const QTextBlock& block) const {
+    const QTextLayout* layout = block.isValid() ? block.layout() : nullptr;
+    return layout && !layout->preeditAreaText().isEmpty();
+}
+
+void TextArea::endComposition(bool askInputMethod) {
+    if (!m_composing)
+        return;
+    if (askInputMethod && hasFocus() && !m_inInputMethod)
+        QGuiApplication::inputMethod()->commit();
+    if (!m_composing)
+        return;
+    m_composing = false;
+    // Else the line the caret left by a way of Qt's own (a click ends the composition itself).
+    QTextBlock shown = textCursor().block();
+    if (!showsComposition(shown))
+        shown = document()->findBlockByNumber(m_composedLine);
+    if (!showsComposition(shown))
+        return;
+    // As the input method's end of it: no change of the text, so no TextChange.
+    UserInput input(this, UserEdit::Typed);
+    const bool inInputMethod = std::exchange(m_inInputMethod, true);
+    QTextCursor c(document());
+    c.beginEditBlock();
+    shown.layout()->setPreeditArea(-1, QString());
+    shown.layout()->clearFormats();
+    c.endEditBlock();
+    // Qt's own state of it (the caret drawn within the composition, or hidden).
+    QInputMethodEvent ended;
+    QPlainTextEdit::inputMethodEvent(&ended);
+    m_inInputMethod = inInputMethod;
+}
+
 void TextArea::inputMethodEvent(QInputMethodEvent* e) {
     UserInput input(this, UserEdit::Typed);
-    if (!e->commitString().contains(QChar::LineSeparator)) {
+    const bool inInputMethod = std::exchange(m_inInputMethod, true);
+    const auto done = qScopeGuard([&] {
+        m_inInputMethod = inInputMethod;
+        const QTextBlock b = textCursor().block();
+        m_composing = showsComposition(b);
+        m_composedLine = b.blockNumber();
+    });
+    QString commit = e->commitString();
+    if (commit.contains(QChar::LineSeparator))
+        commit = withTypedBreaks(commit);
+    // What the input method puts in place of its composition, or a selection it moves, can take the
+    // caret to another line: Qt would leave the old composition shown in the line the caret left.
+    bool moves = !commit.isEmpty() || e->replacementLength() > 0;
+    for (const QInputMethodEvent::Attribute& a : e->attributes())
+        moves = moves || a.type == QInputMethodEvent::Selection;
+    if (moves)
+        endComposition(false);
+    // Qt puts the composition that follows a commit ending in a line feed into the line before
+    // it, past that line's end: the commit first, then the composition in the new line.
+    if (commit.endsWith(QLatin1Char('\n')) && !e->preeditString().isEmpty()) {
+        QInputMethodEvent committed(QString(), {});
+        committed.setCommitString(commit, e->replacementStart(), e->replacementLength());
+        QPlainTextEdit::inputMethodEvent(&committed);
+        QInputMethodEvent composing(e->preeditString(), e->attributes());
+        QPlainTextEdit::inputMethodEvent(&composing);
+        e->setAccepted(composing.isAccepted());
+        return;
+    }
+    if (commit == e->commitString()) {
         QPlainTextEdit::inputMethodEvent(e);
         return;
     }
     QInputMethodEvent typed(e->preeditString(), e->attributes());
-    typed.setCommitString(withTypedBreaks(e->commitString()), e->replacementStart(), e->replacementLength());
+    typed.setCommitString(commit, e->replacementStart(), e->replacementLength());
     QPlainTextEdit::inputMethodEvent(&typed);
     e->setAccepted(typed.isAccepted());
 }
@@ -848,6 +944,9 @@ void TextArea::mousePressEvent(QMouseEvent* e) {
     if (m_pressKept)
         return;
     QPlainTextEdit::mousePressEvent(e);
+    // Qt lets a press it has no use for (the right or the middle button) go on to the window,
+    // which would take it for a click on its background and take the focus from the area.
+    e->accept();
 }
 
 void TextArea::mouseMoveEvent(QMouseEvent* e) {
@@ -873,14 +972,24 @@ void TextArea::mouseReleaseEvent(QMouseEvent* e) {
 
 void TextArea::focusInEvent(QFocusEvent* e) {
     QPlainTextEdit::focusInEvent(e);
+    // Back from a menu or another pop-up: the area never lost the focus for its owner.
+    if (std::exchange(m_focusInPopup, false) && e->reason() == Qt::PopupFocusReason)
+        return;
     Event_GotFocus();
 }
 
 void TextArea::focusOutEvent(QFocusEvent* e) {
-    closeTyping();
     if (m_spelling)
         m_spelling->focusLost();
     QPlainTextEdit::focusOutEvent(e);
+    // A pop-up (the area's menu) takes the keys for its time only; the focus goes back to the area
+    // when it closes, where it went elsewhere meanwhile the area is told then.
+    if (e->reason() == Qt::PopupFocusReason && !m_focusInPopup) {
+        m_focusInPopup = true;
+        return;
+    }
+    m_focusInPopup = false;
+    closeTyping();
     Event_LostFocus();
 }
 

@@ -8,6 +8,7 @@
 
 class ControlLifecycle;
 class QMenu;
+class QTextBlock;
 class SpellMarks;
 
 // The framework's multi-line text area. Lines end in "\n" (text set with "\r\n" or "\r" is
@@ -198,6 +199,12 @@ private:
     void typeText(const QString& text);
     // Backspace with nothing selected: true when it was taken here.
     bool deleteBackward();
+    // An input method's composition is shown in the caret's line, at the caret, and nowhere else:
+    // Qt's own caret moves and edits count its characters as the line's (a move can land beyond
+    // the text). Anything but the input method's own events ends it first: a key as a click does
+    // (the input method is asked to commit it), the program's edits and moves by dropping it.
+    void endComposition(bool askInputMethod);
+    bool showsComposition(const QTextBlock& block) const;
 
     // What the area holds, one character for each of the document's: the document keeps line
     // ends as block breaks and cannot keep U+2029, U+FDD0 or U+FDD1 at all.
@@ -226,6 +233,12 @@ private:
     // The last contextual press went to the owner's handler: its click, not the area's menu.
     bool m_contextPressKept = false;
     bool m_ownHistory = false;
+    // The focus went to a pop-up: no LostFocus yet, and none of GotFocus when it comes back.
+    bool m_focusInPopup = false;
+    // A composition may be shown, in that line; set while Qt handles an input method's event.
+    bool m_composing = false;
+    int m_composedLine = -1;
+    bool m_inInputMethod = false;
     KeyText::FocusKeys m_focusKeys;
     SpellMarks* m_spelling = nullptr;
 };

@@ -1,0 +1,108 @@
+// Where the wavy underlines are painted: under the misspelt words and under no other, on whatever
+// wrapped part of a long line is in view, and under their words still after the line changed
+// around them (a wider text before them, another text size, another width that wraps the line).
+#include "platform/ui/TextArea.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "support/Spelling.h"
+
+namespace {
+
+using namespace Spelling;
+
+std::unique_ptr<TextArea> shownArea(int width, const QString& text) {
+    auto area = std::make_unique<TextArea>();
+    area->resize(width, 200);
+    area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    area->setAutomaticallyCheckSpelling(true);
+    area->setText(text);
+    area->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+    EXPECT_TRUE(allChecked(area.get()));
+    return area;
+}
+
+// The red pixels of the waves under the characters [from, to) as the area shows them now.
+int redUnder(TextArea* area, int from, int to) {
+    QCoreApplication::processEvents();
+    const QImage shot = area->viewport()->grab().toImage();
+    QTextCursor c(area->document());
+    c.setPosition(from);
+    const QRect a = area->cursorRect(c);
+    c.setPosition(to);
+    const QRect b = area->cursorRect(c);
+    int red = 0;
+    for (int y = a.top(); y <= a.bottom() + 3; ++y)
+        for (int x = a.left() - 1; x <= b.left() + 1; ++x)
+            if (shot.rect().contains(x, y) && shot.pixelColor(x, y) == QColor(Qt::red))
+                ++red;
+    return red;
+}
+
+int redInView(TextArea* area) {
+    QCoreApplication::processEvents();
+    const QImage shot = area->viewport()->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == QColor(Qt::red))
+                ++red;
+    return red;
+}
+
+} // namespace
+
+// Scrolled to the end of a long wrapped line: the marks there are painted, and none under a word
+// spelt right.
+TEST(SpellMarksPaint, TheMarksOfALongLineArePaintedWhereverItIsInView) {
+    PrivateHome home;
+    SpellDictionary::setProgramLanguage("en");
+    QString line;
+    while (line.size() < 40000)
+        line += QStringLiteral("teh receiver scans the bouquett ");
+    line += QStringLiteral("good words then bouquett");
+    auto area = shownArea(400, line);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    const int bad = int(line.lastIndexOf("bouquett")), good = int(line.lastIndexOf("words"));
+    EXPECT_GT(redUnder(area.get(), bad, bad + 8), 0) << "the misspelt word at the end is marked";
+    EXPECT_EQ(redUnder(area.get(), good, good + 5), 0) << "a word spelt right is not";
+}
+
+// A short line keeps where its waves go; whatever moves its word moves its wave.
+TEST(SpellMarksPaint, TheWavesFollowTheirWordsWhenTheLineChangesAroundThem) {
+    PrivateHome home;
+    SpellDictionary::setProgramLanguage("en");
+    const struct {
+        const char* name;
+        std::function<void(TextArea*)> change;
+    } changes[] = {
+        {"a wider text of the same length before the word",
+         [](TextArea* a) {
+             a->select(0, 6);
+             a->setSelText("wombat");
+         }},
+        {"a bigger text size", [](TextArea* a) { a->setTextSize(a->TextSize() + 6); }},
+        {"a narrower area that wraps the line", [](TextArea* a) { a->resize(150, 200); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        auto area = shownArea(400, "little the good words of a bouquett");
+        const auto word = [&] { return int(area->Text().indexOf("bouquett")); };
+        const int before = word();
+        ASSERT_GT(redUnder(area.get(), before, before + 8), 0);
+        c.change(area.get());
+        ASSERT_TRUE(allChecked(area.get()));
+        EXPECT_EQ(marks(area.get()), (Ranges{{word(), word() + 8}}));
+        const int under = redUnder(area.get(), word(), word() + 8);
+        EXPECT_GT(under, 0) << "the wave is under the word";
+        EXPECT_EQ(redInView(area.get()), under) << "and nowhere else";
+    }
+}
