@@ -78,7 +78,8 @@ EpgList readEpgAnswer(const QString& answer, EpgCleanup cleanup) {
     return out;
 }
 
-void getEpgFromBouquet(EpgList& list, const QString& bouquetReference, bool radio, quint64 infoOwner) {
+void getEpgFromBouquet(EpgList& list, const QString& bouquetReference, bool radio, quint64 infoOwner,
+                       UserBouquetLists lists) {
     if (isEnigma1()) {
         getEpgFromBouquetE1(list, bouquetReference, radio);
         return;
@@ -87,21 +88,24 @@ void getEpgFromBouquet(EpgList& list, const QString& bouquetReference, bool radi
         return;
     if (oldWebInterface() || !bouquetReference.contains("FROM BOUQUET", Qt::CaseInsensitive) ||
         state().StreamToolOptimize)
-        getEpgFromBouquetE2(list, bouquetReference, radio, infoOwner);
+        getEpgFromBouquetE2(list, bouquetReference, radio, infoOwner, lists);
     else
         getEpgNowNext(list, bouquetReference);
 }
 
-void getEpgFromBouquetE2(EpgList& list, const QString& bouquetReference, bool radio, quint64 infoOwner) {
+void getEpgFromBouquetE2(EpgList& list, const QString& bouquetReference, bool radio, quint64 infoOwner,
+                         UserBouquetLists lists) {
     try {
         const EpgList events =
             readEpgAnswer(getUrlTextFromBox("/web/epgbouquet?bRef=" + QueryValue(bouquetReference), 60),
                           EpgCleanup::LineBreaks);
         State& s = state();
-        if (s.UserTvBouquet.isEmpty())
-            getUserBouquets(false, infoOwner);
-        if (s.UserRadioBouquet.isEmpty())
-            getUserBouquets(true, infoOwner);
+        if (lists == UserBouquetLists::ReadWhenEmpty) {
+            if (s.UserTvBouquet.isEmpty())
+                getUserBouquets(false, infoOwner);
+            if (s.UserRadioBouquet.isEmpty())
+                getUserBouquets(true, infoOwner);
+        }
         const auto& bouquets = radio ? s.UserRadioBouquet : s.UserTvBouquet;
         std::shared_ptr<Bouquet> bouquet;
         for (const auto& b : bouquets)

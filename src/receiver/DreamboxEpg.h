@@ -13,8 +13,14 @@ namespace Dreambox {
 // now and next per service (by web-interface version, reference and StreamToolOptimize).
 // Where the bouquets must be read first, an infoOwner (Globals::NewInfoOwner) puts their progress
 // texts aside, as for any work the desktop user did not start (a web request).
-void getEpgFromBouquet(EpgList& list, const QString& bouquetReference, bool radio, quint64 infoOwner = 0);
-void getEpgFromBouquetE2(EpgList& list, const QString& bouquetReference, bool radio, quint64 infoOwner = 0);
+// The form with one event per channel reads an empty user bouquet list first (ReadWhenEmpty);
+// a caller whose bouquet came from these lists, read already, takes them as they are (AsTheyAre):
+// a list the receiver has empty is then not asked for again, and no progress text shows.
+enum class UserBouquetLists { ReadWhenEmpty, AsTheyAre };
+void getEpgFromBouquet(EpgList& list, const QString& bouquetReference, bool radio, quint64 infoOwner = 0,
+                       UserBouquetLists lists = UserBouquetLists::ReadWhenEmpty);
+void getEpgFromBouquetE2(EpgList& list, const QString& bouquetReference, bool radio, quint64 infoOwner = 0,
+                         UserBouquetLists lists = UserBouquetLists::ReadWhenEmpty);
 void getEpgNowNext(EpgList& list, const QString& bouquetReference);
 // The events of one service; closes the floating info window afterwards.
 void getEpgFromService(EpgList& list, const QString& serviceReference);

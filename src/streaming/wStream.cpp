@@ -194,7 +194,10 @@ bool wStream::runInitThread() {
             Dreambox::GetCurrentSubChannels(subs);
             p.subChannels = subs.Channels;
             if (!bouquetRef.isEmpty()) {
-                Dreambox::getEpgFromBouquet(p.events, bouquetRef, radio);
+                // The bouquet shown came from the lists read for the pane: a list the receiver has
+                // empty is not asked for at every pass, and the pass shows no progress text.
+                Dreambox::getEpgFromBouquet(p.events, bouquetRef, radio, 0,
+                                            Dreambox::UserBouquetLists::AsTheyAre);
                 p.haveEvents = true;
             }
             const QString ref = Dreambox::state().CurrenteServiceReference;
