@@ -5,6 +5,7 @@
 // follows; a web request whose bouquet fetch runs meanwhile leaves the desktop's progress modal as
 // it stands. Only a window manager decides which window is active and where a click goes: the
 // part that looks runs on a display of its own with openbox.
+#include "support/OtherProgram.h"
 #include "support/RestoreOnExit.h"
 #include "support/SystemMouse.h"
 #include "support/TestMenuBar.h"
@@ -16,18 +17,14 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
-#include <QSocketNotifier>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
@@ -45,17 +42,6 @@ const char* const kOtherProgram = "VELTRANO_TEST_OTHER_PROGRAM_STAND_IN";
 // Where the two windows stand, side by side on the display's 1366 x 768 screen.
 const QRect kMainPlace(30, 40, 640, 460);
 const QRect kOtherPlace(760, 60, 520, 320);
-
-unsigned long activeXWindow() {
-    constexpr unsigned long kWindow = 33; // XA_WINDOW
-    return windowProperty(0, "_NET_ACTIVE_WINDOW", kWindow).value(0);
-}
-
-bool wmctrl(const QStringList& args) {
-    QProcess p;
-    p.start("wmctrl", args);
-    return p.waitForFinished(kEventWaitMs) && p.exitCode() == 0;
-}
 
 // Rounds of the event loop, each with a round trip to the X server.
 void syncWithTheServer(int rounds = 20) {
@@ -176,7 +162,7 @@ protected:
         QWidget* active = QApplication::activeWindow();
         return QStringLiteral("active here: %1, on the display: %2 (info window %3, main window %4)")
             .arg(active ? QString::fromLatin1(active->metaObject()->className()) : QStringLiteral("none"))
-            .arg(activeXWindow())
+            .arg(activeWindowOnDisplay())
             .arg(info ? info->winId() : 0)
             .arg(main.winId())
             .toStdString();
@@ -196,7 +182,7 @@ protected:
         const auto keysWithTheInfoWindow = [&] {
             return waitUntil([&] {
                 syncWithTheServer(1);
-                return QApplication::activeWindow() == info && activeXWindow() == info->winId();
+                return QApplication::activeWindow() == info && activeWindowOnDisplay() == info->winId();
             });
         };
         ASSERT_TRUE(keysWithTheInfoWindow()) << where();
@@ -230,30 +216,14 @@ protected:
             startTheOtherProgram();
     }
     void TearDown() override {
-        if (other.state() != QProcess::NotRunning) {
-            other.closeWriteChannel();
-            if (!other.waitForFinished(kEventWaitMs))
-                other.kill();
-            other.waitForFinished(-1);
-        }
+        other.end();
         InfoWindowDisplay::TearDown();
     }
 
     void startTheOtherProgram() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kOtherProgram, "1");
-        env.remove("GTEST_TOTAL_SHARDS");
-        env.remove("GTEST_SHARD_INDEX");
-        other.setProcessEnvironment(env);
-        other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=InfoWindowOtherProgram.*"});
-        QByteArray said;
-        ASSERT_TRUE(waitUntil([&] {
-            said += other.readAllStandardOutput();
-            const qsizetype at = said.indexOf("window ");
-            return at >= 0 && said.indexOf('\n', at) > 0;
-        })) << said.constData();
-        const qsizetype at = said.indexOf("window ") + 7;
-        otherWindow = said.mid(at, said.indexOf('\n', at) - at).toULong();
+        ASSERT_NO_FATAL_FAILURE(
+            other.start(kOtherProgram, QStringLiteral("1"), QStringLiteral("InfoWindowOtherProgram.*")));
+        otherWindow = other.window();
         ASSERT_NE(otherWindow, 0u);
     }
 
@@ -262,12 +232,12 @@ protected:
         ASSERT_TRUE(wmctrl({"-i", "-a", QString::number(otherWindow)}));
         ASSERT_TRUE(waitUntil([&] {
             syncWithTheServer(1);
-            return activeXWindow() == otherWindow && !QApplication::activeWindow();
+            return activeWindowOnDisplay() == otherWindow && !QApplication::activeWindow();
         })) << "active "
-            << activeXWindow() << ", other " << otherWindow;
+            << activeWindowOnDisplay() << ", other " << otherWindow;
     }
 
-    QProcess other;
+    OtherProgram other;
     unsigned long otherWindow = 0;
 };
 
@@ -351,20 +321,7 @@ TEST(InfoWindowOtherProgram, ShowsAWindowUntilItsInputEnds) {
     QWidget window;
     window.setWindowTitle(QStringLiteral("Browser"));
     window.setGeometry(kOtherPlace);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    std::printf("window %llu\n", static_cast<unsigned long long>(window.winId()));
-    std::fflush(stdout);
-    bool ended = false;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char c;
-        if (::read(STDIN_FILENO, &c, 1) <= 0) {
-            ended = true;
-            input.setEnabled(false);
-        }
-    });
-    ASSERT_TRUE(waitUntil([&] { return ended; }, 100 * kEventWaitMs));
+    OtherProgram::showUntilInputEnds(window);
 }
 
 // Each way back: the main window takes no click; what the user types goes to the info window,
@@ -387,7 +344,7 @@ TEST_P(InfoWindowOnDisplay, TheUserComingBackFindsItModal) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(info));
     syncWithTheServer();
     ASSERT_EQ(QApplication::activeWindow(), nullptr) << "the text took the user away from the other program";
-    ASSERT_EQ(activeXWindow(), otherWindow);
+    ASSERT_EQ(activeWindowOnDisplay(), otherWindow);
 
     switch (r.back) {
     case Back::ClickOnTheMainWindow:
