@@ -10,11 +10,13 @@
 #include "mainwindow/wMain.h"
 #include "platform/ftp/FTPSocket.h"
 #include "platform/ui/TabPanel.h"
-#include "receiver/BoxesPrefs.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
 #include "support/FakeBox.h"
+#include "support/FakeBoxRow.h"
 #include "support/Focus.h"
+#include "support/FtpGate.h"
+#include "support/FtpListing.h"
 #include "webif/WebIfMobileModule.h"
 #include "webif/WebServer.h"
 
@@ -57,19 +59,7 @@ protected:
         ASSERT_TRUE(activateWithFocus(main, nullptr));
         main->buildAllPanes();
         // The receiver, as the program has it: a row of its list, chosen.
-        QStringList row(BoxesPrefs::kCellCount);
-        row[BoxesPrefs::Name] = "Test box";
-        row[BoxesPrefs::Address] = "127.0.0.1";
-        row[BoxesPrefs::Port] = QString::number(box.httpPort());
-        row[BoxesPrefs::User] = box.options().user;
-        row[BoxesPrefs::Password] = box.options().password;
-        row[BoxesPrefs::Model] = "dm7080";
-        row[BoxesPrefs::OS] = "enigma2";
-        row[BoxesPrefs::Internet] = "1";
-        row[BoxesPrefs::ServerHttpPort] = QString::number(box.httpPort());
-        row[BoxesPrefs::ServerFtpPort] = QString::number(box.ftpPort());
-        row[BoxesPrefs::ServerTelnetPort] = QString::number(box.telnetPort());
-        BoxesTable::instance().AddRow(row);
+        BoxesTable::instance().AddRow(fakeBoxRow("Test box", box));
         BoxesTable::instance().setListIndex(0);
         ftp = dynamic_cast<wFTP*>(main->wFTP1());
         ASSERT_TRUE(ftp);
@@ -91,7 +81,7 @@ protected:
         ASSERT_TRUE(server->listen(0, false));
     }
     void TearDown() override {
-        QFile(release).open(QIODevice::WriteOnly);
+        gate.letGo();
         server.reset();
         WebServer::answerer() = {};
         wMain::destroy();
@@ -131,36 +121,18 @@ protected:
         return http("GET /" + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + cookieLine() + fromPage +
                     "\r\n");
     }
-    bool waitForListing(QSignalSpy& shown, const QString& path) {
-        for (qsizetype seen = 0;; ++seen) {
-            if (!waitFor(shown, int(seen + 1)))
-                return false;
-            if (shown.at(seen).at(0).toString() == path)
-                return true;
-        }
-    }
     static bool waitFor(QSignalSpy& spy, int count = 1) {
         return waitUntil([&] { return spy.count() >= count; });
     }
-    bool held() const {
-        for (const QJsonObject& e : box.requests("ftp"))
-            if (e.value("event").toString() == "held")
-                return true;
-        return false;
-    }
+    bool held() const { return FtpGate::held(box) > 0; }
     int logins() const { return box.ftpArguments("USER").size(); }
     static QByteArray readAll(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QTemporaryDir gate;
-    const QString release = gate.filePath("release");
-    FakeBox box{[this] {
-        FakeBox::Options o;
-        o.extraArgs = {"--ftp-hold", "/tmp/gated/*", "--ftp-release", release};
-        return o;
-    }()};
+    FtpGate gate;
+    FakeBox box{gate.options()};
     QTemporaryDir local;
     wMain* main = nullptr;
     wFTP* ftp = nullptr;
@@ -185,7 +157,7 @@ TEST_F(WebRequestDuringUpload, TheUploadArrivesWholeAndTheFolderShowsItBackOnThe
     main->ToolsPanel->setValue(wMain::FTP);
     ASSERT_TRUE(waitFor(shown));
     ftp->doListFiles("/tmp/gated", true);
-    ASSERT_TRUE(waitForListing(shown, "/tmp/gated"));
+    ASSERT_TRUE(FtpListing::waitForListing(shown, "/tmp/gated"));
     ASSERT_LT(ftp->rowOfName("big.bin"), 0);
     const int loggedIn = logins();
 
@@ -200,10 +172,7 @@ TEST_F(WebRequestDuringUpload, TheUploadArrivesWholeAndTheFolderShowsItBackOnThe
     ASSERT_TRUE(ftp->myFTPSocket->IsBusy()) << "the switch cut the upload";
 
     const qsizetype listingsBefore = shown.count();
-    {
-        QFile go(release);
-        ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    }
+    ASSERT_TRUE(gate.letGo());
     ASSERT_TRUE(waitFor(finished));
     EXPECT_EQ(readAll(box.rootPath("/tmp/gated/big.bin")), big);
     EXPECT_EQ(logins(), loggedIn) << "a second login during the transfer";
@@ -213,7 +182,7 @@ TEST_F(WebRequestDuringUpload, TheUploadArrivesWholeAndTheFolderShowsItBackOnThe
 
     QSignalSpy shownAgain(ftp, &wFTP::listingShown);
     main->ToolsPanel->setValue(wMain::FTP);
-    ASSERT_TRUE(waitForListing(shownAgain, "/tmp/gated"));
+    ASSERT_TRUE(FtpListing::waitForListing(shownAgain, "/tmp/gated"));
     EXPECT_GE(ftp->rowOfName("big.bin"), 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }
