@@ -1,7 +1,7 @@
 // Every request to the web server brings the web interface's settings to the front of the main
 // window (Preferences tab, Web Interface page), through the real server and real HTTP on
 // loopback, unless that would end what the user at the desktop is doing.
-#include "WebIfTestSupport.h"
+#include "MainWindowWebServer.h"
 
 #include "bouquets/wBouquets.h"
 #include "bouquets/wServiceEdit.h"
@@ -48,16 +48,11 @@ const char kLamedb[] = "eDVB services /4/\n"
 
 constexpr int kWebInterfacePage = 7;
 
-class SettingsShownByRequest : public WebIfFixture {
+class SettingsShownByRequest : public MainWindowWebServerTest {
 protected:
     void SetUp() override {
-        WebIfFixture::SetUp();
-        QuarnPrefs::reset();
-        Dreambox::reset();
+        MainWindowWebServerTest::SetUp();
         ServiceModul::reset();
-        savedMobileHooks = WebIfMobileModule::hooks();
-        WebIfMobileModule::reset();
-        WebIfMobileModule::install();
         // The tool windows a switch closes, as the program registers them.
         wMain::setToolWindow(QStringLiteral("wServiceEdit"), wServiceEdit::tool);
         wMain::setToolWindow(QStringLiteral("wPiconEditor"), [](const QString& action, const QVariant&) {
@@ -65,72 +60,23 @@ protected:
                 wPiconEditor::closeIfOpen();
             return true;
         });
-        wMain::destroy();
-        wMain::clearPaneFactories();
-        wMain::hooks() = wMain::Hooks();
-        wMain::hooks().optionKey = [] { return false; };
-        wMain::hooks().checkBoxAvailable = [](std::function<void(bool)> done) { done(false); };
-        // Placeholders on the pane tabs, the real preferences pane on the last.
-        main = wMain::instance();
-        main->MainPanel->setValue(1);
-        ASSERT_TRUE(activateWithFocus(main, nullptr));
-        main->buildAllPanes();
-        // The preferences pane copied its (empty) login fields: the session's login again.
-        WebIfModule::shared().WebIfUserName = "admin";
-        WebIfModule::shared().WebIfPassword = "pa&ss=%";
-        WebServer::answerer() = [](const QByteArray& request, const QString& client, bool secure,
-                                   const WebServer::Reply& reply) {
-            WebIfModule::answerRawRequest(request, client, secure, reply);
-        };
-        server = std::make_unique<WebServer>();
-        ASSERT_TRUE(server->listen(0, false));
+        resetMainWindow();
+        ASSERT_NO_FATAL_FAILURE(openMainWindow());
+        ASSERT_NO_FATAL_FAILURE(startServer());
     }
     void TearDown() override {
-        server.reset();
-        WebServer::answerer() = {};
+        stopServer();
         if (wServiceEdit::isOpen())
             wServiceEdit::tool(QStringLiteral("close"), QVariant());
         wPiconEditor::closeIfOpen();
         wBouquets::hooks() = wBouquets::Hooks();
         wPiconEditor::hooks() = wPiconEditor::Hooks();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        wMain::destroy();
-        wMain::clearPaneFactories();
-        wMain::hooks() = wMain::Hooks();
-        WebIfMobileModule::reset();
-        WebIfMobileModule::hooks() = savedMobileHooks;
+        closeMainWindow();
         ServiceModul::reset();
-        Dreambox::reset();
-        QuarnPrefs::reset();
-        WebIfFixture::TearDown();
+        MainWindowWebServerTest::TearDown();
     }
 
-    // What the server answers a request sent over the loopback, whole.
-    QByteArray http(const QByteArray& request) {
-        QTcpSocket client;
-        client.connectToHost("127.0.0.1", server->serverPort());
-        if (!client.waitForConnected(kEventWaitMs))
-            return "not connected";
-        client.write(request);
-        QByteArray got;
-        EXPECT_TRUE(waitUntil([&] {
-            got += client.readAll();
-            return client.state() == QAbstractSocket::UnconnectedState;
-        }));
-        return got + client.readAll();
-    }
-    QByteArray page(const QString& path) {
-        return http("GET /" + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + cookieLine() + fromPage +
-                    "\r\n");
-    }
-    QByteArray logIn() {
-        const QByteArray form = "user=admin&password=pa%26ss%3D%25";
-        const QByteArray a = http("POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\n" + fromPage +
-                                  "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                                  QByteArray::number(form.size()) + "\r\n\r\n" + form);
-        cookie = cookieOf(a);
-        return a;
-    }
     // Shows tab, and on the preferences pane page, as the user left them.
     void leave(int tab, int page = 0) {
         main->wPreferences1()->setSubTab(page);
@@ -138,10 +84,6 @@ protected:
     }
     int tab() const { return main->ToolsPanel->Value(); }
     int prefsPage() const { return main->wPreferences1()->subTab(); }
-
-    wMain* main = nullptr;
-    std::unique_ptr<WebServer> server;
-    WebIfMobileModule::Hooks savedMobileHooks;
 };
 
 // A desktop login and page, and a phone's page, each bring the settings up; with them in front

@@ -1,7 +1,7 @@
 // A phone's or browser's request to the web interface while the FTP browser uploads a big file
 // to the receiver, all real: the main window with the FTP pane, the web server on loopback, the
 // emulator's FTP server, which holds the upload after its first 64 KiB until the test lets it go.
-#include "WebIfTestSupport.h"
+#include "MainWindowWebServer.h"
 
 #include "app/AppFtp.h"
 #include "core/GlobalsState.h"
@@ -33,31 +33,19 @@ namespace {
 
 constexpr int kWebInterfacePage = 7;
 
-class WebRequestDuringUpload : public WebIfFixture {
+class WebRequestDuringUpload : public MainWindowWebServerTest {
 protected:
     void SetUp() override {
-        WebIfFixture::SetUp();
-        QuarnPrefs::reset();
-        Dreambox::reset();
-        savedMobileHooks = WebIfMobileModule::hooks();
-        WebIfMobileModule::reset();
-        WebIfMobileModule::install();
+        MainWindowWebServerTest::SetUp();
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();
         ASSERT_TRUE(local.isValid());
         Globals::state().App_Name = "Veltrano";
         Globals::state().FtpTabCount = 1;
         QDir().mkpath(box.rootPath("/tmp/gated"));
         BoxesTable::reset();
-        wMain::destroy();
-        wMain::clearPaneFactories();
-        wMain::hooks() = wMain::Hooks();
-        wMain::hooks().optionKey = [] { return false; };
-        wMain::hooks().checkBoxAvailable = [](std::function<void(bool)> done) { done(false); };
+        resetMainWindow();
         AppFtp::install();
-        main = wMain::instance();
-        main->MainPanel->setValue(1);
-        ASSERT_TRUE(activateWithFocus(main, nullptr));
-        main->buildAllPanes();
+        ASSERT_NO_FATAL_FAILURE(openMainWindow());
         // The receiver, as the program has it: a row of its list, chosen.
         BoxesTable::instance().AddRow(fakeBoxRow("Test box", box));
         BoxesTable::instance().setListIndex(0);
@@ -70,57 +58,16 @@ protected:
         };
         // Held for as long as the test looks at it.
         ftp->myFTPSocket->TimeoutSeconds = 600;
-        // The preferences pane copied its (empty) login fields: the session's login again.
-        WebIfModule::shared().WebIfUserName = "admin";
-        WebIfModule::shared().WebIfPassword = "pa&ss=%";
-        WebServer::answerer() = [](const QByteArray& request, const QString& client, bool secure,
-                                   const WebServer::Reply& reply) {
-            WebIfModule::answerRawRequest(request, client, secure, reply);
-        };
-        server = std::make_unique<WebServer>();
-        ASSERT_TRUE(server->listen(0, false));
+        ASSERT_NO_FATAL_FAILURE(startServer());
     }
     void TearDown() override {
         gate.letGo();
-        server.reset();
-        WebServer::answerer() = {};
-        wMain::destroy();
-        wMain::clearPaneFactories();
-        wMain::hooks() = wMain::Hooks();
+        stopServer();
+        closeMainWindow();
         BoxesTable::reset();
-        WebIfMobileModule::reset();
-        WebIfMobileModule::hooks() = savedMobileHooks;
-        Dreambox::reset();
-        QuarnPrefs::reset();
-        WebIfFixture::TearDown();
+        MainWindowWebServerTest::TearDown();
     }
 
-    // What the server answers a request sent over the loopback, whole.
-    QByteArray http(const QByteArray& request) {
-        QTcpSocket client;
-        client.connectToHost("127.0.0.1", server->serverPort());
-        if (!client.waitForConnected(kEventWaitMs))
-            return "not connected";
-        client.write(request);
-        QByteArray got;
-        EXPECT_TRUE(waitUntil([&] {
-            got += client.readAll();
-            return client.state() == QAbstractSocket::UnconnectedState;
-        }));
-        return got + client.readAll();
-    }
-    QByteArray logIn() {
-        const QByteArray form = "user=admin&password=pa%26ss%3D%25";
-        const QByteArray a = http("POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\n" + fromPage +
-                                  "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                                  QByteArray::number(form.size()) + "\r\n\r\n" + form);
-        cookie = cookieOf(a);
-        return a;
-    }
-    QByteArray page(const QString& path) {
-        return http("GET /" + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + cookieLine() + fromPage +
-                    "\r\n");
-    }
     static bool waitFor(QSignalSpy& spy, int count = 1) {
         return waitUntil([&] { return spy.count() >= count; });
     }
@@ -134,10 +81,7 @@ protected:
     FtpGate gate;
     FakeBox box{gate.options()};
     QTemporaryDir local;
-    wMain* main = nullptr;
     wFTP* ftp = nullptr;
-    std::unique_ptr<WebServer> server;
-    WebIfMobileModule::Hooks savedMobileHooks;
     QStringList messages;
 };
 
