@@ -16,6 +16,8 @@
 #include "platform/ui/TextField.h"
 #include "receiver/Dreambox.h"
 #include "support/FakeBox.h"
+#include "support/HeldPicons.h"
+#include "support/OneServiceLamedb.h"
 #include "support/Focus.h"
 #include "support/ToolsTestUtil.h"
 #include "webif/WebIfMobileModule.h"
@@ -27,7 +29,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -35,16 +36,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const char kLamedb[] = "eDVB services /4/\n"
-                       "transponders\n"
-                       "00c00000:0001:0001\n"
-                       "\ts 11836500:27500000:1:2:192:2:0\n"
-                       "/\n"
-                       "end\n"
-                       "services\n"
-                       "0001:00c00000:0001:0001:1:0\nAlpha\np:ProvA,f:1\n"
-                       "end\n";
 
 constexpr int kWebInterfacePage = 7;
 
@@ -143,7 +134,7 @@ TEST_F(SettingsShownByRequest, KeysTypedOnAfterTheSwitchStayOutOfTheSettings) {
 // and closes the editor as a click would.
 TEST_F(SettingsShownByRequest, AnUnconfirmedServiceEditKeepsTheTab) {
     Dreambox::state().BoxOS = "enigma2";
-    ASSERT_TRUE(ServiceModul::GetAllServicesFromText(QString::fromLatin1(kLamedb), false));
+    ASSERT_TRUE(ServiceModul::GetAllServicesFromText(QString::fromLatin1(kOneServiceLamedb), false));
     ASSERT_EQ(ServiceModul::state().myServices.size(), 1);
     const auto alpha = ServiceModul::state().myServices.first();
     wBouquets::hooks().askText = [](const QString&, const QString&, const QString&, int) {
@@ -181,15 +172,7 @@ TEST_F(SettingsShownByRequest, PiconWorkUnderWayKeepsTheTab) {
     ASSERT_TRUE(dir.isValid());
     const QString gate = dir.filePath("go");
     const QString script = dir.filePath("pngquant");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        // Called as "pngquant -- picon.png": writes picon-fs8.png beside it once let go.
-        f.write("#!/bin/sh\nwhile [ ! -e '" + gate.toUtf8() +
-                "' ]; do sleep 0.05; done\n"
-                "cp \"$2\" \"${2%.png}-fs8.png\"\n");
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    ASSERT_NO_FATAL_FAILURE(writeHeldPngquant(script, gate));
     QuarnPrefs::SetPref(QStringLiteral("Path_pngquant"), script);
     const QString folder = dir.filePath("picons");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -200,12 +183,7 @@ TEST_F(SettingsShownByRequest, PiconWorkUnderWayKeepsTheTab) {
     // A picon of noise (some 24 kB, no compression takes it smaller): seconds through the
     // slowed connection, where the request takes a moment.
     const QString piconName = "1_0_1_ABCD_1_1_C00000_0_0_0.png";
-    QImage noise(100, 60, QImage::Format_ARGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, random.generate() | 0xFF000000u);
-    ASSERT_TRUE(noise.save(folder + "/" + piconName, "PNG"));
+    ASSERT_TRUE(noisePicture(100, 60, 7).save(folder + "/" + piconName, "PNG"));
     const QString picture = dir.filePath("logo.png");
     QImage logo(40, 20, QImage::Format_ARGB32);
     logo.fill(Qt::red);
