@@ -20,6 +20,7 @@
 #include "support/Focus.h"
 #include "support/QtPrinting.h"
 #include "support/QuestionAnswerer.h"
+#include "support/UnreachableReceivers.h"
 #include "support/Wait.h"
 #include "support/WindowMouse.h"
 #include "tools/wPreferences.h"
@@ -66,21 +67,9 @@ protected:
     // Five receivers, the third in use, nothing unsaved. They are reached over the internet at
     // a port where nothing listens: no ping, and every request is refused at once.
     void prepare(int inUse = 2) {
-        BoxesTable& boxes = BoxesTable::instance();
-        boxes.DeleteAllRows();
-        for (const char* name : {"Attic", "Barn", "Cellar", "Den", "Loft"}) {
-            QStringList cells(22);
-            cells[0] = name;
-            cells[1] = "127.0.0.1";
-            cells[2] = "9";
-            cells[3] = "root";
-            cells[6] = "enigma2";
-            cells[7] = "1";
-            cells[8] = "9";
-            boxes.AddRow(cells);
-        }
+        listUnreachableReceivers({"Attic", "Barn", "Cellar", "Den", "Loft"});
         Dreambox::state().OFFLINE = false;
-        boxes.setListIndex(inUse);
+        BoxesTable::instance().setListIndex(inUse);
         w->CreateDreamboxMenu();
         bouquets->SetHasChanged(false);
         ReceiverQueue::waitForIdle(10000);

@@ -18,6 +18,7 @@
 #include "support/HeldReceiverQueue.h"
 #include "support/LeftoverMessages.h"
 #include "support/QuestionAnswerer.h"
+#include "support/UnreachableReceivers.h"
 #include "support/SystemMouse.h"
 #include "support/Wait.h"
 #include "support/WindowManagerDisplay.h"
@@ -65,21 +66,9 @@ protected:
     // receivers are reached over the internet at a port where nothing listens: no ping, and
     // every request is refused at once.
     void prepare() {
-        BoxesTable& boxes = BoxesTable::instance();
-        boxes.DeleteAllRows();
-        for (const char* name : {"Attic", "Cellar", "Loft"}) {
-            QStringList cells(22);
-            cells[0] = name;
-            cells[1] = "127.0.0.1";
-            cells[2] = "9";
-            cells[3] = "root";
-            cells[6] = "enigma2";
-            cells[7] = "1";
-            cells[8] = "9";
-            boxes.AddRow(cells);
-        }
+        listUnreachableReceivers({"Attic", "Cellar", "Loft"});
         Dreambox::state().OFFLINE = false;
-        boxes.setListIndex(0);
+        BoxesTable::instance().setListIndex(0);
         w->CreateDreamboxMenu();
         bouquets->SetHasChanged(true);
         ASSERT_TRUE(w->isWindowModified());
