@@ -94,12 +94,7 @@ protected:
         ASSERT_TRUE(logo.save(picture, "PNG"));
 
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-        aimAtFakeBox(box, "Test box", "enigma2");
-        Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
-        wPiconEditor::Hooks& h = wPiconEditor::hooks();
-        h.message = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
-        h.askYesNo = [](const QString&) { return true; };
-        h.uploadDownloadSheet = [](bool) { return true; };
+        aimPiconEditorAt(box);
     }
     void TearDown() override {
         QFile(gate).open(QIODevice::WriteOnly);

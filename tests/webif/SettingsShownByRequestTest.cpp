@@ -193,12 +193,7 @@ TEST_F(SettingsShownByRequest, PiconWorkUnderWayKeepsTheTab) {
                 << "8000";
     FakeBox box(o);
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    aimAtFakeBox(box, "Test box", "enigma2");
-    Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
-    wPiconEditor::Hooks& h = wPiconEditor::hooks();
-    h.message = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
-    h.askYesNo = [](const QString&) { return true; };
-    h.uploadDownloadSheet = [](bool) { return true; };
+    aimPiconEditorAt(box);
 
     const struct {
         const char* work;
