@@ -6,6 +6,7 @@
 #include "AppWithReceiver.h"
 
 #include "support/OtherProgram.h"
+#include "support/WebIfSession.h"
 #include "support/WindowManagerDisplay.h"
 #include "tools/wInfo.h"
 #include "webif/WebIfModule.h"
@@ -79,25 +80,16 @@ TEST_F(WebRequestBehindTheBrowser, TheTvPageAfterTheLoginLeavesTheBrowserInFront
 
     WebIfModule::shared().WebIfUserName = "admin";
     WebIfModule::shared().WebIfPassword = "pw";
-    QByteArray cookie;
+    WebIfSession web(QStringLiteral("127.0.0.1"));
     const auto ask = [&](const QByteArray& method, const QByteArray& path, const QByteArray& body) {
-        QByteArray got;
-        bool done = false;
-        const QByteArray request = method + " " + path + " HTTP/1.1\r\nHost: x\r\nSec-Fetch-Site: same-origin\r\n" +
-                                   (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") +
-                                   "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-        WebIfModule::answerRawRequest(request, "127.0.0.1", false, [&](const QByteArray& a) {
-            got = a;
-            done = true;
-        });
-        EXPECT_TRUE(waitUntil([&] { return done; })) << path.constData();
+        const QByteArray got = web.ask(method, path, body);
         settle();
         return got;
     };
     const QByteArray login = ask("POST", "/login", "user=admin&password=pw");
     const qsizetype cookieAt = login.indexOf("Set-Cookie: ");
     ASSERT_GE(cookieAt, 0) << login.constData();
-    cookie = login.mid(cookieAt + 12, login.indexOf(';', cookieAt + 12) - cookieAt - 12);
+    web.cookie = login.mid(cookieAt + 12, login.indexOf(';', cookieAt + 12) - cookieAt - 12);
     bool infoShown = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {

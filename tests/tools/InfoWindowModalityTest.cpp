@@ -9,6 +9,7 @@
 #include "support/RestoreOnExit.h"
 #include "support/SystemMouse.h"
 #include "support/TestMenuBar.h"
+#include "support/WebIfSession.h"
 #include "support/Wait.h"
 #include "support/WindowManagerDisplay.h"
 
@@ -269,10 +270,10 @@ protected:
         BoxesTable::instance().AddRow({"Wohnzimmer", "127.0.0.1", QString::number(box->httpPort()), "root",
                                        "dreambox", "", "enigma2", "0"});
         BoxesTable::instance().setListIndex(0);
-        const QByteArray login = ask("POST", "/login", "user=admin&password=pw");
+        const QByteArray login = web.ask("POST", "/login", "user=admin&password=pw");
         const qsizetype at = login.indexOf("Set-Cookie: ");
         ASSERT_GE(at, 0) << login.constData();
-        cookie = login.mid(at + 12, login.indexOf(';', at + 12) - at - 12);
+        web.cookie = login.mid(at + 12, login.indexOf(';', at + 12) - at - 12);
     }
     void TearDown() override {
         if (WindowManagerDisplay::onDisplay()) {
@@ -285,24 +286,9 @@ protected:
         InfoWindowDisplay::TearDown();
     }
 
-    QByteArray ask(const QByteArray& method, const QByteArray& path, const QByteArray& body) {
-        QByteArray got;
-        bool done = false;
-        const QByteArray request = method + " " + path +
-                                   " HTTP/1.1\r\nHost: x\r\nSec-Fetch-Site: same-origin\r\n" +
-                                   (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") +
-                                   "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-        WebIfModule::answerRawRequest(request, "10.0.0.2", false, [&](const QByteArray& a) {
-            got = a;
-            done = true;
-        });
-        EXPECT_TRUE(waitUntil([&] { return done; })) << path.constData();
-        return got;
-    }
-
     RestoreOnExit<WebIfModule::Hooks> restoreWeb{WebIfModule::hooks()};
     std::unique_ptr<FakeBox> box;
-    QByteArray cookie;
+    WebIfSession web{QStringLiteral("10.0.0.2")};
 };
 
 } // namespace infoModality
@@ -393,7 +379,7 @@ TEST_F(InfoWindowWithAWebRequestOnDisplay, TheRequestsEndLeavesTheDesktopProgres
     ASSERT_TRUE(info);
     ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == info; }));
     ASSERT_TRUE(Dreambox::state().UserTvBouquet.isEmpty());
-    const QByteArray tv = ask("GET", "/WebTv.html", QByteArray());
+    const QByteArray tv = web.ask("GET", "/WebTv.html", QByteArray());
     ASSERT_TRUE(tv.startsWith("HTTP/1.1 200")) << tv.left(200).constData();
     EXPECT_FALSE(Dreambox::state().UserTvBouquet.isEmpty()) << "the request read the bouquets";
     syncWithTheServer();
