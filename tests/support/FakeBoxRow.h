@@ -1,6 +1,7 @@
 #pragma once
 // The emulator as a row of the program's receiver list: an Enigma2 receiver on loopback, reached
-// over the "internet" through the emulator's own HTTP, FTP and telnet ports, with its login.
+// as over the internet (no ping) through the emulator's own HTTP, FTP and telnet ports, with its
+// login.
 #include <QStringList>
 
 #include "receiver/BoxesPrefs.h"
