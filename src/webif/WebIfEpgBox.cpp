@@ -152,15 +152,7 @@ void doBoxControl(const QString& query, bool posted, const QString& client, cons
     const QString value = fields.isEmpty() ? QString() : fields.first().value;
     if (key.compare(QLatin1String("SelectedBox"), Qt::CaseInsensitive) == 0) {
         WebIfModule::logLine(client, QStringLiteral("box Control: changed box=") + value);
-        const qint32 chosen = WebQuery::number(value);
-        // A refused choice changes nothing: the TV page keeps its bouquet and channel.
-        if (!refuseBoxChoice(chosen)) {
-            State& s = state();
-            s.LastSelectedBoxNumber = chosen;
-            s.LastSelectedBouquet = 0;
-            s.LastSelectedChannel = 0;
-            s.mySubChannels = std::make_shared<Bouquet>();
-        }
+        chooseBox(WebQuery::number(value));
         BoxControlPage(reply);
         return;
     }

@@ -239,16 +239,19 @@ QString getHtmlSubChannels() {
     return out;
 }
 
+void chooseBox(qint32 row) {
+    // A refused choice changes nothing: the pages keep their bouquet and channel.
+    if (refuseBoxChoice(row))
+        return;
+    State& s = state();
+    s.LastSelectedBoxNumber = row;
+    s.LastSelectedBouquet = 0;
+    s.LastSelectedChannel = 0;
+    s.mySubChannels = std::make_shared<Bouquet>();
+}
+
 void SelectBox(const QString& query, const Reply& reply) {
-    const qint32 chosen = WebQuery::number(WebQuery::firstValue(query));
-    // A refused choice changes nothing: the page keeps its bouquet and channel.
-    if (!refuseBoxChoice(chosen)) {
-        State& s = state();
-        s.LastSelectedBoxNumber = chosen;
-        s.LastSelectedBouquet = 0;
-        s.LastSelectedChannel = 0;
-        s.mySubChannels = std::make_shared<Bouquet>();
-    }
+    chooseBox(WebQuery::number(WebQuery::firstValue(query)));
     WebTvRadioPage(reply);
 }
 

@@ -14,6 +14,8 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/TabPanel.h"
 #include "support/Focus.h"
+#include "support/HeldPicons.h"
+#include "support/OneServiceLamedb.h"
 #include "support/Wait.h"
 #include "support/WindowMouse.h"
 #include "ui/DropOnRowListbox.h"
@@ -26,31 +28,13 @@
 namespace picon_work_roads {
 namespace {
 
-const char kLamedb[] = "eDVB services /4/\n"
-                       "transponders\n"
-                       "00c00000:0001:0001\n"
-                       "\ts 11836500:27500000:1:2:192:2:0\n"
-                       "/\n"
-                       "end\n"
-                       "services\n"
-                       "0001:00c00000:0001:0001:1:0\nAlpha\np:ProvA,f:1\n"
-                       "end\n";
-
 class PiconWorkRoads : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
         ASSERT_TRUE(files.isValid());
         const QString script = files.filePath("pngquant");
-        {
-            QFile f(script);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            // Called as "pngquant -- picon.png": writes picon-fs8.png beside it once let go.
-            f.write("#!/bin/sh\nwhile [ ! -e '" + gate.toUtf8() +
-                    "' ]; do sleep 0.05; done\n"
-                    "cp \"$2\" \"${2%.png}-fs8.png\"\n");
-            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        }
+        ASSERT_NO_FATAL_FAILURE(writeHeldPngquant(script, gate));
         ASSERT_TRUE(QDir().mkpath(files.filePath("picons")));
         QImage logo(40, 20, QImage::Format_ARGB32);
         logo.fill(Qt::red);
@@ -65,7 +49,7 @@ protected:
         bouquets = dynamic_cast<wBouquets*>(w->wBouquets1());
         ASSERT_TRUE(bouquets);
         Dreambox::state().BoxOS = "enigma2";
-        ASSERT_TRUE(ServiceModul::GetAllServicesFromText(QString::fromLatin1(kLamedb), false));
+        ASSERT_TRUE(ServiceModul::GetAllServicesFromText(QString::fromLatin1(kOneServiceLamedb), false));
         AppMainWindow::setMainPanelValue(1);
         w->ToolsPanel->setValue(wMain::Bouquets);
         bouquets->UpdateAllServicesListbox();

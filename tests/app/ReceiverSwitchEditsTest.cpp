@@ -19,74 +19,28 @@
 #include "receiver/BoxesTable.h"
 #include "support/Focus.h"
 #include "support/QtPrinting.h"
+#include "support/QuestionAnswerer.h"
+#include "support/UnreachableReceivers.h"
 #include "support/Wait.h"
 #include "support/WindowMouse.h"
 #include "tools/wPreferences.h"
 #include "ui/DropOnRowListbox.h"
 #include "webif/WebIfModule.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
 namespace {
 
 const QString kLost = QStringLiteral("Your unsaved changes in the bouquet editor will be lost.");
-
-// Answers the questions as they show with the keys a user types there (a button's mnemonic
-// letter, Return, Escape), one key each in turn; keeps the text of each question and the
-// caption of its default button. A question more than it has keys for fails and is closed.
-class KeyAnswerer {
-public:
-    struct Asked {
-        QString text, explanation, defaultCaption;
-    };
-    KeyAnswerer() {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { answerShown(); });
-    }
-    void arm(QList<Qt::Key> keys) {
-        asked.clear();
-        m_keys = std::move(keys);
-        m_timer.start();
-    }
-    void disarm() { m_timer.stop(); }
-    QList<Asked> asked;
-
-private:
-    void answerShown() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            // A message with its one Ok button asks nothing.
-            if (!box || !box->isVisible() || box->buttons().size() < 2 || m_answered.contains(box))
-                continue;
-            QAbstractButton* def = box->defaultButton();
-            asked << Asked{box->text(), box->informativeText(),
-                           def ? def->text().remove(QLatin1Char('&')) : QString()};
-            m_answered << box;
-            if (m_keys.isEmpty()) {
-                ADD_FAILURE() << "a question more than expected: " << box->text().toStdString();
-                box->reject();
-                return;
-            }
-            QTest::keyClick(box, m_keys.takeFirst());
-            return;
-        }
-    }
-    QList<Qt::Key> m_keys;
-    QList<QPointer<QMessageBox>> m_answered;
-    QTimer m_timer;
-};
 
 class ReceiverSwitchEdits : public AppFixture {
 protected:
@@ -113,21 +67,9 @@ protected:
     // Five receivers, the third in use, nothing unsaved. They are reached over the internet at
     // a port where nothing listens: no ping, and every request is refused at once.
     void prepare(int inUse = 2) {
-        BoxesTable& boxes = BoxesTable::instance();
-        boxes.DeleteAllRows();
-        for (const char* name : {"Attic", "Barn", "Cellar", "Den", "Loft"}) {
-            QStringList cells(22);
-            cells[0] = name;
-            cells[1] = "127.0.0.1";
-            cells[2] = "9";
-            cells[3] = "root";
-            cells[6] = "enigma2";
-            cells[7] = "1";
-            cells[8] = "9";
-            boxes.AddRow(cells);
-        }
+        listUnreachableReceivers({"Attic", "Barn", "Cellar", "Den", "Loft"});
         Dreambox::state().OFFLINE = false;
-        boxes.setListIndex(inUse);
+        BoxesTable::instance().setListIndex(inUse);
         w->CreateDreamboxMenu();
         bouquets->SetHasChanged(false);
         ReceiverQueue::waitForIdle(10000);
@@ -192,7 +134,7 @@ protected:
     wBouquets* bouquets = nullptr;
     wPreferences* prefs = nullptr;
     Listbox* list = nullptr;
-    KeyAnswerer answer;
+    QuestionAnswerer answer;
     QTemporaryDir files;
     QByteArray webCookie;
 };
@@ -220,7 +162,7 @@ TEST_F(ReceiverSwitchEdits, AKeyInTheReceiverListAsksOnceAndCancelPutsTheRowBack
         bouquets->SetHasChanged(true);
         const QString question = QStringLiteral("Switch to \"%1\"?").arg(k.chosen);
 
-        answer.arm({Qt::Key_Escape});
+        answer.type({Qt::Key_Escape});
         QTest::keyClick(w->windowHandle(), k.key, k.modifiers);
         settleChecks();
         ASSERT_EQ(answer.asked.size(), 1);
@@ -234,7 +176,7 @@ TEST_F(ReceiverSwitchEdits, AKeyInTheReceiverListAsksOnceAndCancelPutsTheRowBack
         int switches = 0;
         const QMetaObject::Connection counted = QObject::connect(
             &BoxesTable::instance(), &BoxesTable::selectionChanged, [&switches](int) { ++switches; });
-        answer.arm({Qt::Key_S});
+        answer.type({Qt::Key_S});
         QTest::keyClick(w->windowHandle(), k.key, k.modifiers);
         settleChecks();
         QObject::disconnect(counted);
@@ -273,7 +215,7 @@ TEST_F(ReceiverSwitchEdits, ReturnAtTheChannelLoggingQuestionGoesOnToTheQuestion
         ASSERT_TRUE(w->logger()->start(log));
         bouquets->SetHasChanged(c.unsaved);
 
-        answer.arm(c.unsaved ? QList<Qt::Key>{Qt::Key_Return, Qt::Key_Return}
+        answer.type(c.unsaved ? QList<Qt::Key>{Qt::Key_Return, Qt::Key_Return}
                              : QList<Qt::Key>{Qt::Key_Return});
         QTest::keyClick(w->windowHandle(), Qt::Key_2, Qt::ControlModifier);
         settleChecks();
@@ -376,7 +318,7 @@ TEST_F(ReceiverSwitchEdits, ANameBeingTypedInPlaceIsAskedAboutBeforeAReceiverSwi
             };
 
             typeName();
-            answer.arm(road.question.isEmpty() ? QList<Qt::Key>{} : QList<Qt::Key>{Qt::Key_Escape});
+            answer.type(road.question.isEmpty() ? QList<Qt::Key>{} : QList<Qt::Key>{Qt::Key_Escape});
             road.run();
             settleChecks();
             EXPECT_EQ(inUse(), "Cellar");
@@ -408,7 +350,7 @@ TEST_F(ReceiverSwitchEdits, ANameBeingTypedInPlaceIsAskedAboutBeforeAReceiverSwi
 
             bouquets->SetHasChanged(false);
             typeName();
-            answer.arm({road.goOn});
+            answer.type({road.goOn});
             road.run();
             settleChecks();
             ASSERT_EQ(answer.asked.size(), 1);

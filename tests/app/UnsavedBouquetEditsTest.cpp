@@ -17,6 +17,8 @@
 #include "support/Focus.h"
 #include "support/HeldReceiverQueue.h"
 #include "support/LeftoverMessages.h"
+#include "support/QuestionAnswerer.h"
+#include "support/UnreachableReceivers.h"
 #include "support/SystemMouse.h"
 #include "support/Wait.h"
 #include "support/WindowManagerDisplay.h"
@@ -25,7 +27,6 @@
 #include "ui/DropOnRowListbox.h"
 #include "platform/ui/RadioButton.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,61 +35,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
 namespace {
 
 const QString kLost = QStringLiteral("Your unsaved changes in the bouquet editor will be lost.");
-
-// Answers the questions as they show, one button each in turn (its caption without the
-// mnemonic), clicked as the user clicks it; keeps what each asked. A question beyond those is a
-// failure and is cancelled, so that it leaves no test waiting on it.
-class Answerer {
-public:
-    Answerer() {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { answerShown(); });
-    }
-    void arm(QStringList buttons) {
-        asked.clear();
-        m_buttons = std::move(buttons);
-        m_timer.start();
-    }
-    void disarm() { m_timer.stop(); }
-    // Text and explanation of each question, in order.
-    QList<QStringList> asked;
-
-private:
-    void answerShown() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            // A message with its one Ok button asks nothing.
-            if (!box || !box->isVisible() || box->buttons().size() < 2 || m_answered.contains(box))
-                continue;
-            asked << QStringList{box->text(), box->informativeText()};
-            m_answered << box;
-            if (m_buttons.isEmpty()) {
-                ADD_FAILURE() << "asked more: " << box->text().toStdString();
-                box->reject();
-                return;
-            }
-            const QString caption = m_buttons.takeFirst();
-            for (QAbstractButton* b : box->buttons())
-                if (b->text().remove(QLatin1Char('&')) == caption) {
-                    WindowMouse::click(b);
-                    return;
-                }
-            ADD_FAILURE() << "no button " << caption.toStdString() << " in: " << box->text().toStdString();
-            box->reject();
-            return;
-        }
-    }
-    QStringList m_buttons;
-    QList<QPointer<QMessageBox>> m_answered;
-    QTimer m_timer;
-};
 
 class UnsavedBouquetEdits : public AppFixture {
 protected:
@@ -114,21 +66,9 @@ protected:
     // receivers are reached over the internet at a port where nothing listens: no ping, and
     // every request is refused at once.
     void prepare() {
-        BoxesTable& boxes = BoxesTable::instance();
-        boxes.DeleteAllRows();
-        for (const char* name : {"Attic", "Cellar", "Loft"}) {
-            QStringList cells(22);
-            cells[0] = name;
-            cells[1] = "127.0.0.1";
-            cells[2] = "9";
-            cells[3] = "root";
-            cells[6] = "enigma2";
-            cells[7] = "1";
-            cells[8] = "9";
-            boxes.AddRow(cells);
-        }
+        listUnreachableReceivers({"Attic", "Cellar", "Loft"});
         Dreambox::state().OFFLINE = false;
-        boxes.setListIndex(0);
+        BoxesTable::instance().setListIndex(0);
         w->CreateDreamboxMenu();
         bouquets->SetHasChanged(true);
         ASSERT_TRUE(w->isWindowModified());
@@ -156,7 +96,7 @@ protected:
     wBouquets* bouquets = nullptr;
     PreferencesPane* prefsPane = nullptr;
     wPreferences* prefs = nullptr;
-    Answerer answer;
+    QuestionAnswerer answer;
     QTemporaryDir files;
     QStringList checks;
 };
@@ -231,10 +171,10 @@ TEST_F(UnsavedBouquetEdits, EveryRoadThatStartsThePanesAfreshAsksFirst) {
         ASSERT_TRUE(menuItem);
         checks.clear();
 
-        answer.arm(road.before + QStringList{"Cancel"});
+        answer.click(road.before + QStringList{"Cancel"});
         road.run();
         ASSERT_EQ(answer.asked.size(), road.before.size() + 1);
-        EXPECT_EQ(answer.asked.last(), (QStringList{road.question, kLost}));
+        EXPECT_EQ(answer.asked.last().textAndExplanation(), (QStringList{road.question, kLost}));
         EXPECT_EQ(receivers(), three);
         EXPECT_EQ(BoxesTable::instance().ListIndex(), 0);
         EXPECT_EQ(prefs->lbBoxes->ListIndex(), 0) << "the list shows the receiver in use";
@@ -246,7 +186,7 @@ TEST_F(UnsavedBouquetEdits, EveryRoadThatStartsThePanesAfreshAsksFirst) {
         EXPECT_TRUE(checks.isEmpty()) << "no receiver is checked: " << qPrintable(checks.join(", "));
         EXPECT_EQ(MenuBar1::item(w->menuBar(), "DreamboxBox", 1), menuItem.data()) << "the Box menu stays";
 
-        answer.arm(road.before + QStringList{road.action});
+        answer.click(road.before + QStringList{road.action});
         road.run();
         EXPECT_EQ(answer.asked.size(), road.before.size() + 1);
         EXPECT_TRUE(waitUntil([&] { return !bouquets->HasChanged; })) << "what the question said would go";
@@ -318,7 +258,7 @@ TEST_F(UnsavedBouquetEdits, FailingOnPurposeWithTheChecksMessageUp) {
 TEST_F(UnsavedBouquetEdits, WithNothingUnsavedNoRoadAsks) {
     prepare();
     bouquets->SetHasChanged(false);
-    answer.arm({});
+    answer.click({});
     MenuBar1::item(w->menuBar(), "DreamboxBox", 1)->trigger();
     clickRow(2);
     WindowMouse::click(prefs->bbAddBox);
@@ -337,22 +277,22 @@ TEST_F(UnsavedBouquetEdits, TheChannelLoggingQuestionComesFirst) {
                                   LanguageConstants::kDoYouWantToProceed(),
                               QString()};
 
-    answer.arm({"Yes", "Cancel"});
+    answer.click({"Yes", "Cancel"});
     MenuBar1::item(w->menuBar(), "DreamboxBox", 1)->trigger();
     ASSERT_EQ(answer.asked.size(), 2);
-    EXPECT_EQ(answer.asked[0], logging);
-    EXPECT_EQ(answer.asked[1], (QStringList{"Switch to \"Cellar\"?", kLost}));
+    EXPECT_EQ(answer.asked[0].textAndExplanation(), logging);
+    EXPECT_EQ(answer.asked[1].textAndExplanation(), (QStringList{"Switch to \"Cellar\"?", kLost}));
     EXPECT_TRUE(w->logger()->isRunning());
     EXPECT_EQ(Dreambox::state().BoxName, "Attic");
     EXPECT_TRUE(bouquets->HasChanged);
 
     // No on the first asks nothing more.
-    answer.arm({"No"});
+    answer.click({"No"});
     MenuBar1::item(w->menuBar(), "DreamboxBox", 1)->trigger();
     EXPECT_EQ(answer.asked.size(), 1);
     EXPECT_TRUE(w->logger()->isRunning());
 
-    answer.arm({"Yes", "Switch"});
+    answer.click({"Yes", "Switch"});
     MenuBar1::item(w->menuBar(), "DreamboxBox", 1)->trigger();
     EXPECT_EQ(answer.asked.size(), 2);
     EXPECT_FALSE(w->logger()->isRunning());
@@ -472,7 +412,7 @@ TEST_F(UnsavedBouquetEdits, ChangesMadeWhileTheCheckRunsAreAskedAboutAtItsEnd) {
         SCOPED_TRACE(c.name);
         prepare();
         bouquets->SetHasChanged(c.unsavedAtStart);
-        answer.arm(c.answers);
+        answer.click(c.answers);
         {
             // The edit comes while the check runs: it waits behind the hold until then.
             HeldReceiverQueue hold;
@@ -481,7 +421,7 @@ TEST_F(UnsavedBouquetEdits, ChangesMadeWhileTheCheckRunsAreAskedAboutAtItsEnd) {
             bouquets->SetHasChanged(true);
         }
         ASSERT_TRUE(waitUntil([&] { return answer.asked.size() == c.answers.size(); }));
-        EXPECT_EQ(answer.asked.last(), question);
+        EXPECT_EQ(answer.asked.last().textAndExplanation(), question);
         ReceiverQueue::waitForIdle(10000);
         QCoreApplication::processEvents();
         EXPECT_TRUE(bouquets->HasChanged);

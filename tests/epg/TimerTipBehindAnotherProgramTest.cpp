@@ -8,17 +8,13 @@
 
 #include "core/GlobalsWindows.h"
 #include "platform/ui/FreeToolTip.h"
+#include "support/OtherProgram.h"
 #include "support/SystemMouse.h"
 #include "support/ToolTipProbe.h"
 #include "support/WindowManagerDisplay.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScopeGuard>
-#include <QSocketNotifier>
-
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -27,12 +23,6 @@ namespace {
 const char* const kOtherProgram = "VELTRANO_TEST_OTHER_PROGRAM_AT";
 
 constexpr unsigned long kCapsLock = 0xffe5;
-
-bool run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    return p.waitForFinished(kEventWaitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 class TimerTipBehindAnotherProgram : public EpgPaneTest {};
 
@@ -50,20 +40,7 @@ TEST(OtherProgramStandIn, ShowsAWindowUntilItsInputEnds) {
     QWidget other;
     other.setWindowTitle(QStringLiteral("Other program"));
     other.setGeometry(at[0].toInt(), at[1].toInt(), at[2].toInt(), at[3].toInt());
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
-    std::printf("window %llu\n", static_cast<unsigned long long>(other.winId()));
-    std::fflush(stdout);
-    bool ended = false;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char c;
-        if (::read(STDIN_FILENO, &c, 1) <= 0) {
-            ended = true;
-            input.setEnabled(false);
-        }
-    });
-    ASSERT_TRUE(waitUntil([&] { return ended; }, 100 * kEventWaitMs));
+    OtherProgram::showUntilInputEnds(other);
 }
 
 TEST_F(TimerTipBehindAnotherProgram, TheTipGoesWhenThePointerLeavesTheList) {
@@ -95,30 +72,15 @@ TEST_F(TimerTipBehindAnotherProgram, TheTipGoesWhenThePointerLeavesTheList) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pane));
     const QRect paneFrame = pane->frameGeometry();
     const QRect otherAt(paneFrame.right() + 40, 40, 400, 400);
-    QProcess other;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kOtherProgram, QStringLiteral("%1,%2,%3,%4")
-                                  .arg(otherAt.x())
-                                  .arg(otherAt.y())
-                                  .arg(otherAt.width())
-                                  .arg(otherAt.height()));
-    env.remove("GTEST_TOTAL_SHARDS"); // the stand-in runs whatever shard this run is
-    env.remove("GTEST_SHARD_INDEX");
-    other.setProcessEnvironment(env);
-    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=OtherProgramStandIn.*"});
-    const auto endOther = qScopeGuard([&] {
-        other.closeWriteChannel();
-        if (!other.waitForFinished(kEventWaitMs))
-            other.kill();
-        other.waitForFinished(-1);
-    });
-    QByteArray said;
-    ASSERT_TRUE(waitUntil([&] {
-        said += other.readAllStandardOutput();
-        return said.contains("window ") && said.indexOf('\n', said.indexOf("window ")) > 0;
-    }));
-    const qsizetype idAt = said.indexOf("window ") + 7;
-    const QString otherId = QString::fromLatin1(said.mid(idAt, said.indexOf('\n', idAt) - idAt));
+    OtherProgram other;
+    ASSERT_NO_FATAL_FAILURE(other.start(kOtherProgram,
+                                        QStringLiteral("%1,%2,%3,%4")
+                                            .arg(otherAt.x())
+                                            .arg(otherAt.y())
+                                            .arg(otherAt.width())
+                                            .arg(otherAt.height()),
+                                        QStringLiteral("OtherProgramStandIn.*")));
+    const QString otherId = QString::number(other.window());
 
     keyboard.press(kCapsLock);
     ASSERT_TRUE(waitUntil([] { return Globals::ShiftKeyOrCapsLock(); })) << "Caps Lock on";
@@ -149,13 +111,13 @@ TEST_F(TimerTipBehindAnotherProgram, TheTipGoesWhenThePointerLeavesTheList) {
         FreeToolTip::hide();
         if (m.otherInFront) {
             // The user goes to the other program (as a click or the task bar does).
-            ASSERT_TRUE(run("wmctrl", {"-i", "-a", otherId}));
+            ASSERT_TRUE(wmctrl({"-i", "-a", otherId}));
             ASSERT_TRUE(waitUntil([] {
                 return !QApplication::activeWindow() &&
                        QGuiApplication::applicationState() != Qt::ApplicationActive;
             })) << "the other program is in front";
         } else {
-            ASSERT_TRUE(run("wmctrl", {"-i", "-a", QString::number(pane->winId())}));
+            ASSERT_TRUE(wmctrl({"-i", "-a", QString::number(pane->winId())}));
             ASSERT_TRUE(waitUntil([this] { return pane->isActiveWindow(); })) << "this program is in front";
         }
 

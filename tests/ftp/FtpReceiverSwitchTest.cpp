@@ -3,23 +3,14 @@
 // was stopped and what was not transferred; the old receiver keeps its files as they were, with
 // no part file left; nothing of the old receiver's work reaches the new one. The emulator holds
 // each transfer with the old receiver after its first 64 KiB.
-#include "movies/MoviesTestUtil.h"
+#include "FtpMainWindowFixture.h"
 
-#include "app/AppFtp.h"
-#include "core/GlobalsState.h"
-#include "core/QuarnPrefs.h"
-#include "ftp/wFTP.h"
-#include "ftp/wFtpTransfer.h"
-#include "mainwindow/wMain.h"
 #include "platform/ftp/FTPSocket.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/TabPanel.h"
-#include "receiver/BoxesPrefs.h"
-#include "receiver/BoxesTable.h"
+#include "support/FakeBoxRow.h"
+#include "support/FtpGate.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -35,22 +26,6 @@ QByteArray payload(int size, char seed) {
     return d;
 }
 
-QStringList row(const QString& name, const FakeBox& b) {
-    QStringList cells(BoxesPrefs::kCellCount);
-    cells[BoxesPrefs::Name] = name;
-    cells[BoxesPrefs::Address] = "127.0.0.1";
-    cells[BoxesPrefs::Port] = QString::number(b.httpPort());
-    cells[BoxesPrefs::User] = b.options().user;
-    cells[BoxesPrefs::Password] = b.options().password;
-    cells[BoxesPrefs::Model] = "dm7080";
-    cells[BoxesPrefs::OS] = "enigma2";
-    cells[BoxesPrefs::Internet] = "1";
-    cells[BoxesPrefs::ServerHttpPort] = QString::number(b.httpPort());
-    cells[BoxesPrefs::ServerFtpPort] = QString::number(b.ftpPort());
-    cells[BoxesPrefs::ServerTelnetPort] = QString::number(b.telnetPort());
-    return cells;
-}
-
 // Commands the emulator's FTP server got.
 QStringList ftpCommands(const FakeBox& b) {
     QStringList out;
@@ -60,95 +35,37 @@ QStringList ftpCommands(const FakeBox& b) {
     return out;
 }
 
-class FtpReceiverSwitchTest : public MoviesTest {
+class FtpReceiverSwitchTest : public FtpMainWindowTest {
 protected:
     void SetUp() override {
         MoviesTest::SetUp();
         ASSERT_TRUE(oldBox.started()) << oldBox.errorString().toStdString();
         ASSERT_TRUE(newBox.started()) << newBox.errorString().toStdString();
-        wMain::destroy();
-        wMain::clearPaneFactories();
-        wMain::hooks() = wMain::Hooks();
+        resetMainWindow();
         wMain::hooks().checkBoxAvailable = [](std::function<void(bool)> done) { done(true); };
-        BoxesTable::reset();
-        QuarnPrefs::reset();
-        Globals::state().App_Name = "Veltrano";
-        Globals::state().FtpTabCount = 1;
         AppFtp::install();
-        w = wMain::instance();
-        ftp = dynamic_cast<wFTP*>(w->wFTP1());
-        ASSERT_TRUE(ftp);
-        ftp->dialogs.showInfo = [this](const QString& m) { messages << m; };
-        ftp->dialogs.askYesNo = [](const QString&) { return true; };
+        ASSERT_NO_FATAL_FAILURE(openMainWindow());
         ftp->dialogs.chooseDownloadFolder = [this] { return downloads.path(); };
         BoxesTable& boxes = BoxesTable::instance();
-        boxes.AddRow(row("Living room", oldBox));
-        boxes.AddRow(row("Attic", newBox));
+        boxes.AddRow(fakeBoxRow("Living room", oldBox));
+        boxes.AddRow(fakeBoxRow("Attic", newBox));
         boxes.setListIndex(0);
         // A held transfer is quiet for as long as the test looks at it.
         ftp->myFTPSocket->TimeoutSeconds = 600;
         QDir().mkpath(oldBox.rootPath("/tmp/gated"));
     }
     void TearDown() override {
-        QFile(release).open(QIODevice::WriteOnly);
-        wMain::destroy();
-        wMain::clearPaneFactories();
-        wMain::hooks() = wMain::Hooks();
-        BoxesTable::reset();
+        gate.letGo();
+        closeMainWindow();
         MoviesTest::TearDown();
     }
-    static FakeBox::Options gated(const QString& release) {
-        FakeBox::Options o;
-        o.extraArgs = {"--ftp-hold", "/tmp/gated/*", "--ftp-release", release};
-        return o;
-    }
-    // The FTP tab at the front, showing the old receiver's /tmp/gated.
-    void showFtpFolder() {
-        QSignalSpy shown(ftp, &wFTP::listingShown);
-        w->ToolsPanel->setValue(wMain::FTP);
-        ASSERT_TRUE(waitFor(shown));
-        ftp->doListFiles("/tmp/gated", true);
-        ASSERT_TRUE(waitForListing(shown, "/tmp/gated"));
-    }
-    bool waitForListing(QSignalSpy& shown, const QString& path) {
-        for (qsizetype seen = 0;; ++seen) {
-            if (!waitFor(shown, int(seen + 1)))
-                return false;
-            if (shown.at(seen).at(0).toString() == path)
-                return true;
-        }
-    }
-    int held() const {
-        int n = 0;
-        for (const QJsonObject& e : oldBox.requests("ftp"))
-            n += e.value("event").toString() == "held" ? 1 : 0;
-        return n;
-    }
-    QStringList partFiles() const {
-        QStringList found;
-        QDirIterator it(oldBox.rootPath("/tmp/gated"), QDir::Files | QDir::Hidden | QDir::System);
-        while (it.hasNext()) {
-            const QString name = QFileInfo(it.next()).fileName();
-            if (name.endsWith(".part"))
-                found << name;
-        }
-        return found;
-    }
-    static wFtpTransfer* transferSheet() {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* s = qobject_cast<wFtpTransfer*>(top); s && s->isVisible())
-                return s;
-        return nullptr;
-    }
+    int held() const { return FtpGate::held(oldBox); }
+    QStringList partFiles() const { return FtpMainWindowTest::partFiles(oldBox, "/tmp/gated"); }
 
-    QTemporaryDir gate;
-    const QString release = gate.filePath("release");
-    FakeBox oldBox{gated(release)};
+    FtpGate gate;
+    FakeBox oldBox{gate.options()};
     FakeBox newBox;
     QTemporaryDir local, downloads;
-    wMain* w = nullptr;
-    wFTP* ftp = nullptr;
-    QStringList messages;
 };
 
 TEST_F(FtpReceiverSwitchTest, TransfersCutByTheSwitchAreToldAndLeaveTheOldReceiverAsItWas) {
@@ -193,7 +110,7 @@ TEST_F(FtpReceiverSwitchTest, TransfersCutByTheSwitchAreToldAndLeaveTheOldReceiv
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         BoxesTable::instance().setListIndex(0);
-        ASSERT_NO_FATAL_FAILURE(showFtpFolder());
+        ASSERT_NO_FATAL_FAILURE(showFtpFolder("/tmp/gated"));
         messages.clear();
         const int before = held();
         c.start();

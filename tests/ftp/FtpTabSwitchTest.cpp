@@ -3,46 +3,26 @@
 // closes when it ends behind another tab, a Cancel leaves the receiver's file as it was, and a
 // quit in the middle ends the connection's thread. The emulator holds each transfer after its
 // first 64 KiB until the test lets it go on.
-#include "movies/MoviesTestUtil.h"
+#include "FtpMainWindowFixture.h"
 
-#include "app/AppFtp.h"
-#include "core/GlobalsState.h"
-#include "core/QuarnPrefs.h"
-#include "ftp/wFTP.h"
-#include "ftp/wFtpTransfer.h"
-#include "mainwindow/wMain.h"
 #include "platform/ftp/FTPSocket.h"
-#include "platform/ui/TabPanel.h"
-#include "receiver/BoxesTable.h"
+#include "support/FileModes.h"
+#include "support/FtpGate.h"
+#include "support/FtpListing.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 // Named, so that its helpers meet no other test file's in a unity build.
 namespace ftp_tab_switch {
 namespace {
 
-int modeOf(const QString& path) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
-
-QString linkTarget(const QString& path) {
-    char buffer[4096];
-    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
-    return n < 0 ? QString() : QFile::decodeName(QByteArray(buffer, int(n)));
-}
+using FileModes::linkTarget;
+using FileModes::modeOf;
 
 QByteArray payload(int size, char seed) {
     QByteArray d(size, Qt::Uninitialized);
@@ -51,98 +31,35 @@ QByteArray payload(int size, char seed) {
     return d;
 }
 
-class FtpTabSwitchTest : public MoviesTest {
+class FtpTabSwitchTest : public FtpMainWindowTest {
 protected:
     void SetUp() override {
         MoviesTest::SetUp();
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-        wMain::destroy();
-        wMain::clearPaneFactories();
-        wMain::hooks() = wMain::Hooks();
-        BoxesTable::reset();
-        QuarnPrefs::reset();
-        Globals::state().App_Name = "Veltrano";
-        Globals::state().FtpTabCount = 1;
+        resetMainWindow();
         aimAt(box);
         AppFtp::install();
-        w = wMain::instance();
-        ftp = dynamic_cast<wFTP*>(w->wFTP1());
-        ASSERT_TRUE(ftp);
-        ftp->dialogs.showInfo = [this](const QString& m) { messages << m; };
-        ftp->dialogs.askYesNo = [](const QString&) { return true; };
+        ASSERT_NO_FATAL_FAILURE(openMainWindow());
         ftp->dialogs.chooseDownloadFolder = [this] { return downloads.path(); };
         // A held transfer is quiet for as long as the test looks at it.
         ftp->myFTPSocket->TimeoutSeconds = 600;
         QDir().mkpath(box.rootPath("/tmp/gated"));
     }
     void TearDown() override {
-        wMain::destroy();
-        wMain::clearPaneFactories();
-        wMain::hooks() = wMain::Hooks();
-        BoxesTable::reset();
+        closeMainWindow();
         MoviesTest::TearDown();
     }
-    static FakeBox::Options gated(const QString& release) {
-        FakeBox::Options o;
-        o.extraArgs = {"--ftp-hold", "/tmp/gated/*", "--ftp-release", release};
-        return o;
-    }
-    // The FTP tab at the front, showing /tmp/gated.
-    void showFtpFolder() {
-        QSignalSpy shown(ftp, &wFTP::listingShown);
-        w->ToolsPanel->setValue(wMain::FTP);
-        ASSERT_TRUE(waitFor(shown));
-        ftp->doListFiles("/tmp/gated", true);
-        ASSERT_TRUE(waitForListing(shown, "/tmp/gated"));
-    }
-    bool waitForListing(QSignalSpy& shown, const QString& path) {
-        for (qsizetype seen = 0;; ++seen) {
-            if (!waitFor(shown, int(seen + 1)))
-                return false;
-            if (shown.at(seen).at(0).toString() == path)
-                return true;
-        }
-    }
-    int held() const {
-        int n = 0;
-        for (const QJsonObject& e : box.requests("ftp"))
-            n += e.value("event").toString() == "held" ? 1 : 0;
-        return n;
-    }
+    int held() const { return FtpGate::held(box); }
     // Waits until the emulator holds one more transfer than before.
     bool waitForHeld(int before) const {
         return waitUntil([&] { return held() > before; });
     }
-    void letGo() {
-        QFile f(release);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    void holdAgain() { QFile::remove(release); }
     int logins() const { return box.ftpArguments("USER").size(); }
-    static wFtpTransfer* transferSheet() {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* s = qobject_cast<wFtpTransfer*>(top); s && s->isVisible())
-                return s;
-        return nullptr;
-    }
-    QStringList partFiles() const {
-        QStringList found;
-        QDirIterator it(box.rootPath("/tmp/gated"), QDir::Files | QDir::Hidden | QDir::System);
-        while (it.hasNext()) {
-            const QString name = QFileInfo(it.next()).fileName();
-            if (name.endsWith(".part"))
-                found << name;
-        }
-        return found;
-    }
+    QStringList partFiles() const { return FtpMainWindowTest::partFiles(box, "/tmp/gated"); }
 
-    QTemporaryDir gate;
-    const QString release = gate.filePath("release");
-    FakeBox box{gated(release)};
+    FtpGate gate;
+    FakeBox box{gate.options()};
     QTemporaryDir local, downloads;
-    wMain* w = nullptr;
-    wFTP* ftp = nullptr;
-    QStringList messages;
 };
 
 TEST_F(FtpTabSwitchTest, TransfersUnderWayGoOnAcrossATabSwitchAndBackAndEndWhole) {
@@ -150,7 +67,7 @@ TEST_F(FtpTabSwitchTest, TransfersUnderWayGoOnAcrossATabSwitchAndBackAndEndWhole
     ASSERT_TRUE(writeFile(box.rootPath("/tmp/gated/up.bin"), "the old one"));
     ASSERT_TRUE(writeFile(box.rootPath("/tmp/gated/down.bin"), down));
     ASSERT_TRUE(writeFile(local.filePath("up.bin"), up));
-    ASSERT_NO_FATAL_FAILURE(showFtpFolder());
+    ASSERT_NO_FATAL_FAILURE(showFtpFolder("/tmp/gated"));
     ftp->dialogs.chooseUploadItems = [this] { return QStringList{local.filePath("up.bin")}; };
     const struct {
         const char* what;
@@ -168,7 +85,7 @@ TEST_F(FtpTabSwitchTest, TransfersUnderWayGoOnAcrossATabSwitchAndBackAndEndWhole
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        holdAgain();
+        gate.holdAgain();
         const int before = held(), loggedIn = logins();
         QSignalSpy finished(ftp, &wFTP::queueFinished);
         QSignalSpy shown(ftp, &wFTP::listingShown);
@@ -185,9 +102,9 @@ TEST_F(FtpTabSwitchTest, TransfersUnderWayGoOnAcrossATabSwitchAndBackAndEndWhole
         EXPECT_TRUE(ftp->TransferWindowIsOpen);
         EXPECT_EQ(ftp->myPath, "/tmp/gated");
 
-        ASSERT_NO_FATAL_FAILURE(letGo());
+        ASSERT_TRUE(gate.letGo());
         ASSERT_TRUE(waitFor(finished));
-        ASSERT_TRUE(waitForListing(shown, "/tmp/gated"));
+        ASSERT_TRUE(FtpListing::waitForListing(shown, "/tmp/gated"));
         EXPECT_EQ(readAll(c.result), c.expected);
         EXPECT_EQ(logins(), loggedIn);
         EXPECT_FALSE(transferSheet());
@@ -199,14 +116,14 @@ TEST_F(FtpTabSwitchTest, TransfersUnderWayGoOnAcrossATabSwitchAndBackAndEndWhole
 TEST_F(FtpTabSwitchTest, AConnectionKeptForATransferClosesWhenItEndsBehindAnotherTab) {
     const QByteArray up = payload(600 * 1024, 'k');
     ASSERT_TRUE(writeFile(local.filePath("kept.bin"), up));
-    ASSERT_NO_FATAL_FAILURE(showFtpFolder());
+    ASSERT_NO_FATAL_FAILURE(showFtpFolder("/tmp/gated"));
     const int loggedIn = logins();
     QSignalSpy finished(ftp, &wFTP::queueFinished);
     ftp->uploadInto({local.filePath("kept.bin")}, "/tmp/gated");
     ASSERT_TRUE(waitForHeld(0));
     w->ToolsPanel->setValue(wMain::Movies);
     ASSERT_TRUE(ftp->myFTPSocket->IsBusy()) << "the switch left the transfer running";
-    ASSERT_NO_FATAL_FAILURE(letGo());
+    ASSERT_TRUE(gate.letGo());
     ASSERT_TRUE(waitFor(finished));
     EXPECT_EQ(readAll(box.rootPath("/tmp/gated/kept.bin")), up);
     EXPECT_FALSE(ftp->myFTPSocket->IsConnected());
@@ -223,7 +140,7 @@ TEST_F(FtpTabSwitchTest, AConnectionKeptForATransferClosesWhenItEndsBehindAnothe
     // Back on the tab: a new login, and the folder shows what arrived.
     QSignalSpy shown(ftp, &wFTP::listingShown);
     w->ToolsPanel->setValue(wMain::FTP);
-    ASSERT_TRUE(waitForListing(shown, "/tmp/gated"));
+    ASSERT_TRUE(FtpListing::waitForListing(shown, "/tmp/gated"));
     EXPECT_EQ(logins(), loggedIn + 1);
     EXPECT_GE(ftp->rowOfName("kept.bin"), 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
@@ -237,7 +154,7 @@ TEST_F(FtpTabSwitchTest, ACancelBehindAnotherTabLeavesTheOldFileWithItsModeAndIt
     ASSERT_EQ(::chmod(QFile::encodeName(box.rootPath("/tmp/gated/real.sh")).constData(), 0755), 0);
     ASSERT_TRUE(QFile::link("real.sh", box.rootPath("/tmp/gated/run")));
     ASSERT_TRUE(writeFile(local.filePath("run"), payload(600 * 1024, 'c')));
-    ASSERT_NO_FATAL_FAILURE(showFtpFolder());
+    ASSERT_NO_FATAL_FAILURE(showFtpFolder("/tmp/gated"));
     ftp->doDropAction({local.filePath("run")});
     ASSERT_TRUE(waitForHeld(0));
     w->ToolsPanel->setValue(wMain::Preferences);
@@ -252,7 +169,7 @@ TEST_F(FtpTabSwitchTest, ACancelBehindAnotherTabLeavesTheOldFileWithItsModeAndIt
 
     QSignalSpy shown(ftp, &wFTP::listingShown);
     w->ToolsPanel->setValue(wMain::FTP);
-    ASSERT_TRUE(waitForListing(shown, "/tmp/gated"));
+    ASSERT_TRUE(FtpListing::waitForListing(shown, "/tmp/gated"));
     // The stopped connection has removed its part file once its thread is gone.
     ASSERT_TRUE(waitUntil([&] { return ftp->myFTPSocket->ConnectionThreads() == 1; }));
     EXPECT_EQ(readAll(box.rootPath("/tmp/gated/real.sh")), script);
@@ -266,7 +183,7 @@ TEST_F(FtpTabSwitchTest, ACancelBehindAnotherTabLeavesTheOldFileWithItsModeAndIt
 TEST_F(FtpTabSwitchTest, QuittingInTheMiddleOfATransferEndsItsThreadAndKeepsTheOldFile) {
     ASSERT_TRUE(writeFile(box.rootPath("/tmp/gated/up.bin"), "the old one"));
     ASSERT_TRUE(writeFile(local.filePath("up.bin"), payload(600 * 1024, 'q')));
-    ASSERT_NO_FATAL_FAILURE(showFtpFolder());
+    ASSERT_NO_FATAL_FAILURE(showFtpFolder("/tmp/gated"));
     ftp->uploadInto({local.filePath("up.bin")}, "/tmp/gated");
     ASSERT_TRUE(waitForHeld(0));
     w->ToolsPanel->setValue(wMain::Preferences);

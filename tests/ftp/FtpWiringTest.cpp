@@ -1,48 +1,28 @@
 // The FTP browser as the program wires it: its tab in the main window, the tool windows it
 // opens through the main window, and a receiver switch while its tab is shown.
-#include "movies/MoviesTestUtil.h"
+#include "FtpMainWindowFixture.h"
 
-#include "app/AppFtp.h"
 #include "app/AppMovieTools.h"
-#include "core/GlobalsState.h"
-#include "core/QuarnPrefs.h"
-#include "ftp/wFTP.h"
-#include "mainwindow/wMain.h"
 #include "movies/tools/wFtpPicturePreview.h"
-#include "platform/ui/TabPanel.h"
-#include "receiver/BoxesTable.h"
 
 #include <QPointer>
 
 namespace {
 
-class FtpWiringTest : public MoviesTest {
+class FtpWiringTest : public FtpMainWindowTest {
 protected:
     void SetUp() override {
         MoviesTest::SetUp();
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-        wMain::destroy();
-        wMain::clearPaneFactories();
-        wMain::hooks() = wMain::Hooks();
-        BoxesTable::reset();
-        QuarnPrefs::reset();
-        Globals::state().App_Name = "Veltrano";
-        Globals::state().FtpTabCount = 1;
+        resetMainWindow();
         aimAt(box);
         AppFtp::install();
         AppMovieTools::install();
-        w = wMain::instance();
-        ftp = dynamic_cast<wFTP*>(w->wFTP1());
-        ASSERT_TRUE(ftp);
-        ftp->dialogs.showInfo = [this](const QString& m) { messages << m; };
-        ftp->dialogs.askYesNo = [](const QString&) { return true; };
+        ASSERT_NO_FATAL_FAILURE(openMainWindow());
     }
     void TearDown() override {
-        wMain::destroy();
-        wMain::clearPaneFactories();
-        wMain::hooks() = wMain::Hooks();
+        closeMainWindow();
         wFTP::hooks() = wFTP::Hooks();
-        BoxesTable::reset();
         MoviesTest::TearDown();
     }
     // Commands the emulator's FTP server got.
@@ -54,9 +34,6 @@ protected:
     }
 
     FakeBox box;
-    wMain* w = nullptr;
-    wFTP* ftp = nullptr;
-    QStringList messages;
 };
 
 TEST_F(FtpWiringTest, PicturePreviewOpensThroughTheMainWindowAndASwitchLogsInToTheNewReceiver) {

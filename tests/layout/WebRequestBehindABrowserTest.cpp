@@ -5,37 +5,25 @@
 // runs on a display of its own with openbox.
 #include "AppWithReceiver.h"
 
+#include "support/OtherProgram.h"
+#include "support/WebIfSession.h"
 #include "support/WindowManagerDisplay.h"
 #include "tools/wInfo.h"
 #include "webif/WebIfModule.h"
 
 #include <QProcess>
-#include <QScopeGuard>
-#include <QSocketNotifier>
 #include <QTest>
-
-#include <cstdio>
-#include <unistd.h>
 
 namespace {
 
 // The browser's stand-in: a window of another program, a run of this binary.
 const char* const kStandIn = "VELTRANO_TEST_BROWSER_STAND_IN";
 
-// A window property of the root window as the window manager keeps it: window ids.
-QList<unsigned long> rootWindows(const char* name) {
-    constexpr unsigned long kWindow = 33; // XA_WINDOW
-    return windowProperty(0, name, kWindow);
-}
-
 // Whether window a lies above window b, as the window manager stacks them.
 bool above(unsigned long a, unsigned long b) {
-    const QList<unsigned long> order = rootWindows("_NET_CLIENT_LIST_STACKING"); // bottom first
+    constexpr unsigned long kWindow = 33; // XA_WINDOW
+    const QList<unsigned long> order = windowProperty(0, "_NET_CLIENT_LIST_STACKING", kWindow); // bottom first
     return order.contains(a) && order.contains(b) && order.indexOf(a) > order.indexOf(b);
-}
-
-unsigned long activeWindow() {
-    return rootWindows("_NET_ACTIVE_WINDOW").value(0);
 }
 
 class WebRequestBehindTheBrowser : public AppWithReceiver {
@@ -63,20 +51,7 @@ TEST(BrowserStandIn, ShowsAWindowUntilItsInputEnds) {
     QWidget browser;
     browser.setWindowTitle(QStringLiteral("Browser"));
     browser.resize(1300, 700);
-    browser.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
-    std::printf("window %llu\n", static_cast<unsigned long long>(browser.winId()));
-    std::fflush(stdout);
-    bool ended = false;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char c;
-        if (::read(STDIN_FILENO, &c, 1) <= 0) {
-            ended = true;
-            input.setEnabled(false);
-        }
-    });
-    ASSERT_TRUE(waitUntil([&] { return ended; }, 100 * kEventWaitMs));
+    OtherProgram::showUntilInputEnds(browser);
 }
 
 TEST_F(WebRequestBehindTheBrowser, TheTvPageAfterTheLoginLeavesTheBrowserInFront) {
@@ -89,26 +64,9 @@ TEST_F(WebRequestBehindTheBrowser, TheTvPageAfterTheLoginLeavesTheBrowserInFront
     }));
     const unsigned long mainId = main->winId();
 
-    QProcess browser;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kStandIn, "1");
-    env.remove("GTEST_TOTAL_SHARDS"); // the stand-in runs whatever shard this run is
-    env.remove("GTEST_SHARD_INDEX");
-    browser.setProcessEnvironment(env);
-    browser.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=BrowserStandIn.*"});
-    const auto endBrowser = qScopeGuard([&] {
-        browser.closeWriteChannel();
-        if (!browser.waitForFinished(kEventWaitMs))
-            browser.kill();
-        browser.waitForFinished(-1);
-    });
-    QByteArray said;
-    ASSERT_TRUE(waitUntil([&] {
-        said += browser.readAllStandardOutput();
-        return said.contains("window ") && said.indexOf('\n', said.indexOf("window ")) > 0;
-    }));
-    const qsizetype at = said.indexOf("window ") + 7;
-    const unsigned long browserId = said.mid(at, said.indexOf('\n', at) - at).toULong();
+    OtherProgram browser;
+    ASSERT_NO_FATAL_FAILURE(browser.start(kStandIn, "1", QStringLiteral("BrowserStandIn.*")));
+    const unsigned long browserId = browser.window();
     ASSERT_NE(browserId, 0u);
     // The user goes to the browser (as a click or the task bar does): it comes in front and has
     // the keys.
@@ -117,30 +75,21 @@ TEST_F(WebRequestBehindTheBrowser, TheTvPageAfterTheLoginLeavesTheBrowserInFront
     ASSERT_TRUE(toBrowser.waitForFinished(kEventWaitMs));
     ASSERT_TRUE(waitUntil([&] {
         settle();
-        return activeWindow() == browserId && above(browserId, mainId) && !QApplication::activeWindow();
-    })) << "active " << activeWindow() << ", browser " << browserId << ", main " << mainId;
+        return activeWindowOnDisplay() == browserId && above(browserId, mainId) && !QApplication::activeWindow();
+    })) << "active " << activeWindowOnDisplay() << ", browser " << browserId << ", main " << mainId;
 
     WebIfModule::shared().WebIfUserName = "admin";
     WebIfModule::shared().WebIfPassword = "pw";
-    QByteArray cookie;
+    WebIfSession web(QStringLiteral("127.0.0.1"));
     const auto ask = [&](const QByteArray& method, const QByteArray& path, const QByteArray& body) {
-        QByteArray got;
-        bool done = false;
-        const QByteArray request = method + " " + path + " HTTP/1.1\r\nHost: x\r\nSec-Fetch-Site: same-origin\r\n" +
-                                   (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") +
-                                   "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-        WebIfModule::answerRawRequest(request, "127.0.0.1", false, [&](const QByteArray& a) {
-            got = a;
-            done = true;
-        });
-        EXPECT_TRUE(waitUntil([&] { return done; })) << path.constData();
+        const QByteArray got = web.ask(method, path, body);
         settle();
         return got;
     };
     const QByteArray login = ask("POST", "/login", "user=admin&password=pw");
     const qsizetype cookieAt = login.indexOf("Set-Cookie: ");
     ASSERT_GE(cookieAt, 0) << login.constData();
-    cookie = login.mid(cookieAt + 12, login.indexOf(';', cookieAt + 12) - cookieAt - 12);
+    web.cookie = login.mid(cookieAt + 12, login.indexOf(';', cookieAt + 12) - cookieAt - 12);
     bool infoShown = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -165,6 +114,6 @@ TEST_F(WebRequestBehindTheBrowser, TheTvPageAfterTheLoginLeavesTheBrowserInFront
         return main->pos() != from;
     }));
     EXPECT_TRUE(above(browserId, mainId)) << "the main window came in front of the browser";
-    EXPECT_EQ(activeWindow(), browserId);
+    EXPECT_EQ(activeWindowOnDisplay(), browserId);
     EXPECT_EQ(QApplication::activeWindow(), nullptr);
 }

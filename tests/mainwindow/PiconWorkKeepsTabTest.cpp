@@ -15,6 +15,7 @@
 #include "platform/ui/TextField.h"
 #include "support/FakeBox.h"
 #include "support/Focus.h"
+#include "support/HeldPicons.h"
 #include "support/ToolsTestUtil.h"
 #include "tools/wDebug.h"
 
@@ -24,7 +25,6 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,13 +79,7 @@ protected:
 
         // pngquant waits for the gate, then writes its result beside the picture.
         const QString script = dir.filePath("pngquant");
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\nwhile [ ! -e '" + gate.toUtf8() +
-                "' ]; do sleep 0.05; done\n"
-                "cp \"$2\" \"${2%.png}-fs8.png\"\n");
-        f.close();
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_NO_FATAL_FAILURE(writeHeldPngquant(script, gate));
         QuarnPrefs::SetPref(QStringLiteral("Path_pngquant"), script);
         ASSERT_TRUE(QDir().mkpath(folder));
         QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), folder);
@@ -93,24 +87,14 @@ protected:
         QuarnPrefs::SetPref(QStringLiteral("UploadAllPicons"), true);
         QuarnPrefs::SetPref(QStringLiteral("DeleteBoxPiconsBeforeUpload"), false);
         // Noise does not compress: well past the 64 KiB after which the emulator holds it.
-        QImage noise(240, 160, QImage::Format_ARGB32);
-        QRandomGenerator random(11);
-        for (int y = 0; y < noise.height(); ++y)
-            for (int x = 0; x < noise.width(); ++x)
-                noise.setPixel(x, y, random.generate() | 0xFF000000u);
-        ASSERT_TRUE(noise.save(folder + "/" + kPiconName, "PNG"));
+        ASSERT_TRUE(noisePicture(240, 160, 11).save(folder + "/" + kPiconName, "PNG"));
         ASSERT_GT(QFileInfo(folder + "/" + kPiconName).size(), 64 * 1024);
         QImage logo(40, 20, QImage::Format_ARGB32);
         logo.fill(Qt::red);
         ASSERT_TRUE(logo.save(picture, "PNG"));
 
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-        aimAtFakeBox(box, "Test box", "enigma2");
-        Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
-        wPiconEditor::Hooks& h = wPiconEditor::hooks();
-        h.message = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
-        h.askYesNo = [](const QString&) { return true; };
-        h.uploadDownloadSheet = [](bool) { return true; };
+        aimPiconEditorAt(box);
     }
     void TearDown() override {
         QFile(gate).open(QIODevice::WriteOnly);

@@ -3,6 +3,7 @@
 // that is cancelled or cut halfway leaves the target as it was.
 #include "platform/ftp/FTPSocket.h"
 #include "support/FakeBox.h"
+#include "support/FileModes.h"
 #include "support/Wait.h"
 
 #include <QDir>
@@ -21,12 +22,8 @@
 namespace ftp_part_upload {
 namespace {
 
-int modeOf(const QString& path) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
+using FileModes::linkTarget;
+using FileModes::modeOf;
 
 QByteArray readBytes(const QString& path) {
     QFile f(path);
@@ -45,12 +42,6 @@ void writeBytes(const QString& path, const QByteArray& data, int mode = 0644) {
 void makeLink(const QString& path, const QString& target) {
     QDir().mkpath(QFileInfo(path).path());
     ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
-}
-
-QString linkTarget(const QString& path) {
-    char buffer[4096];
-    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
-    return n < 0 ? QString() : QFile::decodeName(QByteArray(buffer, int(n)));
 }
 
 bool isPartName(const QString& name) {

@@ -18,18 +18,6 @@ namespace {
 
 using namespace Spelling;
 
-std::unique_ptr<TextArea> shownArea(int width, const QString& text) {
-    auto area = std::make_unique<TextArea>();
-    area->resize(width, 200);
-    area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    area->setAutomaticallyCheckSpelling(true);
-    area->setText(text);
-    area->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(area.get()));
-    EXPECT_TRUE(allChecked(area.get()));
-    return area;
-}
-
 // The red pixels of the waves under the characters [from, to) as the area shows them now.
 int redUnder(TextArea* area, int from, int to) {
     QCoreApplication::processEvents();
@@ -69,7 +57,7 @@ TEST(SpellMarksPaint, TheMarksOfALongLineArePaintedWhereverItIsInView) {
     while (line.size() < 40000)
         line += QStringLiteral("teh receiver scans the bouquett ");
     line += QStringLiteral("good words then bouquett");
-    auto area = shownArea(400, line);
+    auto area = shownArea(line, 400, 200);
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
     const int bad = int(line.lastIndexOf("bouquett")), good = int(line.lastIndexOf("words"));
     EXPECT_GT(redUnder(area.get(), bad, bad + 8), 0) << "the misspelt word at the end is marked";
@@ -94,7 +82,7 @@ TEST(SpellMarksPaint, TheWavesFollowTheirWordsWhenTheLineChangesAroundThem) {
     };
     for (const auto& c : changes) {
         SCOPED_TRACE(c.name);
-        auto area = shownArea(400, "little the good words of a bouquett");
+        auto area = shownArea("little the good words of a bouquett", 400, 200);
         const auto word = [&] { return int(area->Text().indexOf("bouquett")); };
         const int before = word();
         ASSERT_GT(redUnder(area.get(), before, before + 8), 0);

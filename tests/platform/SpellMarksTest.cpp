@@ -18,18 +18,6 @@ namespace {
 
 using namespace Spelling;
 
-// An editable area that checks spelling, shown.
-std::unique_ptr<TextArea> shownArea(const QString& text) {
-    auto area = std::make_unique<TextArea>();
-    area->resize(500, 300);
-    area->setAutomaticallyCheckSpelling(true);
-    area->setText(text);
-    area->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(area.get()));
-    EXPECT_TRUE(allChecked(area.get()));
-    return area;
-}
-
 // What the process writes to its standard error while `run` runs.
 QByteArray stderrOf(const std::function<void()>& run) {
     QTemporaryFile file;

@@ -10,6 +10,8 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <gtest/gtest.h>
+#include <memory>
 #include <utility>
 
 #include "core/LanguageConstants.h"
@@ -30,6 +32,20 @@ inline Ranges marks(const TextArea* area) {
 // True once every line of the area is checked.
 inline bool allChecked(const TextArea* area) {
     return waitUntil([area] { return !area->spellMarks() || area->spellMarks()->done(); });
+}
+
+// An editable area of the size given that checks spelling, its lines wrapped at its width,
+// shown with text and checked whole.
+inline std::unique_ptr<TextArea> shownArea(const QString& text, int width = 500, int height = 300) {
+    auto area = std::make_unique<TextArea>();
+    area->resize(width, height);
+    area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    area->setAutomaticallyCheckSpelling(true);
+    area->setText(text);
+    area->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+    EXPECT_TRUE(allChecked(area.get()));
+    return area;
 }
 
 enum class Dictionary { English, None };

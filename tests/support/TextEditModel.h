@@ -53,6 +53,18 @@ inline QString shown(const QString& text) {
     return out;
 }
 
+// The lines of area that show a composition, as "line:position:text".
+inline QStringList compositionsShown(const TextArea* area) {
+    QStringList out;
+    for (QTextBlock b = area->document()->begin(); b.isValid(); b = b.next())
+        if (const QTextLayout* l = b.layout(); l && !l->preeditAreaText().isEmpty())
+            out << QStringLiteral("%1:%2:%3")
+                       .arg(b.blockNumber())
+                       .arg(l->preeditAreaPosition())
+                       .arg(shown(l->preeditAreaText()));
+    return out;
+}
+
 // A key as the window system sends it to w: the shortcut check first (true when w takes the key
 // there), then the press and the release.
 inline bool shortcutCheck(QWidget* w, int code, Qt::KeyboardModifiers mods, const QString& text) {
@@ -876,17 +888,8 @@ private:
             break;
         }
     }
-    // The lines that show a composition, as "line:position:text"; the model's at the caret.
-    QStringList compositionsShown() const {
-        QStringList out;
-        for (QTextBlock b = m_area->document()->begin(); b.isValid(); b = b.next())
-            if (const QTextLayout* l = b.layout(); l && !l->preeditAreaText().isEmpty())
-                out << QStringLiteral("%1:%2:%3")
-                           .arg(b.blockNumber())
-                           .arg(l->preeditAreaPosition())
-                           .arg(shown(l->preeditAreaText()));
-        return out;
-    }
+    // The lines that show a composition; the model's at the caret.
+    QStringList compositionsShown() const { return TextEditModel::compositionsShown(m_area); }
     QStringList compositionsExpected() const {
         if (m_model.composed.isEmpty())
             return {};

@@ -219,6 +219,17 @@ QList<unsigned long> windowProperty(unsigned long window, const char* name, unsi
     return items;
 }
 
+unsigned long activeWindowOnDisplay() {
+    constexpr unsigned long kWindow = 33; // XA_WINDOW
+    return windowProperty(0, "_NET_ACTIVE_WINDOW", kWindow).value(0);
+}
+
+bool wmctrl(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("wmctrl"), args);
+    return p.waitForFinished(kEventWaitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 QList<long> frameExtents(unsigned long window) {
     constexpr unsigned long kCardinal = 6; // XA_CARDINAL
     const QList<unsigned long> items = windowProperty(window, "_NET_FRAME_EXTENTS", kCardinal);

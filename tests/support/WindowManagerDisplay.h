@@ -9,6 +9,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include "support/MachineSkips.h"
 
@@ -47,6 +48,12 @@ private:
 // window is 0; type is the property's X type (XA_WINDOW 33, XA_CARDINAL 6). Empty where there is
 // no such property or no display.
 QList<unsigned long> windowProperty(unsigned long window, const char* name, unsigned long type);
+
+// The window the window manager has made active (_NET_ACTIVE_WINDOW); 0 where none is.
+unsigned long activeWindowOnDisplay();
+
+// Runs wmctrl with args on this process's display; true where it ended with success.
+bool wmctrl(const QStringList& args);
 
 // The widths of the frame the window manager put around a window of this process, left, right,
 // top and bottom, as it announces them (_NET_FRAME_EXTENTS); empty while it has not framed it.

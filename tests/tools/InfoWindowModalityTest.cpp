@@ -5,9 +5,11 @@
 // follows; a web request whose bouquet fetch runs meanwhile leaves the desktop's progress modal as
 // it stands. Only a window manager decides which window is active and where a click goes: the
 // part that looks runs on a display of its own with openbox.
+#include "support/OtherProgram.h"
 #include "support/RestoreOnExit.h"
 #include "support/SystemMouse.h"
 #include "support/TestMenuBar.h"
+#include "support/WebIfSession.h"
 #include "support/Wait.h"
 #include "support/WindowManagerDisplay.h"
 
@@ -16,18 +18,14 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
-#include <QSocketNotifier>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
@@ -45,17 +43,6 @@ const char* const kOtherProgram = "VELTRANO_TEST_OTHER_PROGRAM_STAND_IN";
 // Where the two windows stand, side by side on the display's 1366 x 768 screen.
 const QRect kMainPlace(30, 40, 640, 460);
 const QRect kOtherPlace(760, 60, 520, 320);
-
-unsigned long activeXWindow() {
-    constexpr unsigned long kWindow = 33; // XA_WINDOW
-    return windowProperty(0, "_NET_ACTIVE_WINDOW", kWindow).value(0);
-}
-
-bool wmctrl(const QStringList& args) {
-    QProcess p;
-    p.start("wmctrl", args);
-    return p.waitForFinished(kEventWaitMs) && p.exitCode() == 0;
-}
 
 // Rounds of the event loop, each with a round trip to the X server.
 void syncWithTheServer(int rounds = 20) {
@@ -176,7 +163,7 @@ protected:
         QWidget* active = QApplication::activeWindow();
         return QStringLiteral("active here: %1, on the display: %2 (info window %3, main window %4)")
             .arg(active ? QString::fromLatin1(active->metaObject()->className()) : QStringLiteral("none"))
-            .arg(activeXWindow())
+            .arg(activeWindowOnDisplay())
             .arg(info ? info->winId() : 0)
             .arg(main.winId())
             .toStdString();
@@ -196,7 +183,7 @@ protected:
         const auto keysWithTheInfoWindow = [&] {
             return waitUntil([&] {
                 syncWithTheServer(1);
-                return QApplication::activeWindow() == info && activeXWindow() == info->winId();
+                return QApplication::activeWindow() == info && activeWindowOnDisplay() == info->winId();
             });
         };
         ASSERT_TRUE(keysWithTheInfoWindow()) << where();
@@ -230,30 +217,14 @@ protected:
             startTheOtherProgram();
     }
     void TearDown() override {
-        if (other.state() != QProcess::NotRunning) {
-            other.closeWriteChannel();
-            if (!other.waitForFinished(kEventWaitMs))
-                other.kill();
-            other.waitForFinished(-1);
-        }
+        other.end();
         InfoWindowDisplay::TearDown();
     }
 
     void startTheOtherProgram() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kOtherProgram, "1");
-        env.remove("GTEST_TOTAL_SHARDS");
-        env.remove("GTEST_SHARD_INDEX");
-        other.setProcessEnvironment(env);
-        other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=InfoWindowOtherProgram.*"});
-        QByteArray said;
-        ASSERT_TRUE(waitUntil([&] {
-            said += other.readAllStandardOutput();
-            const qsizetype at = said.indexOf("window ");
-            return at >= 0 && said.indexOf('\n', at) > 0;
-        })) << said.constData();
-        const qsizetype at = said.indexOf("window ") + 7;
-        otherWindow = said.mid(at, said.indexOf('\n', at) - at).toULong();
+        ASSERT_NO_FATAL_FAILURE(
+            other.start(kOtherProgram, QStringLiteral("1"), QStringLiteral("InfoWindowOtherProgram.*")));
+        otherWindow = other.window();
         ASSERT_NE(otherWindow, 0u);
     }
 
@@ -262,12 +233,12 @@ protected:
         ASSERT_TRUE(wmctrl({"-i", "-a", QString::number(otherWindow)}));
         ASSERT_TRUE(waitUntil([&] {
             syncWithTheServer(1);
-            return activeXWindow() == otherWindow && !QApplication::activeWindow();
+            return activeWindowOnDisplay() == otherWindow && !QApplication::activeWindow();
         })) << "active "
-            << activeXWindow() << ", other " << otherWindow;
+            << activeWindowOnDisplay() << ", other " << otherWindow;
     }
 
-    QProcess other;
+    OtherProgram other;
     unsigned long otherWindow = 0;
 };
 
@@ -299,10 +270,10 @@ protected:
         BoxesTable::instance().AddRow({"Wohnzimmer", "127.0.0.1", QString::number(box->httpPort()), "root",
                                        "dreambox", "", "enigma2", "0"});
         BoxesTable::instance().setListIndex(0);
-        const QByteArray login = ask("POST", "/login", "user=admin&password=pw");
+        const QByteArray login = web.ask("POST", "/login", "user=admin&password=pw");
         const qsizetype at = login.indexOf("Set-Cookie: ");
         ASSERT_GE(at, 0) << login.constData();
-        cookie = login.mid(at + 12, login.indexOf(';', at + 12) - at - 12);
+        web.cookie = login.mid(at + 12, login.indexOf(';', at + 12) - at - 12);
     }
     void TearDown() override {
         if (WindowManagerDisplay::onDisplay()) {
@@ -315,24 +286,9 @@ protected:
         InfoWindowDisplay::TearDown();
     }
 
-    QByteArray ask(const QByteArray& method, const QByteArray& path, const QByteArray& body) {
-        QByteArray got;
-        bool done = false;
-        const QByteArray request = method + " " + path +
-                                   " HTTP/1.1\r\nHost: x\r\nSec-Fetch-Site: same-origin\r\n" +
-                                   (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") +
-                                   "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-        WebIfModule::answerRawRequest(request, "10.0.0.2", false, [&](const QByteArray& a) {
-            got = a;
-            done = true;
-        });
-        EXPECT_TRUE(waitUntil([&] { return done; })) << path.constData();
-        return got;
-    }
-
     RestoreOnExit<WebIfModule::Hooks> restoreWeb{WebIfModule::hooks()};
     std::unique_ptr<FakeBox> box;
-    QByteArray cookie;
+    WebIfSession web{QStringLiteral("10.0.0.2")};
 };
 
 } // namespace infoModality
@@ -351,20 +307,7 @@ TEST(InfoWindowOtherProgram, ShowsAWindowUntilItsInputEnds) {
     QWidget window;
     window.setWindowTitle(QStringLiteral("Browser"));
     window.setGeometry(kOtherPlace);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    std::printf("window %llu\n", static_cast<unsigned long long>(window.winId()));
-    std::fflush(stdout);
-    bool ended = false;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char c;
-        if (::read(STDIN_FILENO, &c, 1) <= 0) {
-            ended = true;
-            input.setEnabled(false);
-        }
-    });
-    ASSERT_TRUE(waitUntil([&] { return ended; }, 100 * kEventWaitMs));
+    OtherProgram::showUntilInputEnds(window);
 }
 
 // Each way back: the main window takes no click; what the user types goes to the info window,
@@ -387,7 +330,7 @@ TEST_P(InfoWindowOnDisplay, TheUserComingBackFindsItModal) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(info));
     syncWithTheServer();
     ASSERT_EQ(QApplication::activeWindow(), nullptr) << "the text took the user away from the other program";
-    ASSERT_EQ(activeXWindow(), otherWindow);
+    ASSERT_EQ(activeWindowOnDisplay(), otherWindow);
 
     switch (r.back) {
     case Back::ClickOnTheMainWindow:
@@ -436,7 +379,7 @@ TEST_F(InfoWindowWithAWebRequestOnDisplay, TheRequestsEndLeavesTheDesktopProgres
     ASSERT_TRUE(info);
     ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == info; }));
     ASSERT_TRUE(Dreambox::state().UserTvBouquet.isEmpty());
-    const QByteArray tv = ask("GET", "/WebTv.html", QByteArray());
+    const QByteArray tv = web.ask("GET", "/WebTv.html", QByteArray());
     ASSERT_TRUE(tv.startsWith("HTTP/1.1 200")) << tv.left(200).constData();
     EXPECT_FALSE(Dreambox::state().UserTvBouquet.isEmpty()) << "the request read the bouquets";
     syncWithTheServer();

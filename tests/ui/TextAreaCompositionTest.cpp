@@ -17,25 +17,18 @@
 #include "iptv/wIptvEdit.h"
 #include "platform/ui/TextArea.h"
 #include "support/Focus.h"
+#include "support/TextEditModel.h"
 #include "ui/DropFileShellpath.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/UndoEditField.h"
 
 namespace {
 
-QString u(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
+using TextEditModel::compositionsShown;
+using TextEditModel::shown;
+using TextEditModel::u;
 
 const QChar kLine(0x2028), kPara(0x2029), kNbsp(0x00A0);
-
-QString shown(const QString& text) {
-    QString out;
-    for (const QChar c : text)
-        out +=
-            c.unicode() >= 0x20 && c.unicode() < 0x7F ? QString(c) : QString::asprintf("<%04X>", c.unicode());
-    return out;
-}
 
 // What the document shows for a text: every line break that is no line separator a block break.
 QString asTheDocumentShows(QString t) {
@@ -108,18 +101,6 @@ std::vector<Kind> kinds() {
         {"IptvLineField", [](QWidget* p) { return new IptvLineField(p); }},
         {"IptvStreamField", [](QWidget* p) { return new IptvStreamField(p); }},
     };
-}
-
-// The lines that show a composition, as "line:position:text".
-QStringList compositions(const TextArea* area) {
-    QStringList out;
-    for (QTextBlock b = area->document()->begin(); b.isValid(); b = b.next())
-        if (const QTextLayout* l = b.layout(); l && !l->preeditAreaText().isEmpty())
-            out << QStringLiteral("%1:%2:%3")
-                       .arg(b.blockNumber())
-                       .arg(l->preeditAreaPosition())
-                       .arg(shown(l->preeditAreaText()));
-    return out;
 }
 
 // An area of the kind, alone in a shown window with the focus; narrow, its lines wrap.
@@ -220,7 +201,7 @@ protected:
                        << kind.name << (wraps ? " (wrapping)" : "") << ": " << what.toStdString() << "\n  "
                        << log.toStdString() << "\n  text " << shown(now).toStdString() << ", anchor "
                        << c.anchor() << ", caret " << c.position() << ", composed "
-                       << compositions(area).join(", ").toStdString();
+                       << compositionsShown(area).join(", ").toStdString();
             };
             if (now != expected)
                 return fail("the text is not " + shown(expected));
@@ -231,7 +212,7 @@ protected:
                 return fail("the caret splits a character");
             if (area->document()->toRawText() != asTheDocumentShows(now))
                 return fail("the document shows " + shown(area->document()->toRawText()));
-            const QStringList composed = compositions(area);
+            const QStringList composed = compositionsShown(area);
             const QTextBlock b = c.block();
             const QString atCaret =
                 QStringLiteral("%1:%2:").arg(b.blockNumber()).arg(c.position() - b.position());
@@ -240,7 +221,7 @@ protected:
         }
         QInputMethodEvent last;
         QApplication::sendEvent(area, &last);
-        if (!compositions(area).isEmpty())
+        if (!compositionsShown(area).isEmpty())
             return ::testing::AssertionFailure()
                    << kind.name << ": a composition stays after the input method ended it\n  "
                    << log.toStdString();

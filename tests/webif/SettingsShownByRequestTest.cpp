@@ -1,7 +1,7 @@
 // Every request to the web server brings the web interface's settings to the front of the main
 // window (Preferences tab, Web Interface page), through the real server and real HTTP on
 // loopback, unless that would end what the user at the desktop is doing.
-#include "WebIfTestSupport.h"
+#include "MainWindowWebServer.h"
 
 #include "bouquets/wBouquets.h"
 #include "bouquets/wServiceEdit.h"
@@ -16,6 +16,8 @@
 #include "platform/ui/TextField.h"
 #include "receiver/Dreambox.h"
 #include "support/FakeBox.h"
+#include "support/HeldPicons.h"
+#include "support/OneServiceLamedb.h"
 #include "support/Focus.h"
 #include "support/ToolsTestUtil.h"
 #include "webif/WebIfMobileModule.h"
@@ -27,7 +29,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -36,28 +37,13 @@
 
 namespace {
 
-const char kLamedb[] = "eDVB services /4/\n"
-                       "transponders\n"
-                       "00c00000:0001:0001\n"
-                       "\ts 11836500:27500000:1:2:192:2:0\n"
-                       "/\n"
-                       "end\n"
-                       "services\n"
-                       "0001:00c00000:0001:0001:1:0\nAlpha\np:ProvA,f:1\n"
-                       "end\n";
-
 constexpr int kWebInterfacePage = 7;
 
-class SettingsShownByRequest : public WebIfFixture {
+class SettingsShownByRequest : public MainWindowWebServerTest {
 protected:
     void SetUp() override {
-        WebIfFixture::SetUp();
-        QuarnPrefs::reset();
-        Dreambox::reset();
+        MainWindowWebServerTest::SetUp();
         ServiceModul::reset();
-        savedMobileHooks = WebIfMobileModule::hooks();
-        WebIfMobileModule::reset();
-        WebIfMobileModule::install();
         // The tool windows a switch closes, as the program registers them.
         wMain::setToolWindow(QStringLiteral("wServiceEdit"), wServiceEdit::tool);
         wMain::setToolWindow(QStringLiteral("wPiconEditor"), [](const QString& action, const QVariant&) {
@@ -65,72 +51,23 @@ protected:
                 wPiconEditor::closeIfOpen();
             return true;
         });
-        wMain::destroy();
-        wMain::clearPaneFactories();
-        wMain::hooks() = wMain::Hooks();
-        wMain::hooks().optionKey = [] { return false; };
-        wMain::hooks().checkBoxAvailable = [](std::function<void(bool)> done) { done(false); };
-        // Placeholders on the pane tabs, the real preferences pane on the last.
-        main = wMain::instance();
-        main->MainPanel->setValue(1);
-        ASSERT_TRUE(activateWithFocus(main, nullptr));
-        main->buildAllPanes();
-        // The preferences pane copied its (empty) login fields: the session's login again.
-        WebIfModule::shared().WebIfUserName = "admin";
-        WebIfModule::shared().WebIfPassword = "pa&ss=%";
-        WebServer::answerer() = [](const QByteArray& request, const QString& client, bool secure,
-                                   const WebServer::Reply& reply) {
-            WebIfModule::answerRawRequest(request, client, secure, reply);
-        };
-        server = std::make_unique<WebServer>();
-        ASSERT_TRUE(server->listen(0, false));
+        resetMainWindow();
+        ASSERT_NO_FATAL_FAILURE(openMainWindow());
+        ASSERT_NO_FATAL_FAILURE(startServer());
     }
     void TearDown() override {
-        server.reset();
-        WebServer::answerer() = {};
+        stopServer();
         if (wServiceEdit::isOpen())
             wServiceEdit::tool(QStringLiteral("close"), QVariant());
         wPiconEditor::closeIfOpen();
         wBouquets::hooks() = wBouquets::Hooks();
         wPiconEditor::hooks() = wPiconEditor::Hooks();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        wMain::destroy();
-        wMain::clearPaneFactories();
-        wMain::hooks() = wMain::Hooks();
-        WebIfMobileModule::reset();
-        WebIfMobileModule::hooks() = savedMobileHooks;
+        closeMainWindow();
         ServiceModul::reset();
-        Dreambox::reset();
-        QuarnPrefs::reset();
-        WebIfFixture::TearDown();
+        MainWindowWebServerTest::TearDown();
     }
 
-    // What the server answers a request sent over the loopback, whole.
-    QByteArray http(const QByteArray& request) {
-        QTcpSocket client;
-        client.connectToHost("127.0.0.1", server->serverPort());
-        if (!client.waitForConnected(kEventWaitMs))
-            return "not connected";
-        client.write(request);
-        QByteArray got;
-        EXPECT_TRUE(waitUntil([&] {
-            got += client.readAll();
-            return client.state() == QAbstractSocket::UnconnectedState;
-        }));
-        return got + client.readAll();
-    }
-    QByteArray page(const QString& path) {
-        return http("GET /" + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + cookieLine() + fromPage +
-                    "\r\n");
-    }
-    QByteArray logIn() {
-        const QByteArray form = "user=admin&password=pa%26ss%3D%25";
-        const QByteArray a = http("POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\n" + fromPage +
-                                  "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                                  QByteArray::number(form.size()) + "\r\n\r\n" + form);
-        cookie = cookieOf(a);
-        return a;
-    }
     // Shows tab, and on the preferences pane page, as the user left them.
     void leave(int tab, int page = 0) {
         main->wPreferences1()->setSubTab(page);
@@ -138,10 +75,6 @@ protected:
     }
     int tab() const { return main->ToolsPanel->Value(); }
     int prefsPage() const { return main->wPreferences1()->subTab(); }
-
-    wMain* main = nullptr;
-    std::unique_ptr<WebServer> server;
-    WebIfMobileModule::Hooks savedMobileHooks;
 };
 
 // A desktop login and page, and a phone's page, each bring the settings up; with them in front
@@ -201,7 +134,7 @@ TEST_F(SettingsShownByRequest, KeysTypedOnAfterTheSwitchStayOutOfTheSettings) {
 // and closes the editor as a click would.
 TEST_F(SettingsShownByRequest, AnUnconfirmedServiceEditKeepsTheTab) {
     Dreambox::state().BoxOS = "enigma2";
-    ASSERT_TRUE(ServiceModul::GetAllServicesFromText(QString::fromLatin1(kLamedb), false));
+    ASSERT_TRUE(ServiceModul::GetAllServicesFromText(QString::fromLatin1(kOneServiceLamedb), false));
     ASSERT_EQ(ServiceModul::state().myServices.size(), 1);
     const auto alpha = ServiceModul::state().myServices.first();
     wBouquets::hooks().askText = [](const QString&, const QString&, const QString&, int) {
@@ -239,15 +172,7 @@ TEST_F(SettingsShownByRequest, PiconWorkUnderWayKeepsTheTab) {
     ASSERT_TRUE(dir.isValid());
     const QString gate = dir.filePath("go");
     const QString script = dir.filePath("pngquant");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        // Called as "pngquant -- picon.png": writes picon-fs8.png beside it once let go.
-        f.write("#!/bin/sh\nwhile [ ! -e '" + gate.toUtf8() +
-                "' ]; do sleep 0.05; done\n"
-                "cp \"$2\" \"${2%.png}-fs8.png\"\n");
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    ASSERT_NO_FATAL_FAILURE(writeHeldPngquant(script, gate));
     QuarnPrefs::SetPref(QStringLiteral("Path_pngquant"), script);
     const QString folder = dir.filePath("picons");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -258,12 +183,7 @@ TEST_F(SettingsShownByRequest, PiconWorkUnderWayKeepsTheTab) {
     // A picon of noise (some 24 kB, no compression takes it smaller): seconds through the
     // slowed connection, where the request takes a moment.
     const QString piconName = "1_0_1_ABCD_1_1_C00000_0_0_0.png";
-    QImage noise(100, 60, QImage::Format_ARGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x)
-            noise.setPixel(x, y, random.generate() | 0xFF000000u);
-    ASSERT_TRUE(noise.save(folder + "/" + piconName, "PNG"));
+    ASSERT_TRUE(noisePicture(100, 60, 7).save(folder + "/" + piconName, "PNG"));
     const QString picture = dir.filePath("logo.png");
     QImage logo(40, 20, QImage::Format_ARGB32);
     logo.fill(Qt::red);
@@ -273,12 +193,7 @@ TEST_F(SettingsShownByRequest, PiconWorkUnderWayKeepsTheTab) {
                 << "8000";
     FakeBox box(o);
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    aimAtFakeBox(box, "Test box", "enigma2");
-    Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
-    wPiconEditor::Hooks& h = wPiconEditor::hooks();
-    h.message = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
-    h.askYesNo = [](const QString&) { return true; };
-    h.uploadDownloadSheet = [](bool) { return true; };
+    aimPiconEditorAt(box);
 
     const struct {
         const char* work;

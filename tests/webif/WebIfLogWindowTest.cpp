@@ -29,6 +29,7 @@
 
 #include "support/ReadFault.h"
 #include "support/Wait.h"
+#include "support/WebIfSession.h"
 
 namespace {
 
@@ -350,30 +351,17 @@ TEST_F(LogWindowTest, ALogoutWritesItsLineAndLeavesTheWindowClosed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray cookie;
-        const auto ask = [&cookie](const QByteArray& method, const QByteArray& path, const QByteArray& body) {
-            QByteArray got;
-            bool done = false;
-            const QByteArray request = method + " " + path +
-                                       " HTTP/1.1\r\nHost: x\r\nOrigin: http://x\r\nSec-Fetch-Site: same-origin\r\n"
-                                       "User-Agent: Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X)\r\n" +
-                                       (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") +
-                                       "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-            WebIfModule::answerRawRequest(request, "10.0.0.2", false, [&](const QByteArray& a) {
-                got = a;
-                done = true;
-            });
-            EXPECT_TRUE(waitUntil([&] { return done; })) << path.constData();
-            return got;
-        };
-        const QByteArray login = ask("POST", c.login, "user=phone&password=s3cret");
+        WebIfSession web(QStringLiteral("10.0.0.2"),
+                         "Origin: http://x\r\nSec-Fetch-Site: same-origin\r\n"
+                         "User-Agent: Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X)\r\n");
+        const QByteArray login = web.ask("POST", c.login, "user=phone&password=s3cret");
         ASSERT_EQ(WebIfModule::shared().PassedIP, "10.0.0.2") << login.constData();
         const qsizetype at = login.indexOf("Set-Cookie: ");
         ASSERT_GE(at, 0);
-        cookie = login.mid(at + 12, login.indexOf(';', at + 12) - at - 12);
+        web.cookie = login.mid(at + 12, login.indexOf(';', at + 12) - at - 12);
         ASSERT_NE(wWebInterfaceInfo::ifOpen(), nullptr) << "the login's line opens the window";
 
-        ask("GET", c.logout, QByteArray());
+        web.ask("GET", c.logout, QByteArray());
         EXPECT_TRUE(WebIfModule::shared().PassedIP.isEmpty());
         QCoreApplication::processEvents();
         EXPECT_EQ(wWebInterfaceInfo::ifOpen(), nullptr);

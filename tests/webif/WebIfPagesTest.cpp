@@ -64,6 +64,21 @@ protected:
         return false;
     }
 
+    // Another receiver, Kitchen, a copy of the first at the end of the list; what the receiver
+    // table asks of the desktop answered by the members below.
+    void addKitchenWatchingTheDesktop() {
+        BoxesTable& t = BoxesTable::instance();
+        QStringList kitchen = t.Row(0);
+        kitchen[0] = "Kitchen";
+        t.AddRow(kitchen);
+        t.hooks.holdsUnsavedWork = [this] { return unsavedOnDesktop; };
+        t.hooks.askToDropUnsavedWork = [this](const QString& question, const QString&) {
+            desktopQuestions << question;
+            return true;
+        };
+        t.hooks.initGUI = [this] { ++panesAfresh; };
+    }
+
     std::unique_ptr<FakeBox> box;
     QStringList silent;
     QStringList streamed;
@@ -236,16 +251,8 @@ TEST_F(PagesTest, BoxControlSwitchesPowerAndSwitchingOffEndsTheSession) {
 // switches.
 TEST_F(PagesTest, WithUnsavedBouquetChangesAReceiverChoiceKeepsTheReceiverAndSaysWhy) {
     start({});
+    addKitchenWatchingTheDesktop();
     BoxesTable& t = BoxesTable::instance();
-    QStringList kitchen = t.Row(0);
-    kitchen[0] = "Kitchen";
-    t.AddRow(kitchen);
-    t.hooks.holdsUnsavedWork = [this] { return unsavedOnDesktop; };
-    t.hooks.askToDropUnsavedWork = [this](const QString& question, const QString&) {
-        desktopQuestions << question;
-        return true;
-    };
-    t.hooks.initGUI = [this] { ++panesAfresh; };
     const QString notice = "</h1>\n<p class=\"message\">The computer holds unsaved bouquet changes: save or "
                            "drop them there first, then choose the receiver again.</p>";
 
@@ -302,16 +309,8 @@ TEST_F(PagesTest, ARefusedReceiverChoiceKeepsThePagesBouquetAndChannel) {
     FakeBox::Options o;
     o.subservices = 3;
     start(o);
+    addKitchenWatchingTheDesktop();
     BoxesTable& t = BoxesTable::instance();
-    QStringList kitchen = t.Row(0);
-    kitchen[0] = "Kitchen";
-    t.AddRow(kitchen);
-    t.hooks.holdsUnsavedWork = [this] { return unsavedOnDesktop; };
-    t.hooks.askToDropUnsavedWork = [this](const QString& question, const QString&) {
-        desktopQuestions << question;
-        return true;
-    };
-    t.hooks.initGUI = [this] { ++panesAfresh; };
     const QString notice = "unsaved bouquet changes";
 
     page("WebTv.html");

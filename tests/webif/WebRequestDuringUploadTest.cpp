@@ -1,7 +1,7 @@
 // A phone's or browser's request to the web interface while the FTP browser uploads a big file
 // to the receiver, all real: the main window with the FTP pane, the web server on loopback, the
 // emulator's FTP server, which holds the upload after its first 64 KiB until the test lets it go.
-#include "WebIfTestSupport.h"
+#include "MainWindowWebServer.h"
 
 #include "app/AppFtp.h"
 #include "core/GlobalsState.h"
@@ -10,11 +10,13 @@
 #include "mainwindow/wMain.h"
 #include "platform/ftp/FTPSocket.h"
 #include "platform/ui/TabPanel.h"
-#include "receiver/BoxesPrefs.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
 #include "support/FakeBox.h"
+#include "support/FakeBoxRow.h"
 #include "support/Focus.h"
+#include "support/FtpGate.h"
+#include "support/FtpListing.h"
 #include "webif/WebIfMobileModule.h"
 #include "webif/WebServer.h"
 
@@ -31,45 +33,21 @@ namespace {
 
 constexpr int kWebInterfacePage = 7;
 
-class WebRequestDuringUpload : public WebIfFixture {
+class WebRequestDuringUpload : public MainWindowWebServerTest {
 protected:
     void SetUp() override {
-        WebIfFixture::SetUp();
-        QuarnPrefs::reset();
-        Dreambox::reset();
-        savedMobileHooks = WebIfMobileModule::hooks();
-        WebIfMobileModule::reset();
-        WebIfMobileModule::install();
+        MainWindowWebServerTest::SetUp();
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();
         ASSERT_TRUE(local.isValid());
         Globals::state().App_Name = "Veltrano";
         Globals::state().FtpTabCount = 1;
         QDir().mkpath(box.rootPath("/tmp/gated"));
         BoxesTable::reset();
-        wMain::destroy();
-        wMain::clearPaneFactories();
-        wMain::hooks() = wMain::Hooks();
-        wMain::hooks().optionKey = [] { return false; };
-        wMain::hooks().checkBoxAvailable = [](std::function<void(bool)> done) { done(false); };
+        resetMainWindow();
         AppFtp::install();
-        main = wMain::instance();
-        main->MainPanel->setValue(1);
-        ASSERT_TRUE(activateWithFocus(main, nullptr));
-        main->buildAllPanes();
+        ASSERT_NO_FATAL_FAILURE(openMainWindow());
         // The receiver, as the program has it: a row of its list, chosen.
-        QStringList row(BoxesPrefs::kCellCount);
-        row[BoxesPrefs::Name] = "Test box";
-        row[BoxesPrefs::Address] = "127.0.0.1";
-        row[BoxesPrefs::Port] = QString::number(box.httpPort());
-        row[BoxesPrefs::User] = box.options().user;
-        row[BoxesPrefs::Password] = box.options().password;
-        row[BoxesPrefs::Model] = "dm7080";
-        row[BoxesPrefs::OS] = "enigma2";
-        row[BoxesPrefs::Internet] = "1";
-        row[BoxesPrefs::ServerHttpPort] = QString::number(box.httpPort());
-        row[BoxesPrefs::ServerFtpPort] = QString::number(box.ftpPort());
-        row[BoxesPrefs::ServerTelnetPort] = QString::number(box.telnetPort());
-        BoxesTable::instance().AddRow(row);
+        BoxesTable::instance().AddRow(fakeBoxRow("Test box", box));
         BoxesTable::instance().setListIndex(0);
         ftp = dynamic_cast<wFTP*>(main->wFTP1());
         ASSERT_TRUE(ftp);
@@ -80,92 +58,30 @@ protected:
         };
         // Held for as long as the test looks at it.
         ftp->myFTPSocket->TimeoutSeconds = 600;
-        // The preferences pane copied its (empty) login fields: the session's login again.
-        WebIfModule::shared().WebIfUserName = "admin";
-        WebIfModule::shared().WebIfPassword = "pa&ss=%";
-        WebServer::answerer() = [](const QByteArray& request, const QString& client, bool secure,
-                                   const WebServer::Reply& reply) {
-            WebIfModule::answerRawRequest(request, client, secure, reply);
-        };
-        server = std::make_unique<WebServer>();
-        ASSERT_TRUE(server->listen(0, false));
+        ASSERT_NO_FATAL_FAILURE(startServer());
     }
     void TearDown() override {
-        QFile(release).open(QIODevice::WriteOnly);
-        server.reset();
-        WebServer::answerer() = {};
-        wMain::destroy();
-        wMain::clearPaneFactories();
-        wMain::hooks() = wMain::Hooks();
+        gate.letGo();
+        stopServer();
+        closeMainWindow();
         BoxesTable::reset();
-        WebIfMobileModule::reset();
-        WebIfMobileModule::hooks() = savedMobileHooks;
-        Dreambox::reset();
-        QuarnPrefs::reset();
-        WebIfFixture::TearDown();
+        MainWindowWebServerTest::TearDown();
     }
 
-    // What the server answers a request sent over the loopback, whole.
-    QByteArray http(const QByteArray& request) {
-        QTcpSocket client;
-        client.connectToHost("127.0.0.1", server->serverPort());
-        if (!client.waitForConnected(kEventWaitMs))
-            return "not connected";
-        client.write(request);
-        QByteArray got;
-        EXPECT_TRUE(waitUntil([&] {
-            got += client.readAll();
-            return client.state() == QAbstractSocket::UnconnectedState;
-        }));
-        return got + client.readAll();
-    }
-    QByteArray logIn() {
-        const QByteArray form = "user=admin&password=pa%26ss%3D%25";
-        const QByteArray a = http("POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\n" + fromPage +
-                                  "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                                  QByteArray::number(form.size()) + "\r\n\r\n" + form);
-        cookie = cookieOf(a);
-        return a;
-    }
-    QByteArray page(const QString& path) {
-        return http("GET /" + path.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + cookieLine() + fromPage +
-                    "\r\n");
-    }
-    bool waitForListing(QSignalSpy& shown, const QString& path) {
-        for (qsizetype seen = 0;; ++seen) {
-            if (!waitFor(shown, int(seen + 1)))
-                return false;
-            if (shown.at(seen).at(0).toString() == path)
-                return true;
-        }
-    }
     static bool waitFor(QSignalSpy& spy, int count = 1) {
         return waitUntil([&] { return spy.count() >= count; });
     }
-    bool held() const {
-        for (const QJsonObject& e : box.requests("ftp"))
-            if (e.value("event").toString() == "held")
-                return true;
-        return false;
-    }
+    bool held() const { return FtpGate::held(box) > 0; }
     int logins() const { return box.ftpArguments("USER").size(); }
     static QByteArray readAll(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QTemporaryDir gate;
-    const QString release = gate.filePath("release");
-    FakeBox box{[this] {
-        FakeBox::Options o;
-        o.extraArgs = {"--ftp-hold", "/tmp/gated/*", "--ftp-release", release};
-        return o;
-    }()};
+    FtpGate gate;
+    FakeBox box{gate.options()};
     QTemporaryDir local;
-    wMain* main = nullptr;
     wFTP* ftp = nullptr;
-    std::unique_ptr<WebServer> server;
-    WebIfMobileModule::Hooks savedMobileHooks;
     QStringList messages;
 };
 
@@ -185,7 +101,7 @@ TEST_F(WebRequestDuringUpload, TheUploadArrivesWholeAndTheFolderShowsItBackOnThe
     main->ToolsPanel->setValue(wMain::FTP);
     ASSERT_TRUE(waitFor(shown));
     ftp->doListFiles("/tmp/gated", true);
-    ASSERT_TRUE(waitForListing(shown, "/tmp/gated"));
+    ASSERT_TRUE(FtpListing::waitForListing(shown, "/tmp/gated"));
     ASSERT_LT(ftp->rowOfName("big.bin"), 0);
     const int loggedIn = logins();
 
@@ -200,10 +116,7 @@ TEST_F(WebRequestDuringUpload, TheUploadArrivesWholeAndTheFolderShowsItBackOnThe
     ASSERT_TRUE(ftp->myFTPSocket->IsBusy()) << "the switch cut the upload";
 
     const qsizetype listingsBefore = shown.count();
-    {
-        QFile go(release);
-        ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    }
+    ASSERT_TRUE(gate.letGo());
     ASSERT_TRUE(waitFor(finished));
     EXPECT_EQ(readAll(box.rootPath("/tmp/gated/big.bin")), big);
     EXPECT_EQ(logins(), loggedIn) << "a second login during the transfer";
@@ -213,7 +126,7 @@ TEST_F(WebRequestDuringUpload, TheUploadArrivesWholeAndTheFolderShowsItBackOnThe
 
     QSignalSpy shownAgain(ftp, &wFTP::listingShown);
     main->ToolsPanel->setValue(wMain::FTP);
-    ASSERT_TRUE(waitForListing(shownAgain, "/tmp/gated"));
+    ASSERT_TRUE(FtpListing::waitForListing(shownAgain, "/tmp/gated"));
     EXPECT_GE(ftp->rowOfName("big.bin"), 0);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }
