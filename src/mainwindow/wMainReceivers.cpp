@@ -68,6 +68,9 @@ bool wMain::askToDropBouquetEdits(const QString& question, const QString& action
     // among the changes asked about, and stays when the user keeps them.
     if (MainPane* bouquets = builtPane(Bouquets))
         bouquets->command(QStringLiteral("EndEditInPlace"));
+    // A rename that ended with the name as it was leaves nothing to lose.
+    if (!runningJobs().bouquetsChanged)
+        return true;
     const QString lost = QStringLiteral("Your unsaved changes in the bouquet editor will be lost.");
     if (hooks().askYesNo)
         return hooks().askYesNo(question, lost, Globals::DefaultAnswer::Safe);

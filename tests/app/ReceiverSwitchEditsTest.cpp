@@ -307,17 +307,17 @@ TEST_F(ReceiverSwitchEdits, ANameBeingTypedInPlaceIsAskedAboutBeforeAReceiverSwi
             // A web request shows the web interface's settings: the user goes back to the editor.
             w->ToolsPanel->setValue(wMain::Bouquets);
             const QString before = e.named();
-            const auto typeName = [&] {
+            const auto typeName = [&](const char* typed) {
                 ASSERT_TRUE(activateWithFocus(w, e.list));
                 e.list->setListIndex(0);
                 QTest::keyClick(w->windowHandle(), Qt::Key_R, Qt::ControlModifier);
                 ASSERT_TRUE(waitUntil([&] { return e.list->ActiveCell() != nullptr; }))
                     << "the rename started";
-                QTest::keyClicks(e.list->ActiveCell(), "Mine");
+                QTest::keyClicks(e.list->ActiveCell(), typed);
                 ASSERT_FALSE(bouquets->HasChanged) << "nothing is taken while it is typed";
             };
 
-            typeName();
+            typeName("Mine");
             answer.type(road.question.isEmpty() ? QList<Qt::Key>{} : QList<Qt::Key>{Qt::Key_Escape});
             road.run();
             settleChecks();
@@ -348,8 +348,9 @@ TEST_F(ReceiverSwitchEdits, ANameBeingTypedInPlaceIsAskedAboutBeforeAReceiverSwi
             if (road.goOn == Qt::Key_unknown)
                 continue;
 
+            // Another name than the one kept above, so that ending the typing changes it.
             bouquets->SetHasChanged(false);
-            typeName();
+            typeName("Ours");
             answer.type({road.goOn});
             road.run();
             settleChecks();
@@ -359,5 +360,27 @@ TEST_F(ReceiverSwitchEdits, ANameBeingTypedInPlaceIsAskedAboutBeforeAReceiverSwi
             EXPECT_FALSE(bouquets->HasChanged);
             answer.disarm();
         }
+    }
+
+    // A rename left as it was, and nothing else changed: where ending it changes nothing, as in
+    // the bouquet's channels, the switch asks nothing; the bouquet list and all channels take
+    // the name again and mark the editor changed, as a click elsewhere does, so there it asks.
+    for (const Editor& e : editors) {
+        SCOPED_TRACE(std::string(e.name) + ", untouched");
+        const bool asks = e.list != bouquets->lbUserChannels;
+        prepare();
+        settingsShown();
+        ASSERT_TRUE(activateWithFocus(w, e.list));
+        e.list->setListIndex(0);
+        QTest::keyClick(w->windowHandle(), Qt::Key_R, Qt::ControlModifier);
+        ASSERT_TRUE(waitUntil([&] { return e.list->ActiveCell() != nullptr; }));
+        answer.type(asks ? QList<Qt::Key>{Qt::Key_Escape} : QList<Qt::Key>{});
+        QTest::keyClick(w->windowHandle(), Qt::Key_2, Qt::ControlModifier);
+        settleChecks();
+        ASSERT_EQ(answer.asked.size(), asks ? 1 : 0);
+        EXPECT_EQ(inUse(), asks ? "Cellar" : "Barn");
+        EXPECT_EQ(e.list->ActiveCell(), nullptr);
+        EXPECT_EQ(bouquets->HasChanged, asks);
+        answer.disarm();
     }
 }
