@@ -5,8 +5,12 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -93,4 +97,47 @@ TEST(SpellMarksPaint, TheWavesFollowTheirWordsWhenTheLineChangesAroundThem) {
         EXPECT_GT(under, 0) << "the wave is under the word";
         EXPECT_EQ(redInView(area.get()), under) << "and nowhere else";
     }
+}
+
+// While an input method composes before a misspelt word, the word shows further on, and so does
+// its wave; once the composition ends, the wave is back under the word.
+TEST(SpellMarksPaint, TheWaveMovesWithItsWordWhileAnInputMethodComposesBeforeIt) {
+    PrivateHome home;
+    SpellDictionary::setProgramLanguage("en");
+    auto area = shownArea("little the good words of a bouquett", 600, 200);
+    const int word = int(area->Text().indexOf("bouquett"));
+    ASSERT_GT(redUnder(area.get(), word, word + 8), 0);
+    const QString composing = QStringLiteral("wombat wombat ");
+    // Where the line's layout starts in the view, taken while nothing composes.
+    const QTextBlock b = area->document()->firstBlock();
+    QTextCursor start(area->document());
+    const QRect caret = area->cursorRect(start);
+    const qreal left = caret.left() - b.layout()->lineAt(0).cursorToX(0);
+    // The red pixels under the layout's characters [from, to), the composition counted in.
+    const auto redUnderShown = [&](int from, int to) {
+        QCoreApplication::processEvents();
+        const QImage shot = area->viewport()->grab().toImage();
+        const QTextLine l = b.layout()->lineForTextPosition(from);
+        const int x1 = int(left + l.cursorToX(from)) - 1, x2 = int(left + l.cursorToX(to)) + 1;
+        const int y1 = caret.top(), y2 = caret.bottom() + 3;
+        int red = 0;
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x)
+                if (shot.rect().contains(x, y) && shot.pixelColor(x, y) == QColor(Qt::red))
+                    ++red;
+        return red;
+    };
+    area->select(0, 0);
+    QInputMethodEvent compose(composing, {});
+    QCoreApplication::sendEvent(area.get(), &compose);
+    const int shownAt = word + int(composing.size());
+    const int under = redUnderShown(shownAt, shownAt + 8);
+    EXPECT_GT(under, 0) << "the wave is under the word where it shows";
+    EXPECT_EQ(redInView(area.get()), under) << "and nowhere else";
+    QInputMethodEvent end;
+    QCoreApplication::sendEvent(area.get(), &end);
+    EXPECT_EQ(area->Text(), "little the good words of a bouquett");
+    const int back = redUnder(area.get(), word, word + 8);
+    EXPECT_GT(back, 0);
+    EXPECT_EQ(redInView(area.get()), back);
 }

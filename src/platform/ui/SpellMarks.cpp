@@ -364,23 +364,38 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
         if (!b.isVisible() || !d || d->words.isEmpty() || r.bottom() < region.top())
             continue;
         const QTextLayout* layout = b.layout();
+        // An input method's composition shows inside the layout's text: the words after it are
+        // drawn that much further on.
+        const int composedAt = layout->preeditAreaPosition();
+        const int composed = int(layout->preeditAreaText().size());
+        Ranges shifted;
+        if (composed > 0) {
+            shifted = d->words;
+            for (std::pair<int, int>& w : shifted) {
+                if (w.first >= composedAt)
+                    w.first += composed;
+                if (w.second > composedAt)
+                    w.second += composed;
+            }
+        }
+        const Ranges& words = composed > 0 ? shifted : d->words;
         const auto waveOf = [&](const QTextLine& l, int from, int to) {
             const qreal x1 = l.cursorToX(from), x2 = l.cursorToX(to);
             return QRectF(x1, l.y() + l.ascent() + 1, qMax<qreal>(x2 - x1, 2), tile.height());
         };
-        const auto marksOn = [d](const QTextLine& l, auto&& each) {
+        const auto marksOn = [&words](const QTextLine& l, auto&& each) {
             const int lineStart = l.textStart(), lineEnd = lineStart + l.textLength();
             auto w = std::partition_point(
-                d->words.cbegin(), d->words.cend(),
+                words.cbegin(), words.cend(),
                 [lineStart](const std::pair<int, int>& word) { return word.second <= lineStart; });
-            for (; w != d->words.cend() && w->first < lineEnd; ++w) {
+            for (; w != words.cend() && w->first < lineEnd; ++w) {
                 const int from = qMax(w->first, lineStart), to = qMin(w->second, lineEnd);
                 if (from < to)
                     each(from, to);
             }
         };
         const int lines = layout->lineCount();
-        if (lines <= kKeptLayoutLines) {
+        if (lines <= kKeptLayoutLines && composed == 0) {
             const QSizeF size = layout->boundingRect().size();
             if (d->wavesRevision != b.revision() || d->wavesLines != lines || d->wavesSize != size ||
                 d->wavesFor != d->words) {
