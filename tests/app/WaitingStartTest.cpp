@@ -46,8 +46,8 @@ QProcessEnvironment programEnvironment() {
 }
 
 // What holds this test's preference folder and is busy: this test binary again, as the folder's
-// program of SingleInstanceTest (HolderProgram: it holds the folder, says "held", and on a 'b' says
-// "busy" and blocks its GUI thread until its standard input closes). The program itself is never
+// program of SingleInstanceTest (SingleInstanceHolder.Program: it holds the folder, says "held",
+// and on a 'b' says "busy" and blocks its GUI thread until its standard input closes). The program itself is never
 // kept busy for good by a document: what would hold it (a FIFO) is not opened.
 class BusyProgram {
 public:
@@ -62,7 +62,7 @@ public:
         // its processes is stopped.
         m_process.setChildProcessModifier([] { ::setsid(); });
         m_process.start(QCoreApplication::applicationFilePath(),
-                        {"--gtest_filter=SingleInstanceTest.HolderProgram"});
+                        {"--gtest_filter=SingleInstanceHolder.Program"});
         m_busy = m_process.waitForStarted(kEventWaitMs) && said("held") && m_process.write("b") == 1 &&
                  said("busy");
     }

@@ -132,8 +132,9 @@ SingleInstance::Outcome laterStart(const QString& folder, const QStringList& doc
 }
 
 // The program that holds the folder in the tests below is this test binary again, running the
-// test HolderProgram: it holds the folder named in its environment, says "held" and then each
-// list of documents it is handed, a line each, until its standard input closes. A 'b' on its
+// test SingleInstanceHolder.Program (no fixture: a killed holder would leave the fixture's folder
+// behind): it holds the folder named in its environment, says "held" and then each list of
+// documents it is handed, a line each, until its standard input closes. A 'b' on its
 // standard input makes it busy: its GUI thread says "busy" and then waits, blocked, for the next
 // character. It looks at its lock file only on an 'l', and then says "looked". On a 'z' its first
 // thread ends alone, as the first thread of a program killed with kill -9 does: another one holds
@@ -165,7 +166,7 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setChildProcessModifier(ownSession);
         m_process.start(QCoreApplication::applicationFilePath(),
-                        {"--gtest_filter=SingleInstanceTest.HolderProgram"});
+                        {"--gtest_filter=SingleInstanceHolder.Program"});
         m_holding = m_process.waitForStarted(kEventWaitMs) &&
                     waitUntil([this] { return readLines().contains("held") || !running(); }) &&
                     m_lines.contains("held");
@@ -311,7 +312,7 @@ int listeningSocket() {
 
 // The folder's program for the tests that need one in a process of its own; in a plain run it
 // does nothing.
-TEST_F(SingleInstanceTest, HolderProgram) {
+TEST(SingleInstanceHolder, Program) {
     const QString holderFolder = qEnvironmentVariable(kHolderFolder);
     if (holderFolder.isEmpty())
         return;

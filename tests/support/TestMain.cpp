@@ -1,6 +1,7 @@
 // Test main: an offscreen QApplication, private config and temp folders per test binary, and the
 // same text sizes on every machine.
 #include "platform/sys/DesktopEditors.h"
+#include "platform/sys/FolderWalk.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+const char kTestHome[] = "VELTRANO_TEST_HOME";
 
 // The fonts scripts/install-deps installs (fonts-dejavu-core); fontconfig sees only them, so
 // other fonts on one machine change no measurement.
@@ -69,8 +72,14 @@ void useALaptopScreen(const QTemporaryDir& home) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir home;
+    // Tests start this binary again as a helper program and often kill it; its folder lies
+    // inside the starting run's, so that it goes when that run ends.
+    const QString parentHome = qEnvironmentVariable(kTestHome);
+    QTemporaryDir home(parentHome.isEmpty() || !QDir(parentHome).exists()
+                           ? QDir::tempPath() + QStringLiteral("/qt_temp-XXXXXX")
+                           : parentHome + QStringLiteral("/helper-XXXXXX"));
     home.setAutoRemove(true);
+    qputenv(kTestHome, QFile::encodeName(home.path()));
     // A run on a real display with a window manager (support/WindowManagerDisplay) keeps it.
     if (!WindowManagerDisplay::onDisplay()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -98,5 +107,9 @@ int main(int argc, char** argv) {
     };
     ::testing::InitGoogleTest(&argc, argv);
     MachineSkips::recordSkipsOfThisRun();
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // The tests leave files whose names are bytes of no UTF-8 text there, which QTemporaryDir
+    // cannot remove.
+    FolderWalk::removeTree(home.path());
+    return failed;
 }
