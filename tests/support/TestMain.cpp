@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -80,6 +81,10 @@ int main(int argc, char** argv) {
                            : parentHome + QStringLiteral("/helper-XXXXXX"));
     home.setAutoRemove(true);
     qputenv(kTestHome, QFile::encodeName(home.path()));
+    // Tests leave files there whose names are bytes of no UTF-8 text, which QTemporaryDir cannot
+    // remove. Removed once the application has gone, as its fonts and web engine read from it
+    // until then.
+    const auto removeHome = qScopeGuard([&home] { FolderWalk::removeTree(home.path()); });
     // A run on a real display with a window manager (support/WindowManagerDisplay) keeps it.
     if (!WindowManagerDisplay::onDisplay()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -107,9 +112,5 @@ int main(int argc, char** argv) {
     };
     ::testing::InitGoogleTest(&argc, argv);
     MachineSkips::recordSkipsOfThisRun();
-    const int failed = RUN_ALL_TESTS();
-    // The tests leave files whose names are bytes of no UTF-8 text there, which QTemporaryDir
-    // cannot remove.
-    FolderWalk::removeTree(home.path());
-    return failed;
+    return RUN_ALL_TESTS();
 }
