@@ -65,9 +65,19 @@ public:
         std::memcpy(&xiType, bytes + 8, sizeof xiType);
         if ((bytes[0] & 0x7f) == 5 || ((bytes[0] & 0x7f) == 35 && xiType == 5))
             ++releases;
+        // A key press, core or the input extension's, and the window it came for.
+        std::uint32_t window = 0;
+        if ((bytes[0] & 0x7f) == 2) {
+            std::memcpy(&window, bytes + 12, sizeof window);
+            keyWindows << window;
+        } else if ((bytes[0] & 0x7f) == 35 && xiType == 2) {
+            std::memcpy(&window, bytes + 24, sizeof window);
+            keyWindows << window;
+        }
         return false;
     }
     int releases = 0;
+    QList<std::uint32_t> keyWindows;
 };
 
 // How the user comes back to the program.
@@ -189,8 +199,24 @@ protected:
         ASSERT_TRUE(keysWithTheInfoWindow()) << where();
         syncWithTheServer(200);
         ASSERT_TRUE(keysWithTheInfoWindow()) << where();
-        keyboard.press(SystemKeyboard::kEscape);
-        ASSERT_TRUE(waitUntil([&] { return cancels == 1; })) << where();
+        // A key the X server never hands this process (the window manager took it) is pressed
+        // again; one that came in must press Cancel.
+        for (int attempt = 0; attempt < 3 && cancels == 0; ++attempt) {
+            const qsizetype seen = released.keyWindows.size();
+            keyboard.press(SystemKeyboard::kEscape);
+            if (waitUntil([&] {
+                    syncWithTheServer(1);
+                    return cancels == 1 || released.keyWindows.size() > seen;
+                }))
+                break;
+        }
+        const auto keysFor = [&] {
+            QStringList windows;
+            for (const std::uint32_t w : released.keyWindows)
+                windows << QString::number(w);
+            return ", keys came for " + windows.join(' ').toStdString();
+        };
+        ASSERT_TRUE(waitUntil([&] { return cancels == 1; })) << where() << keysFor();
         EXPECT_TRUE(waitUntil([&] { return info.isNull() || !info->isVisible(); }));
         EXPECT_EQ(field->text(), QString()) << "the main window took keys under the info window";
         EXPECT_EQ(clicks, 0);
