@@ -80,8 +80,9 @@ QString eventToolTip(const EpgClass& e) {
 }
 
 QString suggestedRecordingName(const QString& title) {
+    // Enigma1 hands its titles over undecoded; a title that came decoded keeps its own "&".
     // A file name here may hold any character but "/" and NUL; "/" is replaced below.
-    QString name = title;
+    QString name = Globals::ClearAmp(title);
     name.remove(QChar(0));
     name.replace(QLatin1Char('&'), QLatin1Char('+'));
     name.replace(QLatin1Char('/'), QLatin1Char('-'));

@@ -26,10 +26,11 @@ QString eventInfoText(const EpgClass& e);
 // The tooltip of a row: the event and the next one, as the receiver sent them.
 QString eventToolTip(const EpgClass& e);
 
-// The file name offered for a recording of the event title (entities already decoded; ".ts" not
-// included): "&" as "+", "/" and ":" as "-", "(" ")" as "[" "]", apostrophes and leading dots
-// gone, and nothing else changed but what a file name cannot hold: no NUL, and short enough that
-// ".ts" still fits in 255 bytes.
+// The file name offered for a recording of the event title (".ts" not included): character
+// references decoded once (a title that arrives decoded keeps a bare "&"), then "&" as "+",
+// "/" and ":" as "-", "(" ")" as "[" "]", apostrophes and leading dots gone, and nothing else
+// changed but what a file name cannot hold: no NUL, and short enough that ".ts" still fits in
+// 255 bytes.
 QString suggestedRecordingName(const QString& title);
 
 // VLC arguments of a recording of input into file.

@@ -5,7 +5,6 @@
 
 #include "core/AppTexts.h"
 #include "core/GlobalsDialogs.h"
-#include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
@@ -89,14 +88,15 @@ QString wTimeshift::proposedName(const QString& eventTitle) {
     QString name = eventTitle + QStringLiteral(".ts");
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     name.replace(QLatin1Char(':'), QLatin1Char('-'));
-    return Globals::SafeFileName(name);
+    return name;
 }
 
 QString wTimeshift::destination(const QString& location, const QString& name) {
     QString folder = location;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    QString target = folder + Globals::SafeFileName(name);
+    // The name goes as the user typed it: the success message shows it so.
+    QString target = folder + name;
     if (!target.endsWith(QLatin1String(".ts"), Qt::CaseInsensitive))
         target += QStringLiteral(".ts");
     return target;
@@ -267,7 +267,8 @@ void wTimeshift::pbSave_Action() {
     // No second save while this one runs.
     pbSave->setEnabled(false);
     setStage(Stage::Checking);
-    myFTPSocket->ListFiles(m_target.left(m_target.lastIndexOf(QLatin1Char('/')) + 1), false);
+    // Hidden names too: an empty name saves as ".ts".
+    myFTPSocket->ListFiles(m_target.left(m_target.lastIndexOf(QLatin1Char('/')) + 1), true);
 }
 
 void wTimeshift::RenameSuccess() {

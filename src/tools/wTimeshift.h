@@ -46,8 +46,8 @@ public:
     // The buffer among the folder's names: the first holding "timeshift." that is no companion
     // file (.sc, .ap, .cuts, .meta, .eit); empty when none.
     static QString bufferName(const QStringList& names);
-    // The name proposed for an event title: "/" and ":" become "-", then the program's file
-    // name rules; "untitled.ts" for a missing title.
+    // The name proposed for an event title: the title and ".ts", "/" and ":" as "-", nothing
+    // else changed; "untitled.ts" for a missing title.
     static QString proposedName(const QString& eventTitle);
     // Where the rename goes: location + name, with ".ts" unless it ends so.
     static QString destination(const QString& location, const QString& name);

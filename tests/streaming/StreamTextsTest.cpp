@@ -73,7 +73,18 @@ TEST(StreamTexts, SuggestedRecordingNames) {
         {"Tatort: Der Fall (1/2)", "Tatort- Der Fall [1-2]"},
         {"Kid's Show", "Kids Show"},
         {"...und Action", "und Action"},
-        {"Fish &amp; Chips", "Fish +amp; Chips"}, // entities were decoded where the answer was read
+        // References are decoded first, once (Enigma1 sends its titles undecoded); a title that
+        // arrives decoded keeps its bare "&".
+        {"Tom &amp; Jerry", "Tom + Jerry"},
+        {"Fish &amp; Chips &#38; more", "Fish + Chips + more"},
+        {"Tom &amp;amp; Jerry", "Tom +amp; Jerry"},
+        {"Kid&#39;s Show", "Kids Show"},
+        {"Kid&amp;#39;s Show", "Kids Show"},
+        {"Konzert &lt;live&gt; &quot;A&quot;", "Konzert <live> \"A\""},
+        {"R&B & Soul, AT&T;", "R+B + Soul, AT+T;"},
+        {"&#46;&#46;&#47;&#x2F;etc", "--etc"},
+        {"a&#40;1&#41;&#58;b", "a[1]-b"},
+        {"x&#0;y", "x+#0;y"}, // no NUL comes of a reference
         // Only those replacements: blanks, backslashes, double quotes, inner dots and control
         // characters stay, as a file name here can hold them.
         {R"(..a\b  "x" ..y (1)/2: it's & )", R"(a\b  "x" ..y [1]-2- its + )"},

@@ -105,8 +105,8 @@ TEST(TimeshiftNames, BufferProposalAndDestination) {
               "/media/hdd/movie/Film.ts");
     EXPECT_EQ(wTimeshift::destination(QStringLiteral("/media/hdd/movie"), QStringLiteral("Film.TS")),
               "/media/hdd/movie/Film.TS");
-    EXPECT_FALSE(
-        wTimeshift::destination(QStringLiteral("/media/hdd/"), QStringLiteral("../../etc/x")).contains(".."));
+    EXPECT_EQ(wTimeshift::destination(QStringLiteral("/media/hdd/"), QStringLiteral("Dark....ts")),
+              "/media/hdd/Dark....ts");
 }
 
 TEST_F(ReceiverSessionsTest, TimeshiftIsSavedNeverOverARecording) {
