@@ -1,9 +1,13 @@
 #include "receiver/ReceiverCertificates.h"
 
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
+#include "receiver/Dreambox.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
@@ -76,6 +80,19 @@ QString profileKey(const QString& boxName, const QString& host, int port) {
     return boxName + "|" + host.toLower() + ":" + QString::number(port);
 }
 
+QString profileOf(const Dreambox::State& box) {
+    return profileKey(box.BoxName, box.BoxIP,
+                      Dreambox::leadingInt(box.BoxIsInternet ? box.BoxServerHttpPort : box.BoxPort));
+}
+
+QString describeProfile(const QString& profile) {
+    const qsizetype bar = profile.lastIndexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return profile;
+    return QLatin1Char('"') + profile.left(bar) + QStringLiteral("\" (") + profile.mid(bar + 1) +
+           QLatin1Char(')');
+}
+
 QString storeFile() {
     return Paths::prefsFolder() + "/ReceiverCertificates.json";
 }
@@ -144,10 +161,27 @@ bool reportChangedKey(const QString& profile) {
         s.reported.insert(profile);
         handler = s.handler;
     }
-    if (!handler)
+    if (handler) {
+        handler(profile, changedKeyMessage());
+        return false;
+    }
+    // Only a widget application can ask; the caller tells the message otherwise.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return true;
-    handler(profile, changedKeyMessage());
+    // Asked from the event loop, after the refused request has ended, also where it ran on the
+    // GUI thread.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [profile] { askToForget(profile, changedKeyMessage()); },
+        Qt::QueuedConnection);
     return false;
+}
+
+bool askToForget(const QString& profile, const QString& message) {
+    if (!Globals::AskYesNo(message, Globals::mainWindowIfAny(), describeProfile(profile),
+                           Globals::DefaultAnswer::Safe))
+        return false;
+    forget(profile);
+    return true;
 }
 
 void reset() {

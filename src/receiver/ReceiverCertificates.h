@@ -4,6 +4,10 @@
 #include <functional>
 #include <optional>
 
+namespace Dreambox {
+struct State;
+}
+
 // Receivers serve their web interface with self-signed certificates, so HTTPS trusts a
 // receiver's key the first time it is seen and pins it to the receiver profile; a later
 // connection that shows another key is refused. Safe to use from any thread.
@@ -11,6 +15,11 @@ namespace ReceiverCertificates {
 
 // The profile a pin belongs to: the receiver's name and the host and port it is reached at.
 QString profileKey(const QString& boxName, const QString& host, int port);
+// The profile of a receiver's web interface: its forwarded HTTP port over the internet, else its
+// web-interface port.
+QString profileOf(const Dreambox::State& box);
+// "Name" (host:port), for the user.
+QString describeProfile(const QString& profile);
 
 // The pinned key (base64 SHA-256 of the public key), or empty when none is pinned yet; nothing
 // where the store is there and could not be read whole, or is damaged: that proves no pin
@@ -28,13 +37,20 @@ bool reportUnreadable();
 QString unreadableMessage();
 
 // Called (on the thread that made the request) when a receiver showed a key other than its
-// pinned one; the request was not sent. Called once per profile and run of the program.
-// Without a handler the message goes to the user through Dreambox::hooks().showMessage.
+// pinned one; the request was not sent. Called once per profile and run of the program, and
+// again after the profile's pin was forgotten. Without a handler (an empty one restores that)
+// the user is asked on the GUI thread, No the default, whether to forget the pin
+// (askToForget).
 using ChangedKeyHandler = std::function<void(const QString& profile, const QString& message)>;
 void setChangedKeyHandler(ChangedKeyHandler handler);
-// True when this is the first report of the profile in this run and no handler took it.
+// True when this is the first report of the profile in this run and nobody took it (there is
+// no application to ask in).
 bool reportChangedKey(const QString& profile);
 QString changedKeyMessage();
+// Asks, on the GUI thread and with No the default, whether to forget the profile's pin, and
+// forgets it on Yes. message: the question; the receiver's name and address explain it. True
+// for Yes. Call it on the GUI thread.
+bool askToForget(const QString& profile, const QString& message);
 
 // The file the pins are kept in (inside the preferences folder).
 QString storeFile();

@@ -60,6 +60,7 @@ void wPreferences::connectTable() {
     connect(lbBoxes, &Listbox::Change, this, &wPreferences::lbBoxes_Change);
     connect(lbBoxes, &Listbox::Open, this, &wPreferences::lbBoxes_Open);
     lbBoxes->onKeyDown = [this](const QString& key) { return lbBoxes_KeyDown(key); };
+    lbBoxes->onMouseDown = [this](int x, int y) { return lbBoxes_MouseDown(x, y); };
     lbBoxes->onCellBackgroundPaint = [this](Graphics& g, int row, int column) {
         return lbBoxes_CellBackgroundPaint(g, row, column);
     };

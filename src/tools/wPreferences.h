@@ -210,6 +210,8 @@ public:
     // While the program itself fills or re-selects the receiver list (no choice of the user's).
     bool fillingBoxList() const { return m_filling; }
     bool lbBoxes_KeyDown(const QString& key);
+    // A contextual click on a receiver's row: forgetting its trusted HTTPS certificate.
+    bool lbBoxes_MouseDown(int x, int y);
     void lbBoxes_Open();
     void efBoxData_TextChange(int index);
     bool efBoxData_MouseDown(int index, int x, int y);

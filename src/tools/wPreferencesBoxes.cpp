@@ -14,14 +14,20 @@
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/DisclosureTriangle.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Listbox.h"
+#include "platform/ui/Mouse.h"
+#include "platform/ui/Popup.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/TabPanel.h"
 #include "receiver/BoxCheck.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
+#include "receiver/ReceiverCertificates.h"
 #include "tools/wBoxInfo.h"
 #include "tools/wSearchBoxes.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+
+#include <QMenu>
 
 void wPreferences::tpPrefs_Open() {
     const QString captions[] = {AppTexts::kBoxMenu(),
@@ -86,6 +92,26 @@ void wPreferences::bbAddBox_Action() {
 
 void wPreferences::bbRemoveBox_Action() {
     RemoveBox();
+}
+
+bool wPreferences::lbBoxes_MouseDown(int x, int y) {
+    if (!Mouse::IsContextualClick())
+        return false;
+    const int row = lbBoxes->RowFromXY(x, y);
+    const BoxesTable& t = BoxesTable::instance();
+    if (row < 0 || row >= t.ListCount())
+        return false;
+    // The row under the pointer, as it connects now; the selection stays.
+    Dreambox::State box;
+    BoxesTable::copyRowToState(t.Row(row), box);
+    const QString profile = ReceiverCertificates::profileOf(box);
+    const std::optional<QByteArray> pin = ReceiverCertificates::pin(profile);
+    QMenu menu(lbBoxes);
+    QAction* forget = menu.addAction(LanguageConstants::kForgetReceiverCertificate());
+    forget->setEnabled(pin && !pin->isEmpty());
+    if (Popup::execAtMouse(&menu) == forget)
+        ReceiverCertificates::askToForget(profile, LanguageConstants::kReallyForgetReceiverCertificate());
+    return true;
 }
 
 void wPreferences::rbNetworkType_Open() {

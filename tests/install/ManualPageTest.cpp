@@ -21,7 +21,6 @@
 #include "channels/FolderLock.h"
 #include "core/GlobalsFiles.h"
 #include "core/QuarnPrefs.h"
-#include "platform/ftp/FTPTrustStore.h"
 #include "platform/sys/Paths.h"
 #include "platform/sys/SingleInstance.h"
 #include "receiver/ReceiverCertificates.h"
@@ -93,12 +92,14 @@ TEST(ManualPage, NamesTheFilesTheProgramKeeps) {
     const QStringList kept{QDir(Paths::prefsFolder()).filePath(App::kPrefFileName()),
                            SingleInstance::lockPath(Paths::prefsFolder()),
                            ReceiverCertificates::storeFile(),
-                           FTPTrustStore::StoreFile(),
                            WebCertificate::certificatePath(),
                            WebCertificate::keyPath(),
                            Globals::Veltrano_Folder() + QLatin1Char('/')};
     for (const QString& path : kept)
         EXPECT_TRUE(files.contains(inPreferences(path))) << inPreferences(path).toStdString();
+    // FTP is plain: no key of an FTP server is kept.
+    EXPECT_FALSE(files.contains(QStringLiteral("ftp_known_keys")));
+    EXPECT_FALSE(files.contains(QStringLiteral("TLS")));
 
     // The single-instance socket in the runtime folder, one per preference folder (its lock file
     // is in that folder, above).

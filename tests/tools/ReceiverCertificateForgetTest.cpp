@@ -1,0 +1,202 @@
+// A receiver that shows another HTTPS certificate than the one first trusted (a new image) gets
+// nothing; the user is asked once, No the default, whether to forget the trusted one, and can
+// forget it later on the receiver's row of the Box page. After a forget the next connection
+// trusts the certificate the receiver then shows.
+#include "core/GlobalsState.h"
+#include "core/LanguageConstants.h"
+#include "platform/ui/Listbox.h"
+#include "receiver/BoxesTable.h"
+#include "receiver/Dreambox.h"
+#include "receiver/ReceiverCertificates.h"
+#include "receiver/ReceiverQueue.h"
+#include "tools/wPreferences.h"
+
+#include "support/FakeBox.h"
+#include "support/QuestionAnswerer.h"
+#include "support/WindowMouse.h"
+#include "support/Wait.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool noQuestionShown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(w) && w->isVisible())
+            return false;
+    return true;
+}
+
+class ReceiverCertificateForget : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BoxesTable::reset();
+        Dreambox::reset();
+        Globals::reset();
+        ReceiverCertificates::reset();
+        ReceiverCertificates::setChangedKeyHandler({});
+        FakeBox::Options o;
+        o.https = true;
+        earlier = std::make_unique<FakeBox>(o);
+        box = std::make_unique<FakeBox>(o);
+        ASSERT_TRUE(earlier->started()) << earlier->errorString().toStdString();
+        ASSERT_TRUE(box->started()) << box->errorString().toStdString();
+        // The receiver's row, as the Box page keeps it: HTTPS on its web-interface port.
+        Globals::state().BoxesPrefsString = QStringLiteral("Emulated,127.0.0.1,%1,%2,%3,DM7080,enigma2,0,,,,1")
+                                                .arg(box->httpsPort())
+                                                .arg(box->options().user, box->options().password);
+        BoxesTable::instance().ReCreateBoxesFromPrefString();
+        BoxesTable::instance().setListIndex(0);
+        Dreambox::State& s = Dreambox::state();
+        BoxesTable::copyRowToState(BoxesTable::instance().Row(0), s);
+        s.OFFLINE = false;
+        ASSERT_TRUE(s.BoxUsingHTTPS);
+        profile = ReceiverCertificates::profileOf(s);
+        EXPECT_EQ(profile, ReceiverCertificates::profileKey("Emulated", "127.0.0.1", box->httpsPort()));
+
+        // The key of another certificate (the earlier emulator's) was trusted for this receiver.
+        ReceiverCertificates::forget(profile);
+        Dreambox::State first = s;
+        first.BoxPort = QString::number(earlier->httpsPort());
+        const QString firstProfile = ReceiverCertificates::profileOf(first);
+        ReceiverCertificates::forget(firstProfile);
+        {
+            const Dreambox::State kept = s;
+            s = first;
+            EXPECT_TRUE(Dreambox::getUrlTextFromBox("/web/about", 60).contains("<e2about>"));
+            s = kept;
+        }
+        earlierKey = ReceiverCertificates::pin(firstProfile).value_or(QByteArray());
+        ASSERT_FALSE(earlierKey.isEmpty());
+        ReceiverCertificates::forget(firstProfile);
+        ReceiverCertificates::trustOnFirstUse(profile, earlierKey);
+    }
+    void TearDown() override {
+        answerer.disarm();
+        ReceiverQueue::waitForIdle();
+        ReceiverCertificates::forget(profile);
+        ReceiverCertificates::reset();
+        Dreambox::reset();
+        BoxesTable::reset();
+        Globals::reset();
+    }
+
+    // A request as a pane sends it: on the receiver work queue, off the GUI thread.
+    QString requestOffTheGuiThread() {
+        QObject context;
+        std::optional<QString> answer;
+        ReceiverQueue::post(
+            &context, [] { return Dreambox::getUrlTextFromBox("/web/about", 60); },
+            [&answer](const QString& a) { answer = a; });
+        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        return answer.value_or(QString());
+    }
+
+    // The contextual click on the receiver's row of the Box page, and the menu item chosen by
+    // its keys when it is enabled; whether it was.
+    bool forgetOnTheBoxPage(wPreferences& page) {
+        Listbox* list = page.lbBoxes;
+        bool enabled = false;
+        QStringList items;
+        WindowMouse::onNextMenu([&](QMenu* menu) {
+            for (QAction* a : menu->actions()) {
+                items << a->text();
+                if (a->text() == LanguageConstants::kForgetReceiverCertificate())
+                    enabled = a->isEnabled();
+            }
+            if (enabled) {
+                QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+            }
+        });
+        const QPoint row = list->visualRect(list->model()->index(0, 0)).center();
+        WindowMouse::click(list->viewport(), row, Qt::RightButton);
+        EXPECT_TRUE(waitUntil([&] { return !items.isEmpty(); }));
+        EXPECT_EQ(items, QStringList{LanguageConstants::kForgetReceiverCertificate()});
+        return enabled;
+    }
+
+    std::unique_ptr<FakeBox> earlier, box;
+    QString profile;
+    QByteArray earlierKey;
+    QuestionAnswerer answerer;
+};
+
+TEST_F(ReceiverCertificateForget, NoAtTheRefusalThenForgottenOnTheBoxPage) {
+    answerer.type({Qt::Key_Return});
+    EXPECT_EQ(requestOffTheGuiThread(), "");
+    ASSERT_TRUE(waitUntil([&] { return answerer.asked.size() == 1; }));
+    ASSERT_TRUE(waitUntil(noQuestionShown));
+    const QuestionAnswerer::Asked asked = answerer.asked.first();
+    EXPECT_EQ(asked.text, LanguageConstants::kReceiverCertificateChanged());
+    EXPECT_EQ(asked.explanation, QStringLiteral("\"Emulated\" (127.0.0.1:%1)").arg(box->httpsPort()));
+    EXPECT_EQ(asked.defaultCaption, LanguageConstants::kAnswerNO().remove(QLatin1Char('&')));
+    EXPECT_EQ(ReceiverCertificates::pin(profile), earlierKey);
+
+    // Told once a run: the next refusal asks nothing, and nothing reached the receiver.
+    EXPECT_EQ(requestOffTheGuiThread(), "");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answerer.asked.size(), 1);
+    EXPECT_TRUE(box->requests("https").isEmpty());
+
+    // The Box page still has the way: No there keeps the key, Yes forgets it.
+    wPreferences page;
+    page.resize(631, 486);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    answerer.type({Qt::Key_Return});
+    ASSERT_TRUE(forgetOnTheBoxPage(page));
+    ASSERT_EQ(answerer.asked.size(), 1);
+    EXPECT_EQ(answerer.asked.first().text, LanguageConstants::kReallyForgetReceiverCertificate());
+    EXPECT_EQ(answerer.asked.first().defaultCaption, LanguageConstants::kAnswerNO().remove(QLatin1Char('&')));
+    EXPECT_EQ(ReceiverCertificates::pin(profile), earlierKey);
+
+    answerer.type({Qt::Key_Y});
+    ASSERT_TRUE(forgetOnTheBoxPage(page));
+    ASSERT_EQ(answerer.asked.size(), 1);
+    EXPECT_EQ(ReceiverCertificates::pin(profile), QByteArray());
+
+    // The next connection trusts the certificate the receiver shows now, and keeps it.
+    EXPECT_TRUE(requestOffTheGuiThread().contains("<e2about>"));
+    const QByteArray now = ReceiverCertificates::pin(profile).value_or(QByteArray());
+    EXPECT_FALSE(now.isEmpty());
+    EXPECT_NE(now, earlierKey);
+    EXPECT_TRUE(requestOffTheGuiThread().contains("<e2about>"));
+    EXPECT_EQ(box->requests("https").size(), 2);
+
+    // With nothing trusted there is nothing to forget.
+    ReceiverCertificates::forget(profile);
+    answerer.type({});
+    EXPECT_FALSE(forgetOnTheBoxPage(page));
+    EXPECT_TRUE(answerer.asked.isEmpty());
+}
+
+TEST_F(ReceiverCertificateForget, YesAtTheRefusalTrustsTheNewCertificateNext) {
+    answerer.type({Qt::Key_Y});
+    EXPECT_EQ(requestOffTheGuiThread(), "");
+    ASSERT_TRUE(waitUntil([&] { return ReceiverCertificates::pin(profile) == QByteArray(); }));
+    EXPECT_EQ(answerer.asked.size(), 1);
+    EXPECT_TRUE(box->requests("https").isEmpty());
+
+    EXPECT_TRUE(requestOffTheGuiThread().contains("<e2about>"));
+    const QByteArray now = ReceiverCertificates::pin(profile).value_or(QByteArray());
+    EXPECT_FALSE(now.isEmpty());
+    EXPECT_NE(now, earlierKey);
+
+    // A receiver that changes its certificate again is asked about again.
+    ReceiverCertificates::forget(profile);
+    ReceiverCertificates::trustOnFirstUse(profile, earlierKey);
+    answerer.type({Qt::Key_Escape});
+    EXPECT_EQ(requestOffTheGuiThread(), "");
+    ASSERT_TRUE(waitUntil([&] { return answerer.asked.size() == 1; }));
+    ASSERT_TRUE(waitUntil(noQuestionShown));
+    EXPECT_EQ(ReceiverCertificates::pin(profile), earlierKey);
+}
+
+} // namespace
