@@ -3,9 +3,9 @@
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
-#include "receiver/Dreambox.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
+#include "receiver/Dreambox.h"
 
 #include <QApplication>
 #include <QJsonDocument>

@@ -13,13 +13,13 @@
 
 #include "support/FakeBox.h"
 #include "support/QuestionAnswerer.h"
-#include "support/WindowMouse.h"
 #include "support/Wait.h"
+#include "support/WindowMouse.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QMessageBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -48,9 +48,10 @@ protected:
         ASSERT_TRUE(earlier->started()) << earlier->errorString().toStdString();
         ASSERT_TRUE(box->started()) << box->errorString().toStdString();
         // The receiver's row, as the Box page keeps it: HTTPS on its web-interface port.
-        Globals::state().BoxesPrefsString = QStringLiteral("Emulated,127.0.0.1,%1,%2,%3,DM7080,enigma2,0,,,,1")
-                                                .arg(box->httpsPort())
-                                                .arg(box->options().user, box->options().password);
+        Globals::state().BoxesPrefsString =
+            QStringLiteral("Emulated,127.0.0.1,%1,%2,%3,DM7080,enigma2,0,,,,1")
+                .arg(box->httpsPort())
+                .arg(box->options().user, box->options().password);
         BoxesTable::instance().ReCreateBoxesFromPrefString();
         BoxesTable::instance().setListIndex(0);
         Dreambox::State& s = Dreambox::state();
