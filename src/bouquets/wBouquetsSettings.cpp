@@ -26,6 +26,7 @@
 #include "core/ChannelFiles.h"
 #include "channels/ServiceModul.h"
 #include "channels/SettingsSetCheck.h"
+#include "channels/SettingsUpload.h"
 #include "channels/GlobalsChannels.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsFiles.h"
@@ -292,6 +293,8 @@ void wBouquets::GetFromBoxWithFTP() {
     // folder needs no request of its own.
     if (ChannelContext::useSatXml())
         r->optional.append({QStringLiteral("/etc/tuxbox/satellites.xml"), QStringLiteral("satellites.xml")});
+    // A Put in Box cut off half way is told; only the next Put in Box finishes it.
+    r->lookFor = SettingsUpload::recordName();
     m_downloadRunning = true;
     FtpDownloadSettings->start(*r);
 }
@@ -321,6 +324,8 @@ void wBouquets::FtpDownloadSettings_Finished(const ReceiverFolderDownload::Outco
             message += QLatin1Char('\n') + L::kFilesNotReceived() + missingList(outcome.missing);
         else if (outcome.ok)
             message += QLatin1Char('\n') + L::kLamedbOrServicesNotFound();
+        if (outcome.lookedForFound)
+            message += QLatin1Char('\n') + SettingsUpload::cutNotice();
         finishFailedGet(message + QLatin1Char('\n') + L::kSettingsShownUnchanged());
         return;
     }
@@ -342,6 +347,8 @@ void wBouquets::FtpDownloadSettings_Finished(const ReceiverFolderDownload::Outco
     UpdateAllServicesListbox();
     SetServiceInUse();
     closeInfo();
+    if (outcome.lookedForFound)
+        showInfoWithButton(SettingsUpload::cutNotice());
     emit settingsLoaded(true);
 }
 
