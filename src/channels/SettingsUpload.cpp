@@ -107,7 +107,6 @@ QList<SetFile> receiverSetFiles(const QString& folder, bool enigma1, bool enigma
     return files;
 }
 
-
 const QString kTemporarySuffix = QStringLiteral(".veltrano-upload");
 
 // The order files go into place in, so that each step leaves a set the receiver reads whole:
@@ -116,7 +115,8 @@ int placeRank(const QString& name) {
     const QString n = name.toLower();
     if (n == QLatin1String("satellites.xml"))
         return 0;
-    if (n == QLatin1String("lamedb") || n == QLatin1String("services") || n == QLatin1String("services.locked"))
+    if (n == QLatin1String("lamedb") || n == QLatin1String("services") ||
+        n == QLatin1String("services.locked"))
         return 1;
     if (n == QLatin1String("whitelist") || n == QLatin1String("blacklist") ||
         n.startsWith(QLatin1String("alternatives.")))
@@ -246,10 +246,11 @@ QString SettingsUpload::recordName() {
 }
 
 QString SettingsUpload::cutNotice() {
-    return QStringLiteral("A Put in Box to this receiver was cut off before it ended: the settings shown are the "
-                          "receiver's as the cut left them, some files new, the others still old, and the rest "
-                          "of the new ones waits on the receiver under temporary names. The next Put in Box "
-                          "puts those in place first, then sends the settings the editor shows.");
+    return QStringLiteral(
+        "A Put in Box to this receiver was cut off before it ended: the settings shown are the "
+        "receiver's as the cut left them, some files new, the others still old, and the rest "
+        "of the new ones waits on the receiver under temporary names. The next Put in Box "
+        "puts those in place first, then sends the settings the editor shows.");
 }
 
 QString SettingsUpload::recordPath() const {
@@ -545,7 +546,8 @@ void SettingsUpload::renameIntoPlace() {
 }
 
 void SettingsUpload::onRenamed(const QString& fromPath) {
-    if (m_step != Step::Rename || m_renamed >= m_pending.size() || m_pending.at(m_renamed).temporary() != fromPath)
+    if (m_step != Step::Rename || m_renamed >= m_pending.size() ||
+        m_pending.at(m_renamed).temporary() != fromPath)
         return;
     const Item& item = m_pending.at(m_renamed++);
     QSet<QString>& names = m_listings[directoryKey(item.directory)];
@@ -620,12 +622,14 @@ void SettingsUpload::onConnectionError(const QString& text) {
     case Step::Idle:
         return;
     case Step::Rename:
-        failRenames(QStringLiteral("The connection was lost while the new settings were put in place: ") + text,
+        failRenames(QStringLiteral("The connection was lost while the new settings were put in place: ") +
+                        text,
                     true);
         return;
     case Step::List:
     case Step::Delete:
-        failDeletes(QStringLiteral("The connection was lost while the old settings were removed: ") + text, {});
+        failDeletes(QStringLiteral("The connection was lost while the old settings were removed: ") + text,
+                    {});
         return;
     case Step::Cleanup:
         end(false, m_error, true);
@@ -655,7 +659,8 @@ void SettingsUpload::failRenames(const QString& why, bool cut) {
     }
     QStringList lines;
     if (m_finishingCut)
-        lines << QStringLiteral("A Put in Box to this receiver that was cut off before could not be finished.");
+        lines << QStringLiteral(
+            "A Put in Box to this receiver that was cut off before could not be finished.");
     lines << why;
     if (!fresh.isEmpty())
         lines << QStringLiteral("New on the receiver: ") + nameList(fresh);
@@ -666,9 +671,10 @@ void SettingsUpload::failRenames(const QString& why, bool cut) {
         lines << QStringLiteral("Still old on the receiver: ") + nameList(old);
     if (!absent.isEmpty())
         lines << QStringLiteral("Not yet on the receiver: ") + nameList(absent);
-    lines << QStringLiteral("Every index on the receiver names only files that are there. The new files still "
-                            "to come wait on it under temporary names; the next Put in Box puts them in "
-                            "place.");
+    lines << QStringLiteral(
+        "Every index on the receiver names only files that are there. The new files still "
+        "to come wait on it under temporary names; the next Put in Box puts them in "
+        "place.");
     if (m_finishingCut)
         lines << QStringLiteral("Nothing of this Put in Box was sent.");
     lines << QStringLiteral("The receiver was not asked to reload its settings.");
@@ -677,10 +683,11 @@ void SettingsUpload::failRenames(const QString& why, bool cut) {
 
 void SettingsUpload::failDeletes(const QString& why, const QStringList& left) {
     QStringList lines{why};
-    lines << (m_finishingCut ? QStringLiteral("A Put in Box that was cut off before has all its files in place, "
-                                              "but not every old file was removed.")
-                             : QStringLiteral("All the new files are in place, but not every old file was "
-                                              "removed."));
+    lines << (m_finishingCut
+                  ? QStringLiteral("A Put in Box that was cut off before has all its files in place, "
+                                   "but not every old file was removed.")
+                  : QStringLiteral("All the new files are in place, but not every old file was "
+                                   "removed."));
     if (!left.isEmpty())
         lines << QStringLiteral("Still on the receiver: ") + nameList(left);
     lines << QStringLiteral("The next Put in Box removes the old files.");
@@ -691,9 +698,10 @@ void SettingsUpload::failDeletes(const QString& why, const QStringList& left) {
 }
 
 QString SettingsUpload::untouched() const {
-    return m_cutFinished ? QStringLiteral("A Put in Box that was cut off before was finished first: the receiver "
-                                          "holds its settings whole. None of the new files was put in place.")
-                         : QStringLiteral("Nothing was put in place: the receiver keeps its settings.");
+    return m_cutFinished
+               ? QStringLiteral("A Put in Box that was cut off before was finished first: the receiver "
+                                "holds its settings whole. None of the new files was put in place.")
+               : QStringLiteral("Nothing was put in place: the receiver keeps its settings.");
 }
 
 void SettingsUpload::fail(const QString& message) {

@@ -78,7 +78,19 @@ private:
         QByteArray record() const;
         static std::optional<Plan> fromRecord(const QByteArray& text);
     };
-    enum class Step { Idle, Login, Look, ReadRecord, Upload, WriteRecord, Rename, List, Delete, Cleanup, Done };
+    enum class Step {
+        Idle,
+        Login,
+        Look,
+        ReadRecord,
+        Upload,
+        WriteRecord,
+        Rename,
+        List,
+        Delete,
+        Cleanup,
+        Done
+    };
 
     Plan& active() { return m_finishingCut ? m_found : m_plan; }
     QString recordPath() const;

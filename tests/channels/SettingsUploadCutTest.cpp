@@ -82,7 +82,8 @@ protected:
         ASSERT_TRUE(QFile::exists(bouquet));
         writeBytes(bouquet, readBytes(bouquet) + "#SERVICE 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET "
                                                  "\"alternatives.cutset.tv\" ORDER BY bouquet\n");
-        writeBytes(local + "/alternatives.cutset.tv", "#NAME Cut Set\n#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n");
+        writeBytes(local + "/alternatives.cutset.tv",
+                   "#NAME Cut Set\n#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n");
     }
     void TearDown() override {
         box.reset();
@@ -139,7 +140,9 @@ protected:
             all.insert("/etc/tuxbox/" + it.key(), it.value());
         return all;
     }
-    QByteArray localBytes(const QString& receiverPath) const { return readBytes(local + "/" + lastComponent(receiverPath)); }
+    QByteArray localBytes(const QString& receiverPath) const {
+        return readBytes(local + "/" + lastComponent(receiverPath));
+    }
     static bool hasLeftovers(const QMap<QString, QByteArray>& files) {
         for (const QString& p : files.keys())
             if (p.endsWith(".veltrano-upload") || p.endsWith(SettingsUpload::recordName()))
@@ -171,7 +174,8 @@ TEST_F(SettingsUploadCut, TheFilesGoInPlaceInTheOrderTheReceiverReadsThem) {
     };
     for (int i = 1; i < order.size(); ++i)
         EXPECT_LE(rank(order.at(i - 1)), rank(order.at(i))) << order.join(" ").toStdString();
-    EXPECT_TRUE(std::any_of(order.begin(), order.end(), [](const QString& p) { return p.contains("/alternatives."); }));
+    EXPECT_TRUE(std::any_of(order.begin(), order.end(),
+                            [](const QString& p) { return p.contains("/alternatives."); }));
     QStringList commands;
     for (const QJsonObject& e : box->requests("ftp"))
         commands << e.value("cmd").toString() + " " + e.value("arg").toString();
@@ -190,102 +194,110 @@ TEST_F(SettingsUploadCut, TheFilesGoInPlaceInTheOrderTheReceiverReadsThem) {
 // the receiver keeps a set it reads whole and everything the new set needs; the message names
 // exactly what is new and what still old; the next upload finishes the cut one first, sends its
 // own and has the receiver reload.
-TEST_F(SettingsUploadCut, EveryRenameCutOrRefusedLeavesAWholeSetThatTheNextUploadFinishes) {
+enum class Fault { Refused, Dropped, Stopped };
+
+class SettingsUploadCutAt : public SettingsUploadCut, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(SettingsUploadCutAt, EveryRenameLeavesAWholeSetThatTheNextUploadFinishes) {
     const QStringList order = referenceOrder();
     ASSERT_GE(order.size(), 8);
-    enum class Fault { Refused, Dropped, Stopped };
-    const struct {
-        Fault fault;
-        const char* option;
-    } faults[] = {
-        {Fault::Refused, "--ftp-refuse-rename"},
-        {Fault::Dropped, "--ftp-cut-rename"},
-        {Fault::Stopped, "--ftp-hold-rename"},
-    };
-    for (const auto& f : faults) {
-        for (int k = 1; k <= order.size(); ++k) {
-            SCOPED_TRACE(QString("%1 %2 (%3)").arg(f.option).arg(k).arg(order.at(k - 1)).toStdString());
-            aimAt({f.option, QString::number(k)});
-            const QMap<QString, QByteArray> before = receiverFiles();
+    const Fault fault = GetParam();
+    const char* option = fault == Fault::Refused   ? "--ftp-refuse-rename"
+                         : fault == Fault::Dropped ? "--ftp-cut-rename"
+                                                   : "--ftp-hold-rename";
+    for (int k = 1; k <= order.size(); ++k) {
+        SCOPED_TRACE(QString("%1 %2 (%3)").arg(option).arg(k).arg(order.at(k - 1)).toStdString());
+        aimAt({option, QString::number(k)});
+        const QMap<QString, QByteArray> before = receiverFiles();
 
-            auto ended = std::make_shared<bool>(false);
-            auto result = std::make_shared<bool>(false);
-            startUpload(ended, result);
-            if (f.fault == Fault::Stopped) {
-                ASSERT_TRUE(QTest::qWaitFor([&] { return ftpEvents("held") == 1; }, 120000));
-                QPointer<SettingsUpload> job = qApp->findChild<SettingsUpload*>(QString(), Qt::FindDirectChildrenOnly);
-                ASSERT_TRUE(job);
-                delete job.data();
-                QCoreApplication::processEvents();
-                EXPECT_FALSE(*ended);
-            } else {
-                ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, 120000));
-                EXPECT_FALSE(*result);
-            }
-
-            // A set the receiver reads whole, and what the new one needs kept.
-            const QMap<QString, QByteArray> after = receiverFiles();
-            EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
-            QStringList fresh, old, absent;
-            for (int i = 0; i < order.size(); ++i) {
-                const QString& p = order.at(i);
-                if (i < k - 1) {
-                    EXPECT_EQ(after.value(p), localBytes(p)) << p.toStdString();
-                    EXPECT_FALSE(after.contains(temporaryOf(p))) << p.toStdString();
-                    fresh << lastComponent(p);
-                    continue;
-                }
-                EXPECT_EQ(after.contains(p), before.contains(p)) << p.toStdString();
-                EXPECT_EQ(after.value(p), before.value(p)) << p.toStdString();
-                EXPECT_EQ(after.value(temporaryOf(p)), localBytes(p)) << "kept for the new set: " << p.toStdString();
-                if (i > k - 1 || f.fault == Fault::Refused)
-                    (before.contains(p) ? old : absent) << lastComponent(p);
-            }
-            EXPECT_TRUE(after.contains("/etc/enigma2/" + SettingsUpload::recordName()));
-            EXPECT_TRUE(after.contains("/etc/enigma2/userbouquet.LastScanned.tv"))
-                << "old files go only after every rename";
-            EXPECT_FALSE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
-
-            if (f.fault != Fault::Stopped) {
-                ASSERT_EQ(host.sheets.size(), 1);
-                const QStringList lines = host.sheets.first().split('\n');
-                auto line = [&](const QString& head) {
-                    for (const QString& l : lines)
-                        if (l.startsWith(head))
-                            return l.mid(head.size());
-                    return QString();
-                };
-                EXPECT_EQ(line("New on the receiver: "), fresh.join(", "));
-                EXPECT_EQ(line("Still old on the receiver: "), old.join(", "));
-                EXPECT_EQ(line("Not yet on the receiver: "), absent.join(", "));
-                EXPECT_EQ(line("New or still old (the connection broke while it was renamed): "),
-                          f.fault == Fault::Dropped ? lastComponent(order.at(k - 1)) : QString());
-                EXPECT_TRUE(line("Could not put the new settings in place: ").isEmpty() == (f.fault != Fault::Refused));
-                EXPECT_TRUE(host.sheets.first().contains("the next Put in Box puts them in place"));
-                EXPECT_TRUE(host.sheets.first().contains("The receiver was not asked to reload its settings."));
-            }
-
-            // The next upload puts the waiting files in place before it sends anything, then its own.
-            const int firstRun = int(box->requests("ftp").size());
-            ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
-            QStringList second;
-            for (const QJsonObject& e : box->requests("ftp").mid(firstRun))
-                second << e.value("cmd").toString() + " " + e.value("arg").toString();
-            const qsizetype firstStor = second.indexOf(QRegularExpression("STOR .*"));
-            const qsizetype finishing = second.indexOf("RNFR " + temporaryOf(order.at(k - 1)));
-            EXPECT_GE(finishing, 0);
-            EXPECT_LT(finishing, firstStor) << second.join("\n").toStdString();
-            const QMap<QString, QByteArray> done = receiverFiles();
-            for (const QString& p : order)
-                EXPECT_EQ(done.value(p), localBytes(p)) << p.toStdString();
-            EXPECT_FALSE(hasLeftovers(done));
-            EXPECT_FALSE(done.contains("/etc/enigma2/userbouquet.LastScanned.tv"));
-            EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
-            EXPECT_TRUE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
-            if (HasFatalFailure() || HasFailure())
-                return;
+        auto ended = std::make_shared<bool>(false);
+        auto result = std::make_shared<bool>(false);
+        startUpload(ended, result);
+        if (fault == Fault::Stopped) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ftpEvents("held") == 1; }, 120000));
+            QPointer<SettingsUpload> job =
+                qApp->findChild<SettingsUpload*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_TRUE(job);
+            delete job.data();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(*ended);
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, 120000));
+            EXPECT_FALSE(*result);
         }
+
+        // A set the receiver reads whole, and what the new one needs kept.
+        const QMap<QString, QByteArray> after = receiverFiles();
+        EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
+        QStringList fresh, old, absent;
+        for (int i = 0; i < order.size(); ++i) {
+            const QString& p = order.at(i);
+            if (i < k - 1) {
+                EXPECT_EQ(after.value(p), localBytes(p)) << p.toStdString();
+                EXPECT_FALSE(after.contains(temporaryOf(p))) << p.toStdString();
+                fresh << lastComponent(p);
+                continue;
+            }
+            EXPECT_EQ(after.contains(p), before.contains(p)) << p.toStdString();
+            EXPECT_EQ(after.value(p), before.value(p)) << p.toStdString();
+            EXPECT_EQ(after.value(temporaryOf(p)), localBytes(p))
+                << "kept for the new set: " << p.toStdString();
+            if (i > k - 1 || fault == Fault::Refused)
+                (before.contains(p) ? old : absent) << lastComponent(p);
+        }
+        EXPECT_TRUE(after.contains("/etc/enigma2/" + SettingsUpload::recordName()));
+        EXPECT_TRUE(after.contains("/etc/enigma2/userbouquet.LastScanned.tv"))
+            << "old files go only after every rename";
+        EXPECT_FALSE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
+
+        if (fault != Fault::Stopped) {
+            ASSERT_EQ(host.sheets.size(), 1);
+            const QStringList lines = host.sheets.first().split('\n');
+            auto line = [&](const QString& head) {
+                for (const QString& l : lines)
+                    if (l.startsWith(head))
+                        return l.mid(head.size());
+                return QString();
+            };
+            EXPECT_EQ(line("New on the receiver: "), fresh.join(", "));
+            EXPECT_EQ(line("Still old on the receiver: "), old.join(", "));
+            EXPECT_EQ(line("Not yet on the receiver: "), absent.join(", "));
+            EXPECT_EQ(line("New or still old (the connection broke while it was renamed): "),
+                      fault == Fault::Dropped ? lastComponent(order.at(k - 1)) : QString());
+            EXPECT_TRUE(line("Could not put the new settings in place: ").isEmpty() ==
+                        (fault != Fault::Refused));
+            EXPECT_TRUE(host.sheets.first().contains("the next Put in Box puts them in place"));
+            EXPECT_TRUE(host.sheets.first().contains("The receiver was not asked to reload its settings."));
+        }
+
+        // The next upload puts the waiting files in place before it sends anything, then its own.
+        const int firstRun = int(box->requests("ftp").size());
+        ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+        QStringList second;
+        for (const QJsonObject& e : box->requests("ftp").mid(firstRun))
+            second << e.value("cmd").toString() + " " + e.value("arg").toString();
+        const qsizetype firstStor = second.indexOf(QRegularExpression("STOR .*"));
+        const qsizetype finishing = second.indexOf("RNFR " + temporaryOf(order.at(k - 1)));
+        EXPECT_GE(finishing, 0);
+        EXPECT_LT(finishing, firstStor) << second.join("\n").toStdString();
+        const QMap<QString, QByteArray> done = receiverFiles();
+        for (const QString& p : order)
+            EXPECT_EQ(done.value(p), localBytes(p)) << p.toStdString();
+        EXPECT_FALSE(hasLeftovers(done));
+        EXPECT_FALSE(done.contains("/etc/enigma2/userbouquet.LastScanned.tv"));
+        EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
+        EXPECT_TRUE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
+        if (HasFatalFailure() || HasFailure())
+            return;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, SettingsUploadCutAt,
+                         ::testing::Values(Fault::Refused, Fault::Dropped, Fault::Stopped),
+                         [](const ::testing::TestParamInfo<Fault>& info) {
+                             return info.param == Fault::Refused   ? std::string("Refused")
+                                    : info.param == Fault::Dropped ? std::string("Dropped")
+                                                                   : std::string("JobStopped");
+                         });
 
 } // namespace
