@@ -226,8 +226,10 @@ SettingsUpload::SettingsUpload(QObject* parent) : QObject(parent), m_socket(new 
     });
     connect(m_socket, &FTPSocket::ProtocolError, this, [this](const FTPResponse& r) {
         // A refused action ends its queue with QueueCompleted; a refused listing ends here.
-        if (m_step == Step::Look || m_step == Step::List)
+        if (m_step == Step::Look)
             fail(QStringLiteral("Could not list the receiver's settings: ") + r.Text);
+        else if (m_step == Step::List)
+            failDeletes(QStringLiteral("Could not list the receiver's settings: ") + r.Text, {});
     });
 }
 
@@ -564,7 +566,7 @@ void SettingsUpload::listOldFiles() {
     m_step = Step::List;
     m_listing = plan.deleteDirectory;
     if (!m_socket->ListFiles(plan.deleteDirectory, true))
-        fail(QStringLiteral("Could not list the receiver's settings"));
+        failDeletes(QStringLiteral("Could not list the receiver's settings"), {});
 }
 
 void SettingsUpload::onListReceived(const FTPListing& listing, bool) {

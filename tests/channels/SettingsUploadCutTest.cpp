@@ -190,6 +190,58 @@ TEST_F(SettingsUploadCut, TheFilesGoInPlaceInTheOrderTheReceiverReadsThem) {
     EXPECT_FALSE(hasLeftovers(receiverFiles()));
 }
 
+// A cut while the files are sent (the connection dropped, or the program's job stopped) puts
+// nothing in place and leaves no record: the next upload sends them again and leaves nothing
+// behind.
+TEST_F(SettingsUploadCut, ACutWhileSendingPutsNothingInPlace) {
+    const QString lamedb = "/etc/enigma2/.lamedb.veltrano-upload";
+    for (const bool dropped : {true, false}) {
+        SCOPED_TRACE(dropped ? "dropped" : "job stopped");
+        aimAt({dropped ? "--ftp-cut-stor" : "--ftp-hold", lamedb});
+        const QMap<QString, QByteArray> before = receiverFiles();
+        if (dropped) {
+            EXPECT_FALSE(upload());
+            ASSERT_EQ(host.sheets.size(), 1);
+            EXPECT_TRUE(
+                host.sheets.first().endsWith("Nothing was put in place: the receiver keeps its settings."))
+                << host.sheets.first().toStdString();
+        } else {
+            startUpload(std::make_shared<bool>(), std::make_shared<bool>());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ftpEvents("held") == 1; }, 120000));
+            delete qApp->findChild<SettingsUpload*>(QString(), Qt::FindDirectChildrenOnly);
+            QFile release(gate.filePath("release"));
+            ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+        }
+        QMap<QString, QByteArray> after = receiverFiles();
+        EXPECT_FALSE(after.contains("/etc/enigma2/" + SettingsUpload::recordName()));
+        after.removeIf([](const auto& file) { return file.key().endsWith(".veltrano-upload"); });
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(box->ftpArguments("RNTO"), QStringList());
+    }
+    // The hold is open now: the next upload goes through.
+    ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+    EXPECT_FALSE(hasLeftovers(receiverFiles()));
+    EXPECT_EQ(readBytes(remote("/etc/enigma2/lamedb")), readBytes(local + "/lamedb"));
+    EXPECT_TRUE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
+}
+
+// An old file the receiver will not remove is named; every new file is in place by then.
+TEST_F(SettingsUploadCut, AnOldFileThatCannotBeRemovedIsNamed) {
+    aimAt({"--ftp-refuse-dele", "/etc/enigma2/userbouquet.LastScanned.tv"});
+    EXPECT_FALSE(upload());
+    ASSERT_EQ(host.sheets.size(), 1);
+    const QString message = host.sheets.first();
+    EXPECT_TRUE(message.startsWith("Could not remove the old settings: ")) << message.toStdString();
+    EXPECT_TRUE(message.contains("All the new files are in place, but not every old file was removed."));
+    EXPECT_TRUE(message.contains("\nStill on the receiver: userbouquet.LastScanned.tv\n"))
+        << message.toStdString();
+    for (const QString& p : box->ftpArguments("RNTO"))
+        EXPECT_EQ(readBytes(remote(p)), localBytes(p)) << p.toStdString();
+    EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
+    EXPECT_FALSE(QFile::exists(remote("/etc/enigma2/userbouquet.favourites.tv")));
+    EXPECT_FALSE(hasLeftovers(receiverFiles()));
+}
+
 // Each rename k refused, cut by a dropped connection, or the program's job stopped while it waits:
 // the receiver keeps a set it reads whole and everything the new set needs; the message names
 // exactly what is new and what still old; the next upload finishes the cut one first, sends its
