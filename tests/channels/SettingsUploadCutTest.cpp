@@ -225,6 +225,40 @@ TEST_F(SettingsUploadCut, ACutWhileSendingPutsNothingInPlace) {
     EXPECT_TRUE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
 }
 
+// The next upload's first rename refused as well: the cut one stays half done, the message says
+// so, and nothing of the new upload goes; the one after finishes both.
+TEST_F(SettingsUploadCut, AFinishThatIsRefusedSendsNothingOfItsOwn) {
+    const QStringList order = referenceOrder();
+    ASSERT_GE(order.size(), 8);
+    // Renames 1 and 2 pass, 3 is refused; the next upload's first (4 in the run) too.
+    aimAt({"--ftp-refuse-rename", "3", "--ftp-refuse-rename", "4"});
+    EXPECT_FALSE(upload());
+    const int firstRun = int(box->requests("ftp").size());
+    EXPECT_FALSE(upload());
+    ASSERT_EQ(host.sheets.size(), 1);
+    const QString message = host.sheets.first();
+    EXPECT_TRUE(
+        message.startsWith("A Put in Box to this receiver that was cut off before could not be finished.\n"
+                           "Could not put the new settings in place: "))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains("\nNew on the receiver: " + lastComponent(order.at(0)) + ", " +
+                                 lastComponent(order.at(1)) + "\n"))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains("\nNothing of this Put in Box was sent.\n")) << message.toStdString();
+    for (const QJsonObject& e : box->requests("ftp").mid(firstRun))
+        EXPECT_NE(e.value("cmd").toString(), "STOR");
+    EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
+    for (int i = 2; i < order.size(); ++i)
+        EXPECT_EQ(readBytes(remote(temporaryOf(order.at(i)))), localBytes(order.at(i)))
+            << order.at(i).toStdString();
+
+    ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+    for (const QString& p : order)
+        EXPECT_EQ(readBytes(remote(p)), localBytes(p)) << p.toStdString();
+    EXPECT_FALSE(hasLeftovers(receiverFiles()));
+    EXPECT_TRUE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
+}
+
 // An old file the receiver will not remove is named; every new file is in place by then.
 TEST_F(SettingsUploadCut, AnOldFileThatCannotBeRemovedIsNamed) {
     aimAt({"--ftp-refuse-dele", "/etc/enigma2/userbouquet.LastScanned.tv"});

@@ -926,10 +926,10 @@ class RenameFaultsTest(unittest.TestCase):
             shutil.rmtree(tmp)
 
     def test_refused_cut_and_held(self):
-        outcomes, files, events = self.rename_run("--ftp-refuse-rename", "2")
-        self.assertEqual(outcomes, ["ok", "550", "ok", "ok"])
+        outcomes, files, events = self.rename_run("--ftp-refuse-rename", "2", "--ftp-refuse-rename", "4")
+        self.assertEqual(outcomes, ["ok", "550", "ok", "550"])
         self.assertIn(("refused", "/tmp/s2"), events)
-        self.assertTrue({"s1", "r2", "s3", "s4"} <= set(files), files)
+        self.assertTrue({"s1", "r2", "s3", "r4"} <= set(files), files)
         outcomes, files, events = self.rename_run("--ftp-cut-rename", "3")
         self.assertEqual(outcomes, ["ok", "ok", "cut"])
         self.assertIn(("cut", "/tmp/s3"), events)

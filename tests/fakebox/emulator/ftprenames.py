@@ -1,6 +1,6 @@
 """FTP renames refused, cut or held on demand, counted over the emulator's whole run.
 
---ftp-refuse-rename N answers the N-th RNTO with 550 and renames nothing (logged as
+--ftp-refuse-rename N (repeatable) answers the N-th RNTO with 550 and renames nothing (logged as
 {"proto": "ftp", "event": "refused", "arg": path}); --ftp-cut-rename N ends the whole session
 when the N-th RNTO arrives, before anything is renamed, as a dropped network does (event "cut");
 --ftp-hold-rename N gives the N-th RNFR its answer only once the file named by --ftp-release
@@ -60,7 +60,7 @@ class RenameFaults:
             self.box.log.write("ftp", event="cut", arg=_virtual(self.box, path))
             self.close()
             return None
-        if n == (getattr(opts, "ftp_refuse_rename", 0) or 0):
+        if n in (getattr(opts, "ftp_refuse_rename", None) or []):
             self._rnfr = None
             self.box.log.write("ftp", event="refused", arg=_virtual(self.box, path))
             self.respond("550 %s: Read-only file system." % os.path.basename(path))
