@@ -230,6 +230,7 @@ void wBouquets::GetFromBox() {
     struct Answer {
         ServicesAnswer services;
         BouquetsAnswer bouquets;
+        bool cutPut = false;
     };
     QPointer<wBouquets> self(this);
     ReceiverQueue::post(
@@ -244,6 +245,13 @@ void wBouquets::GetFromBox() {
             Dreambox::getUserRadioBouquets();
             a.bouquets.tv = Dreambox::state().UserTvBouquet;
             a.bouquets.radio = Dreambox::state().UserRadioBouquet;
+            // The record a Put in Box keeps beside the set until it ended (the body comes whatever
+            // the status, so its own first line tells).
+            if (Dreambox::isEnigma1())
+                a.cutPut = Dreambox::getUrlTextFromBox(QStringLiteral("/root/var/tuxbox/config/enigma/") +
+                                                           SettingsUpload::recordName(),
+                                                       60)
+                               .startsWith(QLatin1String("veltrano settings upload"));
             return a;
         },
         [self](const Answer& a) {
@@ -275,6 +283,8 @@ void wBouquets::GetFromBox() {
             p->GetAlternatives();
             p->UpdateAllServicesListbox();
             p->closeInfo();
+            if (a.cutPut)
+                p->showInfoWithButton(SettingsUpload::cutNotice());
             emit p->settingsLoaded(true);
         });
 }

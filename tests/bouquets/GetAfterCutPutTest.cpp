@@ -16,7 +16,7 @@ protected:
     // Every file of the receiver's settings folders (hidden ones too) with its bytes.
     static QMap<QString, QByteArray> receiverFiles(const FakeBox& box) {
         QMap<QString, QByteArray> out;
-        for (const char* folder : {"/etc/enigma2", "/etc/tuxbox"}) {
+        for (const char* folder : {"/etc/enigma2", "/etc/tuxbox", "/var/tuxbox/config/enigma"}) {
             QDirIterator it(box.rootPath(folder), QDir::Files | QDir::Hidden);
             while (it.hasNext()) {
                 const QString file = it.next();
@@ -37,14 +37,22 @@ TEST_F(GetAfterCutPut, AGetTellsOfACutPutInBoxAndChangesNothingOnTheReceiver) {
     const struct {
         const char* option;
         int rename;
-    } cuts[] = {{"--ftp-cut-rename", 1}, {"--ftp-cut-rename", 6}, {"--ftp-refuse-rename", 12}};
+        bool enigma1;
+    } cuts[] = {{"--ftp-cut-rename", 1, false},
+                {"--ftp-cut-rename", 6, false},
+                {"--ftp-refuse-rename", 12, false},
+                {"--ftp-cut-rename", 2, true}};
     for (const auto& cut : cuts) {
-        SCOPED_TRACE(std::string(cut.option) + " " + std::to_string(cut.rename));
+        SCOPED_TRACE(std::string(cut.option) + " " + std::to_string(cut.rename) +
+                     (cut.enigma1 ? " enigma1" : ""));
         FakeBox::Options o;
         o.extraArgs = {cut.option, QString::number(cut.rename)};
+        if (cut.enigma1)
+            o.generation = FakeBox::Generation::Enigma1;
         FakeBox box(o);
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-        aimAt(box);
+        aimAt(box, cut.enigma1 ? "enigma1" : "enigma2");
+        const QString settings = cut.enigma1 ? "/var/tuxbox/config/enigma" : "/etc/enigma2";
 
         // Before any cut a Get tells nothing.
         sheets.clear();
@@ -55,11 +63,11 @@ TEST_F(GetAfterCutPut, AGetTellsOfACutPutInBoxAndChangesNothingOnTheReceiver) {
         const QString set = tmp.filePath("put");
         QDir(set).removeRecursively();
         QDir().mkpath(set);
-        for (const QString& name : QDir(box.rootPath("/etc/enigma2")).entryList(QDir::Files))
-            QFile::copy(box.rootPath("/etc/enigma2/" + name), set + "/" + name);
-        QFile bouquets(set + "/bouquets.tv");
+        for (const QString& name : QDir(box.rootPath(settings)).entryList(QDir::Files))
+            QFile::copy(box.rootPath(settings + "/" + name), set + "/" + name);
+        QFile bouquets(set + (cut.enigma1 ? "/services" : "/bouquets.tv"));
         ASSERT_TRUE(bouquets.open(QIODevice::Append));
-        bouquets.write("#DESCRIPTION changed\n");
+        bouquets.write("\n");
         bouquets.close();
         SettingsUpload upload;
         QSignalSpy ended(&upload, &SettingsUpload::finished);
@@ -67,7 +75,7 @@ TEST_F(GetAfterCutPut, AGetTellsOfACutPutInBoxAndChangesNothingOnTheReceiver) {
         ASSERT_TRUE(waitFor([&] { return !ended.isEmpty(); }));
         ASSERT_FALSE(ended.first().first().toBool());
         const QMap<QString, QByteArray> before = receiverFiles(box);
-        ASSERT_TRUE(before.contains("/etc/enigma2/" + SettingsUpload::recordName()));
+        ASSERT_TRUE(before.contains(settings + "/" + SettingsUpload::recordName()));
 
         const qsizetype logged = box.requests("ftp").size();
         sheets.clear();
@@ -79,7 +87,8 @@ TEST_F(GetAfterCutPut, AGetTellsOfACutPutInBoxAndChangesNothingOnTheReceiver) {
             EXPECT_TRUE(command == "USER" || command == "PASS" || command == "PWD" || command == "CWD" ||
                         command == "EPSV" || command == "PASV" || command == "TYPE" || command == "LIST" ||
                         command == "SIZE" || command == "RETR" || command == "MDTM" || command == "QUIT" ||
-                        command == "FEAT" || command == "OPTS" || command == "SYST" || command == "NOOP")
+                        command == "FEAT" || command == "OPTS" || command == "SYST" || command == "NOOP" ||
+                        command.isEmpty())
                 << "a Get only reads: " << command.toStdString();
         // The temporary files waiting on the receiver are not what the Get reads.
         for (const QString& name :

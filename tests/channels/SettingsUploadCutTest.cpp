@@ -259,6 +259,44 @@ TEST_F(SettingsUploadCut, AFinishThatIsRefusedSendsNothingOfItsOwn) {
     EXPECT_TRUE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
 }
 
+// The same on Enigma1: the service file first, the bouquet lists last, the record beside them.
+TEST_F(SettingsUploadCut, AnEnigma1UploadCutOffIsFinishedNextTime) {
+    setGeneration("enigma1");
+    FakeBox::Options o;
+    o.generation = FakeBox::Generation::Enigma1;
+    o.extraArgs = {"--ftp-cut-rename", "2"};
+    box = std::make_unique<FakeBox>(o);
+    ASSERT_TRUE(box->started()) << box->errorString().toStdString();
+    auto& s = Dreambox::state();
+    s.BoxIP = "127.0.0.1";
+    s.BoxIsInternet = true;
+    s.BoxServerFtpPort = QString::number(box->ftpPort());
+    s.BoxServerHttpPort = QString::number(box->httpPort());
+    s.BoxPort = QString::number(box->httpPort());
+    s.BoxUserName = box->options().user;
+    s.BoxPassword = box->options().password;
+    s.OFFLINE = false;
+    const QString folder = "/var/tuxbox/config/enigma";
+    local = copySet(remote(folder), path("e1"));
+    writeBytes(local + "/services", readBytes(local + "/services") + "\n");
+    EXPECT_FALSE(upload());
+    const QStringList first = box->ftpArguments("RNTO");
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first.first(), folder + "/services");
+    EXPECT_TRUE(QFile::exists(remote(folder + "/" + SettingsUpload::recordName())));
+    ASSERT_EQ(host.sheets.size(), 1);
+    EXPECT_TRUE(host.sheets.first().contains("\nNew on the receiver: services\n"))
+        << host.sheets.first().toStdString();
+
+    ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+    const QStringList all = box->ftpArguments("RNTO");
+    EXPECT_EQ(all.at(2), first.at(1)) << "the cut one is finished first";
+    EXPECT_TRUE(all.last().endsWith(".epl")) << all.join(" ").toStdString();
+    EXPECT_EQ(readBytes(remote(folder + "/services")), readBytes(local + "/services"));
+    EXPECT_FALSE(hasLeftovers(filesOf(remote(folder))));
+    EXPECT_FALSE(QFile::exists(remote(folder + "/" + SettingsUpload::recordName())));
+}
+
 // An old file the receiver will not remove is named; every new file is in place by then.
 TEST_F(SettingsUploadCut, AnOldFileThatCannotBeRemovedIsNamed) {
     aimAt({"--ftp-refuse-dele", "/etc/enigma2/userbouquet.LastScanned.tv"});
