@@ -320,6 +320,10 @@ TEST_F(SettingsUploadCut, AnOldFileThatCannotBeRemovedIsNamed) {
 // own and has the receiver reload.
 enum class Fault { Refused, Dropped, Stopped };
 
+void PrintTo(Fault fault, std::ostream* os) {
+    *os << (fault == Fault::Refused ? "refused" : fault == Fault::Dropped ? "dropped" : "job stopped");
+}
+
 class SettingsUploadCutAt : public SettingsUploadCut, public ::testing::WithParamInterface<Fault> {};
 
 TEST_P(SettingsUploadCutAt, EveryRenameLeavesAWholeSetThatTheNextUploadFinishes) {
