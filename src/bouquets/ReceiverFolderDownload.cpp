@@ -48,6 +48,7 @@ void ReceiverFolderDownload::start(const Request& request) {
     abort();
     m_request = request;
     m_names.clear();
+    m_lookedForFound = false;
     m_running = true;
     m_performing = false;
     m_socket->Login(request.host, request.port, request.user, request.password);
@@ -65,7 +66,7 @@ void ReceiverFolderDownload::onLoggedIn() {
     if (!m_running)
         return;
     emit loggedIn();
-    if (!m_socket->ListFiles(m_request.remoteFolder, false))
+    if (!m_socket->ListFiles(m_request.remoteFolder, !m_request.lookFor.isEmpty()))
         fail(QStringLiteral("The receiver's folder could not be listed."));
 }
 
@@ -78,6 +79,8 @@ void ReceiverFolderDownload::onListReceived(const FTPListing& listing) {
     const QDir local(m_request.localFolder);
     for (const FTPListItemPtr& item : listing.Items()) {
         const QString name = item->Name();
+        if (!m_request.lookFor.isEmpty() && name == m_request.lookFor)
+            m_lookedForFound = true;
         if (!item->IsValid() || !item->Visible() || !FileNames::isPlain(name))
             continue;
         if (!item->IsFile() && !item->IsDirectory())
@@ -145,7 +148,9 @@ void ReceiverFolderDownload::fail(const QString& reason) {
     end(o);
 }
 
-void ReceiverFolderDownload::end(const Outcome& outcome) {
+void ReceiverFolderDownload::end(const Outcome& given) {
+    Outcome outcome = given;
+    outcome.lookedForFound = m_lookedForFound;
     m_running = false;
     m_performing = false;
     m_queue.reset();

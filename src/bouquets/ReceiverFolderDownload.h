@@ -30,6 +30,9 @@ public:
         // Further files (remote path, local name) whose failure does not fail the transfer;
         // one whose name the listing holds is not fetched.
         QList<QPair<QString, QString>> optional;
+        // A hidden file of the folder whose presence the outcome tells (it is not fetched); the
+        // folder is then listed with its hidden files.
+        QString lookFor;
     };
 
     struct Outcome {
@@ -38,6 +41,7 @@ public:
         QStringList missing; // names of the entries that did not arrive
         int fetched = 0;     // entries that arrived (the optional files not counted)
         bool emptyListing = false;
+        bool lookedForFound = false; // the listing held Request::lookFor
     };
 
     explicit ReceiverFolderDownload(QObject* parent = nullptr);
@@ -67,6 +71,7 @@ private:
     Request m_request;
     FTPQueuePtr m_queue;
     QStringList m_names;
+    bool m_lookedForFound = false;
     bool m_running = false;
     bool m_performing = false;
 };

@@ -26,6 +26,7 @@
 #include "core/ChannelFiles.h"
 #include "channels/ServiceModul.h"
 #include "channels/SettingsSetCheck.h"
+#include "channels/SettingsUpload.h"
 #include "channels/GlobalsChannels.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsFiles.h"
@@ -229,6 +230,7 @@ void wBouquets::GetFromBox() {
     struct Answer {
         ServicesAnswer services;
         BouquetsAnswer bouquets;
+        bool cutPut = false;
     };
     QPointer<wBouquets> self(this);
     ReceiverQueue::post(
@@ -243,6 +245,13 @@ void wBouquets::GetFromBox() {
             Dreambox::getUserRadioBouquets();
             a.bouquets.tv = Dreambox::state().UserTvBouquet;
             a.bouquets.radio = Dreambox::state().UserRadioBouquet;
+            // The record a Put in Box keeps beside the set until it ended (the body comes whatever
+            // the status, so its own first line tells).
+            if (Dreambox::isEnigma1())
+                a.cutPut = Dreambox::getUrlTextFromBox(QStringLiteral("/root/var/tuxbox/config/enigma/") +
+                                                           SettingsUpload::recordName(),
+                                                       60)
+                               .startsWith(QLatin1String("veltrano settings upload"));
             return a;
         },
         [self](const Answer& a) {
@@ -274,6 +283,8 @@ void wBouquets::GetFromBox() {
             p->GetAlternatives();
             p->UpdateAllServicesListbox();
             p->closeInfo();
+            if (a.cutPut)
+                p->showInfoWithButton(SettingsUpload::cutNotice());
             emit p->settingsLoaded(true);
         });
 }
@@ -292,6 +303,8 @@ void wBouquets::GetFromBoxWithFTP() {
     // folder needs no request of its own.
     if (ChannelContext::useSatXml())
         r->optional.append({QStringLiteral("/etc/tuxbox/satellites.xml"), QStringLiteral("satellites.xml")});
+    // A Put in Box cut off half way is told; only the next Put in Box finishes it.
+    r->lookFor = SettingsUpload::recordName();
     m_downloadRunning = true;
     FtpDownloadSettings->start(*r);
 }
@@ -321,6 +334,8 @@ void wBouquets::FtpDownloadSettings_Finished(const ReceiverFolderDownload::Outco
             message += QLatin1Char('\n') + L::kFilesNotReceived() + missingList(outcome.missing);
         else if (outcome.ok)
             message += QLatin1Char('\n') + L::kLamedbOrServicesNotFound();
+        if (outcome.lookedForFound)
+            message += QLatin1Char('\n') + SettingsUpload::cutNotice();
         finishFailedGet(message + QLatin1Char('\n') + L::kSettingsShownUnchanged());
         return;
     }
@@ -342,6 +357,8 @@ void wBouquets::FtpDownloadSettings_Finished(const ReceiverFolderDownload::Outco
     UpdateAllServicesListbox();
     SetServiceInUse();
     closeInfo();
+    if (outcome.lookedForFound)
+        showInfoWithButton(SettingsUpload::cutNotice());
     emit settingsLoaded(true);
 }
 

@@ -1,6 +1,10 @@
 #include "channels/SettingsUpload.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -9,6 +13,7 @@
 #include "channels/ChannelContext.h"
 #include "channels/ChannelsHost.h"
 #include "core/ChannelFiles.h"
+#include "core/GlobalsFiles.h"
 #include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPSocket.h"
 #include "platform/sys/FileNames.h"
@@ -102,20 +107,115 @@ QList<SetFile> receiverSetFiles(const QString& folder, bool enigma1, bool enigma
     return files;
 }
 
+const QString kTemporarySuffix = QStringLiteral(".veltrano-upload");
+
+// The order files go into place in, so that each step leaves a set the receiver reads whole:
+// what the bouquet files name (services, lists, alternatives) before them, the indexes last.
+int placeRank(const QString& name) {
+    const QString n = name.toLower();
+    if (n == QLatin1String("satellites.xml"))
+        return 0;
+    if (n == QLatin1String("lamedb") || n == QLatin1String("services") ||
+        n == QLatin1String("services.locked"))
+        return 1;
+    if (n == QLatin1String("whitelist") || n == QLatin1String("blacklist") ||
+        n.startsWith(QLatin1String("alternatives.")))
+        return 2;
+    if (n == QLatin1String("bouquets.tv") || n == QLatin1String("bouquets.radio") ||
+        n == QLatin1String("userbouquets.tv.epl") || n == QLatin1String("userbouquets.radio.epl"))
+        return 4;
+    return 3;
+}
+
+bool isTemporary(const QString& name) {
+    return name.startsWith(QLatin1Char('.')) && name.endsWith(kTemporarySuffix) &&
+           name.size() > kTemporarySuffix.size() + 1;
+}
+
+QString lastComponent(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString directoryKey(const QString& directory) {
+    return FTPModule::JoinPath(directory, QString());
+}
+
+// Names go into the record as the bytes the receiver knows them by, escaped to one word.
+QByteArray recordWord(const QString& text) {
+    return PathBytes::encode(text).toPercentEncoding();
+}
+
+QString fromRecordWord(const QByteArray& word) {
+    return PathBytes::decode(QByteArray::fromPercentEncoding(word));
+}
+
+QString nameList(const QStringList& names) {
+    return names.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 QString SettingsUpload::Item::temporary() const {
-    return FTPModule::JoinPath(directory, QLatin1Char('.') + name + QStringLiteral(".veltrano-upload"));
+    return FTPModule::JoinPath(directory, QLatin1Char('.') + name + kTemporarySuffix);
 }
 
 QString SettingsUpload::Item::remote() const {
     return FTPModule::JoinPath(directory, name);
 }
 
+QByteArray SettingsUpload::Plan::record() const {
+    QByteArray text = "veltrano settings upload 1\n";
+    const char* mode = deleteAllBouquets ? "all" : deleteAlternatives ? "alternatives" : "none";
+    text += QByteArray("delete ") + mode + ' ' + recordWord(deleteDirectory) + '\n';
+    for (const Item& item : items)
+        text += "file " + recordWord(item.directory) + ' ' + recordWord(item.name) + '\n';
+    // A record cut short while it was sent has no end: nothing of it went into place then.
+    text += "end\n";
+    return text;
+}
+
+std::optional<SettingsUpload::Plan> SettingsUpload::Plan::fromRecord(const QByteArray& text) {
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.size() < 3 || lines.at(0) != "veltrano settings upload 1")
+        return std::nullopt;
+    Plan plan;
+    bool ended = false;
+    bool mode = false;
+    for (qsizetype i = 1; i < lines.size() && !ended; ++i) {
+        const QList<QByteArray> words = lines.at(i).split(' ');
+        if (words.at(0) == "end" && words.size() == 1) {
+            ended = true;
+        } else if (words.at(0) == "delete" && words.size() == 3 && !mode) {
+            mode = true;
+            plan.deleteAllBouquets = words.at(1) == "all";
+            plan.deleteAlternatives = words.at(1) == "alternatives";
+            plan.deleteDirectory = directoryKey(fromRecordWord(words.at(2)));
+        } else if (words.at(0) == "file" && words.size() == 3) {
+            Item item;
+            item.directory = fromRecordWord(words.at(1));
+            item.name = fromRecordWord(words.at(2));
+            if (!item.directory.startsWith(QLatin1Char('/')) || !FileNames::isPlain(item.name))
+                return std::nullopt;
+            plan.items.append(item);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!ended || !mode || !plan.deleteDirectory.startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    return plan;
+}
+
 SettingsUpload::SettingsUpload(QObject* parent) : QObject(parent), m_socket(new FTPSocket(this)) {
     connect(m_socket, &FTPSocket::LoggedIn, this, &SettingsUpload::onLoggedIn);
     connect(m_socket, &FTPSocket::QueueCompleted, this, &SettingsUpload::onQueueCompleted);
     connect(m_socket, &FTPSocket::ListReceived, this, &SettingsUpload::onListReceived);
+    connect(m_socket, &FTPSocket::RenameSuccess, this,
+            [this](const QString& from, const QString&) { onRenamed(from); });
+    connect(m_socket, &FTPSocket::DeleteSuccess, this, [this](const QString& path, bool) {
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        m_listings[directoryKey(path.left(slash + 1))].remove(path.mid(slash + 1));
+    });
     connect(m_socket, &FTPSocket::LoginFailed, this, [this](const FTPResponse& r) {
         onConnectionError(QStringLiteral("FTP login failed: ") + r.Text);
     });
@@ -126,8 +226,10 @@ SettingsUpload::SettingsUpload(QObject* parent) : QObject(parent), m_socket(new 
     });
     connect(m_socket, &FTPSocket::ProtocolError, this, [this](const FTPResponse& r) {
         // A refused action ends its queue with QueueCompleted; a refused listing ends here.
-        if (m_step == Step::List)
+        if (m_step == Step::Look)
             fail(QStringLiteral("Could not list the receiver's settings: ") + r.Text);
+        else if (m_step == Step::List)
+            failDeletes(QStringLiteral("Could not list the receiver's settings: ") + r.Text, {});
     });
 }
 
@@ -141,6 +243,22 @@ QString SettingsUpload::satellitesDirectory(bool enigma1) {
     return enigma1 ? QStringLiteral("/var/etc/") : QStringLiteral("/etc/tuxbox/");
 }
 
+QString SettingsUpload::recordName() {
+    return QStringLiteral(".veltrano-settings-upload");
+}
+
+QString SettingsUpload::cutNotice() {
+    return QStringLiteral(
+        "A Put in Box to this receiver was cut off before it ended: the settings shown are the "
+        "receiver's as the cut left them, some files new, the others still old, and the rest "
+        "of the new ones waits on the receiver under temporary names. The next Put in Box "
+        "puts those in place first, then sends the settings the editor shows.");
+}
+
+QString SettingsUpload::recordPath() const {
+    return FTPModule::JoinPath(settingsDirectory(Dreambox::isEnigma1()), recordName());
+}
+
 bool SettingsUpload::start(const QString& folder) {
     const bool e1 = Dreambox::isEnigma1();
     const bool e2 = Dreambox::isEnigma2();
@@ -149,13 +267,17 @@ bool SettingsUpload::start(const QString& folder) {
     const bool cable = Dreambox::isE1cableBox();
     const QString target = settingsDirectory(e1);
 
-    m_items.clear();
+    m_plan = Plan();
+    m_found = Plan();
+    m_finishingCut = false;
+    m_cutFinished = false;
     m_error.clear();
+    QList<Item>& items = m_plan.items;
     // What is not listed, or not looked at, is not sent: the receiver would keep an old copy of it,
     // or, where its old bouquets go first, lose it.
     const ChannelFiles::WholeListings listings;
     auto refuse = [this](const QString& why) {
-        m_items.clear();
+        m_plan = Plan();
         m_error =
             why + QLatin1Char('\n') + QStringLiteral("Nothing was sent: the receiver keeps its settings.");
         return false;
@@ -163,8 +285,8 @@ bool SettingsUpload::start(const QString& folder) {
     const QString satellites = ChannelFiles::findItem(folder, QStringLiteral("satellites.xml"));
     if (!satellites.isEmpty() && ChannelContext::useSatXml() &&
         !BouquetsModule::state().LastOpenedSettingFolder.isEmpty())
-        m_items.append({ChannelFiles::join(folder, satellites), satellitesDirectory(e1),
-                        QStringLiteral("satellites.xml")});
+        items.append({ChannelFiles::join(folder, satellites), satellitesDirectory(e1),
+                      QStringLiteral("satellites.xml")});
     // Only the set's own files go: what else the folder holds (the receiver's other settings,
     // bouquets it keeps as deleted, ...) must not replace the receiver's copies.
     // Each goes under the name the receiver reads, whatever the folder spells it.
@@ -187,87 +309,212 @@ bool SettingsUpload::start(const QString& folder) {
             continue;
         const bool database =
             file.name == QLatin1String("services") || file.name == QLatin1String("services.locked");
-        m_items.append({local, cable && !database ? target + QStringLiteral("/cable") : target, file.name});
+        items.append({local, cable && !database ? target + QStringLiteral("/cable") : target, file.name});
     }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return placeRank(a.name) < placeRank(b.name); });
 
-    m_deleteAllBouquets = ChannelContext::deleteBouquetsBeforeUpload();
-    m_deleteAlternatives = !m_deleteAllBouquets && e2;
-    m_deleteDirectory = cable ? target + QStringLiteral("/cable/") : target + QLatin1Char('/');
+    m_plan.deleteAllBouquets = ChannelContext::deleteBouquetsBeforeUpload();
+    m_plan.deleteAlternatives = !m_plan.deleteAllBouquets && e2;
+    m_plan.deleteDirectory = cable ? target + QStringLiteral("/cable/") : target + QLatin1Char('/');
 
     const auto& box = Dreambox::state();
     const int port = box.BoxIsInternet ? Dreambox::leadingInt(box.BoxServerFtpPort) : 21;
     m_step = Step::Login;
-    m_error.clear();
     emit progress(QStringLiteral("Connecting to ") + box.BoxIP);
     m_socket->Login(box.BoxIP, port, box.BoxUserName, box.BoxPassword);
     return true;
 }
 
 bool SettingsUpload::cancel() {
-    if (m_step != Step::Login && m_step != Step::Upload)
-        return false;
-    m_cancelled = true;
-    if (m_step == Step::Login) {
-        m_error = QStringLiteral("Cancelled");
-        m_step = Step::Done;
-        m_socket->Close();
-        emit finished(false, m_error);
+    switch (m_step) {
+    case Step::Login:
+    case Step::Look:
+    case Step::ReadRecord:
+        m_cancelled = true;
+        end(false, QStringLiteral("Cancelled"), true);
         return true;
+    case Step::Upload:
+    case Step::WriteRecord:
+        m_cancelled = true;
+        m_socket->Abort(true);
+        fail(QStringLiteral("Cancelled"));
+        return true;
+    default:
+        return false;
     }
-    m_socket->Abort(true);
-    fail(QStringLiteral("Cancelled"));
-    return true;
 }
 
 void SettingsUpload::onLoggedIn() {
     if (m_step != Step::Login)
         return;
-    if (m_items.isEmpty()) {
+    // What the directories hold before anything is renamed: an earlier upload's record and
+    // temporary files, and which files are there to be replaced.
+    m_listings.clear();
+    m_toList.clear();
+    m_toList << directoryKey(settingsDirectory(Dreambox::isEnigma1()));
+    for (const Item& item : std::as_const(m_plan.items)) {
+        if (!m_toList.contains(directoryKey(item.directory)))
+            m_toList << directoryKey(item.directory);
+    }
+    m_step = Step::Look;
+    listNext();
+}
+
+void SettingsUpload::listNext() {
+    if (m_toList.isEmpty()) {
+        looked();
+        return;
+    }
+    m_listing = m_toList.takeFirst();
+    if (!m_socket->ListFiles(m_listing, true))
+        fail(QStringLiteral("Could not list the receiver's settings"));
+}
+
+bool SettingsUpload::listed(const QString& directory, const QString& name) const {
+    return m_listings.value(directoryKey(directory)).contains(name);
+}
+
+void SettingsUpload::looked() {
+    if (!m_finishingCut && !m_cutFinished && listed(settingsDirectory(Dreambox::isEnigma1()), recordName())) {
+        m_scratch = std::make_unique<QTemporaryDir>(
+            QDir(Globals::TempFolder()).filePath(QStringLiteral("settings-record-XXXXXX")));
+        if (!m_scratch->isValid()) {
+            fail(QStringLiteral("Could not make a temporary folder: ") + m_scratch->errorString());
+            return;
+        }
+        auto queue = std::make_shared<FTPQueue>();
+        queue->Name = QStringLiteral("Read the record of an upload");
+        queue->DownloadFile(recordPath(), m_scratch->filePath(QStringLiteral("record")), true, false);
+        m_step = Step::ReadRecord;
+        m_socket->Perform(queue);
+        return;
+    }
+    if (m_finishingCut) {
+        emit progress(QStringLiteral("Finishing a Put in Box that was cut off"));
+        renameIntoPlace();
+        return;
+    }
+    uploadNew();
+}
+
+void SettingsUpload::readRecord(const QString& local) {
+    QFile file(local);
+    std::optional<Plan> plan;
+    if (file.open(QIODevice::ReadOnly))
+        plan = Plan::fromRecord(file.readAll());
+    m_scratch.reset();
+    if (!plan) {
+        // Cut short while it was sent, so before any of its files went into place: this upload's
+        // record takes its place, and its temporary files go with the old files.
+        uploadNew();
+        return;
+    }
+    m_found = *plan;
+    m_finishingCut = true;
+    for (const Item& item : std::as_const(m_found.items)) {
+        const QString key = directoryKey(item.directory);
+        if (!m_listings.contains(key) && !m_toList.contains(key))
+            m_toList << key;
+    }
+    m_step = Step::Look;
+    listNext();
+}
+
+void SettingsUpload::uploadNew() {
+    m_finishingCut = false;
+    if (m_plan.items.isEmpty()) {
         listOldFiles();
         return;
     }
     auto queue = std::make_shared<FTPQueue>();
     queue->Name = QStringLiteral("Upload settings");
-    for (const Item& item : m_items)
+    for (const Item& item : std::as_const(m_plan.items))
         queue->UploadFile(item.local, item.temporary(), true, false);
     m_step = Step::Upload;
-    emit progress(QStringLiteral("Uploading %1 files").arg(m_items.size()));
+    emit progress(QStringLiteral("Uploading %1 files").arg(m_plan.items.size()));
+    m_socket->Perform(queue);
+}
+
+void SettingsUpload::writeRecord() {
+    m_scratch = std::make_unique<QTemporaryDir>(
+        QDir(Globals::TempFolder()).filePath(QStringLiteral("settings-record-XXXXXX")));
+    const QString local = m_scratch->isValid() ? m_scratch->filePath(QStringLiteral("record")) : QString();
+    if (local.isEmpty() || !ChannelFiles::writeBytes(local, m_plan.record())) {
+        fail(QStringLiteral("Could not write the record of the upload into the temporary folder"));
+        return;
+    }
+    auto queue = std::make_shared<FTPQueue>();
+    queue->Name = QStringLiteral("Record the upload");
+    queue->UploadFile(local, recordPath(), true, false);
+    m_step = Step::WriteRecord;
     m_socket->Perform(queue);
 }
 
 void SettingsUpload::onQueueCompleted(const FTPQueuePtr& queue) {
+    const bool failed = queue->Failed() || queue->HasErrors();
+    const FTPAction& last = queue->LastAction();
+    const QString refusal = last.Name + QStringLiteral(" (") + last.Response.Text + QLatin1Char(')');
     switch (m_step) {
+    case Step::ReadRecord:
+        if (failed) {
+            fail(QStringLiteral("A Put in Box to this receiver was cut off before; its record could not be "
+                                "read: ") +
+                 refusal);
+            return;
+        }
+        readRecord(m_scratch ? m_scratch->filePath(QStringLiteral("record")) : QString());
+        return;
     case Step::Upload:
-        if (queue->Failed() || queue->HasErrors()) {
-            const FTPAction& last = queue->LastAction();
-            fail(QStringLiteral("Upload failed: ") + last.Name + QStringLiteral(" (") + last.Response.Text +
-                 QLatin1Char(')'));
+        if (failed) {
+            fail(QStringLiteral("Upload failed: ") + refusal);
+            return;
+        }
+        writeRecord();
+        return;
+    case Step::WriteRecord:
+        m_scratch.reset();
+        if (failed) {
+            fail(QStringLiteral("Upload failed: ") + refusal);
             return;
         }
         renameIntoPlace();
         return;
     case Step::Rename:
-        if (queue->Failed() || queue->HasErrors()) {
-            const FTPAction& last = queue->LastAction();
-            fail(QStringLiteral("Could not put the new settings in place: ") + last.Name +
-                 QStringLiteral(" (") + last.Response.Text + QLatin1Char(')'));
+        if (failed) {
+            failRenames(QStringLiteral("Could not put the new settings in place: ") + refusal, false);
             return;
         }
         listOldFiles();
         return;
-    case Step::Delete:
-        if (queue->Failed() || queue->HasErrors()) {
-            const FTPAction& last = queue->LastAction();
-            fail(QStringLiteral("Could not remove the old settings: ") + last.Name + QStringLiteral(" (") +
-                 last.Response.Text + QLatin1Char(')'));
+    case Step::Delete: {
+        QStringList left;
+        bool recordLeft = false;
+        for (const FTPAction& a : queue->Actions()) {
+            if (a.Done && !a.Failed)
+                continue;
+            if (a.RemotePath == recordPath())
+                recordLeft = true;
+            else
+                left << lastComponent(a.RemotePath);
+        }
+        if (!left.isEmpty() || recordLeft) {
+            failDeletes(QStringLiteral("Could not remove the old settings: ") +
+                            queue->Errors().value(0, last).Name + QStringLiteral(" (") +
+                            queue->Errors().value(0, last).Response.Text + QLatin1Char(')'),
+                        left);
+            return;
+        }
+        if (m_finishingCut) {
+            m_cutFinished = true;
+            uploadNew();
             return;
         }
         succeed();
         return;
+    }
     case Step::Cleanup:
-        m_step = Step::Done;
-        m_socket->Disconnect();
-        emit finished(false, m_error);
+        end(false, m_error, false);
         return;
     default:
         return;
@@ -275,86 +522,220 @@ void SettingsUpload::onQueueCompleted(const FTPQueuePtr& queue) {
 }
 
 void SettingsUpload::renameIntoPlace() {
+    // For an upload a cut left half done, what was renamed already has no temporary file any more.
+    m_pending.clear();
+    m_inPlaceBefore.clear();
+    m_renamed = 0;
+    for (const Item& item : std::as_const(active().items)) {
+        const QString temporary = lastComponent(item.temporary());
+        if (!m_finishingCut || listed(item.directory, temporary))
+            m_pending << item;
+        else
+            m_inPlaceBefore << item;
+    }
+    if (m_pending.isEmpty()) {
+        listOldFiles();
+        return;
+    }
     auto queue = std::make_shared<FTPQueue>();
     queue->Name = QStringLiteral("Put settings in place");
-    for (const Item& item : m_items)
+    for (const Item& item : std::as_const(m_pending))
         queue->Rename(item.temporary(), item.remote());
     m_step = Step::Rename;
-    emit progress(QStringLiteral("Putting the new settings in place"));
+    if (!m_finishingCut)
+        emit progress(QStringLiteral("Putting the new settings in place"));
     m_socket->Perform(queue);
 }
 
-void SettingsUpload::listOldFiles() {
-    if (!m_deleteAllBouquets && !m_deleteAlternatives) {
-        succeed();
+void SettingsUpload::onRenamed(const QString& fromPath) {
+    if (m_step != Step::Rename || m_renamed >= m_pending.size() ||
+        m_pending.at(m_renamed).temporary() != fromPath)
         return;
+    const Item& item = m_pending.at(m_renamed++);
+    QSet<QString>& names = m_listings[directoryKey(item.directory)];
+    names.remove(lastComponent(item.temporary()));
+    names.insert(item.name);
+}
+
+void SettingsUpload::listOldFiles() {
+    const Plan& plan = active();
+    if ((plan.deleteAllBouquets || plan.deleteAlternatives) && !m_deleting) {
+        m_deleting = true;
+        BouquetsModule::host().deletingOldBouquets(!plan.deleteAllBouquets);
     }
     m_step = Step::List;
-    m_deleting = true;
-    BouquetsModule::host().deletingOldBouquets(!m_deleteAllBouquets);
-    m_socket->ListFiles(m_deleteDirectory, true);
+    m_listing = plan.deleteDirectory;
+    if (!m_socket->ListFiles(plan.deleteDirectory, true))
+        failDeletes(QStringLiteral("Could not list the receiver's settings"), {});
 }
 
 void SettingsUpload::onListReceived(const FTPListing& listing, bool) {
+    if (m_step == Step::Look) {
+        QSet<QString>& names = m_listings[m_listing];
+        for (const auto& entry : listing.Items()) {
+            if (!entry->IsDirectory())
+                names.insert(entry->Name());
+        }
+        listNext();
+        return;
+    }
     if (m_step != Step::List)
         return;
+    const Plan& plan = active();
     QSet<QString> uploaded;
-    for (const Item& item : m_items) {
-        if (FTPModule::JoinPath(item.directory, QString()) ==
-            FTPModule::JoinPath(m_deleteDirectory, QString()))
+    for (const Item& item : plan.items) {
+        if (directoryKey(item.directory) == directoryKey(plan.deleteDirectory))
             uploaded.insert(item.name);
     }
     auto queue = std::make_shared<FTPQueue>();
     queue->Name = QStringLiteral("Remove old settings");
+    queue->StopOnError = false;
     for (const auto& entry : listing.Items()) {
         if (entry->IsDirectory() || uploaded.contains(entry->Name()))
             continue;
         // Old files of the set only: every TV and radio bouquet file (whatever tool named
         // it) and the alternatives files, never the ones the receiver keeps for deleted
-        // bouquets (".del") or other files.
+        // bouquets (".del") or other files. Temporary files of an earlier upload that a cut
+        // left before its record went up are nobody's now.
         const QString& name = entry->Name();
         const bool alternatives = name.startsWith(QLatin1String("alternatives."));
         const bool bouquet = name.endsWith(QLatin1String(".tv")) || name.endsWith(QLatin1String(".radio"));
-        const bool old = alternatives || (m_deleteAllBouquets && bouquet);
-        if (old)
-            queue->Delete(FTPModule::JoinPath(m_deleteDirectory, name), false);
+        const bool old = (plan.deleteAlternatives && alternatives) ||
+                         (plan.deleteAllBouquets && (bouquet || alternatives));
+        if (old || isTemporary(name))
+            queue->Delete(FTPModule::JoinPath(plan.deleteDirectory, name), false);
     }
+    // The record goes last: a cut before leaves the removals to the next upload.
+    if (m_finishingCut || !plan.items.isEmpty())
+        queue->Delete(recordPath(), false);
     if (queue->Count() == 0) {
         succeed();
         return;
     }
     m_step = Step::Delete;
-    emit progress(QStringLiteral("Removing %1 old files").arg(queue->Count()));
+    if (queue->Count() > 1)
+        emit progress(QStringLiteral("Removing %1 old files").arg(queue->Count() - 1));
     m_socket->Perform(queue);
 }
 
 void SettingsUpload::onConnectionError(const QString& text) {
-    if (m_step == Step::Done || m_step == Step::Idle)
+    switch (m_step) {
+    case Step::Done:
+    case Step::Idle:
         return;
-    // The connection is gone: nothing more can be cleaned up.
-    m_error = text;
-    m_step = Step::Done;
-    m_socket->Close();
-    endDeleting();
-    emit finished(false, m_error);
+    case Step::Rename:
+        failRenames(QStringLiteral("The connection was lost while the new settings were put in place: ") +
+                        text,
+                    true);
+        return;
+    case Step::List:
+    case Step::Delete:
+        failDeletes(QStringLiteral("The connection was lost while the old settings were removed: ") + text,
+                    {});
+        return;
+    case Step::Cleanup:
+        end(false, m_error, true);
+        return;
+    default:
+        break;
+    }
+    // The connection is gone: nothing more can be cleaned up. Temporary files that arrived stay
+    // hidden; none of them is in place, and the next upload sends them again.
+    end(false, text + QLatin1Char('\n') + untouched(), true);
+}
+
+void SettingsUpload::failRenames(const QString& why, bool cut) {
+    QStringList fresh, unknown, old, absent;
+    for (const Item& item : std::as_const(m_inPlaceBefore))
+        fresh << item.name;
+    for (int i = 0; i < m_pending.size(); ++i) {
+        const Item& item = m_pending.at(i);
+        if (i < m_renamed)
+            fresh << item.name;
+        else if (i == m_renamed && cut)
+            unknown << item.name;
+        else if (listed(item.directory, item.name))
+            old << item.name;
+        else
+            absent << item.name;
+    }
+    QStringList lines;
+    if (m_finishingCut)
+        lines << QStringLiteral(
+            "A Put in Box to this receiver that was cut off before could not be finished.");
+    lines << why;
+    if (!fresh.isEmpty())
+        lines << QStringLiteral("New on the receiver: ") + nameList(fresh);
+    if (!unknown.isEmpty())
+        lines << QStringLiteral("New or still old (the connection broke while it was renamed): ") +
+                     nameList(unknown);
+    if (!old.isEmpty())
+        lines << QStringLiteral("Still old on the receiver: ") + nameList(old);
+    if (!absent.isEmpty())
+        lines << QStringLiteral("Not yet on the receiver: ") + nameList(absent);
+    lines << QStringLiteral(
+        "Every index on the receiver names only files that are there. The new files still "
+        "to come wait on it under temporary names; the next Put in Box puts them in "
+        "place.");
+    if (m_finishingCut)
+        lines << QStringLiteral("Nothing of this Put in Box was sent.");
+    lines << QStringLiteral("The receiver was not asked to reload its settings.");
+    end(false, lines.join(QLatin1Char('\n')), cut);
+}
+
+void SettingsUpload::failDeletes(const QString& why, const QStringList& left) {
+    QStringList lines{why};
+    lines << (m_finishingCut
+                  ? QStringLiteral("A Put in Box that was cut off before has all its files in place, "
+                                   "but not every old file was removed.")
+                  : QStringLiteral("All the new files are in place, but not every old file was "
+                                   "removed."));
+    if (!left.isEmpty())
+        lines << QStringLiteral("Still on the receiver: ") + nameList(left);
+    lines << QStringLiteral("The next Put in Box removes the old files.");
+    if (m_finishingCut)
+        lines << QStringLiteral("Nothing of this Put in Box was sent.");
+    lines << QStringLiteral("The receiver was not asked to reload its settings.");
+    end(false, lines.join(QLatin1Char('\n')), !m_socket->IsLoggedIn());
+}
+
+QString SettingsUpload::untouched() const {
+    return m_cutFinished
+               ? QStringLiteral("A Put in Box that was cut off before was finished first: the receiver "
+                                "holds its settings whole. None of the new files was put in place.")
+               : QStringLiteral("Nothing was put in place: the receiver keeps its settings.");
 }
 
 void SettingsUpload::fail(const QString& message) {
+    const bool sending = m_step == Step::Upload || m_step == Step::WriteRecord;
     m_error = message;
-    // Temporary files that arrived are removed again; the old settings were not touched.
-    if ((m_step == Step::Upload || m_step == Step::Rename) && m_socket->IsLoggedIn()) {
+    if (sending || m_step == Step::Login || m_step == Step::Look || m_step == Step::ReadRecord)
+        m_error += QLatin1Char('\n') + untouched();
+    // Temporary files that arrived, and a record, are removed again: none of them is in place.
+    if (sending && m_socket->IsLoggedIn()) {
         auto queue = std::make_shared<FTPQueue>();
         queue->StopOnError = false;
-        for (const Item& item : m_items)
+        for (const Item& item : std::as_const(m_plan.items))
             queue->Delete(item.temporary(), false);
+        if (m_step == Step::WriteRecord)
+            queue->Delete(recordPath(), false);
         m_step = Step::Cleanup;
         if (m_socket->Perform(queue))
             return;
     }
+    end(false, m_error, false);
+}
+
+void SettingsUpload::end(bool ok, const QString& message, bool closeAtOnce) {
+    m_error = ok ? QString() : message;
     m_step = Step::Done;
-    m_socket->Disconnect();
+    m_scratch.reset();
+    if (closeAtOnce)
+        m_socket->Close();
+    else
+        m_socket->Disconnect();
     endDeleting();
-    emit finished(false, m_error);
+    emit finished(ok, m_error);
 }
 
 void SettingsUpload::endDeleting() {
@@ -365,8 +746,5 @@ void SettingsUpload::endDeleting() {
 }
 
 void SettingsUpload::succeed() {
-    m_step = Step::Done;
-    m_socket->Disconnect();
-    endDeleting();
-    emit finished(true, QString());
+    end(true, QString(), false);
 }

@@ -1,23 +1,35 @@
 #pragma once
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
+#include <optional>
 
 #include "platform/ftp/FTPListing.h"
 #include "platform/ftp/FTPQueue.h"
 
 class FTPSocket;
+class QTemporaryDir;
 
 // Sends the files of a settings set in a folder to the current receiver over FTP, each under
 // the name the receiver reads (the fixed name of a set file, a bouquet file's as its index line
 // spells it), whatever letter case the folder gives it. Every file goes up under a temporary
-// name first; only when all of them arrived are they renamed into
-// place, and only then are the receiver's old set files removed (the "userbouquet.*.tv" /
-// ".radio" and "alternatives.*" the new set does not hold when the preference says so, else
-// the old "alternatives.*"); other files of the receiver are left alone. A failed
-// step stops the upload, removes its temporary files and reports the failure; the receiver
-// keeps its old settings then. The receiver's reload is not part of this (see
-// BouquetsModule::UploadUserSettings).
+// name first; only when all of them arrived does a record of the set (recordName(), beside the
+// set) go up, and then the files are renamed into place in an order that keeps every step a set
+// the receiver reads whole: satellites.xml and the service database, then the white and black
+// lists and the alternatives, then the bouquet files, then the indexes that list them. Only
+// then are the receiver's old set files removed (the "userbouquet.*.tv" / ".radio" and
+// "alternatives.*" the new set does not hold when the preference says so, else the old
+// "alternatives.*"), and the record last; other files of the receiver are left alone.
+//
+// A failure before the renames removes what arrived; the receiver keeps its settings then. A
+// rename refused or cut off stops there and keeps the temporary files still to come and the
+// record, and the message names the files that are new, still old or not yet there. The next
+// upload finds the record, puts the rest in place and removes the old files first, then sends
+// its own set. The receiver's reload is not part of this (see BouquetsModule::UploadUserSettings).
 class SettingsUpload : public QObject {
     Q_OBJECT
 public:
@@ -29,14 +41,18 @@ public:
     // only a true answer.
     bool start(const QString& folder);
     // Stops an upload whose new files are not yet being put in place: what arrived is removed
-    // again and finished(false) follows; the receiver keeps its settings. Later the upload runs
-    // to its end (a set half renamed into place would mix old and new files): false then.
+    // again and finished(false) follows. Later the upload runs to its end (a set half renamed
+    // into place is finished first): false then.
     bool cancel();
     bool cancelled() const { return m_cancelled; }
 
     // The receiver directories by generation.
     static QString settingsDirectory(bool enigma1);
     static QString satellitesDirectory(bool enigma1);
+    // The record of an upload under way, in the receiver's settings directory.
+    static QString recordName();
+    // What a download of the settings tells when it finds that record.
+    static QString cutNotice();
 
     FTPSocket* socket() const { return m_socket; }
     QString errorText() const { return m_error; }
@@ -53,24 +69,68 @@ private:
         QString temporary() const;
         QString remote() const;
     };
-    enum class Step { Idle, Login, Upload, Rename, List, Delete, Cleanup, Done };
+    // The files of a set in the order they go into place, and which old files go after them.
+    struct Plan {
+        QList<Item> items;
+        QString deleteDirectory; // ends in "/"
+        bool deleteAllBouquets = false;
+        bool deleteAlternatives = false;
+        QByteArray record() const;
+        static std::optional<Plan> fromRecord(const QByteArray& text);
+    };
+    enum class Step {
+        Idle,
+        Login,
+        Look,
+        ReadRecord,
+        Upload,
+        WriteRecord,
+        Rename,
+        List,
+        Delete,
+        Cleanup,
+        Done
+    };
 
+    Plan& active() { return m_finishingCut ? m_found : m_plan; }
+    QString recordPath() const;
     void onLoggedIn();
     void onQueueCompleted(const FTPQueuePtr& queue);
     void onListReceived(const FTPListing& listing, bool allFiles);
     void onConnectionError(const QString& text);
+    void onRenamed(const QString& fromPath);
+    void listNext();
+    void looked();
+    void readRecord(const QString& local);
+    void uploadNew();
+    void writeRecord();
     void renameIntoPlace();
     void listOldFiles();
+    void failRenames(const QString& why, bool cut);
+    void failDeletes(const QString& why, const QStringList& left);
     void fail(const QString& message);
+    QString untouched() const;
     void succeed();
+    void end(bool ok, const QString& message, bool closeAtOnce);
     void endDeleting();
+    bool listed(const QString& directory, const QString& name) const;
 
     FTPSocket* m_socket = nullptr;
     Step m_step = Step::Idle;
-    QList<Item> m_items;
-    QString m_deleteDirectory;
-    bool m_deleteAllBouquets = false;
-    bool m_deleteAlternatives = false;
+    Plan m_plan;  // the set this upload sends
+    Plan m_found; // the set of an earlier upload that a cut left half in place
+    bool m_finishingCut = false;
+    bool m_cutFinished = false;
+    // Listings of the directories the sets go into, as they were before any rename of this run.
+    QHash<QString, QSet<QString>> m_listings;
+    QStringList m_toList;
+    QString m_listing;
+    // The renames of the set being put in place: those still to do when they started, how many
+    // of those were confirmed, and the files already in place before.
+    QList<Item> m_pending;
+    int m_renamed = 0;
+    QList<Item> m_inPlaceBefore;
+    std::unique_ptr<QTemporaryDir> m_scratch;
     bool m_deleting = false;
     QString m_error;
     bool m_cancelled = false;

@@ -876,6 +876,70 @@ class HeldAndCutTransfersTest(unittest.TestCase):
         self.assertEqual(os.path.getsize(os.path.join(self.root, "tmp/whole.bin")), len(data))
 
 
+class RenameFaultsTest(unittest.TestCase):
+    """Renames refused, cut or held at the N-th of the run; the renames after it pass."""
+
+    def rename_run(self, *args):
+        import tempfile
+        import threading
+
+        tmp = tempfile.mkdtemp()
+        release = os.path.join(tmp, "release")
+        box = Emulator("--ftp-release", release, *args)
+        root = box.info["root"]
+        try:
+            for n in range(1, 5):
+                with open(os.path.join(root, "tmp/r%d" % n), "w") as f:
+                    f.write(str(n))
+            outcomes = []
+
+            def run():
+                ftp = ftplib.FTP()
+                ftp.connect("127.0.0.1", box.info["ftp"], timeout=WAIT)
+                ftp.login("root", "dreambox")
+                try:
+                    for n in range(1, 5):
+                        try:
+                            ftp.rename("/tmp/r%d" % n, "/tmp/s%d" % n)
+                            outcomes.append("ok")
+                        except ftplib.error_perm as e:
+                            outcomes.append(str(e)[:3])
+                    ftp.quit()
+                except (EOFError, ConnectionError, ftplib.Error):
+                    outcomes.append("cut")
+                    ftp.close()
+
+            t = threading.Thread(target=run)
+            t.start()
+            if "--ftp-hold-rename" in args:
+                deadline = time.monotonic() + WAIT
+                while not any(e.get("event") == "held" for e in box.log()):
+                    self.assertLess(time.monotonic(), deadline)
+                    time.sleep(0.05)
+                self.assertEqual(outcomes, ["ok"])
+                open(release, "w").close()
+            t.join(WAIT)
+            events = [(e.get("event"), e.get("arg")) for e in box.log() if e.get("event")]
+            return outcomes, sorted(os.listdir(os.path.join(root, "tmp"))), events
+        finally:
+            box.stop()
+            shutil.rmtree(tmp)
+
+    def test_refused_cut_and_held(self):
+        outcomes, files, events = self.rename_run("--ftp-refuse-rename", "2", "--ftp-refuse-rename", "4")
+        self.assertEqual(outcomes, ["ok", "550", "ok", "550"])
+        self.assertIn(("refused", "/tmp/s2"), events)
+        self.assertTrue({"s1", "r2", "s3", "r4"} <= set(files), files)
+        outcomes, files, events = self.rename_run("--ftp-cut-rename", "3")
+        self.assertEqual(outcomes, ["ok", "ok", "cut"])
+        self.assertIn(("cut", "/tmp/s3"), events)
+        self.assertTrue({"s1", "s2", "r3", "r4"} <= set(files), files)
+        outcomes, files, events = self.rename_run("--ftp-hold-rename", "2")
+        self.assertEqual(outcomes, ["ok", "ok", "ok", "ok"])
+        self.assertIn(("held", "/tmp/r2"), events)
+        self.assertIn(("released", "/tmp/r2"), events)
+
+
 class TelnetTest(EmulatorTestCase):
     ARGS = ("--password", "tpass", "--model", "solo4k")
 

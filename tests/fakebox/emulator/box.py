@@ -103,6 +103,14 @@ def parse_args(argv=None):
                    help="FTP ends the session after the first 64 KiB of uploads to receiver paths matching "
                         "this pattern (logged: event cut)")
     p.add_argument("--ftp-refuse-chmod", action="store_true", help="FTP refuses SITE CHMOD (550)")
+    p.add_argument("--ftp-refuse-rename", type=int, action="append", metavar="N",
+                   help="FTP refuses the N-th rename (RNTO) of the run (550; logged: event refused) (repeatable)")
+    p.add_argument("--ftp-cut-rename", type=int, default=0, metavar="N",
+                   help="FTP ends the session at the N-th rename (RNTO) of the run, before it renames "
+                        "(logged: event cut)")
+    p.add_argument("--ftp-hold-rename", type=int, default=0, metavar="N",
+                   help="FTP answers the N-th RNFR of the run only once the file given with --ftp-release "
+                        "exists (logged: event held)")
     p.add_argument("--picons", type=int, default=0, metavar="N",
                    help="N picons in the receiver's picon folder (mixed case, one named after a channel)")
     opts = p.parse_args(argv)

@@ -11,6 +11,7 @@ from pyftpdlib.servers import FTPServer
 
 from .ftpfaults import FaultyRetr
 from .ftpgates import GatedTransfers
+from .ftprenames import RenameFaults
 from .piconset import RefusingDele
 from .storfaults import RefusingStor
 
@@ -54,7 +55,8 @@ def make_server(box, port, certificate):
         base = FTPHandler
     # A receiver's FTP server takes names as bytes: a Latin-1 name arrives and is listed as it is.
     handler = type("FakeboxFTPHandler",
-                   (_LoggedCommands, _BytesReplies, FaultyRetr, RefusingStor, RefusingDele, GatedTransfers, base),
+                   (_LoggedCommands, _BytesReplies, FaultyRetr, RefusingStor, RefusingDele, GatedTransfers,
+                    RenameFaults, base),
                    {"unicode_errors": "surrogateescape"})
     handler.box = box
     handler.authorizer = authorizer

@@ -1,0 +1,100 @@
+// Get from Box after a Put in Box that was cut off half way: the user is told, and the receiver
+// is only read from.
+#include "BouquetsTestSupport.h"
+
+#include <QDirIterator>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include "channels/SettingsUpload.h"
+#include "core/GlobalsFiles.h"
+
+namespace {
+
+class GetAfterCutPut : public PaneTest {
+protected:
+    // Every file of the receiver's settings folders (hidden ones too) with its bytes.
+    static QMap<QString, QByteArray> receiverFiles(const FakeBox& box) {
+        QMap<QString, QByteArray> out;
+        for (const char* folder : {"/etc/enigma2", "/etc/tuxbox", "/var/tuxbox/config/enigma"}) {
+            QDirIterator it(box.rootPath(folder), QDir::Files | QDir::Hidden);
+            while (it.hasNext()) {
+                const QString file = it.next();
+                out.insert(QString(folder) + "/" + it.fileName(), fileBytes(file));
+            }
+        }
+        return out;
+    }
+    static QStringList ftpCommandsFrom(const FakeBox& box, qsizetype from) {
+        QStringList out;
+        for (const QJsonObject& e : box.requests("ftp").mid(from))
+            out << e.value("cmd").toString();
+        return out;
+    }
+};
+
+TEST_F(GetAfterCutPut, AGetTellsOfACutPutInBoxAndChangesNothingOnTheReceiver) {
+    const struct {
+        const char* option;
+        int rename;
+        bool enigma1;
+    } cuts[] = {{"--ftp-cut-rename", 1, false},
+                {"--ftp-cut-rename", 6, false},
+                {"--ftp-refuse-rename", 12, false},
+                {"--ftp-cut-rename", 2, true}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(std::string(cut.option) + " " + std::to_string(cut.rename) +
+                     (cut.enigma1 ? " enigma1" : ""));
+        FakeBox::Options o;
+        o.extraArgs = {cut.option, QString::number(cut.rename)};
+        if (cut.enigma1)
+            o.generation = FakeBox::Generation::Enigma1;
+        FakeBox box(o);
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        aimAt(box, cut.enigma1 ? "enigma1" : "enigma2");
+        const QString settings = cut.enigma1 ? "/var/tuxbox/config/enigma" : "/etc/enigma2";
+
+        // Before any cut a Get tells nothing.
+        sheets.clear();
+        ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();
+        EXPECT_FALSE(sheets.contains(SettingsUpload::cutNotice()));
+
+        // A Put in Box of a changed set, cut at that rename.
+        const QString set = tmp.filePath("put");
+        QDir(set).removeRecursively();
+        QDir().mkpath(set);
+        for (const QString& name : QDir(box.rootPath(settings)).entryList(QDir::Files))
+            QFile::copy(box.rootPath(settings + "/" + name), set + "/" + name);
+        QFile bouquets(set + (cut.enigma1 ? "/services" : "/bouquets.tv"));
+        ASSERT_TRUE(bouquets.open(QIODevice::Append));
+        bouquets.write("\n");
+        bouquets.close();
+        SettingsUpload upload;
+        QSignalSpy ended(&upload, &SettingsUpload::finished);
+        ASSERT_TRUE(upload.start(set));
+        ASSERT_TRUE(waitFor([&] { return !ended.isEmpty(); }));
+        ASSERT_FALSE(ended.first().first().toBool());
+        const QMap<QString, QByteArray> before = receiverFiles(box);
+        ASSERT_TRUE(before.contains(settings + "/" + SettingsUpload::recordName()));
+
+        const qsizetype logged = box.requests("ftp").size();
+        sheets.clear();
+        pane->SetHasChanged(false);
+        ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();
+        EXPECT_EQ(sheets, QStringList{SettingsUpload::cutNotice()});
+        EXPECT_EQ(receiverFiles(box), before);
+        for (const QString& command : ftpCommandsFrom(box, logged))
+            EXPECT_TRUE(command == "USER" || command == "PASS" || command == "PWD" || command == "CWD" ||
+                        command == "EPSV" || command == "PASV" || command == "TYPE" || command == "LIST" ||
+                        command == "SIZE" || command == "RETR" || command == "MDTM" || command == "QUIT" ||
+                        command == "FEAT" || command == "OPTS" || command == "SYST" || command == "NOOP" ||
+                        command.isEmpty())
+                << "a Get only reads: " << command.toStdString();
+        // The temporary files waiting on the receiver are not what the Get reads.
+        for (const QString& name :
+             QDir(Globals::DownloadSettingsFolder()).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
+    }
+}
+
+} // namespace

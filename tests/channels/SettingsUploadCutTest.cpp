@@ -1,0 +1,431 @@
+// A settings upload cut off or refused at each of its renames: the receiver is left with a set it
+// reads whole (no index naming a file that is not there), what the new set still needs is kept,
+// the message names the files that are new and those still old, and the next upload finishes it
+// and has the receiver reload.
+#include "ChannelsTestSupport.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonObject>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "channels/SettingsUpload.h"
+#include "core/GlobalsState.h"
+#include "receiver/ReceiverQueue.h"
+#include "support/FakeBox.h"
+
+namespace {
+
+using namespace BouquetsModule;
+
+QString lastComponent(const QString& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+QString temporaryOf(const QString& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return path.left(slash + 1) + "." + path.mid(slash + 1) + ".veltrano-upload";
+}
+
+// What the receiver's indexes and bouquet files name ("FROM BOUQUET \"...\"") that is not there.
+QStringList missingNamedFiles(const QString& folder) {
+    QStringList missing;
+    QStringList files{"bouquets.tv", "bouquets.radio"};
+    static const QRegularExpression named("FROM BOUQUET \"([^\"]+)\"");
+    for (int i = 0; i < files.size(); ++i) {
+        QFile f(folder + "/" + files.at(i));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto it = named.globalMatch(text); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            if (!QFile::exists(folder + "/" + name))
+                missing << files.at(i) + " names " + name;
+            else if (!files.contains(name))
+                files << name;
+        }
+    }
+    return missing;
+}
+
+class SettingsUploadCut : public ChannelsTest {
+protected:
+    QString local;
+    std::unique_ptr<FakeBox> box;
+    QTemporaryDir gate;
+
+    void SetUp() override {
+        ChannelsTest::SetUp();
+        Globals::reset();
+        ChannelContext::overrides().urlTextFromBox = {};
+        ChannelContext::overrides().useSatXml = true;
+        ChannelContext::overrides().deleteBouquetsBeforeUpload = true;
+        // The receiver's own set with one bouquet less, a new one and a changed satellites.xml:
+        // files to replace, one to add and one to remove.
+        const QString copy = copySet(fixtures() + "/e2-3360", path("copy"));
+        writeBytes(copy + "/satellites.xml",
+                   "<satellites><sat name=\"x\" flags=\"0\" position=\"192\"/></satellites>\n");
+        OpenSettingsFolder(copy, false);
+        ASSERT_FALSE(Dreambox::state().UserTvBouquet.isEmpty())
+            << "settings fixture not found under " << fixtures().toStdString();
+        auto& tv = Dreambox::state().UserTvBouquet;
+        tv.removeLast();
+        tv.first()->Name = "Renamed Favourites";
+        tv.first()->Service.replace(tv.first()->FileName(), "userbouquet.brandnew.tv");
+        ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+        local = path("upload");
+        ASSERT_TRUE(SaveUserSettings(local));
+        // And an alternatives group its new bouquet names.
+        const QString bouquet = local + "/userbouquet.brandnew.tv";
+        ASSERT_TRUE(QFile::exists(bouquet));
+        writeBytes(bouquet, readBytes(bouquet) + "#SERVICE 1:134:1:0:0:0:0:0:0:0:FROM BOUQUET "
+                                                 "\"alternatives.cutset.tv\" ORDER BY bouquet\n");
+        writeBytes(local + "/alternatives.cutset.tv",
+                   "#NAME Cut Set\n#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n");
+    }
+    void TearDown() override {
+        box.reset();
+        ChannelsTest::TearDown();
+    }
+
+    void aimAt(const QStringList& args) {
+        FakeBox::Options o;
+        o.extraArgs = args;
+        o.extraArgs << "--ftp-release" << gate.filePath("release");
+        box = std::make_unique<FakeBox>(o);
+        ASSERT_TRUE(box->started()) << box->errorString().toStdString();
+        auto& s = Dreambox::state();
+        s.BoxIP = "127.0.0.1";
+        s.BoxIsInternet = true;
+        s.BoxServerFtpPort = QString::number(box->ftpPort());
+        s.BoxServerHttpPort = QString::number(box->httpPort());
+        s.BoxPort = QString::number(box->httpPort());
+        s.BoxUserName = box->options().user;
+        s.BoxPassword = box->options().password;
+        s.OFFLINE = false;
+    }
+    QString remote(const QString& p) const { return box->rootPath(p); }
+
+    // Starts an upload; *ended and *result follow once it has ended.
+    void startUpload(std::shared_ptr<bool> ended, std::shared_ptr<bool> result) {
+        host.sheets.clear();
+        UploadUserSettings(local, [ended, result](bool ok) {
+            *ended = true;
+            *result = ok;
+        });
+    }
+    bool upload() {
+        auto ended = std::make_shared<bool>(false);
+        auto result = std::make_shared<bool>(false);
+        startUpload(ended, result);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return *ended; }, 120000));
+        return *result;
+    }
+    int ftpEvents(const QString& event) const {
+        int n = 0;
+        for (const QJsonObject& e : box->requests("ftp"))
+            n += e.value("event").toString() == event;
+        return n;
+    }
+    // The receiver's set files and their bytes: the settings directory and satellites.xml.
+    QMap<QString, QByteArray> receiverFiles() const {
+        QMap<QString, QByteArray> all;
+        const auto settings = filesOf(remote("/etc/enigma2"));
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            all.insert("/etc/enigma2/" + it.key(), it.value());
+        const auto satellites = filesOf(remote("/etc/tuxbox"));
+        for (auto it = satellites.begin(); it != satellites.end(); ++it)
+            all.insert("/etc/tuxbox/" + it.key(), it.value());
+        return all;
+    }
+    QByteArray localBytes(const QString& receiverPath) const {
+        return readBytes(local + "/" + lastComponent(receiverPath));
+    }
+    static bool hasLeftovers(const QMap<QString, QByteArray>& files) {
+        for (const QString& p : files.keys())
+            if (p.endsWith(".veltrano-upload") || p.endsWith(SettingsUpload::recordName()))
+                return true;
+        return false;
+    }
+    // The renames of a whole upload, in order (receiver paths).
+    QStringList referenceOrder() {
+        aimAt({});
+        EXPECT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+        return box->ftpArguments("RNTO");
+    }
+};
+
+// Every step leaves a set the receiver reads whole: what bouquets name before them, the indexes
+// last, the old files removed only after.
+TEST_F(SettingsUploadCut, TheFilesGoInPlaceInTheOrderTheReceiverReadsThem) {
+    const QStringList order = referenceOrder();
+    ASSERT_GE(order.size(), 8);
+    auto rank = [](const QString& path) {
+        const QString n = lastComponent(path);
+        if (n == "satellites.xml" || n == "lamedb")
+            return 0;
+        if (n == "whitelist" || n == "blacklist" || n.startsWith("alternatives."))
+            return 1;
+        if (n == "bouquets.tv" || n == "bouquets.radio")
+            return 3;
+        return 2;
+    };
+    for (int i = 1; i < order.size(); ++i)
+        EXPECT_LE(rank(order.at(i - 1)), rank(order.at(i))) << order.join(" ").toStdString();
+    EXPECT_TRUE(std::any_of(order.begin(), order.end(),
+                            [](const QString& p) { return p.contains("/alternatives."); }));
+    QStringList commands;
+    for (const QJsonObject& e : box->requests("ftp"))
+        commands << e.value("cmd").toString() + " " + e.value("arg").toString();
+    const auto lastRename = std::find_if(commands.rbegin(), commands.rend(),
+                                         [](const QString& c) { return c.startsWith("RNTO "); });
+    const auto firstRemoval = std::find_if(commands.begin(), commands.end(), [](const QString& c) {
+        return c.startsWith("DELE /etc/enigma2/userbouquet.LastScanned.tv");
+    });
+    ASSERT_NE(firstRemoval, commands.end());
+    EXPECT_LT(lastRename.base() - commands.begin(), firstRemoval - commands.begin());
+    EXPECT_TRUE(commands.contains("STOR /etc/enigma2/" + SettingsUpload::recordName()));
+    EXPECT_FALSE(hasLeftovers(receiverFiles()));
+}
+
+// A cut while the files are sent (the connection dropped, or the program's job stopped) puts
+// nothing in place and leaves no record: the next upload sends them again and leaves nothing
+// behind.
+TEST_F(SettingsUploadCut, ACutWhileSendingPutsNothingInPlace) {
+    const QString lamedb = "/etc/enigma2/.lamedb.veltrano-upload";
+    for (const bool dropped : {true, false}) {
+        SCOPED_TRACE(dropped ? "dropped" : "job stopped");
+        aimAt({dropped ? "--ftp-cut-stor" : "--ftp-hold", lamedb});
+        const QMap<QString, QByteArray> before = receiverFiles();
+        if (dropped) {
+            EXPECT_FALSE(upload());
+            ASSERT_EQ(host.sheets.size(), 1);
+            EXPECT_TRUE(
+                host.sheets.first().endsWith("Nothing was put in place: the receiver keeps its settings."))
+                << host.sheets.first().toStdString();
+        } else {
+            startUpload(std::make_shared<bool>(), std::make_shared<bool>());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ftpEvents("held") == 1; }, 120000));
+            delete qApp->findChild<SettingsUpload*>(QString(), Qt::FindDirectChildrenOnly);
+            QFile release(gate.filePath("release"));
+            ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+        }
+        QMap<QString, QByteArray> after = receiverFiles();
+        EXPECT_FALSE(after.contains("/etc/enigma2/" + SettingsUpload::recordName()));
+        after.removeIf([](const auto& file) { return file.key().endsWith(".veltrano-upload"); });
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(box->ftpArguments("RNTO"), QStringList());
+    }
+    // The hold is open now: the next upload goes through.
+    ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+    EXPECT_FALSE(hasLeftovers(receiverFiles()));
+    EXPECT_EQ(readBytes(remote("/etc/enigma2/lamedb")), readBytes(local + "/lamedb"));
+    EXPECT_TRUE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
+}
+
+// The next upload's first rename refused as well: the cut one stays half done, the message says
+// so, and nothing of the new upload goes; the one after finishes both.
+TEST_F(SettingsUploadCut, AFinishThatIsRefusedSendsNothingOfItsOwn) {
+    const QStringList order = referenceOrder();
+    ASSERT_GE(order.size(), 8);
+    // Renames 1 and 2 pass, 3 is refused; the next upload's first (4 in the run) too.
+    aimAt({"--ftp-refuse-rename", "3", "--ftp-refuse-rename", "4"});
+    EXPECT_FALSE(upload());
+    const int firstRun = int(box->requests("ftp").size());
+    EXPECT_FALSE(upload());
+    ASSERT_EQ(host.sheets.size(), 1);
+    const QString message = host.sheets.first();
+    EXPECT_TRUE(
+        message.startsWith("A Put in Box to this receiver that was cut off before could not be finished.\n"
+                           "Could not put the new settings in place: "))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains("\nNew on the receiver: " + lastComponent(order.at(0)) + ", " +
+                                 lastComponent(order.at(1)) + "\n"))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains("\nNothing of this Put in Box was sent.\n")) << message.toStdString();
+    for (const QJsonObject& e : box->requests("ftp").mid(firstRun))
+        EXPECT_NE(e.value("cmd").toString(), "STOR");
+    EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
+    for (int i = 2; i < order.size(); ++i)
+        EXPECT_EQ(readBytes(remote(temporaryOf(order.at(i)))), localBytes(order.at(i)))
+            << order.at(i).toStdString();
+
+    ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+    for (const QString& p : order)
+        EXPECT_EQ(readBytes(remote(p)), localBytes(p)) << p.toStdString();
+    EXPECT_FALSE(hasLeftovers(receiverFiles()));
+    EXPECT_TRUE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
+}
+
+// The same on Enigma1: the service file first, the bouquet lists last, the record beside them.
+TEST_F(SettingsUploadCut, AnEnigma1UploadCutOffIsFinishedNextTime) {
+    setGeneration("enigma1");
+    FakeBox::Options o;
+    o.generation = FakeBox::Generation::Enigma1;
+    o.extraArgs = {"--ftp-cut-rename", "2"};
+    box = std::make_unique<FakeBox>(o);
+    ASSERT_TRUE(box->started()) << box->errorString().toStdString();
+    auto& s = Dreambox::state();
+    s.BoxIP = "127.0.0.1";
+    s.BoxIsInternet = true;
+    s.BoxServerFtpPort = QString::number(box->ftpPort());
+    s.BoxServerHttpPort = QString::number(box->httpPort());
+    s.BoxPort = QString::number(box->httpPort());
+    s.BoxUserName = box->options().user;
+    s.BoxPassword = box->options().password;
+    s.OFFLINE = false;
+    const QString folder = "/var/tuxbox/config/enigma";
+    local = copySet(remote(folder), path("e1"));
+    writeBytes(local + "/services", readBytes(local + "/services") + "\n");
+    EXPECT_FALSE(upload());
+    const QStringList first = box->ftpArguments("RNTO");
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first.first(), folder + "/services");
+    EXPECT_TRUE(QFile::exists(remote(folder + "/" + SettingsUpload::recordName())));
+    ASSERT_EQ(host.sheets.size(), 1);
+    EXPECT_TRUE(host.sheets.first().contains("\nNew on the receiver: services\n"))
+        << host.sheets.first().toStdString();
+
+    ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+    const QStringList all = box->ftpArguments("RNTO");
+    EXPECT_EQ(all.at(2), first.at(1)) << "the cut one is finished first";
+    EXPECT_TRUE(all.last().endsWith(".epl")) << all.join(" ").toStdString();
+    EXPECT_EQ(readBytes(remote(folder + "/services")), readBytes(local + "/services"));
+    EXPECT_FALSE(hasLeftovers(filesOf(remote(folder))));
+    EXPECT_FALSE(QFile::exists(remote(folder + "/" + SettingsUpload::recordName())));
+}
+
+// An old file the receiver will not remove is named; every new file is in place by then.
+TEST_F(SettingsUploadCut, AnOldFileThatCannotBeRemovedIsNamed) {
+    aimAt({"--ftp-refuse-dele", "/etc/enigma2/userbouquet.LastScanned.tv"});
+    EXPECT_FALSE(upload());
+    ASSERT_EQ(host.sheets.size(), 1);
+    const QString message = host.sheets.first();
+    EXPECT_TRUE(message.startsWith("Could not remove the old settings: ")) << message.toStdString();
+    EXPECT_TRUE(message.contains("All the new files are in place, but not every old file was removed."));
+    EXPECT_TRUE(message.contains("\nStill on the receiver: userbouquet.LastScanned.tv\n"))
+        << message.toStdString();
+    for (const QString& p : box->ftpArguments("RNTO"))
+        EXPECT_EQ(readBytes(remote(p)), localBytes(p)) << p.toStdString();
+    EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
+    EXPECT_FALSE(QFile::exists(remote("/etc/enigma2/userbouquet.favourites.tv")));
+    EXPECT_FALSE(hasLeftovers(receiverFiles()));
+}
+
+// Each rename k refused, cut by a dropped connection, or the program's job stopped while it waits:
+// the receiver keeps a set it reads whole and everything the new set needs; the message names
+// exactly what is new and what still old; the next upload finishes the cut one first, sends its
+// own and has the receiver reload.
+enum class Fault { Refused, Dropped, Stopped };
+
+void PrintTo(Fault fault, std::ostream* os) {
+    *os << (fault == Fault::Refused ? "refused" : fault == Fault::Dropped ? "dropped" : "job stopped");
+}
+
+class SettingsUploadCutAt : public SettingsUploadCut, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(SettingsUploadCutAt, EveryRenameLeavesAWholeSetThatTheNextUploadFinishes) {
+    const QStringList order = referenceOrder();
+    ASSERT_GE(order.size(), 8);
+    const Fault fault = GetParam();
+    const char* option = fault == Fault::Refused   ? "--ftp-refuse-rename"
+                         : fault == Fault::Dropped ? "--ftp-cut-rename"
+                                                   : "--ftp-hold-rename";
+    for (int k = 1; k <= order.size(); ++k) {
+        SCOPED_TRACE(QString("%1 %2 (%3)").arg(option).arg(k).arg(order.at(k - 1)).toStdString());
+        aimAt({option, QString::number(k)});
+        const QMap<QString, QByteArray> before = receiverFiles();
+
+        auto ended = std::make_shared<bool>(false);
+        auto result = std::make_shared<bool>(false);
+        startUpload(ended, result);
+        if (fault == Fault::Stopped) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ftpEvents("held") == 1; }, 120000));
+            QPointer<SettingsUpload> job =
+                qApp->findChild<SettingsUpload*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_TRUE(job);
+            delete job.data();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(*ended);
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, 120000));
+            EXPECT_FALSE(*result);
+        }
+
+        // A set the receiver reads whole, and what the new one needs kept.
+        const QMap<QString, QByteArray> after = receiverFiles();
+        EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
+        QStringList fresh, old, absent;
+        for (int i = 0; i < order.size(); ++i) {
+            const QString& p = order.at(i);
+            if (i < k - 1) {
+                EXPECT_EQ(after.value(p), localBytes(p)) << p.toStdString();
+                EXPECT_FALSE(after.contains(temporaryOf(p))) << p.toStdString();
+                fresh << lastComponent(p);
+                continue;
+            }
+            EXPECT_EQ(after.contains(p), before.contains(p)) << p.toStdString();
+            EXPECT_EQ(after.value(p), before.value(p)) << p.toStdString();
+            EXPECT_EQ(after.value(temporaryOf(p)), localBytes(p))
+                << "kept for the new set: " << p.toStdString();
+            if (i > k - 1 || fault == Fault::Refused)
+                (before.contains(p) ? old : absent) << lastComponent(p);
+        }
+        EXPECT_TRUE(after.contains("/etc/enigma2/" + SettingsUpload::recordName()));
+        EXPECT_TRUE(after.contains("/etc/enigma2/userbouquet.LastScanned.tv"))
+            << "old files go only after every rename";
+        EXPECT_FALSE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
+
+        if (fault != Fault::Stopped) {
+            ASSERT_EQ(host.sheets.size(), 1);
+            const QStringList lines = host.sheets.first().split('\n');
+            auto line = [&](const QString& head) {
+                for (const QString& l : lines)
+                    if (l.startsWith(head))
+                        return l.mid(head.size());
+                return QString();
+            };
+            EXPECT_EQ(line("New on the receiver: "), fresh.join(", "));
+            EXPECT_EQ(line("Still old on the receiver: "), old.join(", "));
+            EXPECT_EQ(line("Not yet on the receiver: "), absent.join(", "));
+            EXPECT_EQ(line("New or still old (the connection broke while it was renamed): "),
+                      fault == Fault::Dropped ? lastComponent(order.at(k - 1)) : QString());
+            EXPECT_TRUE(line("Could not put the new settings in place: ").isEmpty() ==
+                        (fault != Fault::Refused));
+            EXPECT_TRUE(host.sheets.first().contains("the next Put in Box puts them in place"));
+            EXPECT_TRUE(host.sheets.first().contains("The receiver was not asked to reload its settings."));
+        }
+
+        // The next upload puts the waiting files in place before it sends anything, then its own.
+        const int firstRun = int(box->requests("ftp").size());
+        ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+        QStringList second;
+        for (const QJsonObject& e : box->requests("ftp").mid(firstRun))
+            second << e.value("cmd").toString() + " " + e.value("arg").toString();
+        const qsizetype firstStor = second.indexOf(QRegularExpression("STOR .*"));
+        const qsizetype finishing = second.indexOf("RNFR " + temporaryOf(order.at(k - 1)));
+        EXPECT_GE(finishing, 0);
+        EXPECT_LT(finishing, firstStor) << second.join("\n").toStdString();
+        const QMap<QString, QByteArray> done = receiverFiles();
+        for (const QString& p : order)
+            EXPECT_EQ(done.value(p), localBytes(p)) << p.toStdString();
+        EXPECT_FALSE(hasLeftovers(done));
+        EXPECT_FALSE(done.contains("/etc/enigma2/userbouquet.LastScanned.tv"));
+        EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
+        EXPECT_TRUE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
+        if (HasFatalFailure() || HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SettingsUploadCutAt,
+                         ::testing::Values(Fault::Refused, Fault::Dropped, Fault::Stopped),
+                         [](const ::testing::TestParamInfo<Fault>& info) {
+                             return info.param == Fault::Refused   ? std::string("Refused")
+                                    : info.param == Fault::Dropped ? std::string("Dropped")
+                                                                   : std::string("JobStopped");
+                         });
+
+} // namespace
