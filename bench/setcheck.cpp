@@ -326,6 +326,8 @@ int main(int argc, char** argv) {
         for (const int bouquets : kBouquetCounts) {
             std::printf("File > Save of %d services and %d bouquet files, %s, in a new process:\n", kServices,
                         bouquets, how);
+            // The maker would write what this process holds unwritten once more.
+            std::fflush(nullptr);
             const pid_t maker = ::fork();
             if (maker == 0) {
                 QDir(folder).removeRecursively();
