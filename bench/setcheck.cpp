@@ -361,7 +361,8 @@ int main(int argc, char** argv) {
             Bench::Figure perFileLeast = Bench::Figure::shown(
                 QStringLiteral("least read per file / at %1, %2").arg(kBouquetCounts[0]).arg(at),
                 QStringLiteral("x"));
-            for (Bench::Figure* f : {&share, &overLeast, &leastShare, &perFile, &perFileReading, &perFileLeast})
+            for (Bench::Figure* f :
+                 {&share, &overLeast, &leastShare, &perFile, &perFileReading, &perFileLeast})
                 f->eachRoundFresh();
             for (int round = 0; round < roundsHere; ++round) {
                 const Round r = roundInChild(folder, disk == Stick, argc, argv);

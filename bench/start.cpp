@@ -147,10 +147,10 @@ struct Figure {
             std::printf(" %.2f", v);
             values += (values.empty() ? "" : ",") + std::to_string(v);
         }
-        std::printf(" (each a fresh process), median %.2f, best %.2f %s (bar under %g %s): %s\n", judged, best,
-                    unit.c_str(), bar, unit.c_str(), judged <= bar ? "met" : "MISSED");
-        std::printf("@figure\t%s\t%.3f\t%.3f\t%.3f\t%g\t%s\tlower\teach-round\t%s\n", name.c_str(), first, best,
-                    s[s.size() / 2], bar, unit.c_str(), values.c_str());
+        std::printf(" (each a fresh process), median %.2f, best %.2f %s (bar under %g %s): %s\n", judged,
+                    best, unit.c_str(), bar, unit.c_str(), judged <= bar ? "met" : "MISSED");
+        std::printf("@figure\t%s\t%.3f\t%.3f\t%.3f\t%g\t%s\tlower\teach-round\t%s\n", name.c_str(), first,
+                    best, s[s.size() / 2], bar, unit.c_str(), values.c_str());
     }
 };
 

@@ -44,7 +44,9 @@ inline bool firstRoundsOnly() {
 }
 
 // The rounds of a loop that measures in this process: one where only its first round is asked for.
-inline int rounds(int wanted) { return firstRoundsOnly() ? 1 : wanted; }
+inline int rounds(int wanted) {
+    return firstRoundsOnly() ? 1 : wanted;
+}
 
 inline double medianOf(QList<double> values) {
     std::sort(values.begin(), values.end());
@@ -77,7 +79,8 @@ struct Figure {
     // The first rounds of fresh processes, where they are not this figure's own first rounds.
     QList<double> firstsOfProcesses;
 
-    Figure(const QString& name, double bar, const QString& unit = QStringLiteral("ms"), bool higherIsBetter = false)
+    Figure(const QString& name, double bar, const QString& unit = QStringLiteral("ms"),
+           bool higherIsBetter = false)
         : name(name), bar(bar), unit(unit), higherIsBetter(higherIsBetter) {}
     // A figure with no bar.
     static Figure shown(const QString& name, const QString& unit) {
@@ -122,7 +125,8 @@ struct Figure {
     double judgedValue() const { return from == FirstRounds::EachRound ? medianOf(firstRounds()) : first(); }
     bool judgedHere() const { return from != FirstRounds::ThisProcess; }
     bool met() const {
-        return !judged || (!rounds.isEmpty() && (higherIsBetter ? judgedValue() >= bar : judgedValue() <= bar));
+        return !judged ||
+               (!rounds.isEmpty() && (higherIsBetter ? judgedValue() >= bar : judgedValue() <= bar));
     }
 
     // The bar and, where this process judges, the verdict.
@@ -130,8 +134,8 @@ struct Figure {
         const QByteArray u = unit.toUtf8();
         if (!judged)
             return " (no bar)";
-        QByteArray text = QByteArray(" (bar ") + (higherIsBetter ? "at least " : "under ") + QByteArray::number(bar) +
-                          ' ' + u;
+        QByteArray text = QByteArray(" (bar ") + (higherIsBetter ? "at least " : "under ") +
+                          QByteArray::number(bar) + ' ' + u;
         if (!judgedHere())
             return text + QByteArray(", on the median of ") + QByteArray::number(kFreshProcesses) +
                    " processes' first rounds)";
@@ -156,8 +160,9 @@ struct Figure {
             std::printf(format, best());
             std::printf(" %s%s\n", u.constData(), barText().constData());
         } else {
-            const char* line = unit == QLatin1String("x") ? "%-44s first %8.2f, best %8.2f, median %8.2f %s%s\n"
-                                                          : "%-44s first %8.1f, best %8.1f, median %8.1f %s%s\n";
+            const char* line = unit == QLatin1String("x")
+                                   ? "%-44s first %8.2f, best %8.2f, median %8.2f %s%s\n"
+                                   : "%-44s first %8.1f, best %8.1f, median %8.1f %s%s\n";
             std::printf(line, n.constData(), first(), best(), median(), u.constData(), barText().constData());
         }
         printSummary();
@@ -169,8 +174,8 @@ struct Figure {
         QByteArray values;
         for (const double v : firstRounds())
             values += (values.isEmpty() ? "" : ",") + QByteArray::number(v, 'f', 3);
-        std::printf("%s\t%s\t%.3f\t%.3f\t%.3f\t%g\t%s\t%s\t%s\t%s\n", kSummaryTag, n.constData(), first(), best(),
-                    median(), bar, u.constData(),
+        std::printf("%s\t%s\t%.3f\t%.3f\t%.3f\t%g\t%s\t%s\t%s\t%s\n", kSummaryTag, n.constData(), first(),
+                    best(), median(), bar, u.constData(),
                     !judged          ? "none"
                     : higherIsBetter ? "higher"
                                      : "lower",
@@ -246,8 +251,8 @@ struct PairedRatioFigure {
     void print() const {
         const QByteArray n = value.name.toUtf8(), u = value.unit.toUtf8();
         if (firstRoundsOnly() && value.from == FirstRounds::ThisProcess)
-            std::printf("%-44s first round %.1f %s; floor %.1f\n", n.constData(), value.first(), u.constData(),
-                        floor.first());
+            std::printf("%-44s first round %.1f %s; floor %.1f\n", n.constData(), value.first(),
+                        u.constData(), floor.first());
         else
             std::printf("%-44s first %8.1f, best %8.1f %s; floor first %8.1f, best %8.1f\n", n.constData(),
                         value.first(), value.best(), u.constData(), floor.first(), floor.best());
