@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
 
     Bench::Figure fill(QStringLiteral("fill (50,000 rows)"), 200);
-    for (int round = 0; round < 7; ++round) {
+    for (int round = 0; round < Bench::rounds(7); ++round) {
         clock.start();
         pane.UpdateAllServicesListbox();
         fill.add(untilFilled(pane, clock));
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     // Typing a word a letter at a time, then emptying the field again.
     Bench::Figure keys(QStringLiteral("search keystroke"), 50);
     const QStringList words = {"s", "sp", "spo", "spor", "sport", "e", "er", "ers", "erst", "", "h", "hd", ""};
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < Bench::rounds(3); ++round) {
         for (const QString& text : words) {
             clock.start();
             pane.efSearch->setText(text);
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
 
     // TV, then TV and radio, HD, All, and back.
     Bench::Figure types(QStringLiteral("type-button switch"), 200);
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < Bench::rounds(3); ++round) {
         for (int i : {0, 2, 1, 3, 2, 3}) {
             BevelButton* b = pane.bbChannelType(i);
             b->setValue(i == 3 ? true : !b->Value());
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     types.print();
 
     Bench::Figure inUse(QStringLiteral("in-use marks (SetServiceInUse)"), 20);
-    for (int round = 0; round < 7; ++round) {
+    for (int round = 0; round < Bench::rounds(7); ++round) {
         clock.start();
         pane.SetServiceInUse();
         inUse.add(clock.nsecsElapsed() / 1e6);
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     };
     for (const auto& [name, view] : views) {
         Bench::Figure f(QString::fromLatin1(name), 200);
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < Bench::rounds(5); ++round) {
             pane.ResetFilterButtons();
             clock.start();
             view();

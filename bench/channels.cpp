@@ -4,7 +4,8 @@
 // flushed to disk; Floor.h), the first read under twice the later ones, peak memory under 100 MiB.
 // The rounds run in several fresh processes: each one's first read is set against the median of
 // its later reads, and the median of those ratios is judged, so that one process's noise (a
-// round slowed by the machine) does not decide the figure.
+// round slowed by the machine) does not decide the figure; so is the median of their first reads
+// and writes.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,7 +39,7 @@ constexpr int kBouquets = BigSettings::kBouquets;
 // of four tenths that the bar in milliseconds had over a warm round.
 constexpr double kReadWriteBar = 7.0;
 // Fresh processes, and the rounds each one reads and writes the folder.
-constexpr int kProcesses = 5;
+constexpr int kProcesses = Bench::kFreshProcesses;
 constexpr int kRounds = 5;
 // The line a process hands its figures back on.
 constexpr const char* kRoundTag = "@round";
@@ -170,10 +171,12 @@ int main(int argc, char** argv) {
     for (int n = 0; n < kProcesses; ++n) {
         std::printf("process %d:\n", n + 1);
         const Process p = inFreshProcess(folder, home.path(), argv[0]);
-        // The first process's rounds, as before: its first is a user's first open.
+        // The first process's rounds, for the best and the median; every process's first is a user's
+        // first open.
         if (n == 0)
             for (int r = 0; r < p.reads.size(); ++r)
                 readWrite.add(p.reads.at(r) + p.writes.at(r));
+        readWrite.addFirstOfProcess(p.reads.first() + p.writes.first());
         const double later = median(p.reads.mid(1));
         const double ratio = later > 0 ? p.reads.first() / later : 0;
         std::printf("  first read %.1f ms, median of the later reads %.1f ms: %.2fx\n", p.reads.first(), later,
@@ -182,11 +185,15 @@ int main(int argc, char** argv) {
         peakMiB = std::max(peakMiB, p.peakMiB);
     }
     readWrite.print();
+    // Each process's ratio is a round of its own.
     Bench::Figure ratio(QStringLiteral("first read / later reads (median of %1 processes)").arg(kProcesses), 2,
                         QStringLiteral("x"));
-    ratio.add(median(firstOverLater));
+    ratio.eachRoundFresh();
+    for (const double r : firstOverLater)
+        ratio.add(r);
     ratio.print();
     Bench::Figure peak(QStringLiteral("peak memory"), 100, QStringLiteral("MiB"));
+    peak.wholeRun();
     peak.add(peakMiB);
     peak.print();
     return 0;

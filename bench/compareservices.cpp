@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
                                 : QStringLiteral("comparison of 50,000 services"),
                          500);
     ServiceComparison::Result r;
-    for (int round = 0; round < 7; ++round) {
+    for (int round = 0; round < Bench::rounds(7); ++round) {
         for (const auto& s : saved)
             s->ForgetDisplayName();
         if (window) {

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
                 bytes.size() / 1048576.0, made);
     Bench::Figure parse(QStringLiteral("10 MB EPG answer parsed, %1 service names").arg(serviceNames ? "with" : "without"),
                         100);
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < Bench::rounds(5); ++round) {
         QElapsedTimer t;
         t.start();
         const QString text = QString::fromUtf8(bytes);

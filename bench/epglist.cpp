@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     Bench::Figure total{QStringLiteral("EPG list of %1 events, %2 layout").arg(count).arg(layout), 300};
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < Bench::rounds(5); ++round) {
         QElapsedTimer t;
         t.start();
         const EpgList events = Dreambox::readEpgAnswer(

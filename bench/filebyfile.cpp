@@ -8,7 +8,8 @@
 // rename, finished by the next open. Each is judged by its ratio to a floor measured in the same
 // run on the same disk: reading every file of the folder and writing it back, each flushed
 // (Floor.h). The bar is one ratio at every size, so the time may only grow as the folder does;
-// comparing each name with every other made it grow with the square.
+// comparing each name with every other made it grow with the square. Every round is a fresh
+// process, and each figure is judged on the median of the first five.
 //   bench_filebyfile [fixtures folder] [rounds]
 #include <QCoreApplication>
 #include <QDir>
@@ -189,7 +190,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     BigSettings::usePrivateFolders(home);
     const QString fixtures = BigSettings::fixturesOf(argc, argv);
-    const int rounds = BigSettings::roundsOf(argc, argv, 3);
+    const int rounds = BigSettings::roundsOf(argc, argv, Bench::kFreshProcesses);
     ownDisk(home.path());
     const QString folder = home.path() + "/disk/set";
     {
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
         std::printf("  floor %.1f ms: every file of the folder read and written back, each flushed\n", floor);
         Bench::RatioFigure save(QStringLiteral("save in place, %1 services").arg(kInPlaceServices), floor,
                                 kInPlaceBar);
+        save.eachRoundFresh();
         for (int round = 0; round < rounds; ++round) {
             const double ms = inPlaceInChild(folder, argc, argv);
             save.add(ms);
@@ -223,6 +225,7 @@ int main(int argc, char** argv) {
         for (const bool capitals : {false, true}) {
             Bench::RatioFigure save(QStringLiteral("save, %1 files over %2").arg(bouquets).arg(capitals ? "capitals" : "as many"),
                                     floor, kSaveBar);
+            save.eachRoundFresh();
             for (int round = 0; round < rounds; ++round) {
                 const double ms = saveInChild(folder, capitals, fixtures, bouquets, argc, argv);
                 save.add(ms);
@@ -238,6 +241,7 @@ int main(int argc, char** argv) {
         const double floor = Floor::best(3, [&] { return Floor::folderIoInChild(folder); });
         std::printf("  floor %.1f ms: every file of the folder read and written back, each flushed\n", floor);
         Bench::RatioFigure finish(QStringLiteral("finish, %1 renames and removals").arg(n), floor, kFinishBar);
+        finish.eachRoundFresh();
         for (int round = 0; round < rounds; ++round) {
             if (round > 0)
                 makeCutSave(folder, n);

@@ -1,9 +1,10 @@
 // Opening a settings folder whose index names its bouquet files in another letter case than
 // the folder holds them (settings packs mix the case of file names), as a user's File > Open
-// meets it: each open in a process of its own. Judged by the ratio to the floor measured in the
-// same run: the open of the same folder with the index naming every file as it is spelled. The
-// bar is one ratio at every size, so the open may only grow as the folder does, linearly; one
-// listing of the folder per name made it grow with the square.
+// meets it: each open in a process of its own, the median of the first five judged. Judged by
+// the ratio to the floor measured in the same run: the open of the same folder with the index
+// naming every file as it is spelled. The bar is one ratio at every size, so the open may only
+// grow as the folder does, linearly; one listing of the folder per name made it grow with the
+// square.
 //   bench_filenamecase [fixtures folder] [rounds]
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
         std::printf("  floor %.1f ms: the index names each file as the folder spells it\n", floor);
         Bench::RatioFigure open(QStringLiteral("open, %1 bouquet files named in another case").arg(bouquets), floor,
                                 kBarRatio);
+        open.eachRoundFresh();
         for (int round = 0; round < rounds; ++round) {
             const double ms = openInChild(cased, bouquets, argc, argv);
             open.add(ms);

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
 
     Bench::Figure shown(QStringLiteral("FTP listing of 10,000 lines parsed and shown"), 300);
     Bench::Figure keystroke(QStringLiteral("FTP live-search keystroke"), 100);
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < Bench::rounds(5); ++round) {
         FTPListing listing;
         const double parse = timeIt([&] { listing = FTPListing::Parse("/media/hdd/movie", text); });
         const double show = timeIt([&] { pane.showListing(listing); });

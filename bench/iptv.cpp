@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
                     .arg(i % 40);
 
     Bench::Figure read(QStringLiteral("m3u of 20,000 entries read against 5,000 rows"), 300);
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < Bench::rounds(5); ++round) {
         int created = 0, existing = 0;
         const double ms = timeIt([&] {
             IPTVClipboardClass reading(QString(), &bouquet, QString());

@@ -6,7 +6,8 @@
 // in pairs taken in turn (the order within a pair alternating, so that a load that comes and goes
 // on the machine weighs on both alike), and the bar is on the median of the pairs' ratios: the
 // notes of one save are flushed together, and the shared files take their names with one flush of
-// their folder, so that links cost little more than files.
+// their folder, so that links cost little more than files. Every save is a fresh process: the
+// figure is judged on the median of the first five rounds.
 //   bench_linkedsave [fixtures folder] [rounds]
 #include <QCoreApplication>
 #include <QDir>
@@ -102,7 +103,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     BigSettings::usePrivateFolders(home);
     const QString fixtures = BigSettings::fixturesOf(argc, argv);
-    const int rounds = BigSettings::roundsOf(argc, argv, 3);
+    const int rounds = BigSettings::roundsOf(argc, argv, Bench::kFreshProcesses);
     const QString disk = home.path() + "/disk";
     ext4Disk(home.path() + "/disk.img", disk);
     const QString plain = disk + "/plain/set", linked = disk + "/linked/set";
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
                 kBouquets);
     Bench::PairedRatioFigure figure(QStringLiteral("save, %1 linked bouquets / plain").arg(kBouquets), "ms", kBar,
                                     false);
+    figure.eachRoundFresh();
     for (int round = 0; round < rounds; ++round) {
         // The pair whose ratio is the median of the round's.
         std::vector<std::pair<double, double>> pairs;

@@ -36,7 +36,7 @@ template <class L> void run(const QString& name, L& lb, const QList<QStringList>
 
     Bench::Figure one(name + QStringLiteral(" fill of 50,000 rows (AddRow)"), 200);
     Bench::Figure bulk(name + QStringLiteral(" fill of 50,000 rows (AddRows)"), 200);
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < Bench::rounds(5); ++round) {
         lb.DeleteAllRows();
         const double fillOne = timeIt([&] {
             for (const QStringList& r : rows)

@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
 
     Bench::Figure whole(QStringLiteral("movie list of 5,000 recordings"), 200);
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < Bench::rounds(5); ++round) {
         MovieList movies;
         const double parse = timeIt([&] { Dreambox::parseMovieListE2(text, movies); });
         const double fill = timeIt([&] { pane.showMovies(movies); });

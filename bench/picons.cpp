@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     for (const auto& s : services)
         references << s->ServiceRef();
 
-    const int rounds = 5;
+    const int rounds = Bench::rounds(5);
     Bench::Figure together(QStringLiteral("10,000 picons listed, PiconExists for 50,000"), 500);
     for (int round = 0; round < rounds; ++round) {
         QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), folder);

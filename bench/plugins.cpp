@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     std::printf("Package lists (bar: each under 200 ms); feed list %.1f MB\n", list.toUtf8().size() / 1048576.0);
     Bench::Figure feedFigure(QStringLiteral("feed of 5,000 packages parsed, typed, marked"), 200);
     Bench::Figure infoFigure(QStringLiteral("info folder of 10,000 entries grouped"), 200);
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < Bench::rounds(5); ++round) {
         int offered = 0, rows = 0, marked = 0;
         const double feed = timeIt([&] {
             auto f = std::make_shared<FeedPluginClass>(QStringLiteral("/var/lib/opkg/lists/all"),

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     std::printf("Remote-control containers (bar: both under 100 ms); %d models, %d key areas each\n",
                 int(RemoteModels::all().size()), areas);
     Bench::Figure built(QStringLiteral("both remote containers built and shown"), 100);
-    for (int round = 0; round < 7; ++round) {
+    for (int round = 0; round < Bench::rounds(7); ++round) {
         std::unique_ptr<ccRemoteControls> control, quick;
         const double ms = timeIt([&] {
             control = std::make_unique<ccRemoteControls>();

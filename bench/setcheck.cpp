@@ -22,7 +22,8 @@
 // its ratio to the least read (bar: 1.2) in several fresh processes, the median of their ratios:
 // there the least read alone, with none of the program's code in it, moves from one measurement to
 // the next as much as the check does, as the FUSE server's answers come, so that the ratio of one
-// process is no figure to judge alone.
+// process is no figure to judge alone. Each round is a fresh process, and every figure is judged
+// on the median of the first five rounds.
 //   bench_setcheck [fixtures folder] [rounds]
 #include <QCoreApplication>
 #include <QDir>
@@ -302,7 +303,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     BigSettings::usePrivateFolders(home);
     const QString fixtures = BigSettings::fixturesOf(argc, argv);
-    const int rounds = BigSettings::roundsOf(argc, argv, 3);
+    const int rounds = BigSettings::roundsOf(argc, argv, Bench::kFreshProcesses);
     ownDisks(home.path() + "/disk");
     const QString stick = home.path() + "/disk/stick";
     const bool onStick = stickAt(stick, home.path() + "/disk/stick.img");
@@ -325,6 +326,8 @@ int main(int argc, char** argv) {
         for (const int bouquets : kBouquetCounts) {
             std::printf("File > Save of %d services and %d bouquet files, %s, in a new process:\n", kServices,
                         bouquets, how);
+            // The maker would write what this process holds unwritten once more.
+            std::fflush(nullptr);
             const pid_t maker = ::fork();
             if (maker == 0) {
                 QDir(folder).removeRecursively();
@@ -345,10 +348,9 @@ int main(int argc, char** argv) {
             Bench::Figure overLeast(
                 disk == Stick ? QStringLiteral("check / least read of every file, %1 (median of %2 processes)")
                                     .arg(at)
-                                    .arg(roundsHere)
+                                    .arg(std::min(roundsHere, Bench::kFreshProcesses))
                               : QStringLiteral("check reading all / least read of every file, %1").arg(at),
                 kOverLeastReadBar, QStringLiteral("x"));
-            std::vector<double> ratiosOfProcesses;
             Bench::Figure leastShare = Bench::Figure::shown(
                 QStringLiteral("least read of every file / save, %1").arg(at), QStringLiteral("%"));
             Bench::Figure perFile(QStringLiteral("check per file / at %1, %2").arg(kBouquetCounts[0]).arg(at),
@@ -359,6 +361,9 @@ int main(int argc, char** argv) {
             Bench::Figure perFileLeast = Bench::Figure::shown(
                 QStringLiteral("least read per file / at %1, %2").arg(kBouquetCounts[0]).arg(at),
                 QStringLiteral("x"));
+            for (Bench::Figure* f :
+                 {&share, &overLeast, &leastShare, &perFile, &perFileReading, &perFileLeast})
+                f->eachRoundFresh();
             for (int round = 0; round < roundsHere; ++round) {
                 const Round r = roundInChild(folder, disk == Stick, argc, argv);
                 const double check = r.check;
@@ -372,10 +377,7 @@ int main(int argc, char** argv) {
                     disk == Stick ? kPairsOnStick : kPairs);
                 std::fflush(stdout);
                 share.add(r.share);
-                if (disk == Stick)
-                    ratiosOfProcesses.push_back(r.overLeast);
-                else
-                    overLeast.add(r.overLeast);
+                overLeast.add(r.overLeast);
                 leastShare.add(100 * r.leastRead / r.save);
                 if (first) {
                     const double each = check / double(files),
@@ -396,13 +398,6 @@ int main(int argc, char** argv) {
             // with the folder, is the disk's floor; the check is judged by what it adds to that.
             if (disk != Stick)
                 share.print();
-            if (disk == Stick) {
-                std::printf("  check / least read of every file in each process:");
-                for (const double ratio : ratiosOfProcesses)
-                    std::printf(" %.2f", ratio);
-                std::printf("\n");
-                overLeast.add(medianOf(ratiosOfProcesses));
-            }
             overLeast.print();
             leastShare.print();
             if (!first) {

@@ -8,6 +8,8 @@
 // (start/floor.cpp), plus reading every file of the folder and writing it back plainly, each
 // file flushed to disk (Floor.h). The program's own start is not floor: it is what it costs.
 // The peak memory is the child's own (VmHWM), not that of the program it was started from.
+// Every child is a fresh process, a user's first open: each figure is judged on the median of
+// the first five.
 //   bench_settingsfolder [fixtures folder] [rounds]
 //   bench_settingsfolder --child FOLDER SERVICES BOUQUETS   (one open + save)
 //   bench_settingsfolder --make FOLDER SERVICES BOUQUETS    (only makes a folder, to look closer)
@@ -204,8 +206,10 @@ int main(int argc, char** argv) {
         Bench::RatioFigure time(
             QStringLiteral("settings folder, %1 services, open + save").arg(size.services), floor,
             size.barRatio);
+        time.eachRoundFresh();
         Bench::Figure memory(QStringLiteral("settings folder, %1 services, peak memory").arg(size.services),
                              size.barMiB, QStringLiteral("MiB"));
+        memory.eachRoundFresh();
         for (int round = 0; round < rounds; ++round) {
             const Run run = runChild(folder, size);
             time.add(run.ms);
@@ -219,15 +223,17 @@ int main(int argc, char** argv) {
             peak = std::max(peak, run.maxRssMiB);
         }
         std::printf("  first %.1f ms (%.2fx the floor), best %.1f ms (first %.2fx the best), peak %.1f MiB"
-                    "  [bars: %.1fx the floor, %.0f MiB, first within 1.3x]\n",
+                    "  [bars: %.1fx the floor, %.0f MiB, within 1.3x the best]\n",
                     first, first / floor, best, best > 0 ? first / best : 0.0, peak, size.barRatio,
                     size.barMiB);
         time.print();
         memory.print();
-        // The first read within 1.3 times the best: judged as a figure of its own.
+        // Each first open within 1.3 times the best: judged as a figure of its own.
         Bench::Figure ratio(QStringLiteral("settings folder, %1 services, first / best").arg(size.services), 1.3,
                             QStringLiteral("x"));
-        ratio.add(best > 0 ? first / best : 0.0);
+        ratio.eachRoundFresh();
+        for (const double ms : time.ms.rounds)
+            ratio.add(best > 0 ? ms / best : 0.0);
         ratio.print();
     }
     return 0;

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
         Bench::Figure::shown(QStringLiteral("opening %1, checking off").arg(what), "ms");
     if (!SpellDictionary::ready())
         Bench::fail("no English dictionary (hunspell-en-us)");
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < Bench::rounds(5); ++round) {
         double openPlain = 0, openMarked = 0;
         auto plain = openEditor(file, false, oneLine, &openPlain);
         auto marked = openEditor(file, true, oneLine, &openMarked);

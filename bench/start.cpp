@@ -6,7 +6,8 @@
 //                    painted), then quit: the time until shown and the resident memory then.
 // start/probe.cpp, put into both programs from outside, says when the main window is shown and quits.
 // Each round runs the floor and then the program, so both meet the same machine; the bars are
-// ratios to the floor of the same round, judged on the first round. This driver links nothing
+// ratios to the floor of the same round. Every round starts fresh processes, a user's first start:
+// each bar is judged on the median of the first five rounds. This driver links nothing
 // of Qt or of the program, so the peak memory the kernel reports for a child is the child's own.
 //   bench_start [program] [rounds]
 #include <algorithm>
@@ -118,6 +119,17 @@ Run runOnce(const std::string& program, bool version) {
     return run;
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The fresh processes whose first rounds make the median a bar is judged on (as in
+// support/Figures.h, which this driver does not include).
+constexpr size_t kFreshProcesses = 5;
+
+// A figure in the form support/Figures.h prints (each round in fresh processes).
 struct Figure {
     std::string name, unit;
     double bar;
@@ -126,20 +138,23 @@ struct Figure {
     void print() const {
         std::vector<double> s = rounds;
         std::sort(s.begin(), s.end());
-        const double first = rounds.front(), best = s.front(), median = s[s.size() / 2];
-        std::printf("%-44s first %8.2f, best %8.2f, median %8.2f %s (bar under %g %s): %s\n", name.c_str(), first, best,
-                    median, unit.c_str(), bar, unit.c_str(), first <= bar ? "met" : "MISSED");
-        std::printf("@figure\t%s\t%.2f\t%.2f\t%.2f\t%g\t%s\tlower\n", name.c_str(), first, best, median, bar,
-                    unit.c_str());
+        const std::vector<double> firsts(rounds.begin(),
+                                         rounds.begin() + long(std::min(rounds.size(), kFreshProcesses)));
+        const double first = rounds.front(), best = s.front(), judged = median(firsts);
+        std::string values;
+        std::printf("%-44s first rounds", name.c_str());
+        for (const double v : firsts) {
+            std::printf(" %.2f", v);
+            values += (values.empty() ? "" : ",") + std::to_string(v);
+        }
+        std::printf(" (each a fresh process), median %.2f, best %.2f %s (bar under %g %s): %s\n", judged,
+                    best, unit.c_str(), bar, unit.c_str(), judged <= bar ? "met" : "MISSED");
+        std::printf("@figure\t%s\t%.3f\t%.3f\t%.3f\t%g\t%s\tlower\teach-round\t%s\n", name.c_str(), first,
+                    best, s[s.size() / 2], bar, unit.c_str(), values.c_str());
     }
 };
 
 constexpr int kVersionRuns = 5;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 } // namespace
 

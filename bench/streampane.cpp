@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     const qint32 now = EpgClass::nowUnix();
     Bench::Figure listed(QStringLiteral("2,500 channels listed"), 100);
     Bench::Figure refreshed(QStringLiteral("their events refreshed in place"), 50);
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < Bench::rounds(5); ++round) {
         const EpgList events = makeEvents(count, now, round);
         const double fill = timeIt([&] { pane.fillChannelRows(events); });
         // The user sorted by name meanwhile: rows moved, found again by reference.

@@ -125,7 +125,7 @@ void blankLines() {
     const QString blanks(kPieces, QLatin1Char('\n'));
     Bench::RatioFigure total(QStringLiteral("telnet console, 8,000 pieces of blank lines"), floor, 3);
     Bench::Figure growth(QStringLiteral("telnet console blank lines, last 1,000 vs first"), 2, QStringLiteral("x"));
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < Bench::rounds(3); ++round) {
         const Times times = show(blank, kPieces, blanks);
         const double ratio = times.last / times.first;
         std::printf("  round %d: 8,000 pieces of blank lines %.1f ms (floor %.1f ms); the first 1,000 %.2f ms, "
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     Bench::Figure total(QStringLiteral("telnet output of 8,000 pieces"), 400);
     Bench::Figure growth(QStringLiteral("telnet last 1,000 of 8,000 pieces vs first"), 2,
                          QStringLiteral("x"));
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < Bench::rounds(5); ++round) {
         const Times times = feed(server);
         const double ratio = times.last / times.first;
         std::printf(

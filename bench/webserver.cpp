@@ -9,8 +9,9 @@
 //
 // Runs: plain HTTP on a static picture and a style sheet, the login page with the log switched
 // on (and its window open), and HTTPS on the style sheet; each with 50 and with 200 clients, in
-// kRounds rounds (the first is the server's first meeting with that load; an argument gives
-// another number of rounds). The floor of each round is the mean of the bare server's runs just
+// kRounds rounds (the first is the server's first meeting with that load, judged with those of
+// the processes that scripts/bench runs for first rounds alone; an argument gives another number
+// of rounds). The floor of each round is the mean of the bare server's runs just
 // before and just after the program's. All of wrk's
 // clients come from one address, which holds at most half the program's places: with 200 of
 // them the program serves 100 at a time and the bare server all, so it may beat its floor there.
@@ -265,7 +266,7 @@ WebCertificate::Identity identity() {
 
 int main(int argc, char** argv) {
     Bench::startLikeTheProgram(argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : kRounds;
+    const int rounds = Bench::rounds(argc > 1 ? std::max(1, std::atoi(argv[1])) : kRounds);
     // The HTTPS key, the preferences and the log file of the run go to a folder of its own.
     QTemporaryDir config;
     qputenv("VELTRANO_CONFIG_DIR", config.path().toUtf8());
@@ -354,7 +355,8 @@ int main(int argc, char** argv) {
             gui.print();
         }
     }
-    {
+    // The worst of many answers, a figure of the whole run: no first round of it.
+    if (!Bench::firstRoundsOnly()) {
         SlowClients flood(plain.serverPort(), 300);
         // Long enough for the first of them to have had their second: places change hands.
         pause(1500);
@@ -376,6 +378,7 @@ int main(int argc, char** argv) {
             flood.reconnects(), all.at(all.size() / 2), worst, unanswered,
             worst <= 1000 ? "ok" : "ABOVE BAR");
         Bench::Figure answer(QStringLiteral("answer beside 300 slow clients, worst"), 1000);
+        answer.wholeRun();
         answer.add(worst);
         answer.print();
     }
