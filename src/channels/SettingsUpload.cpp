@@ -677,9 +677,9 @@ void SettingsUpload::failRenames(const QString& why, bool cut) {
     if (!absent.isEmpty())
         lines << QStringLiteral("Not yet on the receiver: ") + nameList(absent);
     lines << QStringLiteral(
-        "Every index on the receiver names only files that are there. The new files still "
-        "to come wait on it under temporary names; the next Put in Box puts them in "
-        "place.");
+        "The receiver can go on with its settings as they are: its bouquet lists name only "
+        "files that are there. The new files still to come wait on it under temporary names; "
+        "the next Put in Box puts them in place.");
     if (m_finishingCut)
         lines << QStringLiteral("Nothing of this Put in Box was sent.");
     lines << QStringLiteral("The receiver was not asked to reload its settings.");
