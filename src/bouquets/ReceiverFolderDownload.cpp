@@ -79,7 +79,8 @@ void ReceiverFolderDownload::onListReceived(const FTPListing& listing) {
     const QDir local(m_request.localFolder);
     for (const FTPListItemPtr& item : listing.Items()) {
         const QString name = item->Name();
-        if (!m_request.lookFor.isEmpty() && name == m_request.lookFor)
+        // A folder of that name is not the one looked for (the upload reads none either).
+        if (!m_request.lookFor.isEmpty() && name == m_request.lookFor && !item->IsDirectory())
             m_lookedForFound = true;
         if (!item->IsValid() || !item->Visible() || !FileNames::isPlain(name))
             continue;

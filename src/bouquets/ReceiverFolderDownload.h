@@ -30,8 +30,8 @@ public:
         // Further files (remote path, local name) whose failure does not fail the transfer;
         // one whose name the listing holds is not fetched.
         QList<QPair<QString, QString>> optional;
-        // A hidden file of the folder whose presence the outcome tells (it is not fetched); the
-        // folder is then listed with its hidden files.
+        // A hidden file of the folder whose presence the outcome tells (it is not fetched; a
+        // folder of that name does not count); the folder is then listed with its hidden files.
         QString lookFor;
     };
 

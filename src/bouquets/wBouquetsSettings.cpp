@@ -283,8 +283,9 @@ void wBouquets::GetFromBox() {
             p->GetAlternatives();
             p->UpdateAllServicesListbox();
             p->closeInfo();
+            // A message sheet: the floating info window shows only the first lines of it.
             if (a.cutPut)
-                p->showInfoWithButton(SettingsUpload::cutNotice());
+                p->showSheet(SettingsUpload::cutNotice());
             emit p->settingsLoaded(true);
         });
 }
@@ -357,8 +358,9 @@ void wBouquets::FtpDownloadSettings_Finished(const ReceiverFolderDownload::Outco
     UpdateAllServicesListbox();
     SetServiceInUse();
     closeInfo();
+    // A message sheet: the floating info window shows only the first lines of it.
     if (outcome.lookedForFound)
-        showInfoWithButton(SettingsUpload::cutNotice());
+        showSheet(SettingsUpload::cutNotice());
     emit settingsLoaded(true);
 }
 

@@ -248,11 +248,12 @@ QString SettingsUpload::recordName() {
 }
 
 QString SettingsUpload::cutNotice() {
+    // True whatever the cut left: some files or none put in place, or all of them and the old
+    // ones not yet removed.
     return QStringLiteral(
-        "A Put in Box to this receiver was cut off before it ended: the settings shown are the "
-        "receiver's as the cut left them, some files new, the others still old, and the rest "
-        "of the new ones waits on the receiver under temporary names. The next Put in Box "
-        "puts those in place first, then sends the settings the editor shows.");
+        "A Put in Box to this receiver was cut off before it ended. The settings shown are the "
+        "receiver's as the cut left them: some files may be new, others still old. The next Put "
+        "in Box finishes the cut one first, then sends the settings shown here.");
 }
 
 QString SettingsUpload::recordPath() const {
@@ -663,6 +664,8 @@ void SettingsUpload::failRenames(const QString& why, bool cut) {
     if (m_finishingCut)
         lines << QStringLiteral(
             "A Put in Box to this receiver that was cut off before could not be finished.");
+    else if (m_cutFinished)
+        lines << finishedFirst();
     lines << why;
     if (!fresh.isEmpty())
         lines << QStringLiteral("New on the receiver: ") + nameList(fresh);
@@ -674,9 +677,9 @@ void SettingsUpload::failRenames(const QString& why, bool cut) {
     if (!absent.isEmpty())
         lines << QStringLiteral("Not yet on the receiver: ") + nameList(absent);
     lines << QStringLiteral(
-        "Every index on the receiver names only files that are there. The new files still "
-        "to come wait on it under temporary names; the next Put in Box puts them in "
-        "place.");
+        "The receiver can go on with its settings as they are: its bouquet lists name only "
+        "files that are there. The new files still to come wait on it under temporary names; "
+        "the next Put in Box puts them in place.");
     if (m_finishingCut)
         lines << QStringLiteral("Nothing of this Put in Box was sent.");
     lines << QStringLiteral("The receiver was not asked to reload its settings.");
@@ -684,7 +687,10 @@ void SettingsUpload::failRenames(const QString& why, bool cut) {
 }
 
 void SettingsUpload::failDeletes(const QString& why, const QStringList& left) {
-    QStringList lines{why};
+    QStringList lines;
+    if (m_cutFinished && !m_finishingCut)
+        lines << finishedFirst();
+    lines << why;
     lines << (m_finishingCut
                   ? QStringLiteral("A Put in Box that was cut off before has all its files in place, "
                                    "but not every old file was removed.")
@@ -697,6 +703,10 @@ void SettingsUpload::failDeletes(const QString& why, const QStringList& left) {
         lines << QStringLiteral("Nothing of this Put in Box was sent.");
     lines << QStringLiteral("The receiver was not asked to reload its settings.");
     end(false, lines.join(QLatin1Char('\n')), !m_socket->IsLoggedIn());
+}
+
+QString SettingsUpload::finishedFirst() {
+    return QStringLiteral("A Put in Box that was cut off before was finished first.");
 }
 
 QString SettingsUpload::untouched() const {

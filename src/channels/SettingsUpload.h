@@ -110,6 +110,7 @@ private:
     void failDeletes(const QString& why, const QStringList& left);
     void fail(const QString& message);
     QString untouched() const;
+    static QString finishedFirst();
     void succeed();
     void end(bool ok, const QString& message, bool closeAtOnce);
     void endDeleting();

@@ -79,9 +79,13 @@ TEST_F(GetAfterCutPut, AGetTellsOfACutPutInBoxAndChangesNothingOnTheReceiver) {
 
         const qsizetype logged = box.requests("ftp").size();
         sheets.clear();
+        infos.clear();
         pane->SetHasChanged(false);
         ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();
         EXPECT_EQ(sheets, QStringList{SettingsUpload::cutNotice()});
+        // A message sheet, which shows it whole: the floating info window has room for a few
+        // lines only.
+        EXPECT_FALSE(infos.contains(SettingsUpload::cutNotice()));
         EXPECT_EQ(receiverFiles(box), before);
         for (const QString& command : ftpCommandsFrom(box, logged))
             EXPECT_TRUE(command == "USER" || command == "PASS" || command == "PWD" || command == "CWD" ||
@@ -95,6 +99,18 @@ TEST_F(GetAfterCutPut, AGetTellsOfACutPutInBoxAndChangesNothingOnTheReceiver) {
              QDir(Globals::DownloadSettingsFolder()).entryList(QDir::Files | QDir::Hidden))
             EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
     }
+}
+
+// A folder that only bears the record's name is no record: a Get tells of no cut, as a Put in
+// Box finds none there either.
+TEST_F(GetAfterCutPut, AFolderNamedLikeTheRecordTellsOfNoCut) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    aimAt(box, "enigma2");
+    ASSERT_TRUE(QDir().mkpath(box.rootPath("/etc/enigma2/" + SettingsUpload::recordName())));
+    sheets.clear();
+    ASSERT_TRUE(getFromBox()) << sheets.join(" | ").toStdString();
+    EXPECT_EQ(sheets, QStringList());
 }
 
 } // namespace

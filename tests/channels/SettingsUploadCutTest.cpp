@@ -259,6 +259,27 @@ TEST_F(SettingsUploadCut, AFinishThatIsRefusedSendsNothingOfItsOwn) {
     EXPECT_TRUE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
 }
 
+// The cut one finished, the new upload's own first rename refused: the message says that the cut
+// one was finished first, and which of the new files are new.
+TEST_F(SettingsUploadCut, ARefusalAfterAFinishSaysTheCutOneWasFinished) {
+    const QStringList order = referenceOrder();
+    ASSERT_GE(order.size(), 8);
+    // Run 1: renames 1 and 2 pass, 3 is cut. Run 2 finishes with renames 3 to n of the set
+    // (4 to n + 1 of the emulator's run), and its own first rename is n + 2.
+    aimAt({"--ftp-cut-rename", "3", "--ftp-refuse-rename", QString::number(order.size() + 2)});
+    EXPECT_FALSE(upload());
+    EXPECT_FALSE(upload());
+    ASSERT_EQ(host.sheets.size(), 1);
+    const QString message = host.sheets.first();
+    EXPECT_TRUE(message.startsWith("A Put in Box that was cut off before was finished first.\n"
+                                   "Could not put the new settings in place: "))
+        << message.toStdString();
+    EXPECT_FALSE(message.contains("\nNew on the receiver: ")) << message.toStdString();
+    EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
+    ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+    EXPECT_FALSE(hasLeftovers(receiverFiles()));
+}
+
 // The same on Enigma1: the service file first, the bouquet lists last, the record beside them.
 TEST_F(SettingsUploadCut, AnEnigma1UploadCutOffIsFinishedNextTime) {
     setGeneration("enigma1");
