@@ -43,6 +43,8 @@ TEST_F(DreamboxHttpsTest, TrustOnFirstUseThenRefuseAChangedKey) {
     selectBox(box, "enigma2", true);
     Dreambox::state().BoxName = "HTTPS box";
     const QString profile = ReceiverCertificates::profileKey("HTTPS box", "127.0.0.1", box.httpsPort());
+    // An earlier run in this process may have pinned another emulator on the same port.
+    ReceiverCertificates::forget(profile);
     EXPECT_EQ(ReceiverCertificates::pin(profile), QByteArray());
 
     EXPECT_TRUE(Dreambox::getUrlTextFromBox("/web/about", kAnswerSec).contains("<e2about>"));
@@ -174,6 +176,7 @@ TEST_F(DreamboxHttpsTest, WrongLoginGivesTheErrorBody) {
     selectBox(box, "enigma2", true);
     Dreambox::state().BoxName = "HTTPS wrong login";
     Dreambox::state().BoxPassword = "wrong";
+    ReceiverCertificates::forget(ReceiverCertificates::profileKey("HTTPS wrong login", "127.0.0.1", box.httpsPort()));
     const QString answer = Dreambox::getUrlTextFromBox("/web/about", kAnswerSec);
     EXPECT_FALSE(answer.contains("<e2about>"));
     const auto log = box.requests("https");
