@@ -101,9 +101,10 @@ public:
             setLabelText(Accept, label);
     }
 
-    void savesFolders(Replacing replacing) {
+    void savesFolders(Replacing replacing, bool replacesFiles) {
         m_folders = true;
         m_replacing = std::move(replacing);
+        m_replacesFiles = replacesFiles;
         setOption(DontUseNativeDialog); // the desktop's own dialog cannot choose a folder to save into
         if (QPushButton* save = saveButton()) {
             save->installEventFilter(this);
@@ -212,7 +213,7 @@ private:
             }
             return;
         }
-        if (PathBytes::exists(path) && !PathBytes::isDir(path)) {
+        if (!m_replacesFiles && PathBytes::exists(path) && !PathBytes::isDir(path)) {
             QMessageBox::warning(this, windowTitle(),
                                  QStringLiteral("\"%1\" is a file, not a folder. Choose another name.")
                                      .arg(QFileInfo(path).fileName()));
@@ -246,6 +247,7 @@ private:
     QString m_typed;
     QString m_label;
     bool m_folders = false;
+    bool m_replacesFiles = false;
     Replacing m_replacing;
 };
 
@@ -261,7 +263,7 @@ QString typedInDesktopDialog(QFileDialog& dialog) {
 
 QString runSave(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                 QString* selectedFilter, QFileDialog::Options options, const QString& button,
-                bool folders = false, Replacing replacing = {}) {
+                bool folders = false, Replacing replacing = {}, bool replacesFiles = false) {
     SaveDialog dialog(parent, caption, QString(), filter);
     dialog.setOptions(dialog.options() | options);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -270,7 +272,7 @@ QString runSave(QWidget* parent, const QString& caption, const QString& dir, con
     dialog.setDefaultSuffix(suffix);
     dialog.setSaveLabel(button);
     if (folders)
-        dialog.savesFolders(std::move(replacing));
+        dialog.savesFolders(std::move(replacing), replacesFiles);
     if (selectedFilter && !selectedFilter->isEmpty())
         dialog.selectNameFilter(*selectedFilter);
     prepare(dialog, dir);
@@ -380,7 +382,7 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
 }
 
 QString getSaveFolderName(QWidget* parent, const QString& caption, const QString& proposed,
-                          const Replacing& replacing) {
+                          const Replacing& replacing, const QString& button, bool replacesFiles) {
     QString chosen;
     if (state().runner) {
         // The question is asked of what a test answers in place of the dialog as well.
@@ -392,7 +394,8 @@ QString getSaveFolderName(QWidget* parent, const QString& caption, const QString
         if (!question.isEmpty() && !askToReplace(parent, caption, question))
             chosen.clear();
     } else {
-        chosen = runSave(parent, caption, proposed, QString(), nullptr, {}, QString(), true, replacing);
+        chosen = runSave(parent, caption, proposed, QString(), nullptr, {}, button, true, replacing,
+                         replacesFiles);
     }
     // The next dialog opens beside the folder saved, also when it was there already.
     if (!chosen.isEmpty())

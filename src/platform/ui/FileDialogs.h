@@ -32,10 +32,13 @@ QString getSaveFileName(QWidget* parent = nullptr, const QString& caption = {}, 
 // folder name in the home folder. A path into a folder that is not there is refused in words,
 // nothing made. replacing(folder) gives the question to ask before a folder that is there is
 // chosen (empty: nothing to ask): No keeps the dialog up, and where a test answers in place of the
-// dialog, No (or a folder not there) chooses nothing.
+// dialog, No (or a folder not there) chooses nothing. button names the action in place of Save
+// ("Download"). A file of the name is refused, unless replacesFiles: it is then asked about as a
+// folder is, for what replaces it.
 using Replacing = std::function<QString(const QString& folder)>;
 QString getSaveFolderName(QWidget* parent, const QString& caption, const QString& proposed,
-                          const Replacing& replacing = {});
+                          const Replacing& replacing = {}, const QString& button = {},
+                          bool replacesFiles = false);
 // The suffix a save dialog adds to a typed name, as QFileDialog::setDefaultSuffix does: the one
 // of a filter of a single "*.ext" pattern ("Box Profiles (*.vlt)" gives "vlt"), else none. Where
 // the desktop's own dialog is used, the name with its suffix is asked about (replace, default No)
