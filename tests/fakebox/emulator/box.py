@@ -103,6 +103,15 @@ def parse_args(argv=None):
                    help="FTP ends the session after the first 64 KiB of uploads to receiver paths matching "
                         "this pattern (logged: event cut)")
     p.add_argument("--ftp-refuse-chmod", action="store_true", help="FTP refuses SITE CHMOD (550)")
+    p.add_argument("--ftp-cut-before", action="append", metavar="CMD:PATTERN",
+                   help="FTP ends the session when command CMD arrives on a receiver path matching the "
+                        "pattern, before it runs, once (logged: event cut)")
+    p.add_argument("--ftp-cut-after", action="append", metavar="CMD:PATTERN",
+                   help="FTP runs command CMD on a receiver path matching the pattern, then ends the session "
+                        "without its answer (logged: event cut)")
+    p.add_argument("--ftp-refuse-once", action="append", metavar="CMD:PATTERN",
+                   help="FTP answers command CMD on a receiver path matching the pattern 550 without running "
+                        "it (logged: event refused)")
     p.add_argument("--picons", type=int, default=0, metavar="N",
                    help="N picons in the receiver's picon folder (mixed case, one named after a channel)")
     opts = p.parse_args(argv)
