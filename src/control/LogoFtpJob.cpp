@@ -29,7 +29,12 @@ bool LogoFtpJob::missing(const FTPAction& action) {
 QString LogoFtpJob::failure(const FTPQueue& queue) {
     for (const FTPAction& a : queue.Actions())
         if (a.Failed) {
-            const QStringList why = a.Reasons();
+            QStringList why = a.Reasons();
+            // An action that stopped after a reply that refused nothing was cut off: the reply
+            // ("229 Entering extended passive mode") says nothing of why.
+            if (!a.Done && a.Response.Code >= 100 && a.Response.Code < 400 && !why.isEmpty() &&
+                why.first() == a.Response.Text.trimmed())
+                why.first() = QStringLiteral("the connection was lost, or the receiver stopped answering");
             return why.isEmpty() ? a.Name : a.Name + QStringLiteral(": ") + why.join(QLatin1Char('\r'));
         }
     return queue.Failed() ? QStringLiteral("The transfer did not end.") : QString();

@@ -55,8 +55,8 @@ public:
     static void login(FTPSocket* socket);
     // An action of the queue that failed because its file or folder is not there (550).
     static bool missing(const FTPAction& action);
-    // Why the first failed action failed, for the user ("550 Permission denied.", or each item a
-    // folder left out and why).
+    // Why the first failed action failed, for the user ("550 Permission denied.", a connection
+    // lost, or each item a folder left out and why).
     static QString failure(const FTPQueue& queue);
     // A queue for a step: it goes on past a failure, since the step reads every result.
     static FTPQueuePtr newQueue();

@@ -92,10 +92,11 @@ bool refused(const FTPAction& a) {
 
 // Where the old spinner is while none is in place, surely or perhaps.
 QString spinnerAsideNote(bool surely = false) {
-    return (surely ? QStringLiteral("Its old spinner is kept on the receiver as \"%1\"; the next upload puts "
-                                    "it back first.")
-                   : QStringLiteral("Where so, its old spinner is kept on the receiver as \"%1\", and the next "
-                                    "upload puts it back first."))
+    return (surely
+                ? QStringLiteral("Its old spinner is kept on the receiver as \"%1\"; the next upload puts "
+                                 "it back first.")
+                : QStringLiteral("Where none is, the old one is kept on the receiver as \"%1\", and the next "
+                                 "upload puts it back first."))
         .arg(kSpinnerAside);
 }
 
@@ -659,8 +660,9 @@ void wControl::getSpinnerFromBox() {
         const SpinnerPlace found = SpinnerPlace::of(listing);
         if (found.spinner || !found.oldAside)
             return QString();
-        return QStringLiteral("The receiver has no spinner in place: an upload was cut off after it set the old "
-                              "spinner aside.\r") +
+        return QStringLiteral(
+                   "The receiver has no spinner in place: an upload was cut off after it set the old "
+                   "spinner aside.\r") +
                spinnerAsideNote(true);
     };
     LogoFtpJob::Step get =
@@ -703,9 +705,17 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
     const QString staging = spinnerTempPath(QStringLiteral("spinner-backup"));
     FolderWalk::removeTree(staging);
     const auto keep = QStringLiteral("\rThe receiver keeps its spinner.");
-    const QString lost = QStringLiteral("The connection to the receiver was lost while its spinner was being "
-                                        "replaced: the receiver may be without a spinner now.\r") +
-                         spinnerAsideNote();
+    // A cut between the two renames leaves unknown whether the rename went through.
+    const QString lostAside =
+        QStringLiteral(
+            "The connection to the receiver was lost while its old spinner was set aside: either it "
+            "still stands, or the receiver has no spinner in place now.\r") +
+        spinnerAsideNote();
+    const QString lostIn =
+        QStringLiteral(
+            "The connection to the receiver was lost while the new spinner was put in place: either "
+            "the new spinner stands, or the receiver has no spinner in place now.\r") +
+        spinnerAsideNote();
     auto found = std::make_shared<SpinnerPlace>();
     QList<LogoFtpJob::Step> steps;
     // What an earlier upload cut off may have left: the old spinner set aside with none in place
@@ -733,31 +743,33 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
                 return QString();
             }
             if (refused(a))
-                return QStringLiteral("The receiver has no spinner in place, and its old spinner could not be "
-                                      "put back.\r") +
+                return QStringLiteral(
+                           "The receiver has no spinner in place, and its old spinner could not be "
+                           "put back.\r") +
                        LogoFtpJob::failure(q) + QLatin1Char('\r') + spinnerAsideNote(true);
-            return QStringLiteral("The connection to the receiver was lost while its old spinner was put "
-                                  "back: the receiver may be without a spinner now.\r") +
+            return QStringLiteral(
+                       "The connection to the receiver was lost while its old spinner was put "
+                       "back: either it stands again, or the receiver has no spinner in place now.\r") +
                    spinnerAsideNote();
         });
     steps << back;
     // The receiver's spinner then goes into the receiver's backups on this computer.
-    steps << spinnerStep([staging](FTPQueue& q) { q.DownloadDirectory(kReceiverSpinner, staging); },
-                         [staging, stamped, keep](const FTPQueue& q) {
-                             const ::FTPAction& a = q.Item(0);
-                             if (LogoFtpJob::missing(a))
-                                 return QString();
-                             if (a.Failed)
-                                 return QStringLiteral("The receiver's spinner could not be backed up.\r") +
-                                        LogoFtpJob::failure(q) + keep;
-                             const QString backup = makeBackupFolder(stamped);
-                             const QString saved = QDir(backup).filePath(QStringLiteral("spinner"));
-                             if (backup.isEmpty() ||
-                                 (!QDir().rename(staging, saved) && !copyFolder(staging, saved)))
-                                 return QStringLiteral("The backup could not be written to ") + stamped + keep;
-                             FolderWalk::removeTree(staging);
-                             return QString();
-                         });
+    steps << spinnerStep(
+        [staging](FTPQueue& q) { q.DownloadDirectory(kReceiverSpinner, staging); },
+        [staging, stamped, keep](const FTPQueue& q) {
+            const ::FTPAction& a = q.Item(0);
+            if (LogoFtpJob::missing(a))
+                return QString();
+            if (a.Failed)
+                return QStringLiteral("The receiver's spinner could not be backed up.\r") +
+                       LogoFtpJob::failure(q) + keep;
+            const QString backup = makeBackupFolder(stamped);
+            const QString saved = QDir(backup).filePath(QStringLiteral("spinner"));
+            if (backup.isEmpty() || (!QDir().rename(staging, saved) && !copyFolder(staging, saved)))
+                return QStringLiteral("The backup could not be written to ") + stamped + keep;
+            FolderWalk::removeTree(staging);
+            return QString();
+        });
     // The program's folders of an earlier upload go: the new spinner stood, or never did.
     steps << spinnerStep(
         [found, fresh, old](FTPQueue& q) {
@@ -785,22 +797,22 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
             if (found->spinner)
                 q.Rename(kReceiverSpinner, old);
         },
-        [found, keep, lost](const FTPQueue& q) {
+        [found, keep, lostAside](const FTPQueue& q) {
             const ::FTPAction& a = q.Item(0);
             if (!a.Failed) {
                 found->oldAside = true;
                 return QString();
             }
             if (refused(a))
-                return QStringLiteral("The receiver's spinner could not be replaced.\r") + LogoFtpJob::failure(q) +
-                       keep;
-            return lost;
+                return QStringLiteral("The receiver's spinner could not be replaced.\r") +
+                       LogoFtpJob::failure(q) + keep;
+            return lostAside;
         });
     aside.recover = upload.recover;
     // After a refusal the receiver keeps its spinner whether or not the new frames went again.
     steps << aside;
     LogoFtpJob::Step in = spinnerStep([fresh](FTPQueue& q) { q.Rename(fresh, kReceiverSpinner); },
-                                      [lost](const FTPQueue& q) {
+                                      [lostIn](const FTPQueue& q) {
                                           const ::FTPAction& a = q.Item(0);
                                           if (!a.Failed)
                                               return QString();
@@ -808,7 +820,7 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
                                               return QStringLiteral("The receiver's spinner could not be "
                                                                     "replaced.\r") +
                                                      LogoFtpJob::failure(q);
-                                          return lost;
+                                          return lostIn;
                                       });
     in.recover = [found, old, fresh] {
         FTPQueuePtr q = LogoFtpJob::newQueue();
@@ -817,13 +829,14 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
         q->Delete(fresh, true);
         return q;
     };
-    in.recovered = [found, keep, lost](const FTPQueue* recovery, const QString& error) {
+    in.recovered = [found, keep](const FTPQueue* recovery, const QString& error) {
         // A refused rename: the old spinner is back only where its rename back went through.
         if (!error.startsWith(QLatin1String("The receiver's spinner could not be replaced.")))
             return error;
         if (!found->oldAside || (recovery && recovery->Count() > 0 && !recovery->Item(0).Failed))
             return error + (found->oldAside ? keep : QString());
-        return error + QStringLiteral("\rThe receiver has no spinner in place now.\r") + spinnerAsideNote(true);
+        return error + QStringLiteral("\rThe receiver has no spinner in place now.\r") +
+               spinnerAsideNote(true);
     };
     steps << in;
     steps << spinnerStep(
