@@ -72,6 +72,7 @@ TEST_F(SpinnerSaveFolder, AFolderOfTheNameIsReplacedAfterYesAndKeptAfterNo) {
         {"an older spinner, No", "kept", nullptr, QMessageBox::No},
         {"a link to a folder, Yes", "link", "real", QMessageBox::Yes},
         {"a link to a folder, No", "other link", "other real", QMessageBox::No},
+        {"saved again under the name proposed, Yes", "frames", nullptr, QMessageBox::Yes},
     };
     ControlDialogs::hooks().chooseSaveFolder = nullptr; // the real dialog
     for (const auto& c : cases) {
@@ -88,7 +89,8 @@ TEST_F(SpinnerSaveFolder, AFolderOfTheNameIsReplacedAfterYesAndKeptAfterNo) {
             shown = true;
             EXPECT_EQ(K::acceptButton(d)->text(), QFileDialog::tr("&Save"));
             EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()), places);
-            K::typeName(d, c.name);
+            if (K::nameField(d)->text() != c.name)
+                K::typeName(d, c.name);
             K::pressReturn(d);
             if (c.answer == QMessageBox::No) {
                 EXPECT_TRUE(d->isVisible()) << "No keeps the dialog up";

@@ -276,6 +276,15 @@ QString runSave(QWidget* parent, const QString& caption, const QString& dir, con
     if (selectedFilter && !selectedFilter->isEmpty())
         dialog.selectNameFilter(*selectedFilter);
     prepare(dialog, dir);
+    if (folders) {
+        // The proposal names the folder to save, also where one of that name is there already
+        // (saved again): the dialog shows it beside the others and does not step into it.
+        const QFileInfo proposed(startFor(dir, false));
+        if (!dir.isEmpty() && proposed.isDir() && !proposed.fileName().isEmpty()) {
+            dialog.setDirectory(proposed.absolutePath());
+            dialog.selectFile(proposed.fileName());
+        }
+    }
     for (;;) {
         QString typed;
         if (state().desktopDialog && !dialog.testOption(QFileDialog::DontUseNativeDialog)) {
