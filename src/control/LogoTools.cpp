@@ -137,13 +137,15 @@ QString newFolderBeside(const QString& path) {
     return made.isEmpty() ? QString() : PathBytes::decode(made);
 }
 
-bool putFolderInPlace(const QString& folder, const QString& target) {
+bool putFolderInPlace(const QString& folder, const QString& target, bool flushFirst) {
     // The settings save's swap: the two names trade places in one step where the file system can
     // (else what stands there goes aside first), and the old item goes only once the new one stands.
     QString error;
     QStringList files;
-    for (const QString& name : FolderWalk::files(folder))
-        files << folder + QLatin1Char('/') + name;
+    if (flushFirst) {
+        for (const QString& name : FolderWalk::files(folder))
+            files << folder + QLatin1Char('/') + name;
+    }
     if (!files.isEmpty() && !FolderSwap::syncToDisk(files, &error)) {
         FolderWalk::removeTree(folder);
         return false;

@@ -599,7 +599,8 @@ void wControl::SaveSpinnerFolder() {
     // stands empty; nothing else there is touched.
     const QString place = LogoTools::linkEnd(target);
     const QString copy = place.isEmpty() ? QString() : LogoTools::newFolderBeside(place);
-    if (copy.isEmpty() || !copyEntries(SpinnerFolder, copy) || !LogoTools::putFolderInPlace(copy, place)) {
+    if (copy.isEmpty() || !copyEntries(SpinnerFolder, copy) ||
+        !LogoTools::putFolderInPlace(copy, place, true)) {
         FolderWalk::removeTree(copy);
         tellUser(QStringLiteral("The spinner could not be saved to ") + target);
     }
