@@ -115,6 +115,23 @@ TEST_F(SpinnerSaveFolder, AFolderOfTheNameIsReplacedAfterYesAndKeptAfterNo) {
     }
 }
 
+// No name would replace the folder shown: Save then does nothing, and asks nothing.
+TEST_F(SpinnerSaveFolder, NoNameReplacesNothing) {
+    ControlDialogs::hooks().chooseSaveFolder = nullptr;
+    olderSpinner(places + "/older");
+    K::Questions questions(K::Questions::click(QMessageBox::Yes));
+    K::whenUp([&](QFileDialog* d) {
+        K::typeName(d, "");
+        K::click(K::acceptButton(d));
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    pane->SaveSpinnerFolder();
+    EXPECT_TRUE(questions.asked.isEmpty()) << questions.asked.join("|").toStdString();
+    EXPECT_EQ(namesIn(places), QStringList{"older"});
+    EXPECT_EQ(namesIn(places + "/older"), QStringList({"notes.txt", "wait7.png", "wait8.png"}));
+}
+
 // At every step of the save the chosen name holds a whole folder, the old one or the new one; where
 // the file system cannot swap two names at once, the old one goes aside first and the save still
 // replaces it.

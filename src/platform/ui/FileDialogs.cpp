@@ -101,10 +101,10 @@ public:
             setLabelText(Accept, label);
     }
 
-    void savesFolders(Replacing replacing, bool replacesFiles) {
+    void savesFolders(Replacing replacing, bool replacesWhole) {
         m_folders = true;
         m_replacing = std::move(replacing);
-        m_replacesFiles = replacesFiles;
+        m_replacesWhole = replacesWhole;
         setOption(DontUseNativeDialog); // the desktop's own dialog cannot choose a folder to save into
         if (QPushButton* save = saveButton()) {
             save->installEventFilter(this);
@@ -201,6 +201,9 @@ private:
 
     void acceptFolder() {
         const QString text = nameText();
+        // Saved whole in the place of what is there, no name would replace the folder shown.
+        if (m_replacesWhole && text.trimmed().isEmpty())
+            return;
         const QString path = pathOfName(text);
         if (opensFolder(text)) {
             if (PathBytes::isDir(path)) {
@@ -213,7 +216,7 @@ private:
             }
             return;
         }
-        if (!m_replacesFiles && PathBytes::exists(path) && !PathBytes::isDir(path)) {
+        if (!m_replacesWhole && PathBytes::exists(path) && !PathBytes::isDir(path)) {
             QMessageBox::warning(this, windowTitle(),
                                  QStringLiteral("\"%1\" is a file, not a folder. Choose another name.")
                                      .arg(QFileInfo(path).fileName()));
@@ -247,7 +250,7 @@ private:
     QString m_typed;
     QString m_label;
     bool m_folders = false;
-    bool m_replacesFiles = false;
+    bool m_replacesWhole = false;
     Replacing m_replacing;
 };
 
@@ -263,7 +266,7 @@ QString typedInDesktopDialog(QFileDialog& dialog) {
 
 QString runSave(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                 QString* selectedFilter, QFileDialog::Options options, const QString& button,
-                bool folders = false, Replacing replacing = {}, bool replacesFiles = false) {
+                bool folders = false, Replacing replacing = {}, bool replacesWhole = false) {
     SaveDialog dialog(parent, caption, QString(), filter);
     dialog.setOptions(dialog.options() | options);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -272,7 +275,7 @@ QString runSave(QWidget* parent, const QString& caption, const QString& dir, con
     dialog.setDefaultSuffix(suffix);
     dialog.setSaveLabel(button);
     if (folders)
-        dialog.savesFolders(std::move(replacing), replacesFiles);
+        dialog.savesFolders(std::move(replacing), replacesWhole);
     if (selectedFilter && !selectedFilter->isEmpty())
         dialog.selectNameFilter(*selectedFilter);
     prepare(dialog, dir);
@@ -391,7 +394,7 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
 }
 
 QString getSaveFolderName(QWidget* parent, const QString& caption, const QString& proposed,
-                          const Replacing& replacing, const QString& button, bool replacesFiles) {
+                          const Replacing& replacing, const QString& button, bool replacesWhole) {
     QString chosen;
     if (state().runner) {
         // The question is asked of what a test answers in place of the dialog as well.
@@ -404,7 +407,7 @@ QString getSaveFolderName(QWidget* parent, const QString& caption, const QString
             chosen.clear();
     } else {
         chosen = runSave(parent, caption, proposed, QString(), nullptr, {}, button, true, replacing,
-                         replacesFiles);
+                         replacesWhole);
     }
     // The next dialog opens beside the folder saved, also when it was there already.
     if (!chosen.isEmpty())

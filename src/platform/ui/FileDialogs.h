@@ -34,12 +34,13 @@ QString getSaveFileName(QWidget* parent = nullptr, const QString& caption = {}, 
 // replacing(folder) gives the question to ask before a folder that is there is
 // chosen (empty: nothing to ask): No keeps the dialog up, and where a test answers in place of the
 // dialog, No (or a folder not there) chooses nothing. button names the action in place of Save
-// ("Download"). A file of the name is refused, unless replacesFiles: it is then asked about as a
-// folder is, for what replaces it.
+// ("Download"). A file of the name is refused, unless replacesWhole (what is saved takes the place
+// of the item of the name): a file is then asked about as a folder is, and with no name Save does
+// nothing, as the folder shown is never replaced.
 using Replacing = std::function<QString(const QString& folder)>;
 QString getSaveFolderName(QWidget* parent, const QString& caption, const QString& proposed,
                           const Replacing& replacing = {}, const QString& button = {},
-                          bool replacesFiles = false);
+                          bool replacesWhole = false);
 // The suffix a save dialog adds to a typed name, as QFileDialog::setDefaultSuffix does: the one
 // of a filter of a single "*.ext" pattern ("Box Profiles (*.vlt)" gives "vlt"), else none. Where
 // the desktop's own dialog is used, the name with its suffix is asked about (replace, default No)
