@@ -185,6 +185,10 @@ TEST(PiconFiles, EmptyFolderReplacesWhatWasThere) {
     }
     EXPECT_TRUE(QFileInfo(dir.filePath("link")).isSymLink());
     EXPECT_TRUE(QFileInfo(dir.filePath("dangling")).isSymLink());
+    // The mode of a folder made anew, also where it replaced one.
+    ASSERT_TRUE(QDir().mkdir(dir.filePath("reference")));
+    EXPECT_EQ(QFileInfo(dir.filePath("old")).permissions(), QFileInfo(dir.filePath("reference")).permissions());
+    QDir().rmdir(dir.filePath("reference"));
     EXPECT_TRUE(QFileInfo(dir.filePath("nowhere")).isDir());
     QStringList left =
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
