@@ -3,6 +3,7 @@
 
 #include "core/GlobalsWindows.h"
 #include "platform/sys/Keyboard.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/FileDialogs.h"
 
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace ControlDialogs {
@@ -41,6 +43,19 @@ QString chooseSaveFile(QWidget* window, const QString& prompt, const QString& fo
     if (hooks().chooseSaveFile)
         return hooks().chooseSaveFile(prompt, folder, name, filter);
     return FileDialogs::getSaveFileName(window, prompt, QDir(folder).filePath(name), filter);
+}
+
+QString chooseSaveFolder(QWidget* window, const QString& prompt, const QString& folder, const QString& name) {
+    if (hooks().chooseSaveFolder)
+        return hooks().chooseSaveFolder(prompt, folder, name);
+    const auto replacing = [](const QString& path) {
+        if (!PathBytes::exists(path))
+            return QString();
+        return QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+            .arg(QFileInfo(path).fileName());
+    };
+    return FileDialogs::getSaveFolderName(window, prompt, QDir(folder).filePath(name), replacing, QString(),
+                                          true);
 }
 
 bool chooseColor(QWidget* window, const QString& prompt, QColor& colour) {

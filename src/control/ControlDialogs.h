@@ -24,6 +24,10 @@ struct Hooks {
     std::function<QString(const QString& prompt, const QString& folder, const QString& name,
                           const QString& filter)>
         chooseSaveFile;
+    // A folder to save as, in place of the dialog and its question: prompt, folder, suggested
+    // name; empty when cancelled.
+    std::function<QString(const QString& prompt, const QString& folder, const QString& name)>
+        chooseSaveFolder;
     // A colour; false when cancelled.
     std::function<bool(const QString& prompt, QColor& colour)> chooseColor;
     // The item chosen from a pop-up menu (at the mouse, or at the keyboard place); nullptr: none.
@@ -39,6 +43,9 @@ QString chooseOpenFile(QWidget* window, const QString& prompt, const QString& fo
 QString chooseFolder(QWidget* window, const QString& prompt, const QString& folder);
 QString chooseSaveFile(QWidget* window, const QString& prompt, const QString& folder, const QString& name,
                        const QString& filter);
+// The save dialog for what is saved as a folder: a name there already (a folder, a file, a link)
+// is chosen only after a Yes to replacing it, No the default.
+QString chooseSaveFolder(QWidget* window, const QString& prompt, const QString& folder, const QString& name);
 bool chooseColor(QWidget* window, const QString& prompt, QColor& colour);
 QAction* chooseMenuItem(QMenu* menu, bool atKeyboardPosition);
 // Runs the dialog modally (exec) and returns when it has closed.

@@ -1,5 +1,6 @@
 #include "control/FeedDownload.h"
 
+#include "control/LogoTools.h"
 #include "core/GlobalsFiles.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sys/OwnedThreads.h"
@@ -119,9 +120,9 @@ void FeedDownload::runNext() {
             else if (r.status < 200 || r.status > 299)
                 error = QStringLiteral("The server answered %1 for %2").arg(r.status).arg(item.url);
         }
-        // rename() puts the file over an older one in one step: the target is never missing.
-        if (error.isEmpty() && ::rename(QFile::encodeName(part).constData(),
-                                        QFile::encodeName(target).constData()) != 0)
+        // Put in place in one step, so the target is never missing; a link there stays, and the
+        // file it names gets the download, as every file the user names is saved.
+        if (error.isEmpty() && !LogoTools::replaceFile(part, target))
             error = QStringLiteral("Could not write ") + target;
         if (!error.isEmpty() && !part.isEmpty())
             QFile::remove(part);

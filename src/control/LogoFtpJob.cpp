@@ -4,7 +4,15 @@
 #include "platform/ftp/FTPSocket.h"
 #include "receiver/Dreambox.h"
 
-LogoFtpJob::LogoFtpJob(FTPSocket* socket, QObject* parent) : QObject(parent), m_socket(socket) {}
+LogoFtpJob::LogoFtpJob(FTPSocket* socket, QObject* parent) : QObject(parent), m_socket(socket) {
+    connect(socket, &FTPSocket::ListReceived, this,
+            [this](const FTPListing& listing, bool) { listEnded(&listing, FTPResponse()); });
+    // A listing the server refuses ends in this alone; a queue's refusals end in its completion.
+    connect(socket, &FTPSocket::ProtocolError, this, [this](const FTPResponse& response) {
+        if (m_listing)
+            listEnded(nullptr, response);
+    });
+}
 
 void LogoFtpJob::login(FTPSocket* socket) {
     const Dreambox::State& d = Dreambox::state();
@@ -21,7 +29,12 @@ bool LogoFtpJob::missing(const FTPAction& action) {
 QString LogoFtpJob::failure(const FTPQueue& queue) {
     for (const FTPAction& a : queue.Actions())
         if (a.Failed) {
-            const QStringList why = a.Reasons();
+            QStringList why = a.Reasons();
+            // An action that stopped after a reply that refused nothing was cut off: the reply
+            // ("229 Entering extended passive mode") says nothing of why.
+            if (!a.Done && a.Response.Code >= 100 && a.Response.Code < 400 && !why.isEmpty() &&
+                why.first() == a.Response.Text.trimmed())
+                why.first() = QStringLiteral("the connection was lost, or the receiver stopped answering");
             return why.isEmpty() ? a.Name : a.Name + QStringLiteral(": ") + why.join(QLatin1Char('\r'));
         }
     return queue.Failed() ? QStringLiteral("The transfer did not end.") : QString();
@@ -44,6 +57,7 @@ void LogoFtpJob::start(const QList<Step>& steps, std::function<void(const QStrin
     m_steps = steps;
     m_step = 0;
     m_recovering = false;
+    m_listing = false;
     m_error.clear();
     m_finished = std::move(finished);
     m_running = true;
@@ -58,6 +72,14 @@ void LogoFtpJob::loggedIn() {
 void LogoFtpJob::runStep() {
     while (m_step < m_steps.size()) {
         const Step& step = m_steps[m_step];
+        if (!step.list.isEmpty()) {
+            m_listing = true;
+            if (!m_socket->ListFiles(step.list, true)) {
+                m_listing = false;
+                end(QStringLiteral("The FTP connection was busy."));
+            }
+            return;
+        }
         const FTPQueuePtr queue = step.make ? step.make() : FTPQueuePtr();
         if (queue && queue->Count() > 0) {
             if (!m_socket->Perform(queue))
@@ -73,7 +95,7 @@ void LogoFtpJob::queueCompleted(const FTPQueuePtr& queue) {
     if (!m_running || !queue)
         return;
     if (m_recovering) {
-        end(m_error);
+        endRecovered(queue.get(), m_error);
         return;
     }
     const Step& step = m_steps[m_step];
@@ -87,6 +109,25 @@ void LogoFtpJob::queueCompleted(const FTPQueuePtr& queue) {
             if (m_socket->Perform(recovery))
                 return;
         }
+        endRecovered(nullptr, error);
+        return;
+    }
+    ++m_step;
+    runStep();
+}
+
+void LogoFtpJob::endRecovered(const FTPQueue* recovery, const QString& error) {
+    const Step& step = m_steps[m_step];
+    end(step.recovered ? step.recovered(recovery, error) : error);
+}
+
+void LogoFtpJob::listEnded(const FTPListing* listing, const FTPResponse& refusal) {
+    if (!m_running || !m_listing)
+        return;
+    m_listing = false;
+    const Step& step = m_steps[m_step];
+    const QString error = step.listed ? step.listed(listing, refusal) : QString();
+    if (!error.isEmpty()) {
         end(error);
         return;
     }
@@ -107,6 +148,7 @@ void LogoFtpJob::connectionFailed(const QString& message) {
 
 void LogoFtpJob::end(const QString& error) {
     m_running = false;
+    m_listing = false;
     m_socket->Disconnect();
     if (auto done = std::move(m_finished)) {
         m_finished = nullptr;

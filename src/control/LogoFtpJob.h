@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ftp/FTPListing.h"
 #include "platform/ftp/FTPQueue.h"
 
 #include <QList>
@@ -14,7 +15,8 @@ class FTPSocket;
 // the current receiver and runs its steps, one queue after the other on the one connection.
 // After each queue the step reads every result; the first step that finds a fault ends the
 // transfer (after its recovery queue, if it has one), and so nothing is changed on the
-// receiver after a failed backup or upload. The end is reported once: finished(error), the
+// receiver after a failed backup or upload. A step may list a folder instead, so that later steps
+// act on what is there. The end is reported once: finished(error), the
 // error empty on success. A refused login, a connection that cannot be made and a time-out
 // end it too, with their message. Starting a transfer drops the one still running.
 class LogoFtpJob : public QObject {
@@ -25,8 +27,16 @@ public:
         std::function<FTPQueuePtr()> make;
         // Reads the finished queue: empty to go on, else the error that ends the transfer.
         std::function<QString(const FTPQueue& queue)> check;
-        // Runs after a failed check, before the end; its own results are not read.
+        // Runs after a failed check, before the end, while the connection lets it.
         std::function<FTPQueuePtr()> recover;
+        // The end's error once the recovery ran: given its queue (nullptr where it could not run)
+        // and the check's error. Unset: the check's error.
+        std::function<QString(const FTPQueue* recovery, const QString& error)> recovered;
+        // A listing step in place of a queue: the folder listed (all names, hidden ones too), and
+        // what reads it: the listing, or nullptr and the server's refusal; empty to go on, else the
+        // error that ends the transfer.
+        QString list;
+        std::function<QString(const FTPListing* listing, const FTPResponse& refusal)> listed;
     };
 
     LogoFtpJob(FTPSocket* socket, QObject* parent);
@@ -45,8 +55,8 @@ public:
     static void login(FTPSocket* socket);
     // An action of the queue that failed because its file or folder is not there (550).
     static bool missing(const FTPAction& action);
-    // Why the first failed action failed, for the user ("550 Permission denied.", or each item a
-    // folder left out and why).
+    // Why the first failed action failed, for the user ("550 Permission denied.", a connection
+    // lost, or each item a folder left out and why).
     static QString failure(const FTPQueue& queue);
     // A queue for a step: it goes on past a failure, since the step reads every result.
     static FTPQueuePtr newQueue();
@@ -56,12 +66,15 @@ public:
 
 private:
     void runStep();
+    void listEnded(const FTPListing* listing, const FTPResponse& refusal);
+    void endRecovered(const FTPQueue* recovery, const QString& error);
     void end(const QString& error);
 
     FTPSocket* m_socket;
     QList<Step> m_steps;
     int m_step = 0;
     bool m_recovering = false;
+    bool m_listing = false;
     QString m_error;
     bool m_running = false;
     std::function<void(const QString&)> m_finished;

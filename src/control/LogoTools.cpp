@@ -1,6 +1,7 @@
 // The boot-logo and spinner editors' outside programs.
 #include "control/LogoTools.h"
 
+#include "channels/FolderSwap.h"
 #include "control/BootlogoModel.h"
 #include "control/SpinnerModel.h"
 #include "core/GlobalsFiles.h"
@@ -136,27 +137,20 @@ QString newFolderBeside(const QString& path) {
     return made.isEmpty() ? QString() : PathBytes::decode(made);
 }
 
-bool putFolderInPlace(const QString& folder, const QString& target) {
-    const QByteArray from = PathBytes::encode(folder);
-    const QByteArray to = PathBytes::encode(target);
-    struct stat st;
-    if (PathBytes::retried([&] { return ::lstat(to.constData(), &st); }) != 0)
-        return PathBytes::isAbsence(errno) && ::rename(from.constData(), to.constData()) == 0;
-    // What stands there goes aside first, onto a name of its own kind taken for it (a folder
-    // renames onto an empty folder, anything else onto a file), and stays until the new one stands.
-    const QByteArray aside = takeNameBeside(to, S_ISDIR(st.st_mode));
-    if (aside.isEmpty())
-        return false;
-    if (::rename(to.constData(), aside.constData()) != 0) {
-        FolderWalk::removeTree(PathBytes::decode(aside));
+bool putFolderInPlace(const QString& folder, const QString& target, bool flushFirst) {
+    // The settings save's swap: the two names trade places in one step where the file system can
+    // (else what stands there goes aside first), and the old item goes only once the new one stands.
+    QString error;
+    QStringList files;
+    if (flushFirst) {
+        for (const QString& name : FolderWalk::files(folder))
+            files << folder + QLatin1Char('/') + name;
+    }
+    if (!files.isEmpty() && !FolderSwap::syncToDisk(files, &error)) {
+        FolderWalk::removeTree(folder);
         return false;
     }
-    if (::rename(from.constData(), to.constData()) != 0) {
-        ::rename(aside.constData(), to.constData());
-        return false;
-    }
-    FolderWalk::removeTree(PathBytes::decode(aside));
-    return true;
+    return FolderSwap::swapIn(folder, target, &error);
 }
 
 bool replaceFile(const QString& file, const QString& target) {
@@ -166,13 +160,27 @@ bool replaceFile(const QString& file, const QString& target) {
     if (!S_ISREG(st.st_mode))
         return std::rename(PathBytes::encode(file).constData(), PathBytes::encode(target).constData()) == 0;
     // Saved as every file the user names: what ffmpeg or gifsicle wrote has the umask's mode and
-    // the user's group, and a rename would put it in the place of a link.
+    // the user's group, and a rename would put it in the place of a link. Copied a piece at a
+    // time, as a download may be large.
     QFile made;
-    QByteArray bytes;
-    if (!PathBytes::openForReading(made, file) || !PathBytes::readAll(made.handle(), &bytes))
+    if (!PathBytes::openForReading(made, file))
         return false;
+    PathBytes::SaveFile saved(target);
+    if (!saved.open())
+        return false;
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n =
+            PathBytes::retried([&] { return ::read(made.handle(), piece.data(), size_t(piece.size())); });
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (!saved.write(piece.constData(), n))
+            return false;
+    }
     made.close();
-    if (!PathBytes::writeFile(target, bytes))
+    if (!saved.commit())
         return false;
     PathBytes::remove(file);
     return true;

@@ -66,9 +66,11 @@ QString linkEnd(const QString& path);
 // A new empty folder beside path, hidden, under a name that no item had; empty when none could
 // be made. Filled, it goes in place with putFolderInPlace.
 QString newFolderBeside(const QString& path);
-// Puts folder, which lies beside target, in target's place by renaming: what stands at target (a
-// folder, a file) is first renamed aside under a name of its own and removed only once folder
-// stands in its place. Nothing but target is replaced or removed. False: target as it was.
-bool putFolderInPlace(const QString& folder, const QString& target);
+// Puts folder, which lies beside target, in target's place: with flushFirst its files are flushed
+// to disk first (a save of the user's); the two swap names in one step (FolderSwap::swapIn), or
+// where the file system cannot, what stands at target (a folder, a file) is renamed aside and
+// removed only once folder stands in its place. Nothing but target is replaced or removed. False:
+// target as it was, and folder gone.
+bool putFolderInPlace(const QString& folder, const QString& target, bool flushFirst = false);
 
 } // namespace LogoTools

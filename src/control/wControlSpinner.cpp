@@ -51,7 +51,54 @@
 namespace {
 namespace LC = LanguageConstants;
 
-const QString kReceiverSpinner = QStringLiteral("/usr/share/enigma2/skin_default/spinner");
+const QString kSpinnerParent = QStringLiteral("/usr/share/enigma2/skin_default");
+const QString kReceiverSpinner = kSpinnerParent + QStringLiteral("/spinner");
+// The program's own names for the new frames while they go up and for the old spinner while the
+// new one takes its place, so that no folder of the user's is taken for them: hidden, and named
+// after the program.
+const QString kFreshName = QStringLiteral(".veltrano-spinner-new");
+const QString kAsideName = QStringLiteral(".veltrano-spinner-old");
+const QString kSpinnerFresh = kSpinnerParent + QLatin1Char('/') + kFreshName;
+const QString kSpinnerAside = kSpinnerParent + QLatin1Char('/') + kAsideName;
+
+// What the listing of the spinner's folder shows of the spinner and the program's folders.
+struct SpinnerPlace {
+    bool spinner = false;    // anything named "spinner" (a folder, or a link to one)
+    bool oldAside = false;   // the program's folder of the old spinner
+    bool freshAside = false; // the program's folder of new frames
+    static SpinnerPlace of(const FTPListing* listing) {
+        SpinnerPlace p;
+        if (!listing)
+            return p;
+        for (const FTPListItemPtr& item : listing->Items()) {
+            if (!item)
+                continue;
+            if (item->Name() == QLatin1String("spinner"))
+                p.spinner = true;
+            else if (item->IsDirectory() && item->Name() == kAsideName)
+                p.oldAside = true;
+            else if (item->IsDirectory() && item->Name() == kFreshName)
+                p.freshAside = true;
+        }
+        return p;
+    }
+};
+
+// The receiver answered the action with a refusal: what it was asked did not happen. Anything
+// else (a lost connection, no answer in time) leaves unknown whether it did.
+bool refused(const FTPAction& a) {
+    return a.Response.Code >= 400 && a.Response.Code != 421;
+}
+
+// Where the old spinner is while none is in place, surely or perhaps.
+QString spinnerAsideNote(bool surely = false) {
+    return (surely
+                ? QStringLiteral("Its old spinner is kept on the receiver as \"%1\"; the next upload puts "
+                                 "it back first.")
+                : QStringLiteral("Where none is, the old one is kept on the receiver as \"%1\", and the next "
+                                 "upload puts it back first."))
+        .arg(kSpinnerAside);
+}
 
 QString spinnerTempPath(const QString& name) {
     return QDir(Globals::TempFolder()).filePath(name);
@@ -540,17 +587,20 @@ void wControl::SaveSpinnerFolder() {
         suggested.remove(gif, 4);
     const QString start =
         QuarnPrefs::GetPref(QStringLiteral("SaveSpinnerFolderInitialDirectory"), documentsFolder());
+    // A folder of that name there already is chosen with a Yes, and replaced whole.
     const QString target =
-        ControlDialogs::chooseSaveFile(mainWindow(), AppTexts::kFileSave(), start, suggested, QString());
+        ControlDialogs::chooseSaveFolder(mainWindow(), AppTexts::kFileSave(), start, suggested);
     if (target.isEmpty())
         return;
     QuarnPrefs::SetPref(QStringLiteral("SaveSpinnerFolderInitialDirectory"),
                         QFileInfo(target).absolutePath());
     // Through a link the folder it names is saved, and the link stays. The copy is made beside
-    // that folder under a new name, and takes its place once whole; nothing else there is touched.
+    // that folder under a new name, and trades places with it once whole, so that the name never
+    // stands empty; nothing else there is touched.
     const QString place = LogoTools::linkEnd(target);
     const QString copy = place.isEmpty() ? QString() : LogoTools::newFolderBeside(place);
-    if (copy.isEmpty() || !copyEntries(SpinnerFolder, copy) || !LogoTools::putFolderInPlace(copy, place)) {
+    if (copy.isEmpty() || !copyEntries(SpinnerFolder, copy) ||
+        !LogoTools::putFolderInPlace(copy, place, true)) {
         FolderWalk::removeTree(copy);
         tellUser(QStringLiteral("The spinner could not be saved to ") + target);
     }
@@ -603,6 +653,19 @@ void wControl::getSpinnerFromBox() {
     const QString staging = spinnerTempPath(QStringLiteral("spinner-get"));
     FolderWalk::removeTree(staging);
     FTPAction = QStringLiteral("download");
+    // Where an upload cut off left the old spinner aside and none in place, that is what is told;
+    // nothing is changed.
+    LogoFtpJob::Step look;
+    look.list = kSpinnerParent;
+    look.listed = [](const FTPListing* listing, const FTPResponse&) {
+        const SpinnerPlace found = SpinnerPlace::of(listing);
+        if (found.spinner || !found.oldAside)
+            return QString();
+        return QStringLiteral(
+                   "The receiver has no spinner in place: an upload was cut off after it set the old "
+                   "spinner aside.\r") +
+               spinnerAsideNote(true);
+    };
     LogoFtpJob::Step get =
         spinnerStep([staging](FTPQueue& q) { q.DownloadDirectory(kReceiverSpinner, staging); },
                     [staging](const FTPQueue& q) {
@@ -623,7 +686,7 @@ void wControl::getSpinnerFromBox() {
                         return QString();
                     });
     Globals::ShowInfo(LC::kDownload() + QStringLiteral(": \"spinner\""), false);
-    m_spinnerFtp->start({get}, [this, staging](const QString& error) {
+    m_spinnerFtp->start({look, get}, [this, staging](const QString& error) {
         Globals::CloseInfoWindow();
         if (!error.isEmpty()) {
             tellUser(error);
@@ -637,37 +700,88 @@ void wControl::getSpinnerFromBox() {
 }
 
 QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
-    const QString fresh = kReceiverSpinner + QStringLiteral(".new");
-    const QString old = kReceiverSpinner + QStringLiteral(".old");
+    const QString fresh = kSpinnerFresh;
+    const QString old = kSpinnerAside;
     const QString stamped = stampedBackupFolder(QStringLiteral("Spinner"));
     const QString staging = spinnerTempPath(QStringLiteral("spinner-backup"));
     FolderWalk::removeTree(staging);
     const auto keep = QStringLiteral("\rThe receiver keeps its spinner.");
+    // A cut between the two renames leaves unknown whether the rename went through.
+    const QString lostAside =
+        QStringLiteral(
+            "The connection to the receiver was lost while its old spinner was set aside: either it "
+            "still stands, or the receiver has no spinner in place now.\r") +
+        spinnerAsideNote();
+    const QString lostIn =
+        QStringLiteral(
+            "The connection to the receiver was lost while the new spinner was put in place: either "
+            "the new spinner stands, or the receiver has no spinner in place now.\r") +
+        spinnerAsideNote();
+    auto found = std::make_shared<SpinnerPlace>();
     QList<LogoFtpJob::Step> steps;
-    // The receiver's spinner first goes into the receiver's backups on this computer.
-    steps << spinnerStep([staging](FTPQueue& q) { q.DownloadDirectory(kReceiverSpinner, staging); },
-                         [staging, stamped, keep](const FTPQueue& q) {
-                             const ::FTPAction& a = q.Item(0);
-                             if (LogoFtpJob::missing(a))
-                                 return QString();
-                             if (a.Failed)
-                                 return QStringLiteral("The receiver's spinner could not be backed up.\r") +
-                                        LogoFtpJob::failure(q) + keep;
-                             const QString backup = makeBackupFolder(stamped);
-                             const QString saved = QDir(backup).filePath(QStringLiteral("spinner"));
-                             if (backup.isEmpty() ||
-                                 (!QDir().rename(staging, saved) && !copyFolder(staging, saved)))
-                                 return QStringLiteral("The backup could not be written to ") + stamped + keep;
-                             FolderWalk::removeTree(staging);
-                             return QString();
-                         });
-    // Leftovers of an earlier run go; they may well not be there.
-    steps << spinnerStep(
-        [fresh, old](FTPQueue& q) {
-            q.Delete(fresh, true);
-            q.Delete(old, true);
+    // What an earlier upload cut off may have left: the old spinner set aside with none in place
+    // goes back first; the program's other folders there go.
+    LogoFtpJob::Step look;
+    look.list = kSpinnerParent;
+    look.listed = [found, keep](const FTPListing* listing, const FTPResponse& refusal) {
+        if (!listing && refusal.Code != 550)
+            return QStringLiteral("The receiver's spinner could not be replaced.\r") + refusal.Text + keep;
+        *found = SpinnerPlace::of(listing);
+        return QString();
+    };
+    steps << look;
+    LogoFtpJob::Step back = spinnerStep(
+        [found, old](FTPQueue& q) {
+            if (found->oldAside && !found->spinner)
+                q.Rename(old, kReceiverSpinner);
         },
-        [](const FTPQueue&) { return QString(); });
+        [found](const FTPQueue& q) {
+            const ::FTPAction& a = q.Item(0);
+            if (!a.Failed) {
+                Globals::WriteToDebugWindow(QStringLiteral("Spinner: the old spinner was put back"));
+                found->spinner = true;
+                found->oldAside = false;
+                return QString();
+            }
+            if (refused(a))
+                return QStringLiteral(
+                           "The receiver has no spinner in place, and its old spinner could not be "
+                           "put back.\r") +
+                       LogoFtpJob::failure(q) + QLatin1Char('\r') + spinnerAsideNote(true);
+            return QStringLiteral(
+                       "The connection to the receiver was lost while its old spinner was put "
+                       "back: either it stands again, or the receiver has no spinner in place now.\r") +
+                   spinnerAsideNote();
+        });
+    steps << back;
+    // The receiver's spinner then goes into the receiver's backups on this computer.
+    steps << spinnerStep(
+        [staging](FTPQueue& q) { q.DownloadDirectory(kReceiverSpinner, staging); },
+        [staging, stamped, keep](const FTPQueue& q) {
+            const ::FTPAction& a = q.Item(0);
+            if (LogoFtpJob::missing(a))
+                return QString();
+            if (a.Failed)
+                return QStringLiteral("The receiver's spinner could not be backed up.\r") +
+                       LogoFtpJob::failure(q) + keep;
+            const QString backup = makeBackupFolder(stamped);
+            const QString saved = QDir(backup).filePath(QStringLiteral("spinner"));
+            if (backup.isEmpty() || (!QDir().rename(staging, saved) && !copyFolder(staging, saved)))
+                return QStringLiteral("The backup could not be written to ") + stamped + keep;
+            FolderWalk::removeTree(staging);
+            return QString();
+        });
+    // The program's folders of an earlier upload go: the new spinner stood, or never did.
+    steps << spinnerStep(
+        [found, fresh, old](FTPQueue& q) {
+            if (found->freshAside)
+                q.Delete(fresh, true);
+            if (found->oldAside)
+                q.Delete(old, true);
+        },
+        LogoFtpJob::toldAs(QStringLiteral("The receiver's spinner could not be replaced: a folder an earlier "
+                                          "upload left could not be removed.\r"),
+                           keep));
     // The new frames go beside the old ones.
     LogoFtpJob::Step upload = spinnerStep(
         [folder, fresh](FTPQueue& q) { q.UploadFolder(folder, fresh); },
@@ -679,35 +793,65 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
     };
     steps << upload;
     // The old folder is renamed aside, the new one into its place, and only then the old goes.
-    LogoFtpJob::Step aside =
-        spinnerStep([old](FTPQueue& q) { q.Rename(kReceiverSpinner, old); },
-                    [keep](const FTPQueue& q) {
-                        const ::FTPAction& a = q.Item(0);
-                        if (!a.Failed || LogoFtpJob::missing(a))
-                            return QString();
-                        return QStringLiteral("The receiver's spinner could not be replaced.\r") +
-                               LogoFtpJob::failure(q) + keep;
-                    });
+    LogoFtpJob::Step aside = spinnerStep(
+        [found, old](FTPQueue& q) {
+            if (found->spinner)
+                q.Rename(kReceiverSpinner, old);
+        },
+        [found, keep, lostAside](const FTPQueue& q) {
+            const ::FTPAction& a = q.Item(0);
+            if (!a.Failed) {
+                found->oldAside = true;
+                return QString();
+            }
+            if (refused(a))
+                return QStringLiteral("The receiver's spinner could not be replaced.\r") +
+                       LogoFtpJob::failure(q) + keep;
+            return lostAside;
+        });
     aside.recover = upload.recover;
+    // After a refusal the receiver keeps its spinner whether or not the new frames went again.
     steps << aside;
-    LogoFtpJob::Step in = spinnerStep(
-        [fresh](FTPQueue& q) { q.Rename(fresh, kReceiverSpinner); },
-        LogoFtpJob::toldAs(QStringLiteral("The receiver's spinner could not be replaced.\r"), keep));
-    in.recover = [old] {
+    LogoFtpJob::Step in = spinnerStep([fresh](FTPQueue& q) { q.Rename(fresh, kReceiverSpinner); },
+                                      [lostIn](const FTPQueue& q) {
+                                          const ::FTPAction& a = q.Item(0);
+                                          if (!a.Failed)
+                                              return QString();
+                                          if (refused(a))
+                                              return QStringLiteral("The receiver's spinner could not be "
+                                                                    "replaced.\r") +
+                                                     LogoFtpJob::failure(q);
+                                          return lostIn;
+                                      });
+    in.recover = [found, old, fresh] {
         FTPQueuePtr q = LogoFtpJob::newQueue();
-        q->Rename(old, kReceiverSpinner);
+        if (found->oldAside)
+            q->Rename(old, kReceiverSpinner);
+        q->Delete(fresh, true);
         return q;
     };
+    in.recovered = [found, keep](const FTPQueue* recovery, const QString& error) {
+        // A refused rename: the old spinner is back only where its rename back went through.
+        if (!error.startsWith(QLatin1String("The receiver's spinner could not be replaced.")))
+            return error;
+        if (!found->oldAside || (recovery && recovery->Count() > 0 && !recovery->Item(0).Failed))
+            return error + (found->oldAside ? keep : QString());
+        return error + QStringLiteral("\rThe receiver has no spinner in place now.\r") +
+               spinnerAsideNote(true);
+    };
     steps << in;
-    steps << spinnerStep([old](FTPQueue& q) { q.Delete(old, true); },
-                         [](const FTPQueue& q) {
-                             // The new spinner stands; an old folder left behind is only noted.
-                             if (q.HasErrors())
-                                 Globals::WriteToDebugWindow(
-                                     QStringLiteral("Spinner: the old folder stays: ") +
-                                     LogoFtpJob::failure(q));
-                             return QString();
-                         });
+    steps << spinnerStep(
+        [found, old](FTPQueue& q) {
+            if (found->oldAside)
+                q.Delete(old, true);
+        },
+        [](const FTPQueue& q) {
+            // The new spinner stands; an old folder left behind goes with the next upload.
+            if (q.HasErrors())
+                Globals::WriteToDebugWindow(QStringLiteral("Spinner: the old folder stays: ") +
+                                            LogoFtpJob::failure(q));
+            return QString();
+        });
     return steps;
 }
 

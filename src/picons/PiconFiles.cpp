@@ -1,5 +1,6 @@
 #include "picons/PiconFiles.h"
 
+#include "channels/FolderSwap.h"
 #include "core/LanguageConstants.h"
 #include "picons/PiconFolder.h"
 #include "picons/PiconNames.h"
@@ -9,10 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QUrl>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace PiconFiles {
 
@@ -127,17 +130,74 @@ QString localFile(const QUrl& url) {
     return PathBytes::decode(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
+namespace {
+// A path as the system reaches it: every link on the way followed, the last one too where it leads
+// nowhere yet.
+QString reached(const QString& path) {
+    const QString real = PathBytes::canonical(path);
+    return real.isEmpty() ? QDir::cleanPath(FolderSwap::resolve(path)) : real;
+}
+
+// A new empty folder beside path under a hidden name no item had, with the mode a folder made
+// anew gets (0777 less the umask); empty when none could be made.
+QString emptyFolderBeside(const QString& path) {
+    const QFileInfo at(path);
+    for (int tries = 0; tries < 100; ++tries) {
+        const QString name = at.absolutePath() + QStringLiteral("/.") + at.fileName().left(200) +
+                             QStringLiteral(".new-") +
+                             QString::number(QRandomGenerator::global()->generate(), 36);
+        if (::mkdir(PathBytes::encode(name).constData(), 0777) == 0)
+            return name;
+        if (errno != EEXIST)
+            return QString();
+    }
+    return QString();
+}
+
+bool sameOrHolds(const QString& folder, const QString& inner) {
+    return folder.compare(inner, Qt::CaseInsensitive) == 0 || folder == QLatin1String("/") ||
+           inner.startsWith(folder + QLatin1Char('/'), Qt::CaseInsensitive);
+}
+} // namespace
+
 QString newFolderRefusal(const QString& target, const QString& piconFolder) {
     const QString t = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
-    if (!piconFolder.isEmpty()) {
-        const QString p = QDir::cleanPath(QFileInfo(piconFolder).absoluteFilePath());
-        if (p.compare(t, Qt::CaseInsensitive) == 0 || p.startsWith(t + QLatin1Char('/'), Qt::CaseInsensitive) ||
-            t == QLatin1String("/"))
-            return LanguageConstants::kPiconFolderRefused().arg(t);
-    }
-    if (PathBytes::exists(t))
-        return LanguageConstants::kPiconTargetExists().arg(t);
+    if (t == QLatin1String("/"))
+        return LanguageConstants::kPiconFolderRefused().arg(t);
+    if (piconFolder.isEmpty())
+        return QString();
+    // By the names given and by where their links lead: the folder replaced must not be, or hold,
+    // the one the picons are taken from.
+    const QString p = QDir::cleanPath(QFileInfo(piconFolder).absoluteFilePath());
+    if (sameOrHolds(t, p) || sameOrHolds(reached(t), reached(p)))
+        return LanguageConstants::kPiconFolderRefused().arg(t);
     return QString();
+}
+
+bool makeEmptyFolder(const QString& target, QString* why) {
+    // Through a link the folder it names is replaced, and the link stays.
+    const QString place = FolderSwap::resolve(target);
+    QString error;
+    if (PathBytes::presence(place) == PathBytes::Presence::Absent) {
+        if (!PathBytes::makePath(place)) {
+            error = PathBytes::errorText(errno);
+        }
+    } else {
+        // An empty folder made beside it trades places with it in one step, so the name never
+        // stands empty; the old one goes after.
+        const QString built = emptyFolderBeside(place);
+        if (built.isEmpty())
+            error = PathBytes::errorText(errno);
+        else if (FolderSwap::swapIn(built, place, &error))
+            error.clear();
+        else if (error.isEmpty())
+            error = QStringLiteral("Could not replace \"%1\"").arg(place);
+    }
+    if (error.isEmpty() && !PathBytes::isDir(place))
+        error = QStringLiteral("\"%1\" is not a folder").arg(place);
+    if (why)
+        *why = error;
+    return error.isEmpty();
 }
 
 QStringList copyAll(const QList<QPair<QString, QString>>& sourcesAndNames, const QString& folder,

@@ -37,10 +37,14 @@ bool remove(PiconFolder& folder, const QString& file);
 // name in Latin-1 as its percent-encoded bytes. Empty for an address of no local file.
 QString localFile(const QUrl& url);
 
-// Why a new folder at target cannot be made for a copy or a download of picons (empty when
-// it can): an existing item is never deleted for it, and the picon folder itself or a folder
-// holding it is refused.
+// Why target cannot become the new folder of a copy or a download of picons (empty when it can):
+// the picon folder itself or a folder holding it, also by way of a link, is refused, as replacing
+// it would take the picons away.
 QString newFolderRefusal(const QString& target, const QString& piconFolder);
+// Makes target an empty folder: made where nothing is there, else what stands there (a folder
+// with its contents, a file; through a link what it names, the link kept) is replaced. False with
+// why (may be null) where it is not an empty folder afterwards.
+bool makeEmptyFolder(const QString& target, QString* why = nullptr);
 
 // Copies each (source, file name) into folder. Existing files of the same name are
 // replaced; a name given twice in one call (without regard to case) gets "_2", "_3", ... before

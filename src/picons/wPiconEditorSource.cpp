@@ -376,12 +376,23 @@ bool wPiconEditor::cDestinationPicon_MouseDown(int, int) {
 
 // ---- a copy of the picon set ----
 
-// A new folder chosen in a save dialog: never in the place of an existing item, the picon
-// folder or a folder holding it (told); empty when cancelled or refused.
+// A new folder chosen in the folder-save dialog: an item of the chosen name is replaced (after a
+// Yes, No the default), but never the picon folder or a folder holding it (told); empty when
+// cancelled or refused.
 QString wPiconEditor::makeNewFolder(const QString& title, const QString& start, const QString& suggested) {
-    const QString target = hooks().chooseSaveName
-                               ? hooks().chooseSaveName(title, start, suggested)
-                               : FileDialogs::getSaveFileName(this, title, start + QLatin1Char('/') + suggested);
+    // The download's button says what it does; the copy of the set saves.
+    const QString button = title == L::kDownloadPicons() ? L::kDownload() : QString();
+    const auto replacing = [](const QString& path) {
+        if (!PathBytes::exists(path))
+            return QString();
+        return QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+            .arg(QFileInfo(path).fileName());
+    };
+    const QString target =
+        hooks().chooseSaveName
+            ? hooks().chooseSaveName(title, start, suggested)
+            : FileDialogs::getSaveFolderName(this, title, start + QLatin1Char('/') + suggested, replacing,
+                                             button, true);
     if (target.isEmpty())
         return QString();
     const QString refusal = PiconFiles::newFolderRefusal(target, myPiconFolder.path());
@@ -389,7 +400,7 @@ QString wPiconEditor::makeNewFolder(const QString& title, const QString& start, 
         tell(refusal);
         return QString();
     }
-    if (!PathBytes::makePath(target)) {
+    if (!PiconFiles::makeEmptyFolder(target)) {
         Beep::beep();
         return QString();
     }

@@ -160,6 +160,7 @@ std::vector<HookStruct> hookTable() {
              HOOK(ControlDialogs::hooks(), chooseOpenFile, kDialogFallback),
              HOOK(ControlDialogs::hooks(), chooseFolder, kDialogFallback),
              HOOK(ControlDialogs::hooks(), chooseSaveFile, kDialogFallback),
+             HOOK(ControlDialogs::hooks(), chooseSaveFolder, kDialogFallback),
              HOOK(ControlDialogs::hooks(), chooseColor, "the colour dialog"),
              HOOK(ControlDialogs::hooks(), chooseMenuItem, "the pop-up menu"),
              HOOK(ControlDialogs::hooks(), runDialog, "the dialog runs modally"),

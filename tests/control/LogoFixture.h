@@ -34,6 +34,11 @@ protected:
             suggested << name;
             return saveTo;
         };
+        h.chooseSaveFolder = [this](const QString& prompt, const QString&, const QString& name) {
+            prompts << prompt;
+            suggested << name;
+            return saveTo;
+        };
         h.chooseMenuItem = [this](QMenu* menu, bool) -> QAction* {
             menuEntries.clear();
             collect(menu);

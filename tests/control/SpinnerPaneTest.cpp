@@ -204,8 +204,9 @@ TEST_F(LogoPaneTest, SpinnerGotFromAndPutOnTheReceiver) {
     // Exactly the new frames; no folder of the swap is left.
     EXPECT_EQ(sortedFiles(spinner), QStringList({"wait1.png", "wait2.png", "wait3.png"}));
     EXPECT_EQ(bytes(spinner + "/wait2.png"), bytes(mine + "/wait2.png"));
-    EXPECT_FALSE(QFileInfo::exists(spinner + ".new"));
-    EXPECT_FALSE(QFileInfo::exists(spinner + ".old"));
+    EXPECT_EQ(QDir(box.rootPath("/usr/share/enigma2/skin_default"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"spinner"});
     const QDir backups(wControl::receiverBackupFolder("Spinner"));
     const QStringList stamps = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(stamps.size(), 1);
@@ -232,7 +233,8 @@ TEST_F(LogoPaneTest, ASpinnerGotWithAFrameRefusedNamesTheFrame) {
 }
 
 TEST_F(LogoPaneTest, RefusedSpinnerUploadLeavesTheOldSpinner) {
-    FakeBox box(options(FakeBox::Generation::OpenWebif, {"--ftp-refuse-stor", "*/spinner.new/wait2.png"}));
+    FakeBox box(
+        options(FakeBox::Generation::OpenWebif, {"--ftp-refuse-stor", "*/.veltrano-spinner-new/wait2.png"}));
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     makePane();
     logoReceiver(box);
@@ -244,7 +246,9 @@ TEST_F(LogoPaneTest, RefusedSpinnerUploadLeavesTheOldSpinner) {
     EXPECT_TRUE(messages[0].contains("The receiver keeps its spinner")) << messages[0].toStdString();
     EXPECT_EQ(questions.size(), 1); // no restart question
     EXPECT_EQ(sortedFiles(spinner), before);
-    EXPECT_FALSE(QFileInfo::exists(spinner + ".new"));
+    EXPECT_EQ(QDir(box.rootPath("/usr/share/enigma2/skin_default"))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"spinner"});
     EXPECT_EQ(
         QDir(wControl::receiverBackupFolder("Spinner")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
         1);
@@ -331,4 +335,3 @@ TEST_F(LogoPaneTest, TheGifLibraryOffersAndOpensAGifNamedInBytes) {
     EXPECT_EQ(pane->myPNGs.size(), 4);
     EXPECT_EQ(pane->gbSpinnerInfo->Caption(), name);
 }
-

@@ -940,6 +940,53 @@ class RenameFaultsTest(unittest.TestCase):
         self.assertIn(("released", "/tmp/r2"), events)
 
 
+class CutCommandsTest(unittest.TestCase):
+    """Sessions cut at a command, before it runs or after it ran with its answer lost, and a
+    command refused; each rule once."""
+
+    def test_cut_before_and_after_a_rename(self):
+        box = Emulator("--ftp-cut-before", "RNTO:/tmp/before*", "--ftp-cut-after", "RNTO:/tmp/after*",
+                       "--ftp-refuse-once", "RNTO:/tmp/refused*")
+        try:
+            root = box.info["root"]
+            for name in ("a", "b", "c"):
+                os.makedirs(os.path.join(root, "tmp", name))
+
+            def login():
+                ftp = ftplib.FTP()
+                ftp.connect("127.0.0.1", box.info["ftp"], timeout=WAIT)
+                ftp.login("root", "dreambox")
+                return ftp
+
+            for source, target, renamed in (("/tmp/a", "/tmp/before-a", False), ("/tmp/b", "/tmp/after-b", True)):
+                ftp = login()
+                try:
+                    with self.assertRaises((EOFError, ConnectionError, ftplib.Error)):
+                        ftp.rename(source, target)
+                finally:
+                    ftp.close()
+                self.assertEqual(os.path.isdir(root + target), renamed, target)
+                self.assertEqual(os.path.isdir(root + source), not renamed, source)
+            ftp = login()
+            ftp.rename("/tmp/c", "/tmp/whole-c")  # other renames are answered
+            os.makedirs(os.path.join(root, "tmp", "d"))
+            ftp.rename("/tmp/d", "/tmp/after-d")  # a rule acts once
+            with self.assertRaises(ftplib.error_perm):
+                ftp.rename("/tmp/whole-c", "/tmp/refused-c")
+            ftp.rename("/tmp/whole-c", "/tmp/refused-c")
+            ftp.quit()
+            self.assertTrue(os.path.isdir(os.path.join(root, "tmp/refused-c")))
+            self.assertTrue(os.path.isdir(os.path.join(root, "tmp/after-d")))
+            cuts = [(e.get("cmd"), e.get("arg")) for e in box.log()
+                    if e.get("proto") == "ftp" and e.get("event") == "cut"]
+            self.assertEqual(cuts, [("RNTO", "/tmp/before-a"), ("RNTO", "/tmp/after-b")])
+            refusals = [(e.get("cmd"), e.get("arg")) for e in box.log()
+                        if e.get("proto") == "ftp" and e.get("event") == "refused"]
+            self.assertEqual(refusals, [("RNTO", "/tmp/refused-c")])
+        finally:
+            box.stop()
+
+
 class TelnetTest(EmulatorTestCase):
     ARGS = ("--password", "tpass", "--model", "solo4k")
 

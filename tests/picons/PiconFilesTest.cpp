@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -132,24 +133,67 @@ TEST(PiconFiles, FolderListsPiconsNamedInBytes) {
     FolderWalk::removeTree(dir.path()); // beyond QTemporaryDir's own removal
 }
 
-TEST(PiconFiles, NewFolderNeverReplacesAnything) {
+// The new folder of a copy or a download may take the place of any item but the picon folder or
+// one holding it, also where a link of the name leads there.
+TEST(PiconFiles, NewFolderNeverTakesThePiconFoldersPlace) {
     QTemporaryDir dir;
     const QString picons = dir.filePath("set/picons");
     QDir().mkpath(picons);
     QDir().mkpath(dir.filePath("taken"));
+    ASSERT_TRUE(QFile::link(picons, dir.filePath("to picons")));
+    ASSERT_TRUE(QFile::link(dir.filePath("set"), dir.filePath("to set")));
+    ASSERT_TRUE(QFile::link(dir.filePath("taken"), dir.filePath("to taken")));
     const struct {
         QString target;
+        QString piconFolder;
         bool refused;
     } cases[] = {
-        {dir.filePath("set/picons copy"), false},
-        {dir.filePath("taken"), true},
-        {picons, true},
-        {dir.filePath("set"), true},
-        {dir.filePath("SET/Picons"), true},
-        {"/", true},
+        {dir.filePath("set/picons copy"), picons, false},
+        {dir.filePath("taken"), picons, false},
+        {dir.filePath("to taken"), picons, false},
+        {picons, picons, true},
+        {dir.filePath("set"), picons, true},
+        {dir.filePath("SET/Picons"), picons, true},
+        {dir.filePath("to picons"), picons, true},
+        {dir.filePath("to set"), picons, true},
+        {dir.filePath("set"), dir.filePath("to picons"), true},
+        {"/", picons, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(!PiconFiles::newFolderRefusal(c.target, picons).isEmpty(), c.refused) << c.target.toStdString();
+        EXPECT_EQ(!PiconFiles::newFolderRefusal(c.target, c.piconFolder).isEmpty(), c.refused)
+            << c.target.toStdString() << " for " << c.piconFolder.toStdString();
+}
+
+// An empty folder in the place of what was there: made, or a folder (with its contents) or a file
+// replaced, through a link the folder it names, the link kept.
+TEST(PiconFiles, EmptyFolderReplacesWhatWasThere) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("old/sub"));
+    putFile(dir.filePath("old/a.png"), "a");
+    putFile(dir.filePath("file"), "f");
+    QDir().mkpath(dir.filePath("real"));
+    putFile(dir.filePath("real/b.png"), "b");
+    ASSERT_TRUE(QFile::link("real", dir.filePath("link")));
+    ASSERT_TRUE(QFile::link("nowhere", dir.filePath("dangling")));
+    for (const QString name : {"new", "old", "file", "link", "dangling"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString target = dir.filePath(name);
+        QString why;
+        ASSERT_TRUE(PiconFiles::makeEmptyFolder(target, &why)) << why.toStdString();
+        EXPECT_TRUE(QFileInfo(target).isDir());
+        EXPECT_TRUE(QDir(target).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath("link")).isSymLink());
+    EXPECT_TRUE(QFileInfo(dir.filePath("dangling")).isSymLink());
+    // The mode of a folder made anew, also where it replaced one.
+    ASSERT_TRUE(QDir().mkdir(dir.filePath("reference")));
+    EXPECT_EQ(QFileInfo(dir.filePath("old")).permissions(), QFileInfo(dir.filePath("reference")).permissions());
+    QDir().rmdir(dir.filePath("reference"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("nowhere")).isDir());
+    QStringList left =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, QStringList({"dangling", "file", "link", "new", "nowhere", "old", "real"}))
+        << "nothing of the swap beside them";
 }
 
 // Channel-name copies: a name given twice gets "_2"; a name from outside stays in the folder.

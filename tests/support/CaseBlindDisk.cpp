@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <cstdio>
@@ -204,6 +205,8 @@ int run(const QString& mountPoint, const QString& image, const std::function<int
         return kNotMounted;
     }
     std::fflush(nullptr);
+    // A fork copies no thread: the pool's threads end first, or the child waits on them for ever.
+    QThreadPool::globalInstance()->waitForDone();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(reason[0]);

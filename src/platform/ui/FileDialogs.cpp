@@ -101,9 +101,10 @@ public:
             setLabelText(Accept, label);
     }
 
-    void savesFolders(Replacing replacing) {
+    void savesFolders(Replacing replacing, bool replacesWhole) {
         m_folders = true;
         m_replacing = std::move(replacing);
+        m_replacesWhole = replacesWhole;
         setOption(DontUseNativeDialog); // the desktop's own dialog cannot choose a folder to save into
         if (QPushButton* save = saveButton()) {
             save->installEventFilter(this);
@@ -200,6 +201,9 @@ private:
 
     void acceptFolder() {
         const QString text = nameText();
+        // Saved whole in the place of what is there, no name would replace the folder shown.
+        if (m_replacesWhole && text.trimmed().isEmpty())
+            return;
         const QString path = pathOfName(text);
         if (opensFolder(text)) {
             if (PathBytes::isDir(path)) {
@@ -212,7 +216,7 @@ private:
             }
             return;
         }
-        if (PathBytes::exists(path) && !PathBytes::isDir(path)) {
+        if (!m_replacesWhole && PathBytes::exists(path) && !PathBytes::isDir(path)) {
             QMessageBox::warning(this, windowTitle(),
                                  QStringLiteral("\"%1\" is a file, not a folder. Choose another name.")
                                      .arg(QFileInfo(path).fileName()));
@@ -246,6 +250,7 @@ private:
     QString m_typed;
     QString m_label;
     bool m_folders = false;
+    bool m_replacesWhole = false;
     Replacing m_replacing;
 };
 
@@ -261,7 +266,7 @@ QString typedInDesktopDialog(QFileDialog& dialog) {
 
 QString runSave(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                 QString* selectedFilter, QFileDialog::Options options, const QString& button,
-                bool folders = false, Replacing replacing = {}) {
+                bool folders = false, Replacing replacing = {}, bool replacesWhole = false) {
     SaveDialog dialog(parent, caption, QString(), filter);
     dialog.setOptions(dialog.options() | options);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -270,10 +275,19 @@ QString runSave(QWidget* parent, const QString& caption, const QString& dir, con
     dialog.setDefaultSuffix(suffix);
     dialog.setSaveLabel(button);
     if (folders)
-        dialog.savesFolders(std::move(replacing));
+        dialog.savesFolders(std::move(replacing), replacesWhole);
     if (selectedFilter && !selectedFilter->isEmpty())
         dialog.selectNameFilter(*selectedFilter);
     prepare(dialog, dir);
+    if (folders) {
+        // The proposal names the folder to save, also where one of that name is there already
+        // (saved again): the dialog shows it beside the others and does not step into it.
+        const QFileInfo proposed(startFor(dir, false));
+        if (!dir.isEmpty() && proposed.isDir() && !proposed.fileName().isEmpty()) {
+            dialog.setDirectory(proposed.absolutePath());
+            dialog.selectFile(proposed.fileName());
+        }
+    }
     for (;;) {
         QString typed;
         if (state().desktopDialog && !dialog.testOption(QFileDialog::DontUseNativeDialog)) {
@@ -380,7 +394,7 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
 }
 
 QString getSaveFolderName(QWidget* parent, const QString& caption, const QString& proposed,
-                          const Replacing& replacing) {
+                          const Replacing& replacing, const QString& button, bool replacesWhole) {
     QString chosen;
     if (state().runner) {
         // The question is asked of what a test answers in place of the dialog as well.
@@ -392,7 +406,8 @@ QString getSaveFolderName(QWidget* parent, const QString& caption, const QString
         if (!question.isEmpty() && !askToReplace(parent, caption, question))
             chosen.clear();
     } else {
-        chosen = runSave(parent, caption, proposed, QString(), nullptr, {}, QString(), true, replacing);
+        chosen = runSave(parent, caption, proposed, QString(), nullptr, {}, button, true, replacing,
+                         replacesWhole);
     }
     // The next dialog opens beside the folder saved, also when it was there already.
     if (!chosen.isEmpty())

@@ -30,12 +30,17 @@ QString getSaveFileName(QWidget* parent = nullptr, const QString& caption = {}, 
 // there); no name saves into the folder shown (a stick's root). A double click, a path ending in
 // "/" or "~" (the home folder) opens a folder, and the button then says Open; "~/name" is the
 // folder name in the home folder. A path into a folder that is not there is refused in words,
-// nothing made. replacing(folder) gives the question to ask before a folder that is there is
+// nothing made. The proposed folder is the name in the field, also where it is there already.
+// replacing(folder) gives the question to ask before a folder that is there is
 // chosen (empty: nothing to ask): No keeps the dialog up, and where a test answers in place of the
-// dialog, No (or a folder not there) chooses nothing.
+// dialog, No (or a folder not there) chooses nothing. button names the action in place of Save
+// ("Download"). A file of the name is refused, unless replacesWhole (what is saved takes the place
+// of the item of the name): a file is then asked about as a folder is, and with no name Save does
+// nothing, as the folder shown is never replaced.
 using Replacing = std::function<QString(const QString& folder)>;
 QString getSaveFolderName(QWidget* parent, const QString& caption, const QString& proposed,
-                          const Replacing& replacing = {});
+                          const Replacing& replacing = {}, const QString& button = {},
+                          bool replacesWhole = false);
 // The suffix a save dialog adds to a typed name, as QFileDialog::setDefaultSuffix does: the one
 // of a filter of a single "*.ext" pattern ("Box Profiles (*.vlt)" gives "vlt"), else none. Where
 // the desktop's own dialog is used, the name with its suffix is asked about (replace, default No)

@@ -111,6 +111,15 @@ def parse_args(argv=None):
     p.add_argument("--ftp-hold-rename", type=int, default=0, metavar="N",
                    help="FTP answers the N-th RNFR of the run only once the file given with --ftp-release "
                         "exists (logged: event held)")
+    p.add_argument("--ftp-cut-before", action="append", metavar="CMD:PATTERN",
+                   help="FTP ends the session when command CMD arrives on a receiver path matching the "
+                        "pattern, before it runs, once (logged: event cut)")
+    p.add_argument("--ftp-cut-after", action="append", metavar="CMD:PATTERN",
+                   help="FTP runs command CMD on a receiver path matching the pattern, then ends the session "
+                        "without its answer (logged: event cut)")
+    p.add_argument("--ftp-refuse-once", action="append", metavar="CMD:PATTERN",
+                   help="FTP answers command CMD on a receiver path matching the pattern 550 without running "
+                        "it (logged: event refused)")
     p.add_argument("--picons", type=int, default=0, metavar="N",
                    help="N picons in the receiver's picon folder (mixed case, one named after a channel)")
     opts = p.parse_args(argv)

@@ -9,6 +9,7 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
+from .ftpcuts import CutCommands
 from .ftpfaults import FaultyRetr
 from .ftpgates import GatedTransfers
 from .ftprenames import RenameFaults
@@ -55,8 +56,8 @@ def make_server(box, port, certificate):
         base = FTPHandler
     # A receiver's FTP server takes names as bytes: a Latin-1 name arrives and is listed as it is.
     handler = type("FakeboxFTPHandler",
-                   (_LoggedCommands, _BytesReplies, FaultyRetr, RefusingStor, RefusingDele, GatedTransfers,
-                    RenameFaults, base),
+                   (_LoggedCommands, _BytesReplies, CutCommands, FaultyRetr, RefusingStor, RefusingDele,
+                    GatedTransfers, RenameFaults, base),
                    {"unicode_errors": "surrogateescape"})
     handler.box = box
     handler.authorizer = authorizer

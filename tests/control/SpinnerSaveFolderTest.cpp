@@ -1,0 +1,173 @@
+// Saving the spinner as a folder through the real folder-save dialog: a folder of the name there
+// (or one a link of the name leads to) is replaced whole after a Yes, No the default, and kept
+// after No; the save trades the two folders' names in one step, so the name never stands empty.
+#include "control/LogoFixture.h"
+
+#include "channels/FolderSwap.h"
+#include "core/AppTexts.h"
+#include "core/QuarnPrefs.h"
+#include "platform/sys/PathBytes.h"
+#include "platform/ui/FileDialogs.h"
+#include "support/FileDialogKeys.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+namespace spinner_save_folder {
+
+namespace K = FileDialogKeys;
+
+QStringList namesIn(const QString& folder) {
+    QStringList names = PathBytes::list(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void writeText(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(text);
+}
+
+class SpinnerSaveFolder : public LogoPaneTest {
+protected:
+    void SetUp() override {
+        LogoPaneTest::SetUp();
+        FileDialogs::reset();
+        makePane();
+        const QString frames = temp.filePath("frames");
+        writeFrames(frames, {1, 2, 3});
+        folder = frames;
+        pane->OpenSpinnerFolderDialog();
+        ASSERT_EQ(pane->myPNGs.size(), 3);
+        places = temp.filePath("places");
+        QuarnPrefs::SetPref(QStringLiteral("SaveSpinnerFolderInitialDirectory"), places);
+    }
+    void TearDown() override {
+        FolderSwap::setStepHook(nullptr);
+        FileDialogs::reset();
+        LogoPaneTest::TearDown();
+    }
+    // An older spinner at path: two frames of its own and a note.
+    void olderSpinner(const QString& path) {
+        writeFrames(path, {7, 8});
+        writeText(path + "/notes.txt", "old");
+    }
+
+    QString places;
+};
+
+TEST_F(SpinnerSaveFolder, AFolderOfTheNameIsReplacedAfterYesAndKeptAfterNo) {
+    const QStringList frames{"wait1.png", "wait2.png", "wait3.png"};
+    const QStringList older{"notes.txt", "wait7.png", "wait8.png"};
+    const struct {
+        const char* what;
+        const char* name;   // typed into the dialog
+        const char* linkTo; // the name is a link to this folder beside it
+        QMessageBox::StandardButton answer;
+    } cases[] = {
+        {"an older spinner, Yes", "older", nullptr, QMessageBox::Yes},
+        {"an older spinner, No", "kept", nullptr, QMessageBox::No},
+        {"a link to a folder, Yes", "link", "real", QMessageBox::Yes},
+        {"a link to a folder, No", "other link", "other real", QMessageBox::No},
+        {"saved again under the name proposed, Yes", "frames", nullptr, QMessageBox::Yes},
+    };
+    ControlDialogs::hooks().chooseSaveFolder = nullptr; // the real dialog
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString named = places + "/" + c.name;
+        const QString saved = c.linkTo ? places + "/" + c.linkTo : named;
+        olderSpinner(saved);
+        if (c.linkTo) {
+            ASSERT_TRUE(QFile::link(c.linkTo, named));
+        }
+        K::Questions questions(K::Questions::click(c.answer));
+        bool shown = false;
+        K::whenUp([&](QFileDialog* d) {
+            shown = true;
+            EXPECT_EQ(K::acceptButton(d)->text(), QFileDialog::tr("&Save"));
+            EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()), places);
+            if (K::nameField(d)->text() != c.name)
+                K::typeName(d, c.name);
+            K::pressReturn(d);
+            if (c.answer == QMessageBox::No) {
+                EXPECT_TRUE(d->isVisible()) << "No keeps the dialog up";
+                d->reject();
+            }
+        });
+        pane->SaveSpinnerFolder();
+        EXPECT_TRUE(shown);
+        ASSERT_EQ(questions.asked.size(), 1);
+        EXPECT_TRUE(questions.asked[0].contains(QString(c.name) + " already exists"))
+            << questions.asked[0].toStdString();
+        EXPECT_EQ(questions.defaults[0], QMessageBox::No);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+        EXPECT_EQ(QFileInfo(named).isSymLink(), c.linkTo != nullptr) << "a link stays a link";
+        EXPECT_EQ(namesIn(saved), c.answer == QMessageBox::Yes ? frames : older);
+        QStringList beside = namesIn(places);
+        beside.removeAll(c.name);
+        if (c.linkTo)
+            beside.removeAll(c.linkTo);
+        for (const QString& name : std::as_const(beside))
+            EXPECT_FALSE(name.startsWith('.')) << "left beside it: " << name.toStdString();
+    }
+}
+
+// No name would replace the folder shown: Save then does nothing, and asks nothing.
+TEST_F(SpinnerSaveFolder, NoNameReplacesNothing) {
+    ControlDialogs::hooks().chooseSaveFolder = nullptr;
+    olderSpinner(places + "/older");
+    K::Questions questions(K::Questions::click(QMessageBox::Yes));
+    K::whenUp([&](QFileDialog* d) {
+        K::typeName(d, "");
+        K::click(K::acceptButton(d));
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    pane->SaveSpinnerFolder();
+    EXPECT_TRUE(questions.asked.isEmpty()) << questions.asked.join("|").toStdString();
+    EXPECT_EQ(namesIn(places), QStringList{"older"});
+    EXPECT_EQ(namesIn(places + "/older"), QStringList({"notes.txt", "wait7.png", "wait8.png"}));
+}
+
+// At every step of the save the chosen name holds a whole folder, the old one or the new one; where
+// the file system cannot swap two names at once, the old one goes aside first and the save still
+// replaces it.
+TEST_F(SpinnerSaveFolder, TheNameNeverStandsEmpty) {
+    for (const bool exchange : {true, false}) {
+        SCOPED_TRACE(exchange ? "swapped in one step" : "aside, then in");
+        const QString target = places + (exchange ? "/swapped" : "/aside");
+        olderSpinner(target);
+        saveTo = target;
+        QStringList seen;
+        FolderSwap::setStepHook([&](FolderSwap::Step step) {
+            const QStringList names = namesIn(target);
+            seen << QString::number(int(step)) + ":" + names.join(",");
+            if (step == FolderSwap::Step::Exchange)
+                return exchange;
+            return true;
+        });
+        pane->SaveSpinnerFolder();
+        FolderSwap::setStepHook(nullptr);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+        EXPECT_EQ(namesIn(target), QStringList({"wait1.png", "wait2.png", "wait3.png"}));
+        ASSERT_FALSE(seen.isEmpty());
+        for (const QString& s : std::as_const(seen)) {
+            if (exchange || !s.startsWith(QString::number(int(FolderSwap::Step::OldAside)) + ":")) {
+                EXPECT_FALSE(s.endsWith(":")) << "nothing under the name at step " << s.toStdString();
+            }
+        }
+        if (exchange) {
+            EXPECT_TRUE(seen.contains(QString::number(int(FolderSwap::Step::NewInPlace)) +
+                                      ":wait1.png,wait2.png,wait3.png"))
+                << seen.join(" ").toStdString();
+        }
+        for (const QString& name : namesIn(places))
+            EXPECT_FALSE(name.startsWith('.')) << "left beside it: " << name.toStdString();
+    }
+}
+
+} // namespace spinner_save_folder
+} // namespace

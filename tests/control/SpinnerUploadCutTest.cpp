@@ -1,0 +1,178 @@
+// The spinner upload cut off or refused at each of its steps on the emulated receiver: every end
+// leaves a whole spinner, the old or the new one, under its name or under the program's own name
+// for the old one set aside, and says which; a download then tells what it finds and changes
+// nothing, and the next upload puts the old spinner back first where none is in place.
+#include "control/LogoFixture.h"
+
+#include "platform/ui/GroupBox.h"
+
+#include <QDir>
+#include <QJsonObject>
+
+namespace {
+namespace spinner_upload_cut {
+
+const QString kSkin = QStringLiteral("/usr/share/enigma2/skin_default");
+const QStringList kOldFrames{"wait1.png", "wait2.png", "wait3.png", "wait4.png",
+                             "wait5.png", "wait6.png", "wait7.png", "wait8.png"};
+const QStringList kNewFrames{"wait1.png", "wait2.png", "wait3.png"};
+
+QStringList filesAt(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// Every item of the receiver's skin folder, hidden ones too.
+QStringList skinItems(const FakeBox& box) {
+    return QDir(box.rootPath(kSkin))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+class SpinnerUploadCut : public LogoPaneTest {
+protected:
+    // The FTP commands of the box from the entry on, as "CMD arg".
+    static QStringList ftpCommands(const FakeBox& box) {
+        QStringList out;
+        for (const QJsonObject& e : box.requests("ftp"))
+            if (e.contains("cmd") && !e.contains("event"))
+                out << e.value("cmd").toString() + " " + e.value("arg").toString();
+        return out;
+    }
+};
+
+TEST_F(SpinnerUploadCut, EveryCutLeavesAWholeSpinnerAndSaysWhich) {
+    enum class Stands { Old, New, NoneOldAside, NewOldAside };
+    const struct {
+        const char* what;
+        QStringList boxArgs;
+        Stands stands;
+        QStringList told; // parts of the one message; none for an upload that is done
+    } cases[] = {
+        {"the backup cut off",
+         {"--ftp-cut-before", "RETR:" + kSkin + "/spinner/wait3.png"},
+         Stands::Old,
+         {"could not be backed up", "the connection was lost", "The receiver keeps its spinner."}},
+        {"the new frames cut off",
+         {"--ftp-cut-before", "STOR:" + kSkin + "/.veltrano-spinner-new/wait2.png"},
+         Stands::Old,
+         {"could not be put on the receiver", "the connection was lost", "The receiver keeps its spinner."}},
+        {"cut as the old one was to go aside",
+         {"--ftp-cut-before", "RNTO:" + kSkin + "/.veltrano-spinner-old"},
+         Stands::Old,
+         {"connection to the receiver was lost", "either it still stands", ".veltrano-spinner-old"}},
+        {"cut once the old one was aside",
+         {"--ftp-cut-after", "RNTO:" + kSkin + "/.veltrano-spinner-old"},
+         Stands::NoneOldAside,
+         {"connection to the receiver was lost", "no spinner in place", ".veltrano-spinner-old",
+          "the next upload puts it back first"}},
+        {"cut once the new one was in place",
+         {"--ftp-cut-after", "RNTO:" + kSkin + "/spinner"},
+         Stands::NewOldAside,
+         {"connection to the receiver was lost", "either the new spinner stands"}},
+        {"the new one refused its place",
+         {"--ftp-refuse-once", "RNTO:" + kSkin + "/spinner"},
+         Stands::Old,
+         {"could not be replaced", "550", "The receiver keeps its spinner."}},
+        {"cut while the old one went",
+         {"--ftp-cut-before", "DELE:" + kSkin + "/.veltrano-spinner-old/*"},
+         Stands::NewOldAside,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeBox box(options(FakeBox::Generation::OpenWebif, c.boxArgs));
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        makePane();
+        logoReceiver(box);
+        const QString spinner = box.rootPath(kSkin + "/spinner");
+        const QString aside = box.rootPath(kSkin + "/.veltrano-spinner-old");
+        const QByteArray oldFirst = bytes(spinner + "/wait1.png");
+        messages.clear();
+        questions.clear();
+        const QString mine = putThreeFrames();
+        ASSERT_TRUE(waitUntil([&box] {
+            for (const QJsonObject& e : box.requests("ftp"))
+                if (e.value("event").toString() == "cut" || e.value("event").toString() == "refused")
+                    return true;
+            return false;
+        }));
+
+        // What stands, whole, and where.
+        switch (c.stands) {
+        case Stands::Old:
+            EXPECT_EQ(filesAt(spinner), kOldFrames);
+            EXPECT_EQ(bytes(spinner + "/wait1.png"), oldFirst);
+            break;
+        case Stands::New:
+        case Stands::NewOldAside:
+            EXPECT_EQ(filesAt(spinner), kNewFrames);
+            EXPECT_EQ(bytes(spinner + "/wait2.png"), bytes(mine + "/wait2.png"));
+            break;
+        case Stands::NoneOldAside:
+            EXPECT_FALSE(QFileInfo::exists(spinner));
+            break;
+        }
+        if (c.stands == Stands::NoneOldAside) {
+            EXPECT_EQ(filesAt(aside), kOldFrames) << "the old spinner is whole aside";
+            EXPECT_EQ(bytes(aside + "/wait1.png"), oldFirst);
+        }
+        // What was said.
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+            EXPECT_EQ(questions.size(), 2) << "the restart is offered";
+        } else {
+            ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
+            for (const QString& part : c.told)
+                EXPECT_TRUE(messages[0].contains(part))
+                    << part.toStdString() << " in: " << messages[0].toStdString();
+            EXPECT_EQ(questions.size(), 1) << "no restart is offered";
+        }
+
+        // A download tells what it finds and changes nothing.
+        const QStringList before = skinItems(box);
+        messages.clear();
+        pane->getSpinnerFromBox();
+        settleLogos();
+        EXPECT_EQ(skinItems(box), before);
+        if (c.stands == Stands::NoneOldAside) {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].contains("The receiver has no spinner in place"))
+                << messages[0].toStdString();
+            EXPECT_TRUE(messages[0].contains(".veltrano-spinner-old")) << messages[0].toStdString();
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+            EXPECT_EQ(pane->gbSpinnerInfo->Caption(), "Box spinner");
+        }
+
+        // The next upload: the old spinner back first where none stood, then the new one in place,
+        // and nothing of the program's left beside it.
+        QDir(wControl::receiverBackupFolder(QString())).removeRecursively();
+        messages.clear();
+        questions.clear();
+        const int commandsBefore = int(ftpCommands(box).size());
+        putThreeFrames();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+        EXPECT_EQ(filesAt(spinner), kNewFrames);
+        EXPECT_EQ(skinItems(box), QStringList{"spinner"});
+        const QStringList sent = ftpCommands(box).mid(commandsBefore);
+        const qsizetype putBack = sent.indexOf("RNTO " + kSkin + "/spinner");
+        qsizetype backup = 0;
+        while (backup < sent.size() && !sent[backup].startsWith("RETR "))
+            ++backup;
+        ASSERT_LT(backup, sent.size()) << "the spinner is backed up";
+        if (c.stands == Stands::NoneOldAside) {
+            EXPECT_GE(putBack, 0) << sent.join(" | ").toStdString();
+            EXPECT_LT(putBack, backup) << "put back before anything else";
+            EXPECT_EQ(sent.value(putBack - 1), "RNFR " + kSkin + "/.veltrano-spinner-old");
+            const QDir backups(wControl::receiverBackupFolder("Spinner"));
+            const QStringList stamps = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            ASSERT_EQ(stamps.size(), 1);
+            EXPECT_EQ(filesAt(backups.filePath(stamps[0] + "/spinner")), kOldFrames)
+                << "the old spinner put back is the one backed up";
+        } else {
+            EXPECT_TRUE(sent.mid(0, backup).filter("RNTO ").isEmpty()) << "nothing renamed before the backup";
+        }
+    }
+}
+
+} // namespace spinner_upload_cut
+} // namespace

@@ -1,0 +1,207 @@
+// The picon editor's folder dialogs, used as a user does: the download's button says "Download",
+// the copy's "Save"; a folder of the chosen name (or one a link of the name leads to) is replaced
+// by the new folder after a Yes, No the default, and left as it was after No.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "core/Globals.h"
+#include "core/QuarnPrefs.h"
+#include "picons/wPiconEditor.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/ui/FileDialogs.h"
+#include "receiver/Dreambox.h"
+#include "support/FakeBox.h"
+#include "support/FileDialogKeys.h"
+#include "support/ToolsTestUtil.h"
+#include "support/Wait.h"
+#include "ui/DropOnRowListbox.h"
+
+namespace {
+namespace picon_folder_dialog {
+
+namespace K = FileDialogKeys;
+
+QStringList namesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+class PiconFolderDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileDialogs::reset();
+        folder = dir.filePath("picons");
+        QDir().mkpath(folder);
+        QImage picture(100, 60, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(folder + "/1_0_1_ABCD_1_1_C00000_0_0_0.png", "PNG"));
+        wPiconEditor::Hooks& h = wPiconEditor::hooks();
+        h = wPiconEditor::Hooks();
+        h.askYesNo = [](const QString&) { return true; };
+        h.message = [this](const QString& m) { messages << m; };
+        h.optionKey = [] { return false; };
+        h.shiftKey = [] { return false; };
+        h.uploadDownloadSheet = [](bool) { return true; };
+        // chooseSaveName left unset: the real dialog.
+    }
+    void TearDown() override {
+        wPiconEditor::closeIfOpen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        wPiconEditor::hooks() = wPiconEditor::Hooks();
+        FileDialogs::reset();
+        Dreambox::reset();
+        Globals::reset();
+    }
+    wPiconEditor* openEditor() {
+        QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), folder);
+        wPiconEditor* e = wPiconEditor::instance();
+        EXPECT_TRUE(waitUntil([e] { return !e->busy(); }));
+        return e;
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    QStringList messages;
+};
+
+TEST_F(PiconFolderDialog, AnExistingFolderIsReplacedAfterYesAndKeptAfterNo) {
+    FakeBox::Options options;
+    options.extraArgs = QStringList{"--picons", "3"};
+    FakeBox box(options);
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    aimAtFakeBox(box, "Test box", "enigma2");
+    Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
+    wPiconEditor* e = openEditor();
+    bool done = false, ok = false;
+    QObject::connect(e, &wPiconEditor::transferFinished, [&](bool good, const QString&) {
+        done = true;
+        ok = good;
+    });
+    const QStringList boxPicons = namesIn(box.rootPath("/usr/share/enigma2/picon"));
+    ASSERT_EQ(boxPicons.size(), 3);
+
+    enum class Start { Copy, Download };
+    const struct {
+        const char* what;
+        Start start;
+        const char* name;   // typed into the dialog
+        const char* linkTo; // the name is a link to this folder
+        QMessageBox::StandardButton answer;
+        QStringList after; // what the folder the name leads to holds afterwards
+    } cases[] = {
+        {"the copy over a folder, No", Start::Copy, "picons copy", nullptr, QMessageBox::No, {"old.png"}},
+        {"the copy over a folder, Yes",
+         Start::Copy,
+         "picons copy",
+         nullptr,
+         QMessageBox::Yes,
+         {"1_0_1_ABCD_1_1_C00000_0_0_0.png"}},
+        {"the download over a folder, No",
+         Start::Download,
+         "Box Picons",
+         nullptr,
+         QMessageBox::No,
+         {"old.png"}},
+        {"the download over a folder, Yes", Start::Download, "Box Picons", nullptr, QMessageBox::Yes,
+         boxPicons},
+        {"the download over a link's folder, Yes", Start::Download, "Linked", "real", QMessageBox::Yes,
+         boxPicons},
+        {"the download over a link's folder, No",
+         Start::Download,
+         "Other link",
+         "other real",
+         QMessageBox::No,
+         {"old.png"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString named = dir.filePath(c.name);
+        const QString real = c.linkTo ? dir.filePath(c.linkTo) : named;
+        if (!QFileInfo::exists(real + "/old.png")) {
+            QDir(real).removeRecursively();
+            writeFile(real + "/old.png", "old");
+        }
+        if (c.linkTo && !QFileInfo(named).isSymLink()) {
+            ASSERT_TRUE(QFile::link(c.linkTo, named));
+        }
+        const QString before = e->myPiconFolder.path();
+        messages.clear();
+        done = false;
+        K::Questions questions(K::Questions::click(c.answer));
+        bool shown = false;
+        K::whenUp([&](QFileDialog* d) {
+            shown = true;
+            EXPECT_EQ(K::acceptButton(d)->text(),
+                      c.start == Start::Download ? QStringLiteral("Download") : QFileDialog::tr("&Save"));
+            K::typeName(d, c.name);
+            K::pressReturn(d);
+            if (c.answer == QMessageBox::No) {
+                EXPECT_TRUE(d->isVisible()) << "No keeps the dialog up";
+                d->reject();
+            }
+        });
+        if (c.start == Start::Download)
+            e->bbGetFromBox_Action();
+        else
+            e->bbSave_Action();
+        EXPECT_TRUE(shown);
+        ASSERT_EQ(questions.asked.size(), 1);
+        EXPECT_TRUE(questions.asked[0].contains(QString(c.name) + " already exists"))
+            << questions.asked[0].toStdString();
+        EXPECT_EQ(questions.defaults[0], QMessageBox::No);
+        if (c.answer == QMessageBox::Yes) {
+            if (c.start == Start::Download) {
+                ASSERT_TRUE(waitUntil([&] { return done; }));
+                EXPECT_TRUE(ok);
+            }
+            ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
+            EXPECT_EQ(e->myPiconFolder.path(), named) << "the new folder is the picon folder";
+            EXPECT_EQ(e->lbPicons->ListCount(), c.after.size());
+        } else {
+            EXPECT_EQ(e->myPiconFolder.path(), before);
+            EXPECT_FALSE(done) << "nothing was fetched";
+        }
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+        EXPECT_EQ(namesIn(real), c.after);
+        EXPECT_EQ(QFileInfo(named).isSymLink(), c.linkTo != nullptr) << "a link stays a link";
+        for (const QString& item : namesIn(dir.path()))
+            EXPECT_FALSE(item.startsWith('.')) << "left beside it: " << item.toStdString();
+    }
+}
+
+// The picon folder itself, also by a link of another name, is refused: replacing it would take
+// the picons away before they are copied.
+TEST_F(PiconFolderDialog, ThePiconFolderIsNeverReplaced) {
+    ASSERT_TRUE(QFile::link(folder, dir.filePath("to picons")));
+    wPiconEditor* e = openEditor();
+    for (const char* name : {"picons", "to picons"}) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        K::Questions questions(K::Questions::click(QMessageBox::Yes));
+        K::whenUp([&](QFileDialog* d) {
+            K::typeName(d, name);
+            K::pressReturn(d);
+        });
+        e->bbSave_Action();
+        ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
+        EXPECT_EQ(questions.asked.size(), 1);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(e->myPiconFolder.path(), folder);
+        EXPECT_EQ(namesIn(folder), QStringList{"1_0_1_ABCD_1_1_C00000_0_0_0.png"});
+    }
+}
+
+} // namespace picon_folder_dialog
+} // namespace
