@@ -26,6 +26,7 @@
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
+#include "receiver/BoxesTable.h"
 #include "receiver/PatientTelnet.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/Focus.h"
@@ -224,6 +225,53 @@ TEST_F(ReceiverSessionsTest, PasswordChange) {
     }
     EXPECT_TRUE(wChangeBoxPassword::succeeded(QStringLiteral("PASSWORD FOR admin CHANGED BY admin"), false));
     EXPECT_FALSE(wChangeBoxPassword::succeeded(QStringLiteral("Password changed."), false));
+}
+
+// The connection drops after passwd took the new password and before its answer: a login
+// with the new password tells which one the receiver takes, and the profile follows it.
+TEST_F(ReceiverSessionsTest, APasswordChangeCutBeforeItsAnswerIsJudgedByALogin) {
+    for (const FakeBox::Generation generation : {FakeBox::Generation::OpenWebif, FakeBox::Generation::Enigma1}) {
+        const bool e1 = generation == FakeBox::Generation::Enigma1;
+        SCOPED_TRACE(e1 ? "enigma1" : "enigma2");
+        FakeBox::Options o;
+        o.generation = generation;
+        o.extraArgs = {"--telnet-cut-passwd"};
+        FakeBox box(o);
+        ASSERT_TRUE(box.started());
+        BoxesTable::reset();
+        BoxesTable::instance().AddRow({"Emulated", "127.0.0.1", QString::number(box.httpPort()), "root",
+                                       "dreambox", "", e1 ? "enigma1" : "enigma2", "0"});
+        BoxesTable::instance().setListIndex(0);
+        aimAtFakeBox(box, QStringLiteral("Emulated"), e1 ? QStringLiteral("enigma1") : QStringLiteral("enigma2"));
+        RestoreOnExit restore(wChangeBoxPassword::showResult());
+        QStringList results;
+        wChangeBoxPassword::showResult() = [&](const QString& m, const QString& e) { results << m << e; };
+        QPointer<wChangeBoxPassword> w = wChangeBoxPassword::instance();
+        w->efPassword1->setText(QStringLiteral("n3w pass"));
+        w->efPassword2->setText(QStringLiteral("n3w pass"));
+        w->ccOkCancel1_OkAction();
+        patientTelnetLogins();
+        ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
+        ASSERT_EQ(results.size(), 2);
+        EXPECT_EQ(results[0], "Password changed successfully to:\r" + QString(8, QChar(0x2022)));
+        EXPECT_TRUE(results[1].startsWith("The connection was cut before the receiver answered"))
+            << results[1].toStdString();
+        EXPECT_TRUE(results[1].endsWith("The Box Password in preferences/boxes has also been updated."));
+        EXPECT_EQ(Dreambox::state().BoxPassword, "n3w pass");
+        EXPECT_EQ(BoxesTable::instance().Cell(0, 4), "n3w pass");
+        // The session was cut, and a second login (with the new password) was let in.
+        const QList<QJsonObject> log = box.requests("telnet");
+        EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const QJsonObject& j) {
+                      return j.value("event").toString() == "cut";
+                  }),
+                  1);
+        QList<bool> logins;
+        for (const QJsonObject& j : log)
+            if (j.value("event").toString() == "login")
+                logins << j.value("ok").toBool();
+        EXPECT_EQ(logins, (QList<bool>{true, true}));
+        BoxesTable::reset();
+    }
 }
 
 // A new password with a byte the receiver's terminal takes as a key is refused in words naming

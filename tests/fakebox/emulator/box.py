@@ -80,6 +80,8 @@ def parse_args(argv=None):
                         "dash (no line editing) or busybox sh (with line editing)")
     p.add_argument("--telnet-locale", default="C.UTF-8",
                    help="with --telnet-pty: the shell's LANG (a UTF-8 one makes busybox edit UTF-8)")
+    p.add_argument("--telnet-cut-passwd", action="store_true",
+                   help="passwd takes the new password and the connection drops before its answer")
     p.add_argument("--no-alternatives", action="store_true",
                    help="Enigma2: no alternatives group and no 1:134: entry in the set")
     p.add_argument("--ftp-refuse", action="append", metavar="NAME",

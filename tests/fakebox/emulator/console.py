@@ -56,6 +56,9 @@ def _passwd(conn, box, user, args):
         authorizer = getattr(box, "ftp_authorizer", None)
         if authorizer is not None and authorizer.has_user(target):
             authorizer.user_table[target]["pwd"] = first
+    if box.opts.telnet_cut_passwd:
+        box.log.write("telnet", event="cut")
+        raise EOFError()
     conn.send("Password changed.\n" if e1 else "passwd: password for %s changed by %s\n" % (target, user))
 
 
