@@ -249,8 +249,9 @@ void wChangeBoxPassword::finish(Outcome outcome) {
                          LanguageConstants::kPasswordChangeInfo());
     } else if (outcome == Outcome::CutAndRefused) {
         showResult()(LanguageConstants::kPasswordChangeFailed(),
-                     kCut + QStringLiteral(", and it refuses the new password: the old one holds and stays in "
-                                           "preferences/boxes."));
+                     kCut +
+                         QStringLiteral(", and it refuses the new password: the old one holds and stays in "
+                                        "preferences/boxes."));
     } else if (outcome == Outcome::CutAndUnknown) {
         showResult()(LanguageConstants::kPasswordChangeFailed(),
                      kCut + QStringLiteral(", and it could not be reached again: whether it takes the new "

@@ -405,7 +405,8 @@ void wNFSMount::fail(const QString& message) {
 QString wNFSMount::outcomeText() const {
     if (m_map == MapOutcome::Untouched)
         return {};
-    QString text = QStringLiteral("The movie locations of this computer's old mounts were removed from the receiver.");
+    QString text =
+        QStringLiteral("The movie locations of this computer's old mounts were removed from the receiver.");
     if (m_map == MapOutcome::Changed)
         text += QStringLiteral(" Its /etc/auto.network was changed.");
     else if (m_map == MapOutcome::Unchanged)
@@ -487,7 +488,8 @@ void wNFSMount::UploadAutoNetworkFile() {
     if (!out.open(QIODevice::WriteOnly) || out.write(myAutoNetwork->GetAutoNetworkString().toUtf8()) < 0 ||
         !out.flush()) {
         m_working = false;
-        showMessage(LanguageConstants::kNfsErrorWritingAutoNetwork() + QStringLiteral("\n\n") + outcomeText());
+        showMessage(LanguageConstants::kNfsErrorWritingAutoNetwork() + QStringLiteral("\n\n") +
+                    outcomeText());
         return;
     }
     out.close();

@@ -230,7 +230,8 @@ TEST_F(ReceiverSessionsTest, PasswordChange) {
 // The connection drops after passwd took the new password and before its answer: a login
 // with the new password tells which one the receiver takes, and the profile follows it.
 TEST_F(ReceiverSessionsTest, APasswordChangeCutBeforeItsAnswerIsJudgedByALogin) {
-    for (const FakeBox::Generation generation : {FakeBox::Generation::OpenWebif, FakeBox::Generation::Enigma1}) {
+    for (const FakeBox::Generation generation :
+         {FakeBox::Generation::OpenWebif, FakeBox::Generation::Enigma1}) {
         const bool e1 = generation == FakeBox::Generation::Enigma1;
         SCOPED_TRACE(e1 ? "enigma1" : "enigma2");
         FakeBox::Options o;
@@ -242,7 +243,8 @@ TEST_F(ReceiverSessionsTest, APasswordChangeCutBeforeItsAnswerIsJudgedByALogin) 
         BoxesTable::instance().AddRow({"Emulated", "127.0.0.1", QString::number(box.httpPort()), "root",
                                        "dreambox", "", e1 ? "enigma1" : "enigma2", "0"});
         BoxesTable::instance().setListIndex(0);
-        aimAtFakeBox(box, QStringLiteral("Emulated"), e1 ? QStringLiteral("enigma1") : QStringLiteral("enigma2"));
+        aimAtFakeBox(box, QStringLiteral("Emulated"),
+                     e1 ? QStringLiteral("enigma1") : QStringLiteral("enigma2"));
         RestoreOnExit restore(wChangeBoxPassword::showResult());
         QStringList results;
         wChangeBoxPassword::showResult() = [&](const QString& m, const QString& e) { results << m << e; };
@@ -261,9 +263,8 @@ TEST_F(ReceiverSessionsTest, APasswordChangeCutBeforeItsAnswerIsJudgedByALogin) 
         EXPECT_EQ(BoxesTable::instance().Cell(0, 4), "n3w pass");
         // The session was cut, and a second login (with the new password) was let in.
         const QList<QJsonObject> log = box.requests("telnet");
-        EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const QJsonObject& j) {
-                      return j.value("event").toString() == "cut";
-                  }),
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [](const QJsonObject& j) { return j.value("event").toString() == "cut"; }),
                   1);
         QList<bool> logins;
         for (const QJsonObject& j : log)
