@@ -225,18 +225,29 @@ void wMovie::myTelnetSocket_QueueCompleted(const TelnetQueuePtr& queue, const QS
     if (move)
         GetMovieList();
     if (move || copy) {
-        // What was left alone, and what the receiver refused, is named.
+        // What was left alone, what the receiver refused, and where a cut ended it, is named.
+        QStringList parts;
+        const qint32 finished = TelnetQueue::FinishedRecordings(result);
+        if (finished < queue->QueueCount())
+            parts << QString(move ? "Move" : "Copy") + " cut off after " + QString::number(finished) +
+                         " of " + QString::number(queue->QueueCount()) +
+                         " recordings: the receiver ended the session. A recording not done is still whole "
+                         "where it was.";
         const QStringList kept = TelnetQueue::ExistingTargets(result);
-        const QStringList errors = MovieShellJobs::errorLines(result);
-        QString message;
         if (!kept.isEmpty())
-            message += "Not " + QString(move ? "moved" : "copied") +
-                       ", a file of that name is there already:\n" + kept.join(QLatin1Char('\n'));
+            parts << "Not " + QString(move ? "moved" : "copied") +
+                         ", a file of that name is there already:\n" + kept.join(QLatin1Char('\n'));
+        const QStringList leftovers = TelnetQueue::LeftoverCopies(result);
+        if (!leftovers.isEmpty())
+            parts << QStringLiteral(
+                         "A copy that an earlier move or copy left unfinished when it was cut off was "
+                         "there; it was written over:\n") +
+                         leftovers.join(QLatin1Char('\n'));
+        const QStringList errors = MovieShellJobs::errorLines(result);
         if (!errors.isEmpty())
-            message +=
-                (message.isEmpty() ? QString() : QStringLiteral("\n\n")) + errors.join(QLatin1Char('\n'));
-        if (!message.isEmpty())
-            showInfo(message);
+            parts << errors.join(QLatin1Char('\n'));
+        if (!parts.isEmpty())
+            showInfo(parts.join(QStringLiteral("\n\n")));
     }
     emit shellJobEnded();
 }

@@ -246,7 +246,8 @@ TEST_F(MovieTransferTest, UploadsGoUpUnderAHiddenNameAndAskBeforeReplacing) {
     // Sent under a hidden name of its own, then renamed into place.
     const QStringList stored = box.ftpArguments("STOR");
     ASSERT_EQ(stored.size(), 1) << stored.join('|').toStdString();
-    EXPECT_TRUE(stored[0].startsWith("/media/hdd/movie/.Ferien 2024 – Teil 1.ts.")) << stored[0].toStdString();
+    EXPECT_TRUE(stored[0].startsWith("/media/hdd/movie/.Ferien 2024 – Teil 1.ts."))
+        << stored[0].toStdString();
     EXPECT_TRUE(stored[0].endsWith(".part"));
     EXPECT_NE(stored[0], users);
     EXPECT_EQ(box.ftpArguments("RNTO"), QStringList{"/media/hdd/movie/Ferien 2024 – Teil 1.ts"});
@@ -343,6 +344,47 @@ TEST_F(MovieTransferTest, AfterStopTheProgressWindowStaysClosed) {
     EXPECT_FALSE(Globals::state().wFtpMovieProgressIsOpen);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<wFtpMovieProgress*>(w) && w->isVisible());
+}
+
+// The receiver ends the session in the middle of a move (deep standby): the message says how far
+// it got, the recording done stands at the target, the one the cut came in is whole where it was.
+TEST_F(MovieTransferTest, AMoveCutOffMidQueueSaysHowFarItGot) {
+    FakeBox::Options o;
+    o.extraArgs = {"--telnet-cut-after", "2"};
+    FakeBox cutting(o);
+    ASSERT_TRUE(cutting.started());
+    aimAt(cutting);
+    load();
+    QList<std::shared_ptr<MoviesClass>> moved;
+    for (int i = 0; i < pane->lbMovies->ListCount() && moved.size() < 2; ++i) {
+        if (!pane->movieAt(i)->FileName.startsWith("/media/usb/")) {
+            pane->lbMovies->setSelected(i, true);
+            moved << pane->movieAt(i);
+        }
+    }
+    ASSERT_EQ(moved.size(), 2);
+    const QString first = moved[0]->RealFileName();
+    const QString second = moved[1]->RealFileName();
+    const QByteArray secondBytes = readAll(cutting.rootPath(moved[1]->FileName));
+    // The drive query of the loaded location runs first, in a session of its own.
+    QSignalSpy completed(pane->telnetJobs(), &TelnetJobRunner::QueueCompleted);
+    pane->MoveMovieToOtherLocaten("/media/usb/movie/", false);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QList<QVariant>& c : completed)
+            if (c.at(0).value<TelnetQueuePtr>()->myActions.value(0) == "Move: ")
+                return true;
+        return false;
+    }));
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("Move cut off after 1 of 2 recordings")) << messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(cutting.rootPath("/media/usb/movie/" + first)));
+    EXPECT_FALSE(QFileInfo::exists(cutting.rootPath(moved[0]->FileName)));
+    EXPECT_EQ(readAll(cutting.rootPath(moved[1]->FileName)), secondBytes);
+    EXPECT_TRUE(QFileInfo::exists(cutting.rootPath(moved[1]->FileName + ".meta")));
+    EXPECT_FALSE(QFileInfo::exists(cutting.rootPath("/media/usb/movie/" + second)));
+    const QList<QJsonObject> log = cutting.requests("telnet");
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const QJsonObject& j) { return j.value("event").toString() == "cut"; }));
 }
 
 TEST_F(MovieTransferTest, ANameWithALineBreakIsNotMoved) {
