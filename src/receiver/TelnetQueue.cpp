@@ -96,12 +96,19 @@ void TelnetQueue::MoveRecording(const QString& source, const QString& destinatio
                 say("<exists>", q(to)) + "; else ";
     }
     line += "if [ -e " + q(hidden) + " ]; then " + say("<leftover>", q(hidden)) + "; else true; fi; ";
-    // Each file is copied under its hidden name on the target disk first, the recording before its
-    // companions (it takes the time)...
-    line += "if cp -f " + q(source) + " " + q(hidden);
+    // What a cut left under the hidden names goes first (it may be a link to a source).
+    line += "rm -f " + q(hidden);
     for (const auto& [from, to] : companions)
-        line += " && if [ -e " + q(from) + " ]; then cp -f " + q(from) + " " + q(HiddenCopyName(to)) +
-                "; else true; fi";
+        line += " " + q(HiddenCopyName(to));
+    // Each file is copied under its hidden name on the target disk first, the recording before its
+    // companions (it takes the time). A move on one disk links instead: no time, no room taken.
+    const auto put = [&](const QString& from, const QString& to) {
+        const QString cp = "cp -f " + q(from) + " " + q(to);
+        return copy ? cp : "ln " + q(from) + " " + q(to) + " 2>/dev/null || " + cp;
+    };
+    line += "; if " + put(source, hidden);
+    for (const auto& [from, to] : companions)
+        line += " && if [ -e " + q(from) + " ]; then " + put(from, HiddenCopyName(to)) + "; else true; fi";
     // ...then renamed into place, the companions first and the recording last; only once the
     // recording stands under its name do the sources of a move go.
     line += "; then true";

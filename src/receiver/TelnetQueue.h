@@ -27,7 +27,8 @@ public:
     // labelled as MoveFile labels it, never over a file that is there: when destination exists, or
     // a companion's target does while its source is there, nothing moves and the session prints
     // "<exists> " and that path (see ExistingTargets). Otherwise every file (each companion only
-    // where it is there) is copied with cp under its HiddenCopyName beside its target, then
+    // where it is there) is copied with cp (a move links it with ln where source and target share
+    // a disk) under its HiddenCopyName beside its target, then
     // renamed into place, the companions first and the recording last; a move removes the sources
     // only once the recording stands under its name. A failed copy removes the hidden copies. A
     // hidden copy of the recording that a cut left at the target is printed as "<leftover> " and

@@ -92,7 +92,8 @@ TEST_F(MoveTest, MovesAndCopiesWithCompanionsWhateverTheName) {
         for (const QString& name : names) {
             SCOPED_TRACE((copy ? "copy " : "move ") + name.toStdString());
             const auto m = recording(name);
-            const QString result = run(MovieShellJobs::moveQueue({m}, "/media/usb/movie/", copy));
+            const TelnetQueuePtr queue = MovieShellJobs::moveQueue({m}, "/media/usb/movie/", copy);
+            const QString result = run(queue);
             EXPECT_TRUE(TelnetQueue::ExistingTargets(result).isEmpty());
             EXPECT_EQ(readAll(box.rootPath("/media/usb/movie/" + name + ".ts")),
                       "recording " + name.toUtf8());
@@ -101,6 +102,7 @@ TEST_F(MoveTest, MovesAndCopiesWithCompanionsWhateverTheName) {
                 EXPECT_EQ(exists("/media/hdd/movie/" + name + extra), copy) << extra;
             }
             EXPECT_EQ(exists(m->FileName), copy);
+            EXPECT_EQ(queue->myCommands.value(0).contains("ln '"), !copy) << "a copy never links";
             QFile::remove(box.rootPath("/media/usb/movie/" + name + ".ts"));
             for (const char* extra : {".ts.ap", ".ts.cuts", ".ts.meta", ".ts.sc", ".eit"})
                 QFile::remove(box.rootPath("/media/usb/movie/" + name + extra));
@@ -144,7 +146,10 @@ TEST_F(MoveTest, AMoveCopiesUnderAHiddenNameAndRenamesIntoPlaceRecordingLast) {
                         .isEmpty());
     const QString typed = queue->myCommands.value(0);
     const QString hidden = "'/media/usb/movie/.News.ts.veltrano-move'";
-    const qsizetype copied = typed.indexOf("cp -f '/media/hdd/movie/News.ts' " + hidden);
+    // A link where source and target share a disk; the emulator's disks are one folder each and
+    // take none, so it copies.
+    const qsizetype copied = typed.indexOf("ln '/media/hdd/movie/News.ts' " + hidden +
+                                           " 2>/dev/null || cp -f '/media/hdd/movie/News.ts' " + hidden);
     const qsizetype metaInPlace =
         typed.indexOf("mv -f '/media/usb/movie/.News.ts.meta.veltrano-move' '/media/usb/movie/News.ts.meta'");
     const qsizetype inPlace = typed.indexOf("mv -f " + hidden + " '/media/usb/movie/News.ts'");
