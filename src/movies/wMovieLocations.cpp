@@ -241,7 +241,7 @@ void wMovie::myTelnetSocket_QueueCompleted(const TelnetQueuePtr& queue, const QS
         if (!leftovers.isEmpty())
             parts << QStringLiteral(
                          "A copy that an earlier move or copy left unfinished when it was cut off was "
-                         "there; it was written over:\n") +
+                         "there; it was removed and the copy made anew:\n") +
                          leftovers.join(QLatin1Char('\n'));
         const QStringList errors = MovieShellJobs::errorLines(result);
         if (!errors.isEmpty())

@@ -32,8 +32,9 @@ public:
     // renamed into place, the companions first and the recording last; a move removes the sources
     // only once the recording stands under its name. A failed copy removes the hidden copies. A
     // hidden copy of the recording that a cut left at the target is printed as "<leftover> " and
-    // the path (see LeftoverCopies) and written over; companion targets are then the cut move's
-    // own and written over too. The line ends by printing "<done>" (see FinishedRecordings).
+    // the path (see LeftoverCopies) and removed before the new copy; companion targets are then
+    // the cut move's own and written over. The line ends by printing "<done>" (see
+    // FinishedRecordings).
     void MoveRecording(const QString& source, const QString& destination, bool copy,
                        const QList<QPair<QString, QString>>& companions);
     // The name under which MoveRecording copies a file to path until it is whole: hidden, beside

@@ -348,7 +348,7 @@ TEST_F(MovieTransferTest, AfterStopTheProgressWindowStaysClosed) {
 
 // The receiver ends the session in the middle of a move (deep standby): the message says how far
 // it got, the recording done stands at the target, the one the cut came in is whole where it was.
-TEST_F(MovieTransferTest, AMoveCutOffMidQueueSaysHowFarItGot) {
+TEST_F(MovieTransferTest, AMoveCutOffMidQueueSaysHowFarItGotAndALeftoverIsNamed) {
     FakeBox::Options o;
     o.extraArgs = {"--telnet-cut-after", "2"};
     FakeBox cutting(o);
@@ -385,6 +385,31 @@ TEST_F(MovieTransferTest, AMoveCutOffMidQueueSaysHowFarItGot) {
     const QList<QJsonObject> log = cutting.requests("telnet");
     EXPECT_TRUE(std::any_of(log.begin(), log.end(),
                             [](const QJsonObject& j) { return j.value("event").toString() == "cut"; }));
+
+    // A cut during the copy leaves a hidden copy at the target: the next move of that recording
+    // names it, and puts the recording in whole.
+    const QString leftover = "/media/usb/movie/." + second + ".veltrano-move";
+    ASSERT_TRUE(writeFile(cutting.rootPath(leftover), secondBytes.left(secondBytes.size() / 2)));
+    load();
+    for (int i = 0; i < pane->lbMovies->ListCount(); ++i)
+        pane->lbMovies->setSelected(i, pane->movieAt(i)->FileName == moved[1]->FileName);
+    ASSERT_EQ(pane->selectedMovies().size(), 1);
+    messages.clear();
+    completed.clear();
+    pane->MoveMovieToOtherLocaten("/media/usb/movie/", false);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QList<QVariant>& c : completed)
+            if (c.at(0).value<TelnetQueuePtr>()->myActions.value(0) == "Move: ")
+                return true;
+        return false;
+    }));
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("A copy that an earlier move or copy left unfinished"))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith("\n" + leftover)) << messages[0].toStdString();
+    EXPECT_EQ(readAll(cutting.rootPath("/media/usb/movie/" + second)), secondBytes);
+    EXPECT_FALSE(QFileInfo::exists(cutting.rootPath(leftover)));
+    EXPECT_FALSE(QFileInfo::exists(cutting.rootPath(moved[1]->FileName)));
 }
 
 TEST_F(MovieTransferTest, ANameWithALineBreakIsNotMoved) {
