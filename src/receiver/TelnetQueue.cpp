@@ -54,12 +54,19 @@ QString say(const char* marker, const QString& quotedPath = {}) {
     return "echo \"<\"\"" + word.mid(1) + "\"" + (quotedPath.isEmpty() ? QString() : " " + quotedPath);
 }
 
+// The session's lines that begin with a marker, each without it. A shell without line editing
+// prints its continuation prompts ("> ") when it reads the typed lines, in front of the first line
+// of output: those go first. The echo of a typed line never begins with a marker (its names are
+// quoted).
 QStringList markedLines(const QString& sessionText, const QString& marker) {
     QStringList found;
     for (QString line : sessionText.split(QLatin1Char('\n'))) {
         line.remove(QLatin1Char('\r'));
-        if (line.startsWith(marker))
-            found << line.mid(marker.size());
+        qsizetype at = 0;
+        while (QStringView(line).mid(at).startsWith(QLatin1String("> ")))
+            at += 2;
+        if (QStringView(line).mid(at).startsWith(marker))
+            found << line.mid(at + marker.size());
     }
     return found;
 }
@@ -141,13 +148,7 @@ QStringList TelnetQueue::LeftoverCopies(const QString& sessionText) {
 }
 
 qint32 TelnetQueue::FinishedRecordings(const QString& sessionText) {
-    qint32 n = 0;
-    for (QString line : sessionText.split(QLatin1Char('\n'))) {
-        line.remove(QLatin1Char('\r'));
-        if (line == QLatin1String("<done>"))
-            ++n;
-    }
-    return n;
+    return qint32(markedLines(sessionText, QStringLiteral("<done>")).size());
 }
 
 void TelnetQueue::CreateDirectory(const QString& path) {

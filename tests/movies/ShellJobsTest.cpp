@@ -86,8 +86,8 @@ protected:
 };
 
 TEST_F(MoveTest, MovesAndCopiesWithCompanionsWhateverTheName) {
-    const QStringList names = {"It's \"quoted\"", "Cost $HOME $(reboot)", "Back `uname` tick",
-                               "Tom & Jerry && more", "Rock &amp; Roll"};
+    const QStringList names = {"It's \"quoted\"",     "Cost $HOME $(reboot)", "Back `uname` tick",
+                               "Tom & Jerry && more", "Rock &amp; Roll",      "<done> <exists> <leftover> x"};
     for (bool copy : {false, true}) {
         for (const QString& name : names) {
             SCOPED_TRACE((copy ? "copy " : "move ") + name.toStdString());
@@ -95,6 +95,8 @@ TEST_F(MoveTest, MovesAndCopiesWithCompanionsWhateverTheName) {
             const TelnetQueuePtr queue = MovieShellJobs::moveQueue({m}, "/media/usb/movie/", copy);
             const QString result = run(queue);
             EXPECT_TRUE(TelnetQueue::ExistingTargets(result).isEmpty());
+            EXPECT_TRUE(TelnetQueue::LeftoverCopies(result).isEmpty());
+            EXPECT_EQ(TelnetQueue::FinishedRecordings(result), 1);
             EXPECT_EQ(readAll(box.rootPath("/media/usb/movie/" + name + ".ts")),
                       "recording " + name.toUtf8());
             for (const char* extra : {".ts.ap", ".ts.cuts", ".ts.meta", ".ts.sc", ".eit"}) {
@@ -198,6 +200,23 @@ TEST_F(MoveTest, ATakenCompanionNameOrAFailedCopyMovesNothing) {
     EXPECT_TRUE(QDir(box.rootPath("/media/usb/movie"))
                     .entryList({"*.veltrano-move"}, QDir::Hidden | QDir::AllEntries)
                     .isEmpty());
+}
+
+// The session's own words are read where they begin a line, also behind the continuation prompts
+// that a shell without line editing prints there; the echo of a typed line is never one of them.
+TEST_F(ShellJobsTest, TheSessionsWordsAreReadFromItsOutputOnly) {
+    const QString session =
+        "root@dm7080:~# if [ -e '/m/<done> <exists> x.ts' ]; then echo \"<\"\"exists>\" '/m/<done>'; \\\r\n"
+        "> '<done>'; fi; echo \"<\"\"done>\"\r\n"
+        "> > <exists> /m/a.ts\r\n"
+        "<done>\r\n"
+        "root@dm7080:~# <leftover> typed, not printed\r\n"
+        "<leftover> /m/.b.ts.veltrano-move\r\n"
+        "<done>\r\n"
+        "root@dm7080:~# ";
+    EXPECT_EQ(TelnetQueue::FinishedRecordings(session), 2);
+    EXPECT_EQ(TelnetQueue::ExistingTargets(session), QStringList{"/m/a.ts"});
+    EXPECT_EQ(TelnetQueue::LeftoverCopies(session), QStringList{"/m/.b.ts.veltrano-move"});
 }
 
 // A hidden name never grows past what a file system takes, and a long recording's stays apart
