@@ -230,13 +230,21 @@ TEST_F(ReceiverSessionsTest, PasswordChange) {
 // The connection drops after passwd took the new password and before its answer: a login
 // with the new password tells which one the receiver takes, and the profile follows it.
 TEST_F(ReceiverSessionsTest, APasswordChangeCutBeforeItsAnswerIsJudgedByALogin) {
-    for (const FakeBox::Generation generation :
-         {FakeBox::Generation::OpenWebif, FakeBox::Generation::Enigma1}) {
-        const bool e1 = generation == FakeBox::Generation::Enigma1;
-        SCOPED_TRACE(e1 ? "enigma1" : "enigma2");
+    struct Case {
+        FakeBox::Generation generation;
+        const char* cut; // when the connection drops: before or after passwd took the password
+    } cases[] = {
+        {FakeBox::Generation::OpenWebif, "after"},
+        {FakeBox::Generation::Enigma1, "after"},
+        {FakeBox::Generation::OpenWebif, "before"},
+    };
+    for (const Case& c : cases) {
+        const bool e1 = c.generation == FakeBox::Generation::Enigma1;
+        const bool taken = QByteArray(c.cut) == "after";
+        SCOPED_TRACE(std::string(e1 ? "enigma1 " : "enigma2 ") + c.cut);
         FakeBox::Options o;
-        o.generation = generation;
-        o.extraArgs = {"--telnet-cut-passwd"};
+        o.generation = c.generation;
+        o.extraArgs = {"--telnet-cut-passwd", c.cut};
         FakeBox box(o);
         ASSERT_TRUE(box.started());
         BoxesTable::reset();
@@ -255,13 +263,21 @@ TEST_F(ReceiverSessionsTest, APasswordChangeCutBeforeItsAnswerIsJudgedByALogin) 
         patientTelnetLogins();
         ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
         ASSERT_EQ(results.size(), 2);
-        EXPECT_EQ(results[0], "Password changed successfully to:\r" + QString(8, QChar(0x2022)));
         EXPECT_TRUE(results[1].startsWith("The connection was cut before the receiver answered"))
             << results[1].toStdString();
-        EXPECT_TRUE(results[1].endsWith("The Box Password in preferences/boxes has also been updated."));
-        EXPECT_EQ(Dreambox::state().BoxPassword, "n3w pass");
-        EXPECT_EQ(BoxesTable::instance().Cell(0, 4), "n3w pass");
-        // The session was cut, and a second login (with the new password) was let in.
+        const QString kept = taken ? "n3w pass" : "dreambox";
+        if (taken) {
+            EXPECT_EQ(results[0], "Password changed successfully to:\r" + QString(8, QChar(0x2022)));
+            EXPECT_TRUE(results[1].endsWith("The Box Password in preferences/boxes has also been updated."));
+        } else {
+            EXPECT_EQ(results[0], "Changing password failed!");
+            EXPECT_TRUE(results[1].endsWith("it refuses the new password: the old one holds and stays in "
+                                            "preferences/boxes."))
+                << results[1].toStdString();
+        }
+        EXPECT_EQ(Dreambox::state().BoxPassword, kept);
+        EXPECT_EQ(BoxesTable::instance().Cell(0, 4), kept);
+        // The session was cut, and a second login (with the new password) was tried.
         const QList<QJsonObject> log = box.requests("telnet");
         EXPECT_EQ(std::count_if(log.begin(), log.end(),
                                 [](const QJsonObject& j) { return j.value("event").toString() == "cut"; }),
@@ -270,7 +286,11 @@ TEST_F(ReceiverSessionsTest, APasswordChangeCutBeforeItsAnswerIsJudgedByALogin) 
         for (const QJsonObject& j : log)
             if (j.value("event").toString() == "login")
                 logins << j.value("ok").toBool();
-        EXPECT_EQ(logins, (QList<bool>{true, true}));
+        ASSERT_GE(logins.size(), 2);
+        EXPECT_TRUE(logins[0]);
+        EXPECT_EQ(logins[1], taken);
+        for (const QString& line : box.telnetLines())
+            EXPECT_FALSE(line.contains("n3w pass"));
         BoxesTable::reset();
     }
 }
@@ -311,6 +331,8 @@ TEST_F(ReceiverSessionsTest, APasswordWithAControlByteIsRefusedInWords) {
     EXPECT_EQ(Dreambox::state().BoxPassword, "dreambox");
     EXPECT_TRUE(box.requests("telnet").isEmpty());
     w->close();
+    // Gone before the next test asks for the sheet.
+    EXPECT_TRUE(waitUntil([&] { return w.isNull(); }));
 }
 
 TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {
