@@ -17,8 +17,9 @@
 namespace MovieShellJobs {
 
 // The telnet job that moves (copy false) or copies recordings with their companion files
-// into location (a path ending in "/"); the companions follow only a recording that moved,
-// and nothing is put over a file that is there.
+// into location (a path ending in "/"), one line a recording (TelnetQueue::MoveRecording):
+// copied under hidden names there and renamed into place, the recording last, the sources of
+// a move removed only then; nothing is put over a file that is there.
 TelnetQueuePtr moveQueue(const MovieList& movies, const QString& location, bool copy);
 
 // The drive line of a df answer (the text of a telnet session) as the label shows it:

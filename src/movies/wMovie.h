@@ -127,8 +127,6 @@ public:
     void MoveMovieToOtherLocaten(const QString& location, bool copy);
     void GetDriveInfo(const QString& location);
     void doUploadMoviesToCureentLocation(const QStringList& files, const QString& location);
-    // The hidden name a file has on the receiver while it is sent (".name.part" beside it).
-    static QString uploadPartName(const QString& remotePath);
     // Reads the list again and selects the first recording of that path (case ignored).
     void reloadAndSelect(const QString& fileName);
     // The stop of the transfer window: asks, then cuts the running FTP job short; a file
@@ -358,7 +356,6 @@ private:
     QString askRename(const QString& metaText, const QString& name);
     void renameByMeta(const std::shared_ptr<MoviesClass>& movie, const QString& title);
     void renameByName(const std::shared_ptr<MoviesClass>& movie);
-    void removeUnfinishedParts(const FTPQueuePtr& queue);
     void ftpJobStopped(const FTPQueuePtr& queue);
 
     Label* m_staticText1[2] = {};

@@ -278,11 +278,7 @@ void wMovie::bindEvents() {
     connect(m_telnetJobs, &TelnetJobRunner::Error, this, &wMovie::myTelnetSocket_Error);
     connect(m_ftpJobs, &FtpJobRunner::QueueCompleted, this, &wMovie::myFTPSocket_QueueCompleted);
     connect(m_ftpJobs, &FtpJobRunner::LoginFailed, this,
-            [this](const FTPQueuePtr& queue, const QString& message) {
-                // The unseen removal of part files reports nothing.
-                if (!queue || queue->Name != QLatin1String("CleanUp"))
-                    myFTPSocket_LoginFailed(message);
-            });
+            [this](const FTPQueuePtr&, const QString& message) { myFTPSocket_LoginFailed(message); });
     connect(m_ftpJobs, &FtpJobRunner::ProgressChange, this, &wMovie::myFTPSocket_ProgressChange);
     connect(m_ftpJobs, &FtpJobRunner::TransferProgress, this, &wMovie::myFTPSocket_TransferProgress);
     connect(m_ftpJobs, &FtpJobRunner::Stopped, this, &wMovie::ftpJobStopped);

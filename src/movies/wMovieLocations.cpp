@@ -225,18 +225,29 @@ void wMovie::myTelnetSocket_QueueCompleted(const TelnetQueuePtr& queue, const QS
     if (move)
         GetMovieList();
     if (move || copy) {
-        // What was left alone, and what the receiver refused, is named.
+        // What was left alone, what the receiver refused, and where a cut ended it, is named.
+        QStringList parts;
+        const qint32 finished = TelnetQueue::FinishedRecordings(result);
+        if (finished < queue->QueueCount())
+            parts << QString(move ? "Move" : "Copy") + " cut off after " + QString::number(finished) +
+                         " of " + QString::number(queue->QueueCount()) +
+                         " recordings: the receiver ended the session. A recording not done is still whole "
+                         "where it was.";
         const QStringList kept = TelnetQueue::ExistingTargets(result);
-        const QStringList errors = MovieShellJobs::errorLines(result);
-        QString message;
         if (!kept.isEmpty())
-            message += "Not " + QString(move ? "moved" : "copied") +
-                       ", a file of that name is there already:\n" + kept.join(QLatin1Char('\n'));
+            parts << "Not " + QString(move ? "moved" : "copied") +
+                         ", a file of that name is there already:\n" + kept.join(QLatin1Char('\n'));
+        const QStringList leftovers = TelnetQueue::LeftoverCopies(result);
+        if (!leftovers.isEmpty())
+            parts << QStringLiteral(
+                         "A copy that an earlier move or copy left unfinished when it was cut off was "
+                         "there; it was removed and the copy made anew:\n") +
+                         leftovers.join(QLatin1Char('\n'));
+        const QStringList errors = MovieShellJobs::errorLines(result);
         if (!errors.isEmpty())
-            message +=
-                (message.isEmpty() ? QString() : QStringLiteral("\n\n")) + errors.join(QLatin1Char('\n'));
-        if (!message.isEmpty())
-            showInfo(message);
+            parts << errors.join(QLatin1Char('\n'));
+        if (!parts.isEmpty())
+            showInfo(parts.join(QStringLiteral("\n\n")));
     }
     emit shellJobEnded();
 }
@@ -315,12 +326,13 @@ void wMovie::doUploadMoviesToCureentLocation(const QStringList& files, const QSt
                          Globals::DefaultAnswer::Safe);
             myFTPQueue = std::make_shared<FTPQueue>();
             myFTPQueue->Name = QStringLiteral("Upload");
+            // Each file goes up under a hidden name of its own, one no file beside it has, and takes
+            // its place only when complete; a stop or a cut removes that part file, nothing else.
+            myFTPQueue->UploadsViaPartFile = true;
             for (int i = 0; i < files.size(); ++i) {
                 if (!replace && there.value(i) != 0)
                     continue;
-                // Each file goes up under a hidden name and takes its place only when complete.
-                myFTPQueue->UploadFile(files[i], uploadPartName(remotes[i]), true, false);
-                myFTPQueue->Rename(uploadPartName(remotes[i]), remotes[i]);
+                myFTPQueue->UploadFile(files[i], remotes[i], true, false);
             }
             if (myFTPQueue->Count() == 0) {
                 emit ftpJobEnded();
@@ -330,36 +342,16 @@ void wMovie::doUploadMoviesToCureentLocation(const QStringList& files, const QSt
         });
 }
 
-QString wMovie::uploadPartName(const QString& remotePath) {
-    const int slash = int(remotePath.lastIndexOf(QLatin1Char('/')));
-    return remotePath.left(slash + 1) + "." + remotePath.mid(slash + 1) + ".part";
-}
-
 void wMovie::stopFtpTransfer() {
     if (m_ftpJobs->busy() && askYesNo(LanguageConstants::kReallyStopProgress(), Globals::DefaultAnswer::Safe))
         m_ftpJobs->stop();
 }
 
-void wMovie::removeUnfinishedParts(const FTPQueuePtr& queue) {
-    // The hidden part of a file whose move into place did not happen is removed.
-    auto cleanUp = std::make_shared<FTPQueue>();
-    cleanUp->Name = QStringLiteral("CleanUp");
-    cleanUp->StopOnError = false;
-    const QList<FTPAction>& actions = queue->Actions();
-    for (int i = 0; i + 1 < actions.size(); ++i) {
-        const FTPAction& a = actions[i];
-        if (a.kind == FTPAction::Kind::UploadFile && actions[i + 1].kind == FTPAction::Kind::Rename &&
-            actions[i + 1].RemotePath == a.RemotePath && !actions[i + 1].Done)
-            cleanUp->Delete(a.RemotePath, false);
-    }
-    m_ftpJobs->start(cleanUp);
-}
-
-void wMovie::ftpJobStopped(const FTPQueuePtr& queue) {
+void wMovie::ftpJobStopped(const FTPQueuePtr&) {
+    // The engine removes the part file of the upload it was cut off in.
     Globals::CloseInfoWindow();
     if (hooks().closeFtpProgress)
         hooks().closeFtpProgress();
-    removeUnfinishedParts(queue);
     LastRenameFileName.clear();
     ReselectFileName.clear();
     GetMovieList();
@@ -379,16 +371,7 @@ void wMovie::doDialogUploadToCurrentLocation() {
     doUploadMoviesToCureentLocation(files, QString());
 }
 
-namespace {
-// The removal of a stopped or failed upload's part files works unseen: no progress window.
-bool isCleanUp(const FTPQueuePtr& queue) {
-    return queue && queue->Name == QLatin1String("CleanUp");
-}
-} // namespace
-
 void wMovie::myFTPSocket_ProgressChange(const QString& task, const QString& status) {
-    if (isCleanUp(m_ftpJobs->current()))
-        return;
     StartTicks = Globals::Ticks();
     if (hooks().ftpProgress)
         hooks().ftpProgress(task, status);
@@ -397,8 +380,6 @@ void wMovie::myFTPSocket_ProgressChange(const QString& task, const QString& stat
 }
 
 void wMovie::myFTPSocket_TransferProgress(double done, double total) {
-    if (isCleanUp(m_ftpJobs->current()))
-        return;
     const QString line = Globals::FormatBytesQNL(done) + "  " + LanguageConstants::kOfShort() + "   " +
                          Globals::FormatBytesQNL(total);
     const QString remaining = Globals::TimeRemainingStr(StartTicks, done, total);
@@ -419,14 +400,10 @@ void wMovie::myFTPSocket_LoginFailed(const QString& message) {
 }
 
 void wMovie::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
-    if (isCleanUp(queue))
-        return;
     Globals::CloseInfoWindow();
     if (hooks().closeFtpProgress)
         hooks().closeFtpProgress();
     const QList<FTPAction> errors = queue->Errors();
-    if (!errors.isEmpty())
-        removeUnfinishedParts(queue);
     // After a rename the renamed recording is selected again (by its new path).
     reloadAndSelect(errors.isEmpty() ? ReselectFileName : QString());
     LastRenameFileName.clear();

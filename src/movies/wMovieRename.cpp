@@ -106,8 +106,8 @@ void wMovie::renameByMeta(const std::shared_ptr<MoviesClass>& movie, const QStri
             // broken transfer leaves the old one whole.
             myFTPQueue = std::make_shared<FTPQueue>();
             myFTPQueue->Name = QStringLiteral("RenameMeta");
-            myFTPQueue->UploadFile(local, uploadPartName(metaPath), true, false);
-            myFTPQueue->Rename(uploadPartName(metaPath), metaPath);
+            myFTPQueue->UploadsViaPartFile = true;
+            myFTPQueue->UploadFile(local, metaPath, true, false);
             ReselectFileName = movie->FileName;
             Globals::ShowInfo(LanguageConstants::kRenamingMovie() + "...", false);
             m_ftpJobs->start(myFTPQueue);

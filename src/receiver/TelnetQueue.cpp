@@ -2,6 +2,9 @@
 
 #include "core/GlobalsStrings.h"
 #include "core/LanguageConstants.h"
+#include "platform/sys/PathBytes.h"
+
+#include <QCryptographicHash>
 
 namespace {
 
@@ -38,30 +41,114 @@ void TelnetQueue::MoveFile(const QString& source, const QString& destination, bo
            QStringLiteral("Move: "), source, destination);
 }
 
+namespace {
+
+const QString kHiddenSuffix = QStringLiteral(".veltrano-move");
+// The most bytes a name may have on the receivers' file systems.
+constexpr qsizetype kNameBytes = 255;
+
+// The session's own words; each is split in the typed line ("<""done>"), so the echo of the line
+// never reads as one.
+QString say(const char* marker, const QString& quotedPath = {}) {
+    const QString word = QString::fromLatin1(marker);
+    return "echo \"<\"\"" + word.mid(1) + "\"" + (quotedPath.isEmpty() ? QString() : " " + quotedPath);
+}
+
+// The session's lines that begin with a marker, each without it. A shell without line editing
+// prints its continuation prompts ("> ") when it reads the typed lines, in front of the first line
+// of output: those go first. The echo of a typed line never begins with a marker (its names are
+// quoted).
+QStringList markedLines(const QString& sessionText, const QString& marker) {
+    QStringList found;
+    for (QString line : sessionText.split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\r'));
+        qsizetype at = 0;
+        while (QStringView(line).mid(at).startsWith(QLatin1String("> ")))
+            at += 2;
+        if (QStringView(line).mid(at).startsWith(marker))
+            found << line.mid(at + marker.size());
+    }
+    return found;
+}
+
+} // namespace
+
+QString TelnetQueue::HiddenCopyName(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = path.left(slash + 1);
+    const QString name = path.mid(slash + 1);
+    if (PathBytes::encode(name).size() + 1 + kHiddenSuffix.size() <= kNameBytes)
+        return folder + QLatin1Char('.') + name + kHiddenSuffix;
+    // Too long for the file system: a shortened name, kept apart from its companions' (which share
+    // its beginning) by a digest of the whole name.
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(PathBytes::encode(name), QCryptographicHash::Sha1).toHex().left(8));
+    QString stem = name;
+    while (!stem.isEmpty() &&
+           PathBytes::encode(stem).size() > kNameBytes - 2 - digest.size() - kHiddenSuffix.size())
+        stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
+    return folder + QLatin1Char('.') + stem + QLatin1Char('.') + digest + kHiddenSuffix;
+}
+
 void TelnetQueue::MoveRecording(const QString& source, const QString& destination, bool copy,
                                 const QList<QPair<QString, QString>>& companions) {
-    const QString verb = copy ? QStringLiteral("cp -f ") : QStringLiteral("mv -f ");
-    // The marker is split in the typed line, so the echo of the line never reads as output.
-    QString line = "if [ -e " + Globals::ShellQuoted(destination) + " ]; then echo \"<\"\"exists>\" " +
-                   Globals::ShellQuoted(destination) + "; else if " + verb + Globals::ShellQuoted(source) +
-                   " " + Globals::ShellQuoted(destination) + "; then true";
+    const auto q = [](const QString& path) { return Globals::ShellQuoted(path); };
+    const QString hidden = HiddenCopyName(destination);
+    QString line;
+    // Nothing goes over a file that is there: the recording's name, or (unless a cut move left
+    // its copy here) the name of one of its companions.
+    line += "if [ -e " + q(destination) + " ]; then " + say("<exists>", q(destination)) + "; else ";
     for (const auto& [from, to] : companions) {
-        line += "; [ -e " + Globals::ShellQuoted(from) + " ] && [ ! -e " + Globals::ShellQuoted(to) +
-                " ] && " + verb + Globals::ShellQuoted(from) + " " + Globals::ShellQuoted(to);
+        line += "if [ ! -e " + q(hidden) + " ] && [ -e " + q(from) + " ] && [ -e " + q(to) + " ]; then " +
+                say("<exists>", q(to)) + "; else ";
     }
-    line += "; fi; fi";
+    line += "if [ -e " + q(hidden) + " ]; then " + say("<leftover>", q(hidden)) + "; else true; fi; ";
+    // What a cut left under the hidden names goes first (it may be a link to a source).
+    line += "rm -f " + q(hidden);
+    for (const auto& [from, to] : companions)
+        line += " " + q(HiddenCopyName(to));
+    // Each file is copied under its hidden name on the target disk first, the recording before its
+    // companions (it takes the time). A move on one disk links instead: no time, no room taken.
+    const auto put = [&](const QString& from, const QString& to) {
+        const QString cp = "cp -f " + q(from) + " " + q(to);
+        return copy ? cp : "ln " + q(from) + " " + q(to) + " 2>/dev/null || " + cp;
+    };
+    line += "; if " + put(source, hidden);
+    for (const auto& [from, to] : companions)
+        line += " && if [ -e " + q(from) + " ]; then " + put(from, HiddenCopyName(to)) + "; else true; fi";
+    // ...then renamed into place, the companions first and the recording last; only once the
+    // recording stands under its name do the sources of a move go.
+    line += "; then true";
+    for (const auto& [from, to] : companions)
+        line += " && if [ -e " + q(HiddenCopyName(to)) + " ]; then mv -f " + q(HiddenCopyName(to)) + " " +
+                q(to) + "; else true; fi";
+    line += " && mv -f " + q(hidden) + " " + q(destination);
+    if (!copy) {
+        line += " && rm -f " + q(source);
+        for (const auto& [from, to] : companions)
+            line += " " + q(from);
+    }
+    line += "; else rm -f " + q(hidden);
+    for (const auto& [from, to] : companions)
+        line += " " + q(HiddenCopyName(to));
+    line += "; fi";
+    for (qsizetype i = 0; i <= companions.size(); ++i)
+        line += "; fi";
+    // The end of the line: what a session cut off in the middle of the queue lacks.
+    line += "; " + say("<done>");
     append(line, copy ? QStringLiteral("Copy: ") : QStringLiteral("Move: "), source, destination);
 }
 
 QStringList TelnetQueue::ExistingTargets(const QString& sessionText) {
-    static const QString marker = QStringLiteral("<exists> ");
-    QStringList found;
-    for (QString line : sessionText.split(QLatin1Char('\n'))) {
-        line.remove(QLatin1Char('\r'));
-        if (line.startsWith(marker))
-            found << line.mid(marker.size());
-    }
-    return found;
+    return markedLines(sessionText, QStringLiteral("<exists> "));
+}
+
+QStringList TelnetQueue::LeftoverCopies(const QString& sessionText) {
+    return markedLines(sessionText, QStringLiteral("<leftover> "));
+}
+
+qint32 TelnetQueue::FinishedRecordings(const QString& sessionText) {
+    return qint32(markedLines(sessionText, QStringLiteral("<done>")).size());
 }
 
 void TelnetQueue::CreateDirectory(const QString& path) {

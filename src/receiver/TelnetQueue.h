@@ -23,15 +23,30 @@ public:
     void CopyFile(const QString& source, const QString& destination);
     // With copy true exactly CopyFile.
     void MoveFile(const QString& source, const QString& destination, bool copy);
-    // Moves (copy false) or copies a recording and then its companion files, never over a file
-    // that is there: when destination exists nothing moves and the session prints
-    // "<exists> " and the destination (see ExistingTargets). Each companion (source, target)
-    // follows only when the recording itself was moved or copied, and only when the companion
-    // is there and its target is not. One command line, labelled as MoveFile labels it.
+    // Moves (copy false) or copies a recording and then its companion files, in one command line,
+    // labelled as MoveFile labels it, never over a file that is there: when destination exists, or
+    // a companion's target does while its source is there, nothing moves and the session prints
+    // "<exists> " and that path (see ExistingTargets). Otherwise every file (each companion only
+    // where it is there) is copied with cp (a move links it with ln where source and target share
+    // a disk) under its HiddenCopyName beside its target, then
+    // renamed into place, the companions first and the recording last; a move removes the sources
+    // only once the recording stands under its name. A failed copy removes the hidden copies. A
+    // hidden copy of the recording that a cut left at the target is printed as "<leftover> " and
+    // the path (see LeftoverCopies) and removed before the new copy; companion targets are then
+    // the cut move's own and written over. The line ends by printing "<done>" (see
+    // FinishedRecordings).
     void MoveRecording(const QString& source, const QString& destination, bool copy,
                        const QList<QPair<QString, QString>>& companions);
+    // The name under which MoveRecording copies a file to path until it is whole: hidden, beside
+    // it, the program's own (".NAME.veltrano-move"), shortened with a digest of the name where
+    // that would be longer than a file system takes.
+    static QString HiddenCopyName(const QString& path);
     // The destinations that MoveRecording left alone because they were there, from a session's text.
     static QStringList ExistingTargets(const QString& sessionText);
+    // The hidden copies that an earlier, cut move had left, from a session's text.
+    static QStringList LeftoverCopies(const QString& sessionText);
+    // How many MoveRecording lines ran to their end in a session's text.
+    static qint32 FinishedRecordings(const QString& sessionText);
     void CreateDirectory(const QString& path);
     qint32 QueueCount() const { return qint32(myCommands.size()); }
     void RestartEnigma2autoNetwork();

@@ -196,14 +196,66 @@ void wChangeBoxPassword::completed(bool) {
     if (m_socket)
         m_socket->deleteLater();
     m_socket = nullptr;
-    Globals::CloseInfoWindow();
     const bool ok = m_step >= 3 && succeeded(LogText, Dreambox::isEnigma1());
+    // Both passwords typed and no prompt after them: passwd may have taken the new one while its
+    // answer was lost with the connection. A login with it tells.
+    if (!ok && m_step == 3) {
+        checkNewPassword();
+        return;
+    }
+    finish(ok ? Outcome::Changed : Outcome::Failed);
+}
+
+void wChangeBoxPassword::checkNewPassword() {
+    auto* probe = new TelnetSocketQNL(this);
+    m_socket = probe;
+    probe->Interactive = true;
+    probe->IdleTimeoutSec = 30;
+    probe->addSecret(m_newPassword);
+    const auto decided = [this, probe](Outcome outcome) {
+        if (m_socket != probe)
+            return;
+        m_socket = nullptr;
+        probe->disconnect(this);
+        probe->ShutDown();
+        probe->deleteLater();
+        finish(outcome);
+    };
+    connect(
+        probe, &TelnetSocketQNL::LoginSuccess, this, [decided] { decided(Outcome::CutButChanged); },
+        Qt::QueuedConnection);
+    connect(probe, &TelnetSocketQNL::Error, this, [decided](qint32 code, const QString&) {
+        decided(code == 10 ? Outcome::CutAndRefused : Outcome::CutAndUnknown);
+    });
+    connect(probe, &TelnetSocketQNL::SessionClosed, this, [decided] { decided(Outcome::CutAndUnknown); });
+    Dreambox::State withNew = Dreambox::state();
+    withNew.BoxPassword = m_newPassword;
+    Dreambox::SnapshotScope scope(withNew);
+    probe->Login();
+}
+
+void wChangeBoxPassword::finish(Outcome outcome) {
+    Globals::CloseInfoWindow();
+    const bool ok = outcome == Outcome::Changed || outcome == Outcome::CutButChanged;
+    static const QString kCut = QStringLiteral("The connection was cut before the receiver answered");
     if (ok) {
         BoxesTable::instance().setBoxField(4, m_newPassword);
         Dreambox::state().BoxPassword = m_newPassword;
         showResult()(LanguageConstants::kChangePasswordSuccess() + QLatin1Char('\r') +
                          QString(m_newPassword.size(), QChar(0x2022)),
-                     LanguageConstants::kPasswordChangeInfo());
+                     (outcome == Outcome::CutButChanged
+                          ? kCut + QStringLiteral("; a login with the new password shows it holds. ")
+                          : QString()) +
+                         LanguageConstants::kPasswordChangeInfo());
+    } else if (outcome == Outcome::CutAndRefused) {
+        showResult()(LanguageConstants::kPasswordChangeFailed(),
+                     kCut +
+                         QStringLiteral(", and it refuses the new password: the old one holds and stays in "
+                                        "preferences/boxes."));
+    } else if (outcome == Outcome::CutAndUnknown) {
+        showResult()(LanguageConstants::kPasswordChangeFailed(),
+                     kCut + QStringLiteral(", and it could not be reached again: whether it takes the new "
+                                           "password is not known. Preferences/boxes keep the old one."));
     } else {
         showResult()(LanguageConstants::kPasswordChangeFailed(), QString());
     }

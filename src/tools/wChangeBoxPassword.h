@@ -12,7 +12,8 @@ class ccOkCancel;
 // Changes (or, with Option on Cancel, removes) the current receiver's login password over the
 // program's telnet client: logs in, runs "passwd", answers each of its password prompts as it
 // comes, and judges the run by the firmware's success sentence. On success the receiver list
-// keeps the new password. Passwords never reach a log or a message in clear.
+// keeps the new password. A session cut after both passwords went, before passwd's answer, is
+// judged by a login with the new password. Passwords never reach a log or a message in clear.
 class wChangeBoxPassword : public Dialog {
     Q_OBJECT
 public:
@@ -51,6 +52,10 @@ private:
     explicit wChangeBoxPassword(QWidget* parent);
     void output(const QString& text);
     void completed(bool loggedIn);
+    // A session cut after both passwords went: the outcome of a login with the new one.
+    enum class Outcome { Changed, Failed, CutButChanged, CutAndRefused, CutAndUnknown };
+    void checkNewPassword();
+    void finish(Outcome outcome);
     QPointer<TelnetSocketQNL> m_socket;
     QString m_newPassword;
     QString m_sinceSend;

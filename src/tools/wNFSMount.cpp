@@ -398,7 +398,22 @@ void wNFSMount::ccOkCancel2_OkAction() {
 void wNFSMount::fail(const QString& message) {
     m_working = false;
     closeProgress();
-    showMessage(message);
+    const QString done = outcomeText();
+    showMessage(done.isEmpty() ? message : message + QStringLiteral("\n\n") + done);
+}
+
+QString wNFSMount::outcomeText() const {
+    if (m_map == MapOutcome::Untouched)
+        return {};
+    QString text =
+        QStringLiteral("The movie locations of this computer's old mounts were removed from the receiver.");
+    if (m_map == MapOutcome::Changed)
+        text += QStringLiteral(" Its /etc/auto.network was changed.");
+    else if (m_map == MapOutcome::Unchanged)
+        text += QStringLiteral(" Its /etc/auto.network was not changed: the old map is there whole.");
+    else
+        text += QStringLiteral(" Its /etc/auto.network was not sent yet: the old map is there whole.");
+    return text;
 }
 
 void wNFSMount::UpdateMacExports() {
@@ -458,6 +473,7 @@ void wNFSMount::exportsWritten(bool ok, const QString& message) {
     ReceiverQueue::post(
         this, [old]() mutable { old.RemoveAllMacMovieLocations(); },
         [this] {
+            m_map = MapOutcome::NotSent;
             myAutoNetwork->RemoveAllMacLines();
             myAutoNetwork->CreateMacLines(Rows());
             showProgress(LanguageConstants::kNfsUploadAutoNetwork());
@@ -469,14 +485,18 @@ void wNFSMount::UploadAutoNetworkFile() {
     const QString file = tempPath(QStringLiteral("auto.network"));
     QFile::remove(file);
     QFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(myAutoNetwork->GetAutoNetworkString().toUtf8()) < 0 ||
+        !out.flush()) {
         m_working = false;
-        showMessage(LanguageConstants::kNfsErrorWritingAutoNetwork());
+        showMessage(LanguageConstants::kNfsErrorWritingAutoNetwork() + QStringLiteral("\n\n") +
+                    outcomeText());
         return;
     }
-    out.write(myAutoNetwork->GetAutoNetworkString().toUtf8());
     out.close();
     myFTPQueue = std::make_shared<FTPQueue>();
+    // The map goes up under a hidden name beside it and takes its place only when whole: a cut or a
+    // full flash leaves the old map as it was, with the lines of the user's other shares.
+    myFTPQueue->UploadsViaPartFile = true;
     myFTPQueue->UploadFile(file, QStringLiteral("/etc/auto.network"));
     ConnectMyFTPSocket();
 }
@@ -499,8 +519,16 @@ void wNFSMount::myFTPSocket_LoggedIn() {
 
 void wNFSMount::myFTPSocket_QueueCompleted() {
     m_uploading = false;
-    if (myFTPQueue && myFTPQueue->HasErrors())
-        showMessage(LanguageConstants::kNfsErrorUploadingAutoNetwork());
+    if (myFTPQueue && myFTPQueue->HasErrors()) {
+        m_map = MapOutcome::Unchanged;
+        const QStringList why = myFTPQueue->Errors().first().Reasons();
+        // The restart follows all the same: the receiver then mounts what its old map names.
+        showMessage(LanguageConstants::kNfsErrorUploadingAutoNetwork() +
+                    (why.isEmpty() ? QString() : QStringLiteral(": ") + why.join(QStringLiteral("; "))) +
+                    QStringLiteral("\n\n") + outcomeText());
+    } else {
+        m_map = MapOutcome::Changed;
+    }
     showProgress(LanguageConstants::kNfsRestartNetwork());
     RestartNetwork();
 }

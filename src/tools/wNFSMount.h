@@ -135,6 +135,11 @@ private:
     void fillRows();
     void fail(const QString& message);
     QString tempPath(const QString& name) const;
+    // What OK has done on the receiver so far, for the messages that end it: empty before the
+    // old movie locations went.
+    QString outcomeText() const;
+    enum class MapOutcome { Untouched, NotSent, Changed, Unchanged };
+    MapOutcome m_map = MapOutcome::Untouched;
 
     bool m_opened = false;
     bool m_closed = false;

@@ -54,6 +54,9 @@ TEST_F(MovieTransferTest, RenameEditsTheMetaFileAndKeepsItsOtherLines) {
     const QByteArray before = readAll(box.rootPath(file + ".meta"));
     const QStringList lines = QString::fromUtf8(before).split('\n');
     ASSERT_EQ(lines.size(), 8) << "seven lines and the last line end";
+    // The user's own file of the hidden name the edited meta file once went up under.
+    const QString users = QFileInfo(file).path() + "/." + QFileInfo(file).fileName() + ".meta.part";
+    ASSERT_TRUE(writeFile(box.rootPath(users), "the user's own"));
 
     QString shown;
     wMovie::hooks().renameMovie = [&](const QString& meta, const QString& name) {
@@ -68,7 +71,8 @@ TEST_F(MovieTransferTest, RenameEditsTheMetaFileAndKeepsItsOtherLines) {
     QStringList expected = lines;
     expected[1] = "Tatort: Schneewelt";
     EXPECT_EQ(QString::fromUtf8(readAll(box.rootPath(file + ".meta"))), expected.join('\n'));
-    EXPECT_TRUE(leftParts(box, "/media/hdd/movie/").isEmpty());
+    EXPECT_EQ(leftParts(box, QFileInfo(file).path()), QStringList{QFileInfo(users).fileName()});
+    EXPECT_EQ(readAll(box.rootPath(users)), "the user's own");
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     ASSERT_GE(pane->lbMovies->ListIndex(), 0);
     EXPECT_EQ(pane->movieAt(pane->lbMovies->ListIndex())->FileName, file)
@@ -222,6 +226,9 @@ TEST_F(MovieTransferTest, UploadsGoUpUnderAHiddenNameAndAskBeforeReplacing) {
     ASSERT_TRUE(writeFile(fresh, QByteArray(200000, 'f')));
     ASSERT_TRUE(writeFile(clash, "new text\n"));
     ASSERT_TRUE(writeFile(box.rootPath("/media/hdd/movie/notes.txt"), "old text\n"));
+    // A file of the user's own under the hidden name an upload might pick.
+    const QString users = "/media/hdd/movie/.Ferien 2024 – Teil 1.ts.part";
+    ASSERT_TRUE(writeFile(box.rootPath(users), "the user's own"));
     QStringList answers{"yes", "no"};
     pane->dialogs.askYesNo = [&](const QString& q) {
         questions << q;
@@ -236,9 +243,16 @@ TEST_F(MovieTransferTest, UploadsGoUpUnderAHiddenNameAndAskBeforeReplacing) {
     EXPECT_FALSE(questions[1].contains("Ferien"));
     EXPECT_EQ(readAll(box.rootPath("/media/hdd/movie/Ferien 2024 – Teil 1.ts")), QByteArray(200000, 'f'));
     EXPECT_EQ(readAll(box.rootPath("/media/hdd/movie/notes.txt")), "old text\n") << "kept: the user said no";
-    EXPECT_TRUE(box.ftpArguments("STOR").contains("/media/hdd/movie/.Ferien 2024 – Teil 1.ts.part"))
-        << box.ftpArguments("STOR").join('|').toStdString();
-    EXPECT_TRUE(leftParts(box, "/media/hdd/movie/").isEmpty());
+    // Sent under a hidden name of its own, then renamed into place.
+    const QStringList stored = box.ftpArguments("STOR");
+    ASSERT_EQ(stored.size(), 1) << stored.join('|').toStdString();
+    EXPECT_TRUE(stored[0].startsWith("/media/hdd/movie/.Ferien 2024 – Teil 1.ts."))
+        << stored[0].toStdString();
+    EXPECT_TRUE(stored[0].endsWith(".part"));
+    EXPECT_NE(stored[0], users);
+    EXPECT_EQ(box.ftpArguments("RNTO"), QStringList{"/media/hdd/movie/Ferien 2024 – Teil 1.ts"});
+    EXPECT_EQ(readAll(box.rootPath(users)), "the user's own");
+    EXPECT_EQ(leftParts(box, "/media/hdd/movie/"), QStringList{QFileInfo(users).fileName()});
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
@@ -250,6 +264,8 @@ TEST_F(MovieTransferTest, AStoppedUploadLeavesNoFile) {
     QTemporaryDir dir;
     const QString file = dir.filePath("Long.ts");
     ASSERT_TRUE(writeFile(file, QByteArray(2000000, 'l'))); // an upload that takes a while
+    const QString users = "/media/hdd/movie/.Long.ts.part";
+    ASSERT_TRUE(writeFile(slow.rootPath(users), "the user's own"));
     bool stopped = false;
     wMovie::hooks().ftpTransferProgress = [&](double done, double, const QString&, const QString&) {
         if (!stopped && done > 0) {
@@ -264,8 +280,13 @@ TEST_F(MovieTransferTest, AStoppedUploadLeavesNoFile) {
     EXPECT_TRUE(stopped);
     EXPECT_TRUE(questions.contains("Really stop progress?")) << questions.join('|').toStdString();
     EXPECT_FALSE(QFileInfo::exists(slow.rootPath("/media/hdd/movie/Long.ts")));
-    // The hidden part goes with a clean-up job of its own.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return leftParts(slow, "/media/hdd/movie/").isEmpty(); }, 600000));
+    // The upload's own hidden part goes; the user's file of the old fixed name stays as it was.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return leftParts(slow, "/media/hdd/movie/") == QStringList{".Long.ts.part"}; }, 600000))
+        << leftParts(slow, "/media/hdd/movie/").join('|').toStdString();
+    EXPECT_EQ(readAll(slow.rootPath(users)), "the user's own");
+    for (const QString& deleted : slow.ftpArguments("DELE"))
+        EXPECT_NE(deleted, users);
 }
 
 // The progress window's Stop, clicked: the upload ends, and the removal of its hidden part
@@ -323,6 +344,72 @@ TEST_F(MovieTransferTest, AfterStopTheProgressWindowStaysClosed) {
     EXPECT_FALSE(Globals::state().wFtpMovieProgressIsOpen);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<wFtpMovieProgress*>(w) && w->isVisible());
+}
+
+// The receiver ends the session in the middle of a move (deep standby): the message says how far
+// it got, the recording done stands at the target, the one the cut came in is whole where it was.
+TEST_F(MovieTransferTest, AMoveCutOffMidQueueSaysHowFarItGotAndALeftoverIsNamed) {
+    FakeBox::Options o;
+    o.extraArgs = {"--telnet-cut-after", "2"};
+    FakeBox cutting(o);
+    ASSERT_TRUE(cutting.started());
+    aimAt(cutting);
+    load();
+    QList<std::shared_ptr<MoviesClass>> moved;
+    for (int i = 0; i < pane->lbMovies->ListCount() && moved.size() < 2; ++i) {
+        if (!pane->movieAt(i)->FileName.startsWith("/media/usb/")) {
+            pane->lbMovies->setSelected(i, true);
+            moved << pane->movieAt(i);
+        }
+    }
+    ASSERT_EQ(moved.size(), 2);
+    const QString first = moved[0]->RealFileName();
+    const QString second = moved[1]->RealFileName();
+    const QByteArray secondBytes = readAll(cutting.rootPath(moved[1]->FileName));
+    // The drive query of the loaded location runs first, in a session of its own.
+    QSignalSpy completed(pane->telnetJobs(), &TelnetJobRunner::QueueCompleted);
+    pane->MoveMovieToOtherLocaten("/media/usb/movie/", false);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QList<QVariant>& c : completed)
+            if (c.at(0).value<TelnetQueuePtr>()->myActions.value(0) == "Move: ")
+                return true;
+        return false;
+    }));
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("Move cut off after 1 of 2 recordings")) << messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(cutting.rootPath("/media/usb/movie/" + first)));
+    EXPECT_FALSE(QFileInfo::exists(cutting.rootPath(moved[0]->FileName)));
+    EXPECT_EQ(readAll(cutting.rootPath(moved[1]->FileName)), secondBytes);
+    EXPECT_TRUE(QFileInfo::exists(cutting.rootPath(moved[1]->FileName + ".meta")));
+    EXPECT_FALSE(QFileInfo::exists(cutting.rootPath("/media/usb/movie/" + second)));
+    const QList<QJsonObject> log = cutting.requests("telnet");
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const QJsonObject& j) { return j.value("event").toString() == "cut"; }));
+
+    // A cut during the copy leaves a hidden copy at the target: the next move of that recording
+    // names it, and puts the recording in whole.
+    const QString leftover = "/media/usb/movie/." + second + ".veltrano-move";
+    ASSERT_TRUE(writeFile(cutting.rootPath(leftover), secondBytes.left(secondBytes.size() / 2)));
+    load();
+    for (int i = 0; i < pane->lbMovies->ListCount(); ++i)
+        pane->lbMovies->setSelected(i, pane->movieAt(i)->FileName == moved[1]->FileName);
+    ASSERT_EQ(pane->selectedMovies().size(), 1);
+    messages.clear();
+    completed.clear();
+    pane->MoveMovieToOtherLocaten("/media/usb/movie/", false);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QList<QVariant>& c : completed)
+            if (c.at(0).value<TelnetQueuePtr>()->myActions.value(0) == "Move: ")
+                return true;
+        return false;
+    }));
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("A copy that an earlier move or copy left unfinished"))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith("\n" + leftover)) << messages[0].toStdString();
+    EXPECT_EQ(readAll(cutting.rootPath("/media/usb/movie/" + second)), secondBytes);
+    EXPECT_FALSE(QFileInfo::exists(cutting.rootPath(leftover)));
+    EXPECT_FALSE(QFileInfo::exists(cutting.rootPath(moved[1]->FileName)));
 }
 
 TEST_F(MovieTransferTest, ANameWithALineBreakIsNotMoved) {

@@ -86,14 +86,17 @@ protected:
 };
 
 TEST_F(MoveTest, MovesAndCopiesWithCompanionsWhateverTheName) {
-    const QStringList names = {"It's \"quoted\"", "Cost $HOME $(reboot)", "Back `uname` tick",
-                               "Tom & Jerry && more", "Rock &amp; Roll"};
+    const QStringList names = {"It's \"quoted\"",     "Cost $HOME $(reboot)", "Back `uname` tick",
+                               "Tom & Jerry && more", "Rock &amp; Roll",      "<done> <exists> <leftover> x"};
     for (bool copy : {false, true}) {
         for (const QString& name : names) {
             SCOPED_TRACE((copy ? "copy " : "move ") + name.toStdString());
             const auto m = recording(name);
-            const QString result = run(MovieShellJobs::moveQueue({m}, "/media/usb/movie/", copy));
+            const TelnetQueuePtr queue = MovieShellJobs::moveQueue({m}, "/media/usb/movie/", copy);
+            const QString result = run(queue);
             EXPECT_TRUE(TelnetQueue::ExistingTargets(result).isEmpty());
+            EXPECT_TRUE(TelnetQueue::LeftoverCopies(result).isEmpty());
+            EXPECT_EQ(TelnetQueue::FinishedRecordings(result), 1);
             EXPECT_EQ(readAll(box.rootPath("/media/usb/movie/" + name + ".ts")),
                       "recording " + name.toUtf8());
             for (const char* extra : {".ts.ap", ".ts.cuts", ".ts.meta", ".ts.sc", ".eit"}) {
@@ -101,6 +104,7 @@ TEST_F(MoveTest, MovesAndCopiesWithCompanionsWhateverTheName) {
                 EXPECT_EQ(exists("/media/hdd/movie/" + name + extra), copy) << extra;
             }
             EXPECT_EQ(exists(m->FileName), copy);
+            EXPECT_EQ(queue->myCommands.value(0).contains("ln '"), !copy) << "a copy never links";
             QFile::remove(box.rootPath("/media/usb/movie/" + name + ".ts"));
             for (const char* extra : {".ts.ap", ".ts.cuts", ".ts.meta", ".ts.sc", ".eit"})
                 QFile::remove(box.rootPath("/media/usb/movie/" + name + extra));
@@ -121,6 +125,116 @@ TEST_F(MoveTest, AnExistingTargetIsKeptAndNamed) {
     EXPECT_TRUE(exists("/media/hdd/movie/Twice.ts"));
     EXPECT_TRUE(exists("/media/hdd/movie/Twice.ts.meta"));
     EXPECT_FALSE(exists("/media/usb/movie/Twice.ts.meta"));
+}
+
+// Across disks a move copies: each file goes under a hidden name of the program's own on the
+// target, the companions are renamed into place before the recording, and the sources go only
+// once the recording stands under its name.
+TEST_F(MoveTest, AMoveCopiesUnderAHiddenNameAndRenamesIntoPlaceRecordingLast) {
+    const auto m = recording("News");
+    const TelnetQueuePtr queue = MovieShellJobs::moveQueue({m}, "/media/usb/movie/", false);
+    const QString result = run(queue);
+    EXPECT_EQ(TelnetQueue::FinishedRecordings(result), 1);
+    EXPECT_TRUE(TelnetQueue::LeftoverCopies(result).isEmpty());
+    EXPECT_EQ(readAll(box.rootPath("/media/usb/movie/News.ts")), "recording News");
+    for (const char* extra : {".ts.ap", ".ts.cuts", ".ts.meta", ".ts.sc", ".eit"}) {
+        EXPECT_EQ(readAll(box.rootPath(QString("/media/usb/movie/News") + extra)), extra);
+        EXPECT_FALSE(exists(QString("/media/hdd/movie/News") + extra)) << extra;
+    }
+    EXPECT_FALSE(exists(m->FileName));
+    for (const char* folder : {"/media/usb/movie", "/media/hdd/movie"})
+        EXPECT_TRUE(QDir(box.rootPath(folder))
+                        .entryList({"*.veltrano-move"}, QDir::Hidden | QDir::AllEntries)
+                        .isEmpty());
+    const QString typed = queue->myCommands.value(0);
+    const QString hidden = "'/media/usb/movie/.News.ts.veltrano-move'";
+    // A link where source and target share a disk; the emulator's disks are one folder each and
+    // take none, so it copies.
+    const qsizetype copied = typed.indexOf("ln '/media/hdd/movie/News.ts' " + hidden +
+                                           " 2>/dev/null || cp -f '/media/hdd/movie/News.ts' " + hidden);
+    const qsizetype metaInPlace =
+        typed.indexOf("mv -f '/media/usb/movie/.News.ts.meta.veltrano-move' '/media/usb/movie/News.ts.meta'");
+    const qsizetype inPlace = typed.indexOf("mv -f " + hidden + " '/media/usb/movie/News.ts'");
+    const qsizetype removed = typed.indexOf("rm -f '/media/hdd/movie/News.ts'");
+    ASSERT_GE(copied, 0) << typed.toStdString();
+    EXPECT_LT(copied, metaInPlace);
+    EXPECT_LT(metaInPlace, inPlace);
+    EXPECT_LT(inPlace, removed);
+    EXPECT_FALSE(typed.contains("mv -f '/media/hdd/movie/News.ts'")) << "the source is never moved away";
+}
+
+// A cut move left its hidden copy (and companions already in place): the next move says so, puts
+// the recording in whole, and removes the source.
+TEST_F(MoveTest, ALeftoverOfACutMoveIsReportedAndReplaced) {
+    const auto m = recording("Cut");
+    ASSERT_TRUE(writeFile(box.rootPath("/media/usb/movie/.Cut.ts.veltrano-move"), "recor"));
+    ASSERT_TRUE(writeFile(box.rootPath("/media/usb/movie/Cut.ts.meta"), ".ts.meta"));
+    const QString result = run(MovieShellJobs::moveQueue({m}, "/media/usb/movie/", false));
+    EXPECT_EQ(TelnetQueue::LeftoverCopies(result), QStringList{"/media/usb/movie/.Cut.ts.veltrano-move"});
+    EXPECT_TRUE(TelnetQueue::ExistingTargets(result).isEmpty());
+    EXPECT_EQ(readAll(box.rootPath("/media/usb/movie/Cut.ts")), "recording Cut");
+    EXPECT_FALSE(exists("/media/usb/movie/.Cut.ts.veltrano-move"));
+    EXPECT_FALSE(exists(m->FileName));
+    EXPECT_FALSE(exists("/media/hdd/movie/Cut.ts.meta"));
+}
+
+// What stops a move keeps everything where it was: a companion's name taken at the target, or a
+// copy that fails (here a companion the receiver cannot copy); no hidden copy stays.
+TEST_F(MoveTest, ATakenCompanionNameOrAFailedCopyMovesNothing) {
+    const auto taken = recording("Taken");
+    ASSERT_TRUE(writeFile(box.rootPath("/media/usb/movie/Taken.ts.cuts"), "someone else's"));
+    const auto failing = recording("Failing");
+    ASSERT_TRUE(QFile::remove(box.rootPath("/media/hdd/movie/Failing.ts.sc")));
+    ASSERT_TRUE(QDir().mkpath(box.rootPath("/media/hdd/movie/Failing.ts.sc")));
+    const QString result = run(MovieShellJobs::moveQueue({taken, failing}, "/media/usb/movie/", false));
+    EXPECT_EQ(TelnetQueue::FinishedRecordings(result), 2);
+    EXPECT_EQ(TelnetQueue::ExistingTargets(result), QStringList{"/media/usb/movie/Taken.ts.cuts"});
+    EXPECT_EQ(readAll(box.rootPath("/media/usb/movie/Taken.ts.cuts")), "someone else's");
+    for (const char* name : {"Taken", "Failing"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(exists(QString("/media/hdd/movie/") + name + ".ts"));
+        EXPECT_TRUE(exists(QString("/media/hdd/movie/") + name + ".ts.meta"));
+        EXPECT_FALSE(exists(QString("/media/usb/movie/") + name + ".ts"));
+        EXPECT_FALSE(exists(QString("/media/usb/movie/") + name + ".ts.meta"));
+    }
+    EXPECT_TRUE(QDir(box.rootPath("/media/usb/movie"))
+                    .entryList({"*.veltrano-move"}, QDir::Hidden | QDir::AllEntries)
+                    .isEmpty());
+}
+
+// The session's own words are read where they begin a line, also behind the continuation prompts
+// that a shell without line editing prints there; the echo of a typed line is never one of them.
+TEST_F(ShellJobsTest, TheSessionsWordsAreReadFromItsOutputOnly) {
+    const QString session =
+        "root@dm7080:~# if [ -e '/m/<done> <exists> x.ts' ]; then echo \"<\"\"exists>\" '/m/<done>'; \\\r\n"
+        "> '<done>'; fi; echo \"<\"\"done>\"\r\n"
+        "> > <exists> /m/a.ts\r\n"
+        "<done>\r\n"
+        "root@dm7080:~# <leftover> typed, not printed\r\n"
+        "<leftover> /m/.b.ts.veltrano-move\r\n"
+        "<done>\r\n"
+        "root@dm7080:~# ";
+    EXPECT_EQ(TelnetQueue::FinishedRecordings(session), 2);
+    EXPECT_EQ(TelnetQueue::ExistingTargets(session), QStringList{"/m/a.ts"});
+    EXPECT_EQ(TelnetQueue::LeftoverCopies(session), QStringList{"/m/.b.ts.veltrano-move"});
+}
+
+// A hidden name never grows past what a file system takes, and a long recording's stays apart
+// from its companions'.
+TEST_F(ShellJobsTest, HiddenCopyNamesFitAndStayApart) {
+    EXPECT_EQ(TelnetQueue::HiddenCopyName("/media/usb/movie/a b.ts"),
+              "/media/usb/movie/.a b.ts.veltrano-move");
+    const QString name = QString(236, QLatin1Char('x')) + ".ts";
+    QStringList hidden;
+    for (const char* extra : {"", ".ap", ".cuts", ".meta"}) {
+        const QString h = TelnetQueue::HiddenCopyName("/m/" + name + extra);
+        EXPECT_TRUE(h.startsWith("/m/.xxx")) << h.toStdString();
+        EXPECT_TRUE(h.endsWith(".veltrano-move"));
+        EXPECT_LE(h.mid(3).toUtf8().size(), 255);
+        hidden << h;
+    }
+    hidden.removeDuplicates();
+    EXPECT_EQ(hidden.size(), 4);
 }
 
 TEST_F(MoveTest, ASecondJobWaitsForTheFirst) {

@@ -12,6 +12,8 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 const char* const kRecordingCompanions[] = {".ap", ".cuts", ".meta", ".sc"};
@@ -84,6 +86,23 @@ TEST_P(TerminalRecordingsTest, EachRecordingGoesWithItsCompanionsAndNoOtherDoes)
         for (const QByteArray& file : named)
             EXPECT_EQ(ByteNames::readFile(onBox(to) + '/' + file), file) << file.toHex().toStdString();
     }
+}
+
+// On one disk a move links its files under the hidden names and renames them: the recording keeps
+// its data where it was (the same inode), no copy is made, and no hidden name stays.
+TEST_P(TerminalRecordingsTest, AMoveOnOneDiskTakesNoCopy) {
+    const auto m = recording("/media/hdd/movie", "Same disk");
+    const QString to = "/media/hdd/movie/moved";
+    ASSERT_TRUE(QDir().mkpath(box.rootPath(to)));
+    struct stat before {};
+    ASSERT_TRUE(PathBytes::fileStat(box.rootPath(m->FileName), &before));
+    const QString result = run(MovieShellJobs::moveQueue({m}, to, false));
+    EXPECT_EQ(TelnetQueue::FinishedRecordings(result), 1);
+    struct stat after {};
+    ASSERT_TRUE(PathBytes::fileStat(box.rootPath(to + "/Same disk.ts"), &after));
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ByteNames::sortedNames(box.rootPath(to)), sorted(filesOf("Same disk")));
+    EXPECT_FALSE(QFileInfo::exists(box.rootPath(m->FileName)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shells, TerminalRecordingsTest, ::testing::ValuesIn(kTerminalShells),

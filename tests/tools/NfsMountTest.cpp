@@ -196,6 +196,44 @@ TEST_F(NfsMountTest, OkExportsSendsTheMapRestartsTheNetworkAndAddsLocations) {
     EXPECT_TRUE(s.messages.filter("This is the very first time").isEmpty());
 }
 
+// The map sent is refused, or its connection cut half-way: the receiver keeps its old map whole
+// (with the user's other shares), the network restarts all the same, and the message says what
+// was done: the old locations removed, the map not changed.
+TEST_F(NfsMountTest, ACutOrRefusedMapUploadLeavesTheOldMapWhole) {
+    // Over 64 KiB of other shares, so that a cut comes half-way through the map.
+    QString old;
+    for (int i = 0; i < 2000; ++i)
+        old += QString("Share%1 -fstype=cifs,rw,user=u ://192.168.1.20/share%1\n").arg(i);
+    old += "Mac_Old -fstype=nfs,rw,soft,tcp,nolock 192.168.1.2:/home/u/Old\n";
+    ASSERT_GT(old.size(), 64 * 1024);
+    for (const char* option : {"--ftp-refuse-stor", "--ftp-cut-stor"}) {
+        SCOPED_TRACE(option);
+        FakeBox::Options o;
+        o.extraArgs = {option, "/etc/*auto.network*"};
+        FakeBox faulty(o);
+        ASSERT_TRUE(faulty.started());
+        pointAtFakeBox(faulty);
+        writeText(faulty.rootPath("/etc/auto.network"), old);
+        Sheet s(dir, exportsFile);
+        ASSERT_TRUE(s.open());
+        ASSERT_EQ(s.w->lbMounts->ListCount(), 3);
+        s.w->pbOk->Push();
+        ASSERT_TRUE(waitUntil([&] { return s.w.isNull(); })) << s.messages.join(" | ").toStdString();
+        EXPECT_EQ(readText(faulty.rootPath("/etc/auto.network")), old);
+        EXPECT_EQ(faulty.ftpArguments("STOR").size(), 1);
+        EXPECT_FALSE(faulty.ftpArguments("STOR").contains("/etc/auto.network")) << "never under its own name";
+        const QStringList told = s.messages.filter("auto.network");
+        ASSERT_EQ(told.size(), 1) << s.messages.join(" | ").toStdString();
+        EXPECT_TRUE(told[0].startsWith("Error: uploading: auto.network: ")) << told[0].toStdString();
+        EXPECT_TRUE(told[0].endsWith(
+            "The movie locations of this computer's old mounts were removed from the receiver. Its "
+            "/etc/auto.network was not changed: the old map is there whole."))
+            << told[0].toStdString();
+        EXPECT_TRUE(faulty.telnetLines().contains("/etc/init.d/networking restart"));
+        EXPECT_EQ(webPaths(faulty, "/web/removelocation").size(), 2);
+    }
+}
+
 TEST_F(NfsMountTest, DeclinedRightsChangeNothing) {
     Sheet s(dir, exportsFile);
     s.allow = false;

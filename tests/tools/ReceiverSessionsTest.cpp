@@ -26,6 +26,7 @@
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
+#include "receiver/BoxesTable.h"
 #include "receiver/PatientTelnet.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/Focus.h"
@@ -226,6 +227,74 @@ TEST_F(ReceiverSessionsTest, PasswordChange) {
     EXPECT_FALSE(wChangeBoxPassword::succeeded(QStringLiteral("Password changed."), false));
 }
 
+// The connection drops after passwd took the new password and before its answer: a login
+// with the new password tells which one the receiver takes, and the profile follows it.
+TEST_F(ReceiverSessionsTest, APasswordChangeCutBeforeItsAnswerIsJudgedByALogin) {
+    struct Case {
+        FakeBox::Generation generation;
+        const char* cut; // when the connection drops: before or after passwd took the password
+    } cases[] = {
+        {FakeBox::Generation::OpenWebif, "after"},
+        {FakeBox::Generation::Enigma1, "after"},
+        {FakeBox::Generation::OpenWebif, "before"},
+    };
+    for (const Case& c : cases) {
+        const bool e1 = c.generation == FakeBox::Generation::Enigma1;
+        const bool taken = QByteArray(c.cut) == "after";
+        SCOPED_TRACE(std::string(e1 ? "enigma1 " : "enigma2 ") + c.cut);
+        FakeBox::Options o;
+        o.generation = c.generation;
+        o.extraArgs = {"--telnet-cut-passwd", c.cut};
+        FakeBox box(o);
+        ASSERT_TRUE(box.started());
+        BoxesTable::reset();
+        BoxesTable::instance().AddRow({"Emulated", "127.0.0.1", QString::number(box.httpPort()), "root",
+                                       "dreambox", "", e1 ? "enigma1" : "enigma2", "0"});
+        BoxesTable::instance().setListIndex(0);
+        aimAtFakeBox(box, QStringLiteral("Emulated"),
+                     e1 ? QStringLiteral("enigma1") : QStringLiteral("enigma2"));
+        RestoreOnExit restore(wChangeBoxPassword::showResult());
+        QStringList results;
+        wChangeBoxPassword::showResult() = [&](const QString& m, const QString& e) { results << m << e; };
+        QPointer<wChangeBoxPassword> w = wChangeBoxPassword::instance();
+        w->efPassword1->setText(QStringLiteral("n3w pass"));
+        w->efPassword2->setText(QStringLiteral("n3w pass"));
+        w->ccOkCancel1_OkAction();
+        patientTelnetLogins();
+        ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
+        ASSERT_EQ(results.size(), 2);
+        EXPECT_TRUE(results[1].startsWith("The connection was cut before the receiver answered"))
+            << results[1].toStdString();
+        const QString kept = taken ? "n3w pass" : "dreambox";
+        if (taken) {
+            EXPECT_EQ(results[0], "Password changed successfully to:\r" + QString(8, QChar(0x2022)));
+            EXPECT_TRUE(results[1].endsWith("The Box Password in preferences/boxes has also been updated."));
+        } else {
+            EXPECT_EQ(results[0], "Changing password failed!");
+            EXPECT_TRUE(results[1].endsWith("it refuses the new password: the old one holds and stays in "
+                                            "preferences/boxes."))
+                << results[1].toStdString();
+        }
+        EXPECT_EQ(Dreambox::state().BoxPassword, kept);
+        EXPECT_EQ(BoxesTable::instance().Cell(0, 4), kept);
+        // The session was cut, and a second login (with the new password) was tried.
+        const QList<QJsonObject> log = box.requests("telnet");
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [](const QJsonObject& j) { return j.value("event").toString() == "cut"; }),
+                  1);
+        QList<bool> logins;
+        for (const QJsonObject& j : log)
+            if (j.value("event").toString() == "login")
+                logins << j.value("ok").toBool();
+        ASSERT_GE(logins.size(), 2);
+        EXPECT_TRUE(logins[0]);
+        EXPECT_EQ(logins[1], taken);
+        for (const QString& line : box.telnetLines())
+            EXPECT_FALSE(line.contains("n3w pass"));
+        BoxesTable::reset();
+    }
+}
+
 // A new password with a byte the receiver's terminal takes as a key is refused in words naming
 // that byte; the sheet stays up with it, and no session starts.
 TEST_F(ReceiverSessionsTest, APasswordWithAControlByteIsRefusedInWords) {
@@ -262,6 +331,8 @@ TEST_F(ReceiverSessionsTest, APasswordWithAControlByteIsRefusedInWords) {
     EXPECT_EQ(Dreambox::state().BoxPassword, "dreambox");
     EXPECT_TRUE(box.requests("telnet").isEmpty());
     w->close();
+    // Gone before the next test asks for the sheet.
+    EXPECT_TRUE(waitUntil([&] { return w.isNull(); }));
 }
 
 TEST_F(ReceiverSessionsTest, Enigma2LoggingCapturesAndStops) {

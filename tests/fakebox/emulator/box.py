@@ -80,6 +80,12 @@ def parse_args(argv=None):
                         "dash (no line editing) or busybox sh (with line editing)")
     p.add_argument("--telnet-locale", default="C.UTF-8",
                    help="with --telnet-pty: the shell's LANG (a UTF-8 one makes busybox edit UTF-8)")
+    p.add_argument("--telnet-cut-after", type=int, default=0, metavar="N",
+                   help="the emulated shell reads its Nth command line (logged) and drops the connection "
+                        "before running it, as a receiver that goes into deep standby")
+    p.add_argument("--telnet-cut-passwd", choices=("before", "after"), default=None,
+                   help="the connection drops when passwd has read the new password twice, before it takes "
+                        "it (before) or after it took it (after), and before its answer")
     p.add_argument("--no-alternatives", action="store_true",
                    help="Enigma2: no alternatives group and no 1:134: entry in the set")
     p.add_argument("--ftp-refuse", action="append", metavar="NAME",

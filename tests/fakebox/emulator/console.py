@@ -51,11 +51,17 @@ def _passwd(conn, box, user, args):
     if first != second:
         conn.send("Passwords don't match.\n" if e1 else "passwd: passwords don't match\n")
         return
+    if box.opts.telnet_cut_passwd == "before":
+        box.log.write("telnet", event="cut")
+        raise EOFError()
     if target == box.opts.user:
         box.opts.password = first
         authorizer = getattr(box, "ftp_authorizer", None)
         if authorizer is not None and authorizer.has_user(target):
             authorizer.user_table[target]["pwd"] = first
+    if box.opts.telnet_cut_passwd == "after":
+        box.log.write("telnet", event="cut")
+        raise EOFError()
     conn.send("Password changed.\n" if e1 else "passwd: password for %s changed by %s\n" % (target, user))
 
 

@@ -133,6 +133,7 @@ class TelnetHandler(socketserver.BaseRequestHandler):
             shell = Shell(box)
             self._late()
             conn.send(shell.prompt())
+            lines_read = 0
             while not shell.closed:
                 line = conn.read_line()
                 if line is None:
@@ -152,6 +153,10 @@ class TelnetHandler(socketserver.BaseRequestHandler):
                     box.log.write("telnet", event="interrupt")
                     conn.send(shell.prompt())
                     continue
+                lines_read += 1
+                if box.opts.telnet_cut_after and lines_read >= box.opts.telnet_cut_after:
+                    box.log.write("telnet", event="cut")
+                    return
                 if console.handles(line):
                     console.run(conn, box, user, line)
                     conn.send(shell.prompt())
