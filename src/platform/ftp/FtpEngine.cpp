@@ -855,8 +855,29 @@ void Engine::reportNoHandle() {
 
 bool Engine::fail(const Outcome& o, FTPResponse& response, bool last) {
     reportFailure(o, last);
-    response = o.localFailed ? FTPResponse::local(o.localError) : o.lastReply;
+    // A cut or silent connection leaves the server's last good reply behind ("125 Data connection
+    // already open"), which is not what went wrong.
+    const QString broken = brokenText(o);
+    if (o.localFailed)
+        response = FTPResponse::local(o.localError);
+    else if (!broken.isEmpty())
+        response = FTPResponse::local(broken);
+    else
+        response = o.lastReply;
     return false;
+}
+
+QString Engine::brokenText(const Outcome& o) const {
+    if (o.localFailed || m_keyMismatch)
+        return {};
+    if (o.idle || o.code == CURLE_OPERATION_TIMEDOUT)
+        return QStringLiteral("nothing came through for %1 seconds, so it was stopped")
+            .arg(qMax(1, m_settings.timeoutSeconds));
+    if (o.code == CURLE_RECV_ERROR || o.code == CURLE_SEND_ERROR || o.code == CURLE_GOT_NOTHING ||
+        o.code == CURLE_PARTIAL_FILE || o.code == CURLE_COULDNT_CONNECT ||
+        (o.code == CURLE_UPLOAD_FAILED && o.lastReply.Code < 400))
+        return QStringLiteral("the connection to the receiver was cut");
+    return {};
 }
 
 bool Engine::failLocally(const QString& error, FTPResponse& response) {
@@ -1357,7 +1378,11 @@ bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString&
     o = perform(r);
     if (!o.ok()) {
         removeQuietly(part);
-        return fail(o, response);
+        fail(o, response);
+        // The target was never touched: what was there stays.
+        if (landing.exists && !brokenText(o).isEmpty())
+            response = FTPResponse::local(response.Text + QStringLiteral("; the old file is kept"));
+        return false;
     }
     // The file keeps its mode (an execute bit above all); a server that refuses SITE CHMOD gives the
     // new one its own default, and the upload still goes in.

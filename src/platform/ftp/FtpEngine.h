@@ -149,9 +149,11 @@ private:
     Outcome perform(const Request& request);
     // Reports a failed perform as the matching event; false when it was an abort (nothing said).
     bool reportFailure(const Outcome& o, bool last, bool duringLogin = false);
-    // Reports a failed step and hands back the answer it failed with (the local error, if any);
-    // always false, so a step can return it.
+    // Reports a failed step and hands back the answer it failed with (the local error, or what
+    // broke the connection or kept it silent, if any); always false, so a step can return it.
     bool fail(const Outcome& o, FTPResponse& response, bool last = false);
+    // What a connection that was cut or fell silent did, for the user; empty for other failures.
+    QString brokenText(const Outcome& o) const;
     bool failLocally(const QString& error, FTPResponse& response);
     // A local file or folder that cannot be written (what: its text, %1 the path) and why: a name
     // the disk refuses is left out in a walk (true), anything else fails.
