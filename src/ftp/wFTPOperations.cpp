@@ -141,8 +141,17 @@ void wFTP::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
     }
     for (const QString& name : context.skipped)
         lines << skippedMessage({name}).mid(7);
-    if (!lines.isEmpty())
-        showInfo(QStringLiteral("Error: ") + lines.join(QLatin1Char('\n')));
+    QString message = lines.isEmpty() ? QString() : QStringLiteral("Error: ") + lines.join(QLatin1Char('\n'));
+    // A file in place with a mode other than it had is told, never dropped without a word.
+    if (const QStringList modes = queue->ModesNotKept(); !modes.isEmpty()) {
+        if (!message.isEmpty())
+            message += QLatin1Char('\n');
+        message += QStringLiteral("The receiver's FTP server did not take the mode of these files (SITE "
+                                  "CHMOD); each is in place with another mode:\n") +
+                   modes.join(QLatin1Char('\n'));
+    }
+    if (!message.isEmpty())
+        showInfo(message);
 
     if (context.kind.compare(QLatin1String("EditDownload"), Qt::CaseInsensitive) == 0) {
         closeTransferWindow();

@@ -191,23 +191,46 @@ TEST(FtpPartFileUpload, ReplacesTheFileInPlaceKeepingItsModeAndTheLinksThatNameI
     }
 }
 
-// Where the server refuses SITE CHMOD the new file keeps the server's mode, and is in place.
+// Where the server refuses SITE CHMOD the new file keeps the server's mode and is in place; each
+// file whose mode went is named with its mode before and now, one whose mode matches is not.
 TEST(FtpPartFileUpload, AServerThatRefusesChmodStillGetsTheFile) {
     FakeBox box(withArgs({"--ftp-refuse-chmod"}));
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    ASSERT_NO_FATAL_FAILURE(writeBytes(box.rootPath("/tmp/script.sh"), "old\n", 0755));
     QTemporaryDir local;
-    ASSERT_NO_FATAL_FAILURE(writeBytes(local.filePath("script.sh"), "new\n"));
-    auto queue = std::make_shared<FTPQueue>();
-    queue->UploadsViaPartFile = true;
-    queue->UploadFile(local.filePath("script.sh"), "/tmp/script.sh");
+    ASSERT_NO_FATAL_FAILURE(writeBytes(local.filePath("new"), "new\n"));
+    // What a new file gets on this server.
+    auto probe = std::make_shared<FTPQueue>();
+    probe->UploadsViaPartFile = true;
+    probe->UploadFile(local.filePath("new"), "/tmp/probe");
     Session s(box);
     ASSERT_TRUE(s.ready());
+    ASSERT_TRUE(s.perform(probe));
+    const int serverMode = modeOf(box.rootPath("/tmp/probe"));
+    ASSERT_NE(serverMode, 0755);
+    EXPECT_TRUE(probe->ModesNotKept().isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(writeBytes(box.rootPath("/tmp/script.sh"), "old\n", 0755));
+    ASSERT_NO_FATAL_FAILURE(writeBytes(box.rootPath("/tmp/bin/real.sh"), "old\n", 04750));
+    ASSERT_NO_FATAL_FAILURE(makeLink(box.rootPath("/tmp/run"), "bin/real.sh"));
+    ASSERT_NO_FATAL_FAILURE(writeBytes(box.rootPath("/tmp/same.conf"), "old\n", serverMode));
+    auto queue = std::make_shared<FTPQueue>();
+    queue->UploadsViaPartFile = true;
+    queue->StopOnError = false;
+    for (const char* name : {"script.sh", "run", "same.conf"})
+        queue->UploadFile(local.filePath("new"), QStringLiteral("/tmp/") + name);
     ASSERT_TRUE(s.perform(queue));
     EXPECT_FALSE(queue->HasErrors());
     EXPECT_TRUE(s.errors.isEmpty()) << s.errors.join(" | ").toStdString();
-    EXPECT_EQ(readBytes(box.rootPath("/tmp/script.sh")), "new\n");
-    ASSERT_EQ(box.ftpArguments("SITE").size(), 1) << "the mode was asked for";
+    for (const char* file : {"/tmp/script.sh", "/tmp/bin/real.sh", "/tmp/same.conf"}) {
+        EXPECT_EQ(readBytes(box.rootPath(file)), "new\n") << file;
+        EXPECT_EQ(modeOf(box.rootPath(file)), serverMode) << file;
+    }
+    EXPECT_EQ(linkTarget(box.rootPath("/tmp/run")), "bin/real.sh");
+    const QString now = QString::number(serverMode, 8).rightJustified(4, '0');
+    EXPECT_EQ(queue->ModesNotKept(),
+              (QStringList{"/tmp/script.sh: 0755 before, now " + now, "/tmp/bin/real.sh: 4750 before, now " + now}));
+    EXPECT_EQ(queue->Item(0).ModesNotKept, QStringList{"/tmp/script.sh: 0755 before, now " + now});
+    ASSERT_EQ(box.ftpArguments("SITE").size(), 3) << "the mode was asked for";
     EXPECT_TRUE(box.ftpArguments("SITE").first().startsWith("CHMOD 755 /tmp/.script.sh."));
     EXPECT_EQ(partFilesUnder(box, "/tmp"), QStringList());
 }

@@ -296,6 +296,7 @@ void FTPSocket::deliver(Event& e) {
             FTPAction& a = m_queue->m_actions[e.index];
             a.Done = e.f1;
             a.LeftOut = e.list;
+            a.ModesNotKept = e.notes;
             a.Failed = !e.f1 || !e.list.isEmpty();
             a.Response = e.response;
         }

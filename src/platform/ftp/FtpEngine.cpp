@@ -1049,6 +1049,7 @@ void Engine::doQueue(const Job& job) {
 
         FTPResponse response;
         m_leftOut.clear();
+        m_modesNotKept.clear();
         const bool ok = runAction(job.actions[i], job.stopOnError, response);
         if (jobAborted())
             return;
@@ -1058,6 +1059,7 @@ void Engine::doQueue(const Job& job) {
         finished.f1 = ok;
         finished.response = response;
         finished.list = std::exchange(m_leftOut, {});
+        finished.notes = std::exchange(m_modesNotKept, {});
         emitEvent(finished);
         const bool actionAborted = m_abortAction.load() == seq;
         if (!ok && !actionAborted && (job.stopOnError || m_dead)) {
@@ -1384,10 +1386,12 @@ bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString&
             response = FTPResponse::local(response.Text + QStringLiteral("; the old file is kept"));
         return false;
     }
-    // The file keeps its mode (an execute bit above all); a server that refuses SITE CHMOD gives the
-    // new one its own default, and the upload still goes in.
+    // The file keeps its mode (an execute bit above all). A server that refuses SITE CHMOD gives
+    // the new one its own default; the upload still goes in (writing over the target instead would
+    // leave it cut short by a cut), and the end of the transfer names the mode that went.
+    bool modeRefused = false;
     if (landing.exists && !landing.mode.isEmpty() && !jobAborted())
-        quietCommands({"SITE CHMOD " + landing.mode.toLatin1() + ' ' + encode(part)});
+        modeRefused = !quietCommands({"SITE CHMOD " + landing.mode.toLatin1() + ' ' + encode(part)});
     if (jobAborted()) {
         removeQuietly(part);
         return false;
@@ -1401,8 +1405,31 @@ bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString&
         return fail(o, response);
     }
     response = o.lastReply;
+    if (modeRefused && !m_dead && !jobAborted())
+        noteModeNotKept(landing);
     fileDone(remote, local, a, r.sourceSize, true);
     return true;
+}
+
+void Engine::noteModeNotKept(const Landing& landing) {
+    const auto shown = [](const QString& digits) {
+        return QString::number(digits.toInt(nullptr, 8), 8).rightJustified(4, '0');
+    };
+    // The mode a new file gets is the server's own: looked at once per connection.
+    if (m_serverFileMode.isEmpty()) {
+        QList<FTPListItemOriginal> entries;
+        FTPResponse ignored;
+        const QString name = landing.path.section('/', -1);
+        if (listFolder(FTPModule::ParentDirectory(landing.path), entries, ignored, false))
+            for (const auto& e : entries)
+                if (e.Name() == name)
+                    m_serverFileMode = modeDigits(e.Permissions());
+    }
+    if (!m_serverFileMode.isEmpty() && m_serverFileMode.toInt(nullptr, 8) == landing.mode.toInt(nullptr, 8))
+        return;
+    m_modesNotKept << landing.path + QStringLiteral(": ") + shown(landing.mode) + QStringLiteral(" before, now ") +
+                          (m_serverFileMode.isEmpty() ? QStringLiteral("the server's own mode")
+                                                      : shown(m_serverFileMode));
 }
 
 bool Engine::quietCommands(const QList<QByteArray>& commands, bool ignoreJobAbort) {

@@ -66,6 +66,7 @@ struct Event {
     bool sessionEnded = false; // the connection is gone
     QString a, b;
     QStringList list;
+    QStringList notes; // ActionFinished: the files whose mode the server did not take
     double x = 0, y = 0, z = 0;
     bool f1 = false, f2 = false, f3 = false, f4 = false;
     int code = 0;
@@ -204,6 +205,8 @@ private:
     // they go on after the job was stopped or the connection closed (a hard stop still ends them).
     bool quietCommands(const QList<QByteArray>& commands, bool ignoreJobAbort = false);
     void removeQuietly(const QString& remote);
+    // After a refused SITE CHMOD: names the file with its mode before and now, unless they match.
+    void noteModeNotKept(const Landing& landing);
     bool downloadTree(const QString& remote, const QString& local, const FTPAction& a, bool stopOnError,
                       int depth, FTPResponse& response);
     bool uploadTree(const QString& local, const QString& remote, const FTPAction& a, bool stopOnError,
@@ -252,6 +255,10 @@ private:
     QHash<QString, QStringList> m_written;
     // What the running action has left out, each item with why.
     QStringList m_leftOut;
+    // Files of the running action that the server gave another mode than they had, each with
+    // its mode before and now.
+    QStringList m_modesNotKept;
+    QString m_serverFileMode; // what a new file gets on this server, once seen (SITE CHMOD digits)
 
     std::mutex m_mutex;
     std::condition_variable m_cv;
