@@ -1036,8 +1036,12 @@ bool Engine::simpleCommands(const QList<QByteArray>& commands, FTPResponse& resp
 void Engine::doQueue(const Job& job) {
     bool stopped = false;
     m_written.clear();
+    m_listedFolders.clear();
     m_viaPartFile = job.viaPartFile;
-    const auto plainAgain = qScopeGuard([this] { m_viaPartFile = false; });
+    const auto plainAgain = qScopeGuard([this] {
+        m_viaPartFile = false;
+        m_listedFolders.clear();
+    });
     for (int i = 0; i < job.actions.size(); ++i) {
         if (jobAborted())
             return;
@@ -1050,6 +1054,9 @@ void Engine::doQueue(const Job& job) {
         FTPResponse response;
         m_leftOut.clear();
         m_modesNotKept.clear();
+        // A run of file uploads lists each folder once; anything else may change the folders.
+        if (job.actions[i].kind != FTPAction::Kind::UploadFile)
+            m_listedFolders.clear();
         const bool ok = runAction(job.actions[i], job.stopOnError, response);
         if (jobAborted())
             return;
@@ -1313,8 +1320,19 @@ bool Engine::findLanding(const QString& remote, const QList<FTPListItemOriginal>
                          FTPResponse& response) {
     // A folder the server does not list (a refused CWD) holds nothing known: the upload goes in as
     // a new file, or fails where the folder is missing.
+    // Files the run of uploads has put in since its listing (their mode unknown).
+    QStringList added;
     const auto look = [&](const QString& folder, QList<FTPListItemOriginal>& entries) {
-        return listFolder(folder, entries, response, false) || !(m_dead || jobAborted());
+        if (const auto known = m_listedFolders.constFind(folder); known != m_listedFolders.constEnd()) {
+            entries = known->entries;
+            added = known->added;
+            return true;
+        }
+        added.clear();
+        if (!listFolder(folder, entries, response, false) && (m_dead || jobAborted()))
+            return false;
+        m_listedFolders.insert(folder, {entries, {}});
+        return true;
     };
     QString path = remote;
     QList<FTPListItemOriginal> entries;
@@ -1325,7 +1343,7 @@ bool Engine::findLanding(const QString& remote, const QList<FTPListItemOriginal>
     for (int hops = 0;; ++hops) {
         const QString name = path.section('/', -1);
         const FTPListItemOriginal* entry = nullptr;
-        landing.namesBeside.clear();
+        landing.namesBeside = added;
         for (const auto& e : entries) {
             landing.namesBeside << e.Name();
             if (!entry && e.Name() == name)
@@ -1335,7 +1353,7 @@ bool Engine::findLanding(const QString& remote, const QList<FTPListItemOriginal>
             return failLocally(kNotInPlaceOfFolder.arg(path), response);
         if (!entry || !entry->IsLink()) {
             landing.path = path;
-            landing.exists = entry != nullptr;
+            landing.exists = entry != nullptr || added.contains(name);
             landing.mode = entry ? modeDigits(entry->Permissions()) : QString();
             return true;
         }
@@ -1346,6 +1364,7 @@ bool Engine::findLanding(const QString& remote, const QList<FTPListItemOriginal>
         path = normalizedPath(target.startsWith('/') ? target
                                                      : FTPModule::ParentDirectory(path) + '/' + target);
         entries.clear();
+        added.clear();
         if (!look(FTPModule::ParentDirectory(path), entries))
             return false;
     }
@@ -1405,6 +1424,9 @@ bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString&
         return fail(o, response);
     }
     response = o.lastReply;
+    if (const auto known = m_listedFolders.find(FTPModule::ParentDirectory(landing.path));
+        known != m_listedFolders.end() && !landing.exists)
+        known->added << landing.path.section('/', -1);
     if (modeRefused && !m_dead && !jobAborted())
         noteModeNotKept(landing);
     fileDone(remote, local, a, r.sourceSize, true);

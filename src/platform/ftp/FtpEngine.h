@@ -258,6 +258,13 @@ private:
     // Files of the running action that the server gave another mode than they had, each with
     // its mode before and now.
     QStringList m_modesNotKept;
+    // The folders that a run of file uploads of a part-file queue has listed, so that the run lists
+    // each folder once; names the run has added since (mode unknown) are kept beside.
+    struct ListedFolder {
+        QList<FTPListItemOriginal> entries;
+        QStringList added;
+    };
+    QHash<QString, ListedFolder> m_listedFolders;
     QString m_serverFileMode; // what a new file gets on this server, once seen (SITE CHMOD digits)
 
     std::mutex m_mutex;
