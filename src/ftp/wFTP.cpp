@@ -135,7 +135,7 @@ bool wFTP::optionKey() const {
 
 void wFTP::stopForSwitch() {
     // A transfer under way goes on: cutting it would leave the work half done.
-    if (workUnderWay() && myFTPSocket->IsLoggedIn()) {
+    if (workUnderWay() && (myFTPSocket->IsLoggedIn() || m_loginForWaiting)) {
         m_closeWhenWorkEnds = true;
         return;
     }
@@ -174,6 +174,7 @@ void wFTP::initForReceiver(const ReceiverInfo& info) {
     // file of an upload it cut.
     CloseConnection();
     m_closeWhenWorkEnds = false;
+    m_loginForWaiting = false;
     m_waiting.clear();
     m_contexts.clear();
     m_pendingListing.clear();

@@ -29,6 +29,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <utility>
 
@@ -122,8 +123,13 @@ bool wFTP::performQueue(const FTPQueuePtr& queue, bool showSheet, bool goOnPastE
 }
 
 void wFTP::startNextQueue() {
-    if (m_waiting.isEmpty() || !myFTPSocket->IsLoggedIn() || myFTPSocket->IsBusy())
+    if (m_waiting.isEmpty() || myFTPSocket->IsBusy())
         return; // a later completion or listing comes back here
+    if (!myFTPSocket->IsLoggedIn()) {
+        // The connection went (cut, or a Cancel of a login): a new one carries what waits.
+        loginForWaiting();
+        return;
+    }
     auto [queue, sheet] = m_waiting.first();
     if (sheet)
         showTransferWindow();
@@ -190,8 +196,49 @@ void wFTP::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
     closeIfWorkEnded();
 }
 
+bool wFTP::queueUnderWay() const {
+    return myFTPSocket->CurrentQueue() || !m_waiting.isEmpty() || m_loginForWaiting;
+}
+
 bool wFTP::workUnderWay() const {
-    return myFTPSocket->CurrentQueue() || !m_waiting.isEmpty();
+    return queueUnderWay();
+}
+
+void wFTP::goOnAfterStop() {
+    if (myFTPSocket->IsBusy())
+        return; // something took the connection meanwhile; its end comes back here
+    if (!m_waiting.isEmpty())
+        startNextQueue();
+    else
+        closeIfWorkEnded();
+}
+
+void wFTP::loginForWaiting() {
+    if (m_loginForWaiting)
+        return;
+    m_loginForWaiting = true;
+    LoginPath = myPath;
+    const Dreambox::State& r = Dreambox::state();
+    myFTPSocket->Login(r.BoxIP, Dreambox::BoxFtpPort(), r.BoxUserName, r.BoxPassword);
+}
+
+void wFTP::dropWaiting(const QString& why) {
+    m_loginForWaiting = false;
+    if (m_waiting.isEmpty())
+        return;
+    QStringList notDone;
+    for (const auto& waiting : std::as_const(m_waiting)) {
+        m_contexts.remove(waiting.first.get());
+        for (const FTPAction& a : waiting.first->Actions())
+            notDone << a.Name;
+    }
+    m_waiting.clear();
+    closeTransferWindow();
+    const QString reason = why.isEmpty() ? LanguageConstants::kLostConnection() + QLatin1Char(' ') +
+                                               QLatin1Char('\'') + Dreambox::state().BoxName + QLatin1Char('\'')
+                                         : why;
+    showInfo(QStringLiteral("Error: ") + reason + QLatin1Char('\n') + notDone.join(QLatin1Char('\n')));
+    closeIfWorkEnded();
 }
 
 bool wFTP::closeIfWorkEnded() {
@@ -215,8 +262,12 @@ void wFTP::showTransferWindow() {
                 if (FTPQueuePtr q = myFTPSocket->CurrentQueue())
                     m_contexts.remove(q.get());
                 myFTPSocket->Abort(true);
-            } else
+            } else {
+                m_loginForWaiting = false;
                 myFTPSocket->Disconnect();
+            }
+            // No completion comes back: what waits goes on from here, once this sheet has gone.
+            QTimer::singleShot(0, this, [this] { goOnAfterStop(); });
         };
         connect(w, &QDialog::finished, this, [this, w] {
             TransferWindowIsOpen = false;

@@ -5,6 +5,7 @@
 // first 64 KiB until the test lets it go on.
 #include "FtpMainWindowFixture.h"
 
+
 #include "platform/ftp/FTPSocket.h"
 #include "support/FileModes.h"
 #include "support/FtpGate.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -160,11 +162,10 @@ TEST_F(FtpTabSwitchTest, ACancelBehindAnotherTabLeavesTheOldFileWithItsModeAndIt
     w->ToolsPanel->setValue(wMain::Preferences);
     wFtpTransfer* sheet = transferSheet();
     ASSERT_TRUE(sheet);
+    // Nothing but the Cancel itself closes the connection kept for it (no keep-alive round).
+    ftp->KeepBusyTimer->stop();
     sheet->close(); // Cancel, and Yes to "Really stop progress?"
     EXPECT_FALSE(transferSheet());
-    // A stopped transfer raises no completion: the keep-alive's next round closes the connection
-    // kept for it.
-    ftp->KeepBusyTimer->setInterval(10);
     ASSERT_TRUE(waitUntil([&] { return !ftp->myFTPSocket->IsConnected(); }));
 
     QSignalSpy shown(ftp, &wFTP::listingShown);
@@ -178,6 +179,56 @@ TEST_F(FtpTabSwitchTest, ACancelBehindAnotherTabLeavesTheOldFileWithItsModeAndIt
     EXPECT_EQ(linkTarget(box.rootPath("/tmp/gated/run")), "real.sh");
     EXPECT_TRUE(partFiles().isEmpty()) << partFiles().join(" ").toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+}
+
+// Two uploads queued, the first cancelled on its transfer sheet: the second starts at once and
+// arrives whole, behind another tab (the connection then closes by itself) or on the FTP tab
+// (the connection stays, and the folder is listed).
+TEST_F(FtpTabSwitchTest, ACancelStartsTheWaitingUploadAtOnceOnAnyTab) {
+    QDir().mkpath(box.rootPath("/tmp/free"));
+    const struct {
+        const char* what;
+        wMain::Tab tab;
+    } cases[] = {{"behind another tab", wMain::Preferences}, {"on the FTP tab", wMain::FTP}};
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString first = QStringLiteral("first%1.bin").arg(round), second = QStringLiteral("second%1.bin").arg(round);
+        const QByteArray waiting = payload(300 * 1024 + round, char('w' + round));
+        ++round;
+        ASSERT_TRUE(writeFile(box.rootPath("/tmp/gated/" + first), "the old one"));
+        ASSERT_TRUE(writeFile(local.filePath(first), payload(600 * 1024, 'f')));
+        ASSERT_TRUE(writeFile(local.filePath(second), waiting));
+        gate.holdAgain();
+        ASSERT_NO_FATAL_FAILURE(showFtpFolder("/tmp/gated"));
+        const int before = held();
+        QSignalSpy finished(ftp, &wFTP::queueFinished);
+        ftp->uploadInto({local.filePath(first)}, "/tmp/gated");
+        ASSERT_TRUE(waitForHeld(before));
+        ftp->uploadInto({local.filePath(second)}, "/tmp/free");
+        w->ToolsPanel->setValue(c.tab);
+        ASSERT_TRUE(ftp->myFTPSocket->IsBusy());
+        // Neither a keep-alive round nor a listing may be what starts or closes anything.
+        ftp->KeepBusyTimer->stop();
+        wFtpTransfer* sheet = transferSheet();
+        ASSERT_TRUE(sheet);
+        QSignalSpy shown(ftp, &wFTP::listingShown);
+        sheet->close(); // Cancel, and Yes to "Really stop progress?"
+
+        ASSERT_TRUE(waitFor(finished)) << "the waiting upload never ran";
+        EXPECT_EQ(readAll(box.rootPath("/tmp/free/" + second)), waiting);
+        EXPECT_EQ(readAll(box.rootPath("/tmp/gated/" + first)), "the old one");
+        if (c.tab == wMain::FTP) {
+            ASSERT_TRUE(FtpListing::waitForListing(shown, "/tmp/gated"));
+            EXPECT_TRUE(ftp->myFTPSocket->IsLoggedIn());
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return !ftp->myFTPSocket->IsConnected(); }));
+            EXPECT_TRUE(waitUntil([&] { return ftp->myFTPSocket->ConnectionThreads() == 0; }));
+        }
+        EXPECT_TRUE(waitUntil([&] { return partFiles().isEmpty(); })) << partFiles().join(" ").toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        ftp->KeepBusyTimer->start();
+    }
 }
 
 TEST_F(FtpTabSwitchTest, QuittingInTheMiddleOfATransferEndsItsThreadAndKeepsTheOldFile) {

@@ -318,4 +318,6 @@ void FTPSocket::deliver(Event& e) {
         return;
     if (e.sessionEnded && !endFirst)
         endSession();
+    if (e.last && !m_busy && m_loggedIn)
+        emit Ready();
 }
