@@ -149,6 +149,8 @@ void wFTP::showPane() {
     const bool kept = std::exchange(m_closeWhenWorkEnds, false);
     if (!kept || !workUnderWay() || !myFTPSocket->IsLoggedIn())
         init();
+    else if (!queueUnderWay())
+        doListFiles(myPath, true); // kept for an editor: nothing else lists the folder
     FtpList->setFocus();
 }
 
@@ -175,6 +177,7 @@ void wFTP::initForReceiver(const ReceiverInfo& info) {
     CloseConnection();
     m_closeWhenWorkEnds = false;
     m_loginForWaiting = false;
+    m_openEditors.clear();
     m_waiting.clear();
     m_contexts.clear();
     m_pendingListing.clear();

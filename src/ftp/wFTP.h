@@ -354,9 +354,11 @@ public:
 private:
     void startNextQueue();
     void queueContext(const FTPQueuePtr& queue, QueueContext context);
-    // A queue of the pane runs or waits for the connection.
+    // A queue of the pane runs or waits for the connection, or a built-in editor that puts its
+    // text back over it is open.
     bool workUnderWay() const;
     bool queueUnderWay() const;
+    QList<QPointer<class wFtpEdit>> m_openEditors;
     // After a Cancel, which raises no completion: the next waiting queue starts (over a new login
     // where the Cancel ended one), or a connection kept behind another tab closes.
     void goOnAfterStop();

@@ -10,6 +10,7 @@
 #include "ftp/FtpEditors.h"
 #include "ftp/FtpTabCanvas.h"
 #include "ftp/UploadChooser.h"
+#include "ftp/wFtpEdit.h"
 #include "ftp/wFtpInput.h"
 #include "ftp/wFtpTransfer.h"
 #include "platform/ftp/FTPModule.h"
@@ -201,7 +202,12 @@ bool wFTP::queueUnderWay() const {
 }
 
 bool wFTP::workUnderWay() const {
-    return queueUnderWay();
+    if (queueUnderWay())
+        return true;
+    for (const QPointer<wFtpEdit>& editor : m_openEditors)
+        if (editor)
+            return true;
+    return false;
 }
 
 void wFTP::goOnAfterStop() {

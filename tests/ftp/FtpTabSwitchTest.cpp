@@ -5,6 +5,8 @@
 // first 64 KiB until the test lets it go on.
 #include "FtpMainWindowFixture.h"
 
+#include "ftp/wFtpEdit.h"
+#include "ui/EditFieldQNL.h"
 
 #include "platform/ftp/FTPSocket.h"
 #include "support/FileModes.h"
@@ -227,6 +229,59 @@ TEST_F(FtpTabSwitchTest, ACancelStartsTheWaitingUploadAtOnceOnAnyTab) {
         }
         EXPECT_TRUE(waitUntil([&] { return partFiles().isEmpty(); })) << partFiles().join(" ").toStdString();
         EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        ftp->KeepBusyTimer->start();
+    }
+}
+
+// An edit whose download ends behind another tab: the editor's Put in Box still reaches the
+// receiver over the kept connection, and the connection closes when the editor does.
+TEST_F(FtpTabSwitchTest, AnEditorOpenedBehindAnotherTabKeepsTheConnectionUntilItCloses) {
+    QByteArray text;
+    for (int i = 0; text.size() < 100 * 1024; ++i)
+        text += "line " + QByteArray::number(i) + " of a long configuration\n";
+    const struct {
+        const char* what;
+        bool putInBox; // else the editor is cancelled
+    } cases[] = {{"Put in Box", true}, {"Cancel", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFile(box.rootPath("/tmp/gated/edit.conf"), text));
+        gate.holdAgain();
+        ASSERT_NO_FATAL_FAILURE(showFtpFolder("/tmp/gated"));
+        ftp->FtpList->setListIndex(ftp->rowOfName("edit.conf"));
+        ftp->TemporaryEditApplication = "Veltrano";
+        const int before = held();
+        QSignalSpy finished(ftp, &wFTP::queueFinished);
+        ASSERT_TRUE(ftp->doEdit());
+        ASSERT_TRUE(waitForHeld(before));
+        w->ToolsPanel->setValue(wMain::Preferences);
+        ASSERT_TRUE(gate.letGo());
+        ASSERT_TRUE(waitFor(finished));
+        ASSERT_TRUE(ftp->m_editor && ftp->m_editor->isVisible());
+        // The editor is open for as long as the user likes: the keep-alive keeps the connection.
+        ftp->KeepBusyTimer->setInterval(10);
+        QSignalSpy rounds(ftp->KeepBusyTimer, &QTimer::timeout);
+        ASSERT_TRUE(waitFor(rounds, 3));
+        ftp->KeepBusyTimer->stop();
+        ASSERT_TRUE(ftp->myFTPSocket->IsLoggedIn());
+
+        QPointer<wFtpEdit> editor = ftp->m_editor;
+        if (c.putInBox) {
+            editor->efEditText->setText("edited behind another tab\n");
+            QSignalSpy done(editor.data(), &wFtpEdit::putInBoxDone);
+            editor->ccOkCancel1_OkAction();
+            ASSERT_TRUE(waitFor(done));
+            EXPECT_TRUE(done.first().first().toBool());
+            EXPECT_EQ(readAll(box.rootPath("/tmp/gated/edit.conf")), "edited behind another tab\n");
+        } else {
+            editor->ccOkCancel1_CancelAction();
+            EXPECT_EQ(readAll(box.rootPath("/tmp/gated/edit.conf")), text);
+        }
+        EXPECT_TRUE(waitUntil([&] { return !editor || !editor->isVisible(); }));
+        EXPECT_TRUE(waitUntil([&] { return !ftp->myFTPSocket->IsConnected(); }));
+        EXPECT_TRUE(waitUntil([&] { return ftp->myFTPSocket->ConnectionThreads() == 0; }));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        ftp->KeepBusyTimer->setInterval(30000);
         ftp->KeepBusyTimer->start();
     }
 }
