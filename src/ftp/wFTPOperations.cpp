@@ -269,7 +269,9 @@ void wFTP::showTransferWindow() {
                     m_contexts.remove(q.get());
                 myFTPSocket->Abort(true);
             } else {
-                m_loginForWaiting = false;
+                // A login for the waiting queues: the first of them is the one stopped.
+                if (std::exchange(m_loginForWaiting, false) && !m_waiting.isEmpty())
+                    m_contexts.remove(m_waiting.takeFirst().first.get());
                 myFTPSocket->Disconnect();
             }
             // No completion comes back: what waits goes on from here, once this sheet has gone.
