@@ -240,9 +240,10 @@ void wFTP::dropWaiting(const QString& why) {
     }
     m_waiting.clear();
     closeTransferWindow();
-    const QString reason = why.isEmpty() ? LanguageConstants::kLostConnection() + QLatin1Char(' ') +
-                                               QLatin1Char('\'') + Dreambox::state().BoxName + QLatin1Char('\'')
-                                         : why;
+    const QString reason = why.isEmpty()
+                               ? LanguageConstants::kLostConnection() + QLatin1Char(' ') + QLatin1Char('\'') +
+                                     Dreambox::state().BoxName + QLatin1Char('\'')
+                               : why;
     showInfo(QStringLiteral("Error: ") + reason + QLatin1Char('\n') + notDone.join(QLatin1Char('\n')));
     closeIfWorkEnded();
 }

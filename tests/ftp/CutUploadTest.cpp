@@ -47,8 +47,9 @@ TEST_F(FtpCutUploadTest, ACutUploadSaysSoAndTheWaitingOneStillArrives) {
     EXPECT_EQ(readAll(box.rootPath("/tmp/cut/run.sh")), script);
     EXPECT_EQ(modeOf(box, "/tmp/cut/run.sh"), 0755);
     EXPECT_GT(box.ftpArguments("USER").size(), logins) << "the waiting upload went over a new login";
-    EXPECT_EQ(messages, QStringList{"Error: Upload /tmp/cut/run.sh: the connection to the receiver was cut; the "
-                                    "old file is kept"});
+    EXPECT_EQ(messages,
+              QStringList{"Error: Upload /tmp/cut/run.sh: the connection to the receiver was cut; the "
+                          "old file is kept"});
 }
 
 } // namespace

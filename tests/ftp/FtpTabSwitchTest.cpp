@@ -195,7 +195,8 @@ TEST_F(FtpTabSwitchTest, ACancelStartsTheWaitingUploadAtOnceOnAnyTab) {
     int round = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString first = QStringLiteral("first%1.bin").arg(round), second = QStringLiteral("second%1.bin").arg(round);
+        const QString first = QStringLiteral("first%1.bin").arg(round),
+                      second = QStringLiteral("second%1.bin").arg(round);
         const QByteArray waiting = payload(300 * 1024 + round, char('w' + round));
         ++round;
         ASSERT_TRUE(writeFile(box.rootPath("/tmp/gated/" + first), "the old one"));

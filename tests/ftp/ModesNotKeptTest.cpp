@@ -33,8 +33,8 @@ TEST_F(FtpModesNotKeptTest, AnUploadOverAScriptNamesTheModeItLost) {
     ASSERT_NE(now, 0755);
     ASSERT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
     EXPECT_FALSE(messages.first().startsWith("Error")) << messages.first().toStdString();
-    EXPECT_TRUE(messages.first().endsWith(
-        "\n/home/root/cut/run.sh: 0755 before, now " + QString::number(now, 8).rightJustified(4, '0')))
+    EXPECT_TRUE(messages.first().endsWith("\n/home/root/cut/run.sh: 0755 before, now " +
+                                          QString::number(now, 8).rightJustified(4, '0')))
         << messages.first().toStdString();
 }
 

@@ -227,8 +227,8 @@ TEST(FtpPartFileUpload, AServerThatRefusesChmodStillGetsTheFile) {
     }
     EXPECT_EQ(linkTarget(box.rootPath("/tmp/run")), "bin/real.sh");
     const QString now = QString::number(serverMode, 8).rightJustified(4, '0');
-    EXPECT_EQ(queue->ModesNotKept(),
-              (QStringList{"/tmp/script.sh: 0755 before, now " + now, "/tmp/bin/real.sh: 4750 before, now " + now}));
+    EXPECT_EQ(queue->ModesNotKept(), (QStringList{"/tmp/script.sh: 0755 before, now " + now,
+                                                  "/tmp/bin/real.sh: 4750 before, now " + now}));
     EXPECT_EQ(queue->Item(0).ModesNotKept, QStringList{"/tmp/script.sh: 0755 before, now " + now});
     ASSERT_EQ(box.ftpArguments("SITE").size(), 3) << "the mode was asked for";
     EXPECT_TRUE(box.ftpArguments("SITE").first().startsWith("CHMOD 755 /tmp/.script.sh."));
@@ -252,7 +252,8 @@ TEST(FtpPartFileUpload, ACutOrStalledUploadSaysWhatHappened) {
     } cases[] = {
         {"/tmp/cut/run.sh", true, "the connection to the receiver was cut; the old file is kept"},
         {"/tmp/cut/new.sh", false, "the connection to the receiver was cut"},
-        {"/tmp/held/run.sh", true, "nothing came through for 2 seconds, so it was stopped; the old file is kept"},
+        {"/tmp/held/run.sh", true,
+         "nothing came through for 2 seconds, so it was stopped; the old file is kept"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.remote);

@@ -1449,7 +1449,8 @@ void Engine::noteModeNotKept(const Landing& landing) {
     }
     if (!m_serverFileMode.isEmpty() && m_serverFileMode.toInt(nullptr, 8) == landing.mode.toInt(nullptr, 8))
         return;
-    m_modesNotKept << landing.path + QStringLiteral(": ") + shown(landing.mode) + QStringLiteral(" before, now ") +
+    m_modesNotKept << landing.path + QStringLiteral(": ") + shown(landing.mode) +
+                          QStringLiteral(" before, now ") +
                           (m_serverFileMode.isEmpty() ? QStringLiteral("the server's own mode")
                                                       : shown(m_serverFileMode));
 }
