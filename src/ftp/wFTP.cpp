@@ -135,7 +135,7 @@ bool wFTP::optionKey() const {
 
 void wFTP::stopForSwitch() {
     // A transfer under way goes on: cutting it would leave the work half done.
-    if (workUnderWay() && myFTPSocket->IsLoggedIn()) {
+    if (workUnderWay() && (myFTPSocket->IsLoggedIn() || m_loginForWaiting)) {
         m_closeWhenWorkEnds = true;
         return;
     }
@@ -149,6 +149,8 @@ void wFTP::showPane() {
     const bool kept = std::exchange(m_closeWhenWorkEnds, false);
     if (!kept || !workUnderWay() || !myFTPSocket->IsLoggedIn())
         init();
+    else if (!queueUnderWay())
+        doListFiles(myPath, true); // kept for an editor: nothing else lists the folder
     FtpList->setFocus();
 }
 
@@ -174,6 +176,8 @@ void wFTP::initForReceiver(const ReceiverInfo& info) {
     // file of an upload it cut.
     CloseConnection();
     m_closeWhenWorkEnds = false;
+    m_loginForWaiting = false;
+    m_openEditors.clear();
     m_waiting.clear();
     m_contexts.clear();
     m_pendingListing.clear();

@@ -313,6 +313,7 @@ private:
     void myFTPSocket_ListReceived(const FTPListing& listing, bool allFiles);
     void myFTPSocket_QueueCompleted(const FTPQueuePtr& queue);
     void myFTPSocket_TimedOut();
+    void myFTPSocket_TCPError();
     void KeepBusyTimer_Action();
     void ToolsButtons_Action(int index);
     void cbShowInvisibles_Action();
@@ -353,8 +354,20 @@ public:
 private:
     void startNextQueue();
     void queueContext(const FTPQueuePtr& queue, QueueContext context);
-    // A queue of the pane runs or waits for the connection.
+    // A queue of the pane runs or waits for the connection, or a built-in editor that puts its
+    // text back over it is open.
     bool workUnderWay() const;
+    bool queueUnderWay() const;
+    QList<QPointer<class wFtpEdit>> m_openEditors;
+    // After a Cancel, which raises no completion: the next waiting queue starts (over a new login
+    // where the Cancel ended one), or a connection kept behind another tab closes.
+    void goOnAfterStop();
+    // Logs in again for the queues that wait; they start once logged in.
+    void loginForWaiting();
+    bool m_loginForWaiting = false;
+    // The waiting queues cannot run (their login failed): dropped, the user told which.
+    // why: what ended the login (empty: the connection was lost).
+    void dropWaiting(const QString& why = {});
     // A switch left the connection open for the work under way: it closes when that ends, unless
     // the FTP tab is shown again by then.
     bool m_closeWhenWorkEnds = false;

@@ -94,8 +94,13 @@ void wFTP::KeepBusyTimer_Action() {
 // ---- the socket's events --------------------------------------------------------------------------
 
 void wFTP::myFTPSocket_LoggedIn() {
-    myFTPSocket->ListFiles(LoginPath, true);
     closeTransferWindow();
+    if (std::exchange(m_loginForWaiting, false) && !m_waiting.isEmpty()) {
+        // The waiting queues go first; the last one's end lists the folder.
+        startNextQueue();
+        return;
+    }
+    myFTPSocket->ListFiles(LoginPath, true);
 }
 
 void wFTP::myFTPSocket_ProgressChange(const QString& task, const QString& status) {
@@ -128,7 +133,10 @@ void wFTP::Transfer(double done, double total, double) {
 void wFTP::myFTPSocket_LoginFailed(const FTPResponse& response) {
     closeTransferWindow();
     Beep::beep();
-    showInfo(QStringLiteral("Error: ") + response.Text);
+    if (m_loginForWaiting)
+        dropWaiting(response.Text);
+    else
+        showInfo(QStringLiteral("Error: ") + response.Text);
 }
 
 void wFTP::myFTPSocket_ProtocolError(const FTPResponse& response) {
@@ -142,6 +150,14 @@ void wFTP::myFTPSocket_ProtocolError(const FTPResponse& response) {
 
 void wFTP::myFTPSocket_TimedOut() {
     Beep::beep();
+    // A login for waiting queues that got no answer ended the connection.
+    if (m_loginForWaiting && !myFTPSocket->IsConnected())
+        dropWaiting();
+}
+
+void wFTP::myFTPSocket_TCPError() {
+    if (m_loginForWaiting && !myFTPSocket->IsLoggedIn())
+        dropWaiting();
 }
 
 // ---- a listing arrives ------------------------------------------------------------------------------

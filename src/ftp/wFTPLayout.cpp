@@ -25,6 +25,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // The number of modal windows shown so far (sheets, dialogs, questions).
@@ -271,6 +273,14 @@ void wFTP::CreateControls() {
     connect(myFTPSocket, &FTPSocket::QueueCompleted, this, &wFTP::myFTPSocket_QueueCompleted);
     connect(myFTPSocket, &FTPSocket::TransferProgress, this, &wFTP::Transfer);
     connect(myFTPSocket, &FTPSocket::TimedOut, this, &wFTP::myFTPSocket_TimedOut);
+    connect(myFTPSocket, &FTPSocket::TCPError, this, &wFTP::myFTPSocket_TCPError);
+    // A queue or listing asked for while a keep-alive ran goes once it has ended.
+    connect(myFTPSocket, &FTPSocket::Ready, this, [this] {
+        startNextQueue();
+        if (!m_pendingListing.isEmpty() && !myFTPSocket->IsBusy() && m_waiting.isEmpty() &&
+            !m_closeWhenWorkEnds)
+            doListFiles(std::exchange(m_pendingListing, QString()), true);
+    });
     connect(myFTPSocket, &FTPSocket::ListReceived, this, &wFTP::myFTPSocket_ListReceived);
     connect(myTelnetSocket, &TelnetSocketQNL::LoginSuccess, this, &wFTP::myTelnetSocket_LoginSuccess);
     connect(myTelnetSocket, &TelnetSocketQNL::QueueChanged, this, &wFTP::myTelnetSocket_QueueChanged);

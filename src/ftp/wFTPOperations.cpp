@@ -10,6 +10,7 @@
 #include "ftp/FtpEditors.h"
 #include "ftp/FtpTabCanvas.h"
 #include "ftp/UploadChooser.h"
+#include "ftp/wFtpEdit.h"
 #include "ftp/wFtpInput.h"
 #include "ftp/wFtpTransfer.h"
 #include "platform/ftp/FTPModule.h"
@@ -29,6 +30,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <utility>
 
@@ -122,8 +124,13 @@ bool wFTP::performQueue(const FTPQueuePtr& queue, bool showSheet, bool goOnPastE
 }
 
 void wFTP::startNextQueue() {
-    if (m_waiting.isEmpty() || !myFTPSocket->IsLoggedIn() || myFTPSocket->IsBusy())
+    if (m_waiting.isEmpty() || myFTPSocket->IsBusy())
         return; // a later completion or listing comes back here
+    if (!myFTPSocket->IsLoggedIn()) {
+        // The connection went (cut, or a Cancel of a login): a new one carries what waits.
+        loginForWaiting();
+        return;
+    }
     auto [queue, sheet] = m_waiting.first();
     if (sheet)
         showTransferWindow();
@@ -141,8 +148,17 @@ void wFTP::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
     }
     for (const QString& name : context.skipped)
         lines << skippedMessage({name}).mid(7);
-    if (!lines.isEmpty())
-        showInfo(QStringLiteral("Error: ") + lines.join(QLatin1Char('\n')));
+    QString message = lines.isEmpty() ? QString() : QStringLiteral("Error: ") + lines.join(QLatin1Char('\n'));
+    // A file in place with a mode other than it had is told, never dropped without a word.
+    if (const QStringList modes = queue->ModesNotKept(); !modes.isEmpty()) {
+        if (!message.isEmpty())
+            message += QLatin1Char('\n');
+        message += QStringLiteral("The receiver's FTP server did not take the mode of these files (SITE "
+                                  "CHMOD); each is in place with another mode:\n") +
+                   modes.join(QLatin1Char('\n'));
+    }
+    if (!message.isEmpty())
+        showInfo(message);
 
     if (context.kind.compare(QLatin1String("EditDownload"), Qt::CaseInsensitive) == 0) {
         closeTransferWindow();
@@ -181,8 +197,55 @@ void wFTP::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
     closeIfWorkEnded();
 }
 
+bool wFTP::queueUnderWay() const {
+    return myFTPSocket->CurrentQueue() || !m_waiting.isEmpty() || m_loginForWaiting;
+}
+
 bool wFTP::workUnderWay() const {
-    return myFTPSocket->CurrentQueue() || !m_waiting.isEmpty();
+    if (queueUnderWay())
+        return true;
+    for (const QPointer<wFtpEdit>& editor : m_openEditors)
+        if (editor)
+            return true;
+    return false;
+}
+
+void wFTP::goOnAfterStop() {
+    if (myFTPSocket->IsBusy())
+        return; // something took the connection meanwhile; its end comes back here
+    if (!m_waiting.isEmpty())
+        startNextQueue();
+    else
+        closeIfWorkEnded();
+}
+
+void wFTP::loginForWaiting() {
+    if (m_loginForWaiting)
+        return;
+    m_loginForWaiting = true;
+    LoginPath = myPath;
+    const Dreambox::State& r = Dreambox::state();
+    myFTPSocket->Login(r.BoxIP, Dreambox::BoxFtpPort(), r.BoxUserName, r.BoxPassword);
+}
+
+void wFTP::dropWaiting(const QString& why) {
+    m_loginForWaiting = false;
+    if (m_waiting.isEmpty())
+        return;
+    QStringList notDone;
+    for (const auto& waiting : std::as_const(m_waiting)) {
+        m_contexts.remove(waiting.first.get());
+        for (const FTPAction& a : waiting.first->Actions())
+            notDone << a.Name;
+    }
+    m_waiting.clear();
+    closeTransferWindow();
+    const QString reason = why.isEmpty()
+                               ? LanguageConstants::kLostConnection() + QLatin1Char(' ') + QLatin1Char('\'') +
+                                     Dreambox::state().BoxName + QLatin1Char('\'')
+                               : why;
+    showInfo(QStringLiteral("Error: ") + reason + QLatin1Char('\n') + notDone.join(QLatin1Char('\n')));
+    closeIfWorkEnded();
 }
 
 bool wFTP::closeIfWorkEnded() {
@@ -206,8 +269,14 @@ void wFTP::showTransferWindow() {
                 if (FTPQueuePtr q = myFTPSocket->CurrentQueue())
                     m_contexts.remove(q.get());
                 myFTPSocket->Abort(true);
-            } else
+            } else {
+                // A login for the waiting queues: the first of them is the one stopped.
+                if (std::exchange(m_loginForWaiting, false) && !m_waiting.isEmpty())
+                    m_contexts.remove(m_waiting.takeFirst().first.get());
                 myFTPSocket->Disconnect();
+            }
+            // No completion comes back: what waits goes on from here, once this sheet has gone.
+            QTimer::singleShot(0, this, [this] { goOnAfterStop(); });
         };
         connect(w, &QDialog::finished, this, [this, w] {
             TransferWindowIsOpen = false;

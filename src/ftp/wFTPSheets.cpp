@@ -37,5 +37,12 @@ void wFTP::openBuiltInEditor(const QString& localFile, const QString& remotePath
         return;
     }
     m_editor = editor;
+    // The connection stays while the editor is open, also behind another tab: its Put in Box
+    // needs it, and the window-modal editor keeps the user from showing the FTP tab first.
+    m_openEditors << editor;
+    connect(editor, &wFtpEdit::closing, this, [this, editor] {
+        m_openEditors.removeAll(editor);
+        closeIfWorkEnded();
+    });
     showSheet(editor);
 }

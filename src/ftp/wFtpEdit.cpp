@@ -209,4 +209,6 @@ void wFtpEdit::closeEvent(QCloseEvent* e) {
     QuarnPrefs::SetPref(QStringLiteral("wFtpEdit"), this);
     QuarnPrefs::SetPref(QStringLiteral("FtpEditTextSize"), efEditText->TextSize());
     ResizeableSheetWindow::closeEvent(e);
+    if (e->isAccepted())
+        emit closing();
 }

@@ -52,6 +52,8 @@ public:
 signals:
     // The copy went back to the receiver (or not: ok false, the window stays open).
     void putInBoxDone(bool ok);
+    // The window closes (its text put in the box or left).
+    void closing();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -50,11 +50,11 @@ PiconTransfer::PiconTransfer(QObject* parent) : QObject(parent), m_socket(new FT
     });
     connect(m_socket, &FTPSocket::TCPError, this, [this](qint32) {
         if (m_running)
-            end(false, L::kPiconTransferBroken());
+            end(false, brokenMessage(false));
     });
     connect(m_socket, &FTPSocket::TimedOut, this, [this](const FTPCommand&, const FTPResponse&) {
         if (m_running)
-            end(false, L::kPiconTransferTimedOut());
+            end(false, brokenMessage(true));
     });
 }
 
@@ -81,6 +81,7 @@ QString PiconTransfer::remoteName(const QString& localFile) {
 FTPQueuePtr PiconTransfer::uploadQueue(const QStringList& files, const QString& boxPath) {
     auto queue = std::make_shared<FTPQueue>();
     queue->StopOnError = false;
+    queue->UploadsViaPartFile = true;
     queue->CreateDirectory(boxPath);
     for (const QString& f : files)
         queue->UploadFile(f, boxPath + remoteName(f), true, false);
@@ -95,10 +96,14 @@ void PiconTransfer::start(const FTPQueuePtr& queue, const QString& action, bool 
     m_socket->Close();
     m_queue = queue;
     m_queue->StopOnError = false;
+    // A picon in transfer never stands cut short under its name: each goes to a part file that
+    // replaces it once whole (the folder listed once for the whole upload).
+    m_queue->UploadsViaPartFile = true;
     m_action = action;
     m_deleteOld = deleteOld;
     m_deleting = false;
     m_oldNames.clear();
+    m_modesNotKept.clear();
     m_running = true;
     m_cancelled = false;
     const Dreambox::State& s = Dreambox::state();
@@ -173,6 +178,7 @@ void PiconTransfer::onQueueCompleted(const FTPQueuePtr& queue) {
         end(true, QString());
         return;
     }
+    m_modesNotKept = queue->ModesNotKept();
     auto deletions = std::make_shared<FTPQueue>();
     deletions->StopOnError = false;
     for (const QString& name : std::as_const(old))
@@ -183,10 +189,56 @@ void PiconTransfer::onQueueCompleted(const FTPQueuePtr& queue) {
         end(false, L::kPiconTransferBroken());
 }
 
+QString PiconTransfer::brokenMessage(bool silent) const {
+    const auto count = [this](FTPAction::Kind kind, int* done) {
+        int all = 0;
+        *done = 0;
+        for (const FTPAction& a : m_queue->Actions())
+            if (a.kind == kind) {
+                ++all;
+                *done += a.Done ? 1 : 0;
+            }
+        return all;
+    };
+    int done = 0;
+    const QString what = silent ? QStringLiteral("The receiver did not answer in time")
+                                : QStringLiteral("The connection to the receiver broke off");
+    if (m_deleting) {
+        // Some may be gone already: the user is told how many.
+        const int all = count(FTPAction::Kind::Delete, &done);
+        return QStringLiteral("%1 while the old picons were deleted: %2 of %3 were deleted.")
+            .arg(what)
+            .arg(done)
+            .arg(all);
+    }
+    const int all = count(FTPAction::Kind::UploadFile, &done);
+    const QString base = silent ? L::kPiconTransferTimedOut() : L::kPiconTransferBroken();
+    if (all == 0)
+        return base;
+    // Each picon went to a part file first: every one stands whole, old or new.
+    return base + QLatin1Char('\n') +
+           QStringLiteral("%1 of %2 picons were sent; the others on the receiver are as they were.")
+               .arg(done)
+               .arg(all);
+}
+
 void PiconTransfer::end(bool ok, const QString& message, const QStringList& failed) {
     if (!m_running)
         return;
     m_running = false;
     m_socket->Close();
-    emit finished(ok, message, failed);
+    // Picons in place that lost their mode on a server that refuses SITE CHMOD are told, whatever
+    // came after.
+    QStringList modes = m_modesNotKept;
+    if (m_queue && !m_deleting)
+        modes << m_queue->ModesNotKept();
+    QString told = message;
+    if (!modes.isEmpty()) {
+        if (!told.isEmpty())
+            told += QLatin1Char('\n');
+        told += QStringLiteral("The receiver's FTP server did not take the mode of these picons (SITE "
+                               "CHMOD); each is in place with another mode:\n") +
+                modes.join(QLatin1Char('\n'));
+    }
+    emit finished(ok, told, failed);
 }

@@ -17,9 +17,13 @@ class FTPListing;
 // picon it cannot keep (a second spelling on a disk blind to letter case): what failed or was
 // left out is named at the end, with why.
 //
+// Uploads go to a hidden part file each, renamed over the picon once whole, so a cut leaves
+// every picon whole under its name, old or new; the end says how many were sent.
+//
 // With deleteOld, the receiver's picon folder is listed before the upload; once every upload
 // succeeded and askDeleteOld agrees, each picon that was there and was not replaced is
-// deleted, one file at a time. Nothing is deleted after a failure or Cancel.
+// deleted, one file at a time. Nothing is deleted after a failure or Cancel; a deletion that a
+// broken connection ends says how many were deleted.
 class PiconTransfer : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +66,9 @@ private:
     void onListed(const FTPListing& listing);
     void onQueueCompleted(const FTPQueuePtr& queue);
     void end(bool ok, const QString& message, const QStringList& failed = {});
+    // What a connection that broke off (or fell silent) left: how many picons were sent, or how
+    // many old ones were deleted.
+    QString brokenMessage(bool silent) const;
     QString folderPath() const;
 
     FTPSocket* m_socket = nullptr;
@@ -72,4 +79,5 @@ private:
     bool m_cancelled = false;
     bool m_deleting = false;
     QStringList m_oldNames;
+    QStringList m_modesNotKept; // of the upload, once the deletions run
 };

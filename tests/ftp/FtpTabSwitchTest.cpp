@@ -5,6 +5,9 @@
 // first 64 KiB until the test lets it go on.
 #include "FtpMainWindowFixture.h"
 
+#include "ftp/wFtpEdit.h"
+#include "ui/EditFieldQNL.h"
+
 #include "platform/ftp/FTPSocket.h"
 #include "support/FileModes.h"
 #include "support/FtpGate.h"
@@ -14,6 +17,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -160,11 +164,10 @@ TEST_F(FtpTabSwitchTest, ACancelBehindAnotherTabLeavesTheOldFileWithItsModeAndIt
     w->ToolsPanel->setValue(wMain::Preferences);
     wFtpTransfer* sheet = transferSheet();
     ASSERT_TRUE(sheet);
+    // Nothing but the Cancel itself closes the connection kept for it (no keep-alive round).
+    ftp->KeepBusyTimer->stop();
     sheet->close(); // Cancel, and Yes to "Really stop progress?"
     EXPECT_FALSE(transferSheet());
-    // A stopped transfer raises no completion: the keep-alive's next round closes the connection
-    // kept for it.
-    ftp->KeepBusyTimer->setInterval(10);
     ASSERT_TRUE(waitUntil([&] { return !ftp->myFTPSocket->IsConnected(); }));
 
     QSignalSpy shown(ftp, &wFTP::listingShown);
@@ -178,6 +181,110 @@ TEST_F(FtpTabSwitchTest, ACancelBehindAnotherTabLeavesTheOldFileWithItsModeAndIt
     EXPECT_EQ(linkTarget(box.rootPath("/tmp/gated/run")), "real.sh");
     EXPECT_TRUE(partFiles().isEmpty()) << partFiles().join(" ").toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+}
+
+// Two uploads queued, the first cancelled on its transfer sheet: the second starts at once and
+// arrives whole, behind another tab (the connection then closes by itself) or on the FTP tab
+// (the connection stays, and the folder is listed).
+TEST_F(FtpTabSwitchTest, ACancelStartsTheWaitingUploadAtOnceOnAnyTab) {
+    QDir().mkpath(box.rootPath("/tmp/free"));
+    const struct {
+        const char* what;
+        wMain::Tab tab;
+    } cases[] = {{"behind another tab", wMain::Preferences}, {"on the FTP tab", wMain::FTP}};
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString first = QStringLiteral("first%1.bin").arg(round),
+                      second = QStringLiteral("second%1.bin").arg(round);
+        const QByteArray waiting = payload(300 * 1024 + round, char('w' + round));
+        ++round;
+        ASSERT_TRUE(writeFile(box.rootPath("/tmp/gated/" + first), "the old one"));
+        ASSERT_TRUE(writeFile(local.filePath(first), payload(600 * 1024, 'f')));
+        ASSERT_TRUE(writeFile(local.filePath(second), waiting));
+        gate.holdAgain();
+        ASSERT_NO_FATAL_FAILURE(showFtpFolder("/tmp/gated"));
+        const int before = held();
+        QSignalSpy finished(ftp, &wFTP::queueFinished);
+        ftp->uploadInto({local.filePath(first)}, "/tmp/gated");
+        ASSERT_TRUE(waitForHeld(before));
+        ftp->uploadInto({local.filePath(second)}, "/tmp/free");
+        w->ToolsPanel->setValue(c.tab);
+        ASSERT_TRUE(ftp->myFTPSocket->IsBusy());
+        // Neither a keep-alive round nor a listing may be what starts or closes anything.
+        ftp->KeepBusyTimer->stop();
+        wFtpTransfer* sheet = transferSheet();
+        ASSERT_TRUE(sheet);
+        QSignalSpy shown(ftp, &wFTP::listingShown);
+        sheet->close(); // Cancel, and Yes to "Really stop progress?"
+
+        ASSERT_TRUE(waitFor(finished)) << "the waiting upload never ran";
+        EXPECT_EQ(readAll(box.rootPath("/tmp/free/" + second)), waiting);
+        EXPECT_EQ(readAll(box.rootPath("/tmp/gated/" + first)), "the old one");
+        if (c.tab == wMain::FTP) {
+            ASSERT_TRUE(FtpListing::waitForListing(shown, "/tmp/gated"));
+            EXPECT_TRUE(ftp->myFTPSocket->IsLoggedIn());
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return !ftp->myFTPSocket->IsConnected(); }));
+            EXPECT_TRUE(waitUntil([&] { return ftp->myFTPSocket->ConnectionThreads() == 0; }));
+        }
+        EXPECT_TRUE(waitUntil([&] { return partFiles().isEmpty(); })) << partFiles().join(" ").toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        ftp->KeepBusyTimer->start();
+    }
+}
+
+// An edit whose download ends behind another tab: the editor's Put in Box still reaches the
+// receiver over the kept connection, and the connection closes when the editor does.
+TEST_F(FtpTabSwitchTest, AnEditorOpenedBehindAnotherTabKeepsTheConnectionUntilItCloses) {
+    QByteArray text;
+    for (int i = 0; text.size() < 100 * 1024; ++i)
+        text += "line " + QByteArray::number(i) + " of a long configuration\n";
+    const struct {
+        const char* what;
+        bool putInBox; // else the editor is cancelled
+    } cases[] = {{"Put in Box", true}, {"Cancel", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeFile(box.rootPath("/tmp/gated/edit.conf"), text));
+        gate.holdAgain();
+        ASSERT_NO_FATAL_FAILURE(showFtpFolder("/tmp/gated"));
+        ftp->FtpList->setListIndex(ftp->rowOfName("edit.conf"));
+        ftp->TemporaryEditApplication = "Veltrano";
+        const int before = held();
+        QSignalSpy finished(ftp, &wFTP::queueFinished);
+        ASSERT_TRUE(ftp->doEdit());
+        ASSERT_TRUE(waitForHeld(before));
+        w->ToolsPanel->setValue(wMain::Preferences);
+        ASSERT_TRUE(gate.letGo());
+        ASSERT_TRUE(waitFor(finished));
+        ASSERT_TRUE(ftp->m_editor && ftp->m_editor->isVisible());
+        // The editor is open for as long as the user likes: the keep-alive keeps the connection.
+        ftp->KeepBusyTimer->setInterval(10);
+        QSignalSpy rounds(ftp->KeepBusyTimer, &QTimer::timeout);
+        ASSERT_TRUE(waitFor(rounds, 3));
+        ftp->KeepBusyTimer->stop();
+        ASSERT_TRUE(ftp->myFTPSocket->IsLoggedIn());
+
+        QPointer<wFtpEdit> editor = ftp->m_editor;
+        if (c.putInBox) {
+            editor->efEditText->setText("edited behind another tab\n");
+            QSignalSpy done(editor.data(), &wFtpEdit::putInBoxDone);
+            editor->ccOkCancel1_OkAction();
+            ASSERT_TRUE(waitFor(done));
+            EXPECT_TRUE(done.first().first().toBool());
+            EXPECT_EQ(readAll(box.rootPath("/tmp/gated/edit.conf")), "edited behind another tab\n");
+        } else {
+            editor->ccOkCancel1_CancelAction();
+            EXPECT_EQ(readAll(box.rootPath("/tmp/gated/edit.conf")), text);
+        }
+        EXPECT_TRUE(waitUntil([&] { return !editor || !editor->isVisible(); }));
+        EXPECT_TRUE(waitUntil([&] { return !ftp->myFTPSocket->IsConnected(); }));
+        EXPECT_TRUE(waitUntil([&] { return ftp->myFTPSocket->ConnectionThreads() == 0; }));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        ftp->KeepBusyTimer->setInterval(30000);
+        ftp->KeepBusyTimer->start();
+    }
 }
 
 TEST_F(FtpTabSwitchTest, QuittingInTheMiddleOfATransferEndsItsThreadAndKeepsTheOldFile) {

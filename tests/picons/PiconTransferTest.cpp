@@ -68,9 +68,31 @@ protected:
         return cmds;
     }
 
+    // How many times the session listed a folder.
+    int listings() const {
+        int n = 0;
+        for (const QJsonObject& e : box->requests(QStringLiteral("ftp")))
+            n += e.value("cmd").toString() == "LIST" ? 1 : 0;
+        return n;
+    }
+    QByteArray boxBytes(const QString& name) const {
+        QFile f(box->rootPath(kBoxFolder + name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList partFiles() const {
+        return QDir(box->rootPath(kBoxFolder)).entryList({"*.part"}, QDir::Files | QDir::Hidden);
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<FakeBox> box;
 };
+
+QByteArray pictureBytes(int size, char seed) {
+    QByteArray d(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        d[i] = char((i * 7 + seed + i / 313) & 0xff);
+    return d;
+}
 
 } // namespace
 
@@ -139,7 +161,8 @@ TEST_F(PiconTransferBox, DeclinedOrPlainUploadDeletesNothing) {
 
 // A refused upload: the receiver's old picons stay, and the refused file is named.
 TEST_F(PiconTransferBox, RefusedUploadKeepsTheOldPicons) {
-    startBox({"--picons", "3", "--ftp-refuse-stor", "*/refused.png"});
+    // Each picon goes to a part file of its own name first.
+    startBox({"--picons", "3", "--ftp-refuse-stor", "*/.refused.png.*"});
     PiconTransfer t;
     bool asked = false;
     t.askDeleteOld = [&](int, const QString&) { return asked = true; };
@@ -148,7 +171,9 @@ TEST_F(PiconTransferBox, RefusedUploadKeepsTheOldPicons) {
     EXPECT_FALSE(asked);
     EXPECT_EQ(o.failed, QStringList{kBoxFolder + "refused.png"});
     EXPECT_TRUE(o.message.contains("refused.png"));
-    EXPECT_TRUE(changes().filter("DELE").isEmpty());
+    // Only the refused part file goes.
+    for (const QString& dele : changes().filter("DELE"))
+        EXPECT_TRUE(dele.endsWith(".part")) << dele.toStdString();
     EXPECT_EQ(boxPicons().size(), 4) << "the three old ones and the one that went through";
 }
 
@@ -203,4 +228,63 @@ TEST_F(PiconTransferBox, CancelAndLoginFailureEndTheTransfer) {
     EXPECT_TRUE(ended);
     EXPECT_FALSE(t.running());
     EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+}
+
+// Each picon goes to a part file renamed over it once whole, the folder listed once for the whole
+// upload: a connection cut half-way leaves every picon whole under its name (the new ones that
+// arrived, the old ones of the rest), and the end says how many were sent.
+TEST_F(PiconTransferBox, AnUploadCutHalfWayLeavesEveryPiconWholeUnderItsName) {
+    // The third picon's part file is cut after its first 64 KiB.
+    startBox({"--ftp-cut-stor", "*/.c.png.*"});
+    const QStringList names{"a.png", "b.png", "c.png", "d.png"};
+    QStringList files;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        if (i != 0) {
+            QFile old(box->rootPath(kBoxFolder + name));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write(pictureBytes(90 * 1024, char('o' + i)));
+        }
+        files << local(name, pictureBytes(100 * 1024, char('n' + i)));
+    }
+    PiconTransfer t;
+    const Outcome o = run(t, PiconTransfer::uploadQueue(files, kBoxFolder));
+    EXPECT_FALSE(o.ok);
+    EXPECT_TRUE(o.message.contains("2 of 4 picons were sent; the others on the receiver are as they were."))
+        << o.message.toStdString();
+    EXPECT_EQ(boxBytes("a.png"), pictureBytes(100 * 1024, 'n'));
+    EXPECT_EQ(boxBytes("b.png"), pictureBytes(100 * 1024, char('n' + 1)));
+    EXPECT_EQ(boxBytes("c.png"), pictureBytes(90 * 1024, char('o' + 2)));
+    EXPECT_EQ(boxBytes("d.png"), pictureBytes(90 * 1024, char('o' + 3)));
+    EXPECT_EQ(listings(), 1);
+    for (const QString& stored : box->ftpArguments("STOR"))
+        EXPECT_TRUE(stored.endsWith(".part")) << stored.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return partFiles().isEmpty(); })) << partFiles().join(" ").toStdString();
+
+    // Whole, the same upload lists the folder once for all of its picons.
+    startBox();
+    PiconTransfer whole;
+    EXPECT_TRUE(run(whole, PiconTransfer::uploadQueue(files, kBoxFolder)).ok);
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(boxBytes(names[i]), pictureBytes(100 * 1024, char('n' + i))) << names[i].toStdString();
+    EXPECT_EQ(listings(), 1);
+    EXPECT_TRUE(partFiles().isEmpty());
+}
+
+// A connection cut while the old picons are deleted says how many of them went.
+TEST_F(PiconTransferBox, ADeletionCutHalfWaySaysHowManyWereDeleted) {
+    startBox({"--picons", "5", "--ftp-cut-dele", "*/News 24.png"});
+    const QStringList before = boxPicons();
+    ASSERT_EQ(before.size(), 5);
+    PiconTransfer t;
+    t.askDeleteOld = [](int, const QString&) { return true; };
+    const Outcome o = run(t, PiconTransfer::uploadQueue({local("new.png")}, kBoxFolder), {}, true);
+    EXPECT_FALSE(o.ok);
+    const QStringList after = boxPicons();
+    ASSERT_TRUE(after.contains("new.png"));
+    ASSERT_TRUE(after.contains("News 24.png"));
+    const int deleted = int(before.size() - (after.size() - 1));
+    EXPECT_EQ(o.message, QStringLiteral("The connection to the receiver broke off while the old picons were "
+                                        "deleted: %1 of 5 were deleted.")
+                             .arg(deleted));
 }

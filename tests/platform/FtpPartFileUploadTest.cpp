@@ -71,14 +71,14 @@ QByteArray payload(int size, char seed) {
 
 // A logged-in socket on the emulator, recording what it reports.
 struct Session {
-    explicit Session(const FakeBox& box) {
+    explicit Session(const FakeBox& box, int timeoutSeconds = 600) {
         QObject::connect(&socket, &FTPSocket::LoggedIn, [this] { loggedIn = true; });
         QObject::connect(&socket, &FTPSocket::QueueCompleted, [this](const FTPQueuePtr& q) { completed = q; });
         QObject::connect(&socket, &FTPSocket::ListReceived, [this](const FTPListing&, bool) { ++listings; });
         QObject::connect(&socket, &FTPSocket::ProtocolError, [this](const FTPResponse& r) { errors << r.Text; });
         QObject::connect(&socket, &FTPSocket::TCPError, [this](qint32 code) { errors << QString::number(code); });
         // A held transfer is quiet for as long as the test looks at it.
-        socket.TimeoutSeconds = 600;
+        socket.TimeoutSeconds = timeoutSeconds;
         socket.Login("127.0.0.1", box.ftpPort(), box.options().user, box.options().password);
     }
     bool ready() { return waitUntil([&] { return loggedIn; }); }
@@ -191,25 +191,91 @@ TEST(FtpPartFileUpload, ReplacesTheFileInPlaceKeepingItsModeAndTheLinksThatNameI
     }
 }
 
-// Where the server refuses SITE CHMOD the new file keeps the server's mode, and is in place.
+// Where the server refuses SITE CHMOD the new file keeps the server's mode and is in place; each
+// file whose mode went is named with its mode before and now, one whose mode matches is not.
 TEST(FtpPartFileUpload, AServerThatRefusesChmodStillGetsTheFile) {
     FakeBox box(withArgs({"--ftp-refuse-chmod"}));
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    ASSERT_NO_FATAL_FAILURE(writeBytes(box.rootPath("/tmp/script.sh"), "old\n", 0755));
     QTemporaryDir local;
-    ASSERT_NO_FATAL_FAILURE(writeBytes(local.filePath("script.sh"), "new\n"));
-    auto queue = std::make_shared<FTPQueue>();
-    queue->UploadsViaPartFile = true;
-    queue->UploadFile(local.filePath("script.sh"), "/tmp/script.sh");
+    ASSERT_NO_FATAL_FAILURE(writeBytes(local.filePath("new"), "new\n"));
+    // What a new file gets on this server.
+    auto probe = std::make_shared<FTPQueue>();
+    probe->UploadsViaPartFile = true;
+    probe->UploadFile(local.filePath("new"), "/tmp/probe");
     Session s(box);
     ASSERT_TRUE(s.ready());
+    ASSERT_TRUE(s.perform(probe));
+    const int serverMode = modeOf(box.rootPath("/tmp/probe"));
+    ASSERT_NE(serverMode, 0755);
+    EXPECT_TRUE(probe->ModesNotKept().isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(writeBytes(box.rootPath("/tmp/script.sh"), "old\n", 0755));
+    ASSERT_NO_FATAL_FAILURE(writeBytes(box.rootPath("/tmp/bin/real.sh"), "old\n", 04750));
+    ASSERT_NO_FATAL_FAILURE(makeLink(box.rootPath("/tmp/run"), "bin/real.sh"));
+    ASSERT_NO_FATAL_FAILURE(writeBytes(box.rootPath("/tmp/same.conf"), "old\n", serverMode));
+    auto queue = std::make_shared<FTPQueue>();
+    queue->UploadsViaPartFile = true;
+    queue->StopOnError = false;
+    for (const char* name : {"script.sh", "run", "same.conf"})
+        queue->UploadFile(local.filePath("new"), QStringLiteral("/tmp/") + name);
     ASSERT_TRUE(s.perform(queue));
     EXPECT_FALSE(queue->HasErrors());
     EXPECT_TRUE(s.errors.isEmpty()) << s.errors.join(" | ").toStdString();
-    EXPECT_EQ(readBytes(box.rootPath("/tmp/script.sh")), "new\n");
-    ASSERT_EQ(box.ftpArguments("SITE").size(), 1) << "the mode was asked for";
+    for (const char* file : {"/tmp/script.sh", "/tmp/bin/real.sh", "/tmp/same.conf"}) {
+        EXPECT_EQ(readBytes(box.rootPath(file)), "new\n") << file;
+        EXPECT_EQ(modeOf(box.rootPath(file)), serverMode) << file;
+    }
+    EXPECT_EQ(linkTarget(box.rootPath("/tmp/run")), "bin/real.sh");
+    const QString now = QString::number(serverMode, 8).rightJustified(4, '0');
+    EXPECT_EQ(queue->ModesNotKept(), (QStringList{"/tmp/script.sh: 0755 before, now " + now,
+                                                  "/tmp/bin/real.sh: 4750 before, now " + now}));
+    EXPECT_EQ(queue->Item(0).ModesNotKept, QStringList{"/tmp/script.sh: 0755 before, now " + now});
+    ASSERT_EQ(box.ftpArguments("SITE").size(), 3) << "the mode was asked for";
     EXPECT_TRUE(box.ftpArguments("SITE").first().startsWith("CHMOD 755 /tmp/.script.sh."));
     EXPECT_EQ(partFilesUnder(box, "/tmp"), QStringList());
+}
+
+// An upload whose data connection is cut, or that the server stops taking until the time-out,
+// says so (not the server's last good reply), and, where a file was there, that it is kept.
+TEST(FtpPartFileUpload, ACutOrStalledUploadSaysWhatHappened) {
+    QTemporaryDir gate;
+    FakeBox box(withArgs({"--ftp-hold", "/tmp/held/*", "--ftp-release", gate.filePath("never"),
+                          "--ftp-cut-stor", "/tmp/cut/*"}));
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    QTemporaryDir local;
+    // More than loopback's socket buffers take, so a server that reads no more stalls the upload.
+    ASSERT_NO_FATAL_FAILURE(writeBytes(local.filePath("big"), payload(24 * 1024 * 1024, 's')));
+    const struct {
+        const char* remote;
+        bool old; // a file is there before
+        const char* said;
+    } cases[] = {
+        {"/tmp/cut/run.sh", true, "the connection to the receiver was cut; the old file is kept"},
+        {"/tmp/cut/new.sh", false, "the connection to the receiver was cut"},
+        {"/tmp/held/run.sh", true,
+         "nothing came through for 2 seconds, so it was stopped; the old file is kept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remote);
+        if (c.old) {
+            ASSERT_NO_FATAL_FAILURE(writeBytes(box.rootPath(c.remote), "#!/bin/sh\necho old\n", 0755));
+        }
+        Session s(box, 2);
+        ASSERT_TRUE(s.ready());
+        auto queue = std::make_shared<FTPQueue>();
+        queue->UploadsViaPartFile = true;
+        queue->UploadFile(local.filePath("big"), c.remote);
+        ASSERT_TRUE(s.perform(queue));
+        ASSERT_EQ(queue->Errors().size(), 1);
+        EXPECT_EQ(queue->Errors().first().Response.Text, c.said);
+        EXPECT_EQ(queue->Errors().first().Reasons().value(0), c.said);
+        if (c.old) {
+            EXPECT_EQ(readBytes(box.rootPath(c.remote)), "#!/bin/sh\necho old\n");
+            EXPECT_EQ(modeOf(box.rootPath(c.remote)), 0755);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(box.rootPath(c.remote)));
+        }
+    }
 }
 
 // Cancelled while the server holds it, or cut by the server halfway: the file a link names keeps

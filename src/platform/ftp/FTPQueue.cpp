@@ -132,6 +132,13 @@ QList<FTPAction> FTPQueue::Errors() const {
     return failed;
 }
 
+QStringList FTPQueue::ModesNotKept() const {
+    QStringList lines;
+    for (const auto& a : m_actions)
+        lines << a.ModesNotKept;
+    return lines;
+}
+
 void FTPQueue::resetResults() {
     m_last = -1;
     m_failed = false;
@@ -141,5 +148,6 @@ void FTPQueue::resetResults() {
         a.Failed = false;
         a.Response = {};
         a.LeftOut.clear();
+        a.ModesNotKept.clear();
     }
 }

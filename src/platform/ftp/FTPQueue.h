@@ -42,6 +42,9 @@ struct FTPAction {
     bool Failed = false;  // it failed, or left something out
     FTPResponse Response; // the last reply of the action (the refusal when it failed)
     QStringList LeftOut;
+    // Uploads via part file that went in but lost their mode, because the server refused SITE
+    // CHMOD: a line each, "<path>: 0755 before, now 0644". No failure: the file is in place.
+    QStringList ModesNotKept;
 
     // Why it failed, a line each: the refusal it ended with (none when it ran to its end) and for a
     // folder that it stopped there, then the items it left out, each with why. Empty when it did
@@ -104,6 +107,8 @@ public:
     // The action performed last (the failing one when the queue stopped); an empty action before.
     const FTPAction& LastAction() const;
     QList<FTPAction> Errors() const;
+    // The ModesNotKept lines of every action, in order.
+    QStringList ModesNotKept() const;
 
 private:
     friend class FTPSocket;

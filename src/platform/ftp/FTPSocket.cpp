@@ -296,6 +296,7 @@ void FTPSocket::deliver(Event& e) {
             FTPAction& a = m_queue->m_actions[e.index];
             a.Done = e.f1;
             a.LeftOut = e.list;
+            a.ModesNotKept = e.notes;
             a.Failed = !e.f1 || !e.list.isEmpty();
             a.Response = e.response;
         }
@@ -317,4 +318,6 @@ void FTPSocket::deliver(Event& e) {
         return;
     if (e.sessionEnded && !endFirst)
         endSession();
+    if (e.last && !m_busy && m_loggedIn)
+        emit Ready();
 }

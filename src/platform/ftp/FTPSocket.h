@@ -110,6 +110,9 @@ signals:
     // The connection could not be made or broke: 102 lost or refused, 103 name not resolved.
     void TCPError(qint32 code);
     void TimedOut(const FTPCommand& command, const FTPResponse& response);
+    // The socket is free again after a request (raised after the request's own final signal,
+    // unless a handler of it made a new request): work that waited for it can start.
+    void Ready();
 
 private:
     bool canStart() const;

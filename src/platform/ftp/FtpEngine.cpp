@@ -855,8 +855,29 @@ void Engine::reportNoHandle() {
 
 bool Engine::fail(const Outcome& o, FTPResponse& response, bool last) {
     reportFailure(o, last);
-    response = o.localFailed ? FTPResponse::local(o.localError) : o.lastReply;
+    // A cut or silent connection leaves the server's last good reply behind ("125 Data connection
+    // already open"), which is not what went wrong.
+    const QString broken = brokenText(o);
+    if (o.localFailed)
+        response = FTPResponse::local(o.localError);
+    else if (!broken.isEmpty())
+        response = FTPResponse::local(broken);
+    else
+        response = o.lastReply;
     return false;
+}
+
+QString Engine::brokenText(const Outcome& o) const {
+    if (o.localFailed || m_keyMismatch)
+        return {};
+    if (o.idle || o.code == CURLE_OPERATION_TIMEDOUT)
+        return QStringLiteral("nothing came through for %1 seconds, so it was stopped")
+            .arg(qMax(1, m_settings.timeoutSeconds));
+    if (o.code == CURLE_RECV_ERROR || o.code == CURLE_SEND_ERROR || o.code == CURLE_GOT_NOTHING ||
+        o.code == CURLE_PARTIAL_FILE || o.code == CURLE_COULDNT_CONNECT ||
+        (o.code == CURLE_UPLOAD_FAILED && o.lastReply.Code < 400))
+        return QStringLiteral("the connection to the receiver was cut");
+    return {};
 }
 
 bool Engine::failLocally(const QString& error, FTPResponse& response) {
@@ -1015,8 +1036,12 @@ bool Engine::simpleCommands(const QList<QByteArray>& commands, FTPResponse& resp
 void Engine::doQueue(const Job& job) {
     bool stopped = false;
     m_written.clear();
+    m_listedFolders.clear();
     m_viaPartFile = job.viaPartFile;
-    const auto plainAgain = qScopeGuard([this] { m_viaPartFile = false; });
+    const auto plainAgain = qScopeGuard([this] {
+        m_viaPartFile = false;
+        m_listedFolders.clear();
+    });
     for (int i = 0; i < job.actions.size(); ++i) {
         if (jobAborted())
             return;
@@ -1028,6 +1053,10 @@ void Engine::doQueue(const Job& job) {
 
         FTPResponse response;
         m_leftOut.clear();
+        m_modesNotKept.clear();
+        // A run of file uploads lists each folder once; anything else may change the folders.
+        if (job.actions[i].kind != FTPAction::Kind::UploadFile)
+            m_listedFolders.clear();
         const bool ok = runAction(job.actions[i], job.stopOnError, response);
         if (jobAborted())
             return;
@@ -1037,6 +1066,7 @@ void Engine::doQueue(const Job& job) {
         finished.f1 = ok;
         finished.response = response;
         finished.list = std::exchange(m_leftOut, {});
+        finished.notes = std::exchange(m_modesNotKept, {});
         emitEvent(finished);
         const bool actionAborted = m_abortAction.load() == seq;
         if (!ok && !actionAborted && (job.stopOnError || m_dead)) {
@@ -1290,8 +1320,19 @@ bool Engine::findLanding(const QString& remote, const QList<FTPListItemOriginal>
                          FTPResponse& response) {
     // A folder the server does not list (a refused CWD) holds nothing known: the upload goes in as
     // a new file, or fails where the folder is missing.
+    // Files the run of uploads has put in since its listing (their mode unknown).
+    QStringList added;
     const auto look = [&](const QString& folder, QList<FTPListItemOriginal>& entries) {
-        return listFolder(folder, entries, response, false) || !(m_dead || jobAborted());
+        if (const auto known = m_listedFolders.constFind(folder); known != m_listedFolders.constEnd()) {
+            entries = known->entries;
+            added = known->added;
+            return true;
+        }
+        added.clear();
+        if (!listFolder(folder, entries, response, false) && (m_dead || jobAborted()))
+            return false;
+        m_listedFolders.insert(folder, {entries, {}});
+        return true;
     };
     QString path = remote;
     QList<FTPListItemOriginal> entries;
@@ -1302,7 +1343,7 @@ bool Engine::findLanding(const QString& remote, const QList<FTPListItemOriginal>
     for (int hops = 0;; ++hops) {
         const QString name = path.section('/', -1);
         const FTPListItemOriginal* entry = nullptr;
-        landing.namesBeside.clear();
+        landing.namesBeside = added;
         for (const auto& e : entries) {
             landing.namesBeside << e.Name();
             if (!entry && e.Name() == name)
@@ -1312,7 +1353,7 @@ bool Engine::findLanding(const QString& remote, const QList<FTPListItemOriginal>
             return failLocally(kNotInPlaceOfFolder.arg(path), response);
         if (!entry || !entry->IsLink()) {
             landing.path = path;
-            landing.exists = entry != nullptr;
+            landing.exists = entry != nullptr || added.contains(name);
             landing.mode = entry ? modeDigits(entry->Permissions()) : QString();
             return true;
         }
@@ -1323,6 +1364,7 @@ bool Engine::findLanding(const QString& remote, const QList<FTPListItemOriginal>
         path = normalizedPath(target.startsWith('/') ? target
                                                      : FTPModule::ParentDirectory(path) + '/' + target);
         entries.clear();
+        added.clear();
         if (!look(FTPModule::ParentDirectory(path), entries))
             return false;
     }
@@ -1357,12 +1399,18 @@ bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString&
     o = perform(r);
     if (!o.ok()) {
         removeQuietly(part);
-        return fail(o, response);
+        fail(o, response);
+        // The target was never touched: what was there stays.
+        if (landing.exists && !brokenText(o).isEmpty())
+            response = FTPResponse::local(response.Text + QStringLiteral("; the old file is kept"));
+        return false;
     }
-    // The file keeps its mode (an execute bit above all); a server that refuses SITE CHMOD gives the
-    // new one its own default, and the upload still goes in.
+    // The file keeps its mode (an execute bit above all). A server that refuses SITE CHMOD gives
+    // the new one its own default; the upload still goes in (writing over the target instead would
+    // leave it cut short by a cut), and the end of the transfer names the mode that went.
+    bool modeRefused = false;
     if (landing.exists && !landing.mode.isEmpty() && !jobAborted())
-        quietCommands({"SITE CHMOD " + landing.mode.toLatin1() + ' ' + encode(part)});
+        modeRefused = !quietCommands({"SITE CHMOD " + landing.mode.toLatin1() + ' ' + encode(part)});
     if (jobAborted()) {
         removeQuietly(part);
         return false;
@@ -1376,8 +1424,35 @@ bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString&
         return fail(o, response);
     }
     response = o.lastReply;
+    if (const auto known = m_listedFolders.find(FTPModule::ParentDirectory(landing.path));
+        known != m_listedFolders.end() && !landing.exists)
+        known->added << landing.path.section('/', -1);
+    if (modeRefused && !m_dead && !jobAborted())
+        noteModeNotKept(landing);
     fileDone(remote, local, a, r.sourceSize, true);
     return true;
+}
+
+void Engine::noteModeNotKept(const Landing& landing) {
+    const auto shown = [](const QString& digits) {
+        return QString::number(digits.toInt(nullptr, 8), 8).rightJustified(4, '0');
+    };
+    // The mode a new file gets is the server's own: looked at once per connection.
+    if (m_serverFileMode.isEmpty()) {
+        QList<FTPListItemOriginal> entries;
+        FTPResponse ignored;
+        const QString name = landing.path.section('/', -1);
+        if (listFolder(FTPModule::ParentDirectory(landing.path), entries, ignored, false))
+            for (const auto& e : entries)
+                if (e.Name() == name)
+                    m_serverFileMode = modeDigits(e.Permissions());
+    }
+    if (!m_serverFileMode.isEmpty() && m_serverFileMode.toInt(nullptr, 8) == landing.mode.toInt(nullptr, 8))
+        return;
+    m_modesNotKept << landing.path + QStringLiteral(": ") + shown(landing.mode) +
+                          QStringLiteral(" before, now ") +
+                          (m_serverFileMode.isEmpty() ? QStringLiteral("the server's own mode")
+                                                      : shown(m_serverFileMode));
 }
 
 bool Engine::quietCommands(const QList<QByteArray>& commands, bool ignoreJobAbort) {

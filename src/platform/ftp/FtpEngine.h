@@ -66,6 +66,7 @@ struct Event {
     bool sessionEnded = false; // the connection is gone
     QString a, b;
     QStringList list;
+    QStringList notes; // ActionFinished: the files whose mode the server did not take
     double x = 0, y = 0, z = 0;
     bool f1 = false, f2 = false, f3 = false, f4 = false;
     int code = 0;
@@ -149,9 +150,11 @@ private:
     Outcome perform(const Request& request);
     // Reports a failed perform as the matching event; false when it was an abort (nothing said).
     bool reportFailure(const Outcome& o, bool last, bool duringLogin = false);
-    // Reports a failed step and hands back the answer it failed with (the local error, if any);
-    // always false, so a step can return it.
+    // Reports a failed step and hands back the answer it failed with (the local error, or what
+    // broke the connection or kept it silent, if any); always false, so a step can return it.
     bool fail(const Outcome& o, FTPResponse& response, bool last = false);
+    // What a connection that was cut or fell silent did, for the user; empty for other failures.
+    QString brokenText(const Outcome& o) const;
     bool failLocally(const QString& error, FTPResponse& response);
     // A local file or folder that cannot be written (what: its text, %1 the path) and why: a name
     // the disk refuses is left out in a walk (true), anything else fails.
@@ -202,6 +205,8 @@ private:
     // they go on after the job was stopped or the connection closed (a hard stop still ends them).
     bool quietCommands(const QList<QByteArray>& commands, bool ignoreJobAbort = false);
     void removeQuietly(const QString& remote);
+    // After a refused SITE CHMOD: names the file with its mode before and now, unless they match.
+    void noteModeNotKept(const Landing& landing);
     bool downloadTree(const QString& remote, const QString& local, const FTPAction& a, bool stopOnError,
                       int depth, FTPResponse& response);
     bool uploadTree(const QString& local, const QString& remote, const FTPAction& a, bool stopOnError,
@@ -250,6 +255,17 @@ private:
     QHash<QString, QStringList> m_written;
     // What the running action has left out, each item with why.
     QStringList m_leftOut;
+    // Files of the running action that the server gave another mode than they had, each with
+    // its mode before and now.
+    QStringList m_modesNotKept;
+    // The folders that a run of file uploads of a part-file queue has listed, so that the run lists
+    // each folder once; names the run has added since (mode unknown) are kept beside.
+    struct ListedFolder {
+        QList<FTPListItemOriginal> entries;
+        QStringList added;
+    };
+    QHash<QString, ListedFolder> m_listedFolders;
+    QString m_serverFileMode; // what a new file gets on this server, once seen (SITE CHMOD digits)
 
     std::mutex m_mutex;
     std::condition_variable m_cv;

@@ -100,6 +100,9 @@ def parse_args(argv=None):
                    help="FTP uploads to receiver paths matching this pattern are refused (550)")
     p.add_argument("--ftp-refuse-dele", action="append", metavar="PATTERN",
                    help="FTP deletions of receiver paths matching this pattern are refused (550)")
+    p.add_argument("--ftp-cut-dele", action="append", metavar="PATTERN",
+                   help="FTP ends the session at a deletion of a receiver path matching this pattern, "
+                        "before the file goes (logged: event cut)")
     p.add_argument("--ftp-hold", action="append", metavar="PATTERN",
                    help="FTP uploads and downloads of receiver paths matching this pattern stop after 64 KiB "
                         "(logged: event held) until the file given with --ftp-release exists")

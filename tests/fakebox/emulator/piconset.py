@@ -1,7 +1,8 @@
 """A picon folder of a chosen size on the receiver (--picons N): names as receivers and
 picon packs write them, upper and lower case mixed, plus one picon named after a channel
 instead of a reference; and FTP deletions refused on demand (--ftp-refuse-dele), as a
-read-only file system answers."""
+read-only file system answers, or cut (--ftp-cut-dele): the session ends at the DELE, before the
+file goes, as a dropped network does."""
 
 import os
 
@@ -38,6 +39,10 @@ class RefusingDele:
     box = None
 
     def ftp_DELE(self, path):
+        if refused_path(self.box, "ftp_cut_dele", path):
+            self.box.log.write("ftp", event="cut", arg=self.box.rootfs.virtual(path))
+            self.close()
+            return None
         if refused_path(self.box, "ftp_refuse_dele", path):
             self.respond("550 %s: Read-only file system." % os.path.basename(path))
             return None
