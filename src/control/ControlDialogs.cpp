@@ -54,8 +54,10 @@ QString chooseSaveFolder(QWidget* window, const QString& prompt, const QString& 
         return QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
             .arg(QFileInfo(path).fileName());
     };
-    return FileDialogs::getSaveFolderName(window, prompt, QDir(folder).filePath(name), replacing, QString(),
-                                          true);
+    // With no name to suggest the dialog opens in the folder: the folder itself is not the proposal.
+    const QString proposed = name.isEmpty() ? QDir(folder).absolutePath() + QLatin1Char('/')
+                                            : QDir(folder).filePath(name);
+    return FileDialogs::getSaveFolderName(window, prompt, proposed, replacing, QString(), true);
 }
 
 bool chooseColor(QWidget* window, const QString& prompt, QColor& colour) {

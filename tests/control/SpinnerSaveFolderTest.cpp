@@ -132,6 +132,33 @@ TEST_F(SpinnerSaveFolder, NoNameReplacesNothing) {
     EXPECT_EQ(namesIn(places + "/older"), QStringList({"notes.txt", "wait7.png", "wait8.png"}));
 }
 
+// A folder of no frames loaded leaves no name to suggest: the dialog opens in the folder last
+// saved into, with no name, and does not offer that folder itself for replacing.
+TEST_F(SpinnerSaveFolder, NoNameToSuggestOpensInTheFolder) {
+    ControlDialogs::hooks().chooseSaveFolder = nullptr;
+    const QString frameless = temp.filePath("frameless");
+    ASSERT_TRUE(QDir().mkpath(frameless));
+    writeText(frameless + "/notes.txt", "no frames");
+    folder = frameless;
+    pane->OpenSpinnerFolderDialog();
+    ASSERT_TRUE(pane->myPNGs.isEmpty());
+    olderSpinner(places + "/older");
+    K::Questions questions(K::Questions::click(QMessageBox::Yes));
+    bool shown = false;
+    K::whenUp([&](QFileDialog* d) {
+        shown = true;
+        EXPECT_EQ(QDir::cleanPath(d->directory().absolutePath()), places);
+        EXPECT_EQ(K::nameField(d)->text(), QString());
+        K::pressReturn(d);
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    pane->SaveSpinnerFolder();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(questions.asked.isEmpty()) << questions.asked.join("|").toStdString();
+    EXPECT_EQ(namesIn(places), QStringList{"older"});
+}
+
 // At every step of the save the chosen name holds a whole folder, the old one or the new one; where
 // the file system cannot swap two names at once, the old one goes aside first and the save still
 // replaces it.

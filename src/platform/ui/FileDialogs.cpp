@@ -281,9 +281,11 @@ QString runSave(QWidget* parent, const QString& caption, const QString& dir, con
     prepare(dialog, dir);
     if (folders) {
         // The proposal names the folder to save, also where one of that name is there already
-        // (saved again): the dialog shows it beside the others and does not step into it.
+        // (saved again): the dialog shows it beside the others and does not step into it. A
+        // proposal ending in "/" names no folder to save, only the one to open at.
         const QFileInfo proposed(startFor(dir, false));
-        if (!dir.isEmpty() && proposed.isDir() && !proposed.fileName().isEmpty()) {
+        if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')) && proposed.isDir() &&
+            !proposed.fileName().isEmpty()) {
             dialog.setDirectory(proposed.absolutePath());
             dialog.selectFile(proposed.fileName());
         }

@@ -30,7 +30,8 @@ QString getSaveFileName(QWidget* parent = nullptr, const QString& caption = {}, 
 // there); no name saves into the folder shown (a stick's root). A double click, a path ending in
 // "/" or "~" (the home folder) opens a folder, and the button then says Open; "~/name" is the
 // folder name in the home folder. A path into a folder that is not there is refused in words,
-// nothing made. The proposed folder is the name in the field, also where it is there already.
+// nothing made. The proposed folder is the name in the field, also where it is there already;
+// a proposal ending in "/" opens that folder with no name.
 // replacing(folder) gives the question to ask before a folder that is there is
 // chosen (empty: nothing to ask): No keeps the dialog up, and where a test answers in place of the
 // dialog, No (or a folder not there) chooses nothing. button names the action in place of Save
