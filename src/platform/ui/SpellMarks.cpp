@@ -93,6 +93,29 @@ int tokenEnd(const QString& text, int p) {
     return p;
 }
 
+// A character shown right to left, or one that makes what follows it so.
+bool holdsRightToLeft(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        // Every right-to-left script and mark lies from the Hebrew block on.
+        if (c < 0x0590)
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text.at(++i).unicode());
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 int lengthOf(const QTextBlock& block) {
     return block.length() - 1;
 }
@@ -109,6 +132,10 @@ struct SpellMarks::Line : QTextBlockUserData {
     int length = -1;
     int checkedTo = 0;
     int reference = -1;
+    // Whether the line holds right-to-left text, for the text of that revision and length.
+    bool rightToLeft = false;
+    int rightToLeftRevision = -1;
+    int rightToLeftLength = -1;
     // Where the waves go (within the line's layout), as last painted for these words on the
     // layout as it stood then: Qt's x of a character costs as much as drawing the line.
     QList<QRectF> waves;
@@ -344,7 +371,10 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
         }
         return t;
     }();
-    const auto draw = [p](const QRectF& wave) {
+    m_painted = {};
+    const qreal viewWidth = m_area->viewport()->width();
+    const auto draw = [this, p](const QRectF& wave) {
+        ++m_painted.waves;
         if (wave.width() <= tile.width())
             p->drawPixmap(wave, tile, QRectF(0, 0, wave.width(), wave.height()));
         else
@@ -368,41 +398,49 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
         // drawn that much further on.
         const int composedAt = layout->preeditAreaPosition();
         const int composed = int(layout->preeditAreaText().size());
-        Ranges shifted;
-        if (composed > 0) {
-            shifted = d->words;
-            for (std::pair<int, int>& w : shifted) {
+        // Moved on alike, the marks stay in order.
+        const auto shown = [composedAt, composed](std::pair<int, int> w) {
+            if (composed > 0) {
                 if (w.first >= composedAt)
                     w.first += composed;
                 if (w.second > composedAt)
                     w.second += composed;
             }
-        }
-        const Ranges& words = composed > 0 ? shifted : d->words;
+            return w;
+        };
+        const Ranges& words = d->words;
         const auto waveOf = [&](const QTextLine& l, int from, int to) {
+            m_painted.lookups += 2;
             const qreal x1 = l.cursorToX(from), x2 = l.cursorToX(to);
             return QRectF(x1, l.y() + l.ascent() + 1, qMax<qreal>(x2 - x1, 2), tile.height());
         };
-        const auto marksOn = [&words](const QTextLine& l, auto&& each) {
+        // The marks of a layout line that reach into [shownFrom, shownTo) of it, each whole on the line.
+        const auto marksOn = [&words, &shown](const QTextLine& l, int shownFrom, int shownTo, auto&& each) {
             const int lineStart = l.textStart(), lineEnd = lineStart + l.textLength();
-            auto w = std::partition_point(
-                words.cbegin(), words.cend(),
-                [lineStart](const std::pair<int, int>& word) { return word.second <= lineStart; });
-            for (; w != words.cend() && w->first < lineEnd; ++w) {
-                const int from = qMax(w->first, lineStart), to = qMin(w->second, lineEnd);
+            auto w = std::partition_point(words.cbegin(), words.cend(), [&](const std::pair<int, int>& word) {
+                return shown(word).second <= shownFrom;
+            });
+            for (; w != words.cend(); ++w) {
+                const auto [start, end] = shown(*w);
+                if (start >= shownTo)
+                    break;
+                const int from = qMax(start, lineStart), to = qMin(end, lineEnd);
                 if (from < to)
                     each(from, to);
             }
         };
         const int lines = layout->lineCount();
-        if (lines <= kKeptLayoutLines && composed == 0) {
-            const QSizeF size = layout->boundingRect().size();
+        const QSizeF size = layout->boundingRect().size();
+        // A line that wraps into a few lines of the view's width has few marks: where their waves
+        // go is kept. One wider than the view (not wrapped) may hold a whole file's marks.
+        if (lines <= kKeptLayoutLines && composed == 0 && size.width() <= viewWidth) {
             if (d->wavesRevision != b.revision() || d->wavesLines != lines || d->wavesSize != size ||
                 d->wavesFor != d->words) {
                 d->waves.clear();
                 for (int i = 0; i < lines; ++i) {
                     const QTextLine l = layout->lineAt(i);
-                    marksOn(l, [&](int from, int to) { d->waves.append(waveOf(l, from, to)); });
+                    marksOn(l, l.textStart(), l.textStart() + l.textLength(),
+                            [&](int from, int to) { d->waves.append(waveOf(l, from, to)); });
                 }
                 d->wavesFor = d->words;
                 d->wavesRevision = b.revision();
@@ -416,8 +454,8 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
             }
             continue;
         }
-        // A long line wraps into thousands of lines: those in the region, and on each the marks
-        // it holds.
+        // A long line: the lines of its layout in the region, and on each the marks under the
+        // region's part of it.
         int i = 0;
         for (int n = lines; n > 0;) {
             const int half = n / 2;
@@ -429,13 +467,37 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
                 n = half;
             }
         }
+        // The region's left and right edges in the layout's own x.
+        const qreal left = region.left() - r.left(), right = region.right() + 1 - r.left();
+        const bool reordered = rightToLeftIn(b, d, layout);
         for (; i < lines; ++i) {
             const QTextLine l = layout->lineAt(i);
             if (r.top() + l.y() > region.bottom())
                 break;
-            marksOn(l, [&](int from, int to) { draw(waveOf(l, from, to).translated(r.topLeft())); });
+            int shownFrom = l.textStart(), shownTo = shownFrom + l.textLength();
+            // Characters under the region's edges; in a line that holds right-to-left text those
+            // between them are not the ones shown between them.
+            if (!reordered && (l.x() < left || l.x() + l.naturalTextWidth() > right)) {
+                m_painted.lookups += 2;
+                shownFrom = qMax(shownFrom, l.xToCursor(left, QTextLine::CursorOnCharacter));
+                shownTo = qMin(shownTo, l.xToCursor(right, QTextLine::CursorOnCharacter) + 1);
+            }
+            marksOn(l, shownFrom, shownTo,
+                    [&](int from, int to) { draw(waveOf(l, from, to).translated(r.topLeft())); });
         }
     }
+}
+
+bool SpellMarks::rightToLeftIn(const QTextBlock& block, Line* d, const QTextLayout* layout) {
+    if (layout->textOption().textDirection() == Qt::RightToLeft ||
+        holdsRightToLeft(layout->preeditAreaText()))
+        return true;
+    if (d->rightToLeftRevision != block.revision() || d->rightToLeftLength != block.length()) {
+        d->rightToLeft = holdsRightToLeft(block.text());
+        d->rightToLeftRevision = block.revision();
+        d->rightToLeftLength = block.length();
+    }
+    return d->rightToLeft;
 }
 
 void SpellMarks::mark(const QTextBlock& block) {

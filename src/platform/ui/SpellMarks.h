@@ -4,6 +4,7 @@
 #include <QTextBlock>
 
 class QPainter;
+class QTextLayout;
 class QTimer;
 class TextArea;
 
@@ -33,6 +34,14 @@ public:
     Ranges marks() const;
     // Draws the marks of the lines in the region (viewport coordinates), after the text.
     void paint(QPainter* p, const QRect& region);
+
+    // What the last paint did: the waves it drew, and the x of characters it looked up in their
+    // layouts (each costs about as much as drawing the line).
+    struct Painted {
+        int waves = 0;
+        int lookups = 0;
+    };
+    Painted lastPaint() const { return m_painted; }
 
     // The misspelt word at a character position (the one being typed too), or false.
     bool misspeltWordAt(int position, int* start, int* end) const;
@@ -80,6 +89,8 @@ private:
     // A line broken in two by an insertion: the marks after the break go with the second part.
     bool carryTail(const QTextBlock& first, const QTextBlock& last, int position, int added);
     void repaint(const QTextBlock& block);
+    // The line's layout shows it (or a composition in it) in another order than its characters'.
+    static bool rightToLeftIn(const QTextBlock& block, Line* d, const QTextLayout* layout);
     void clear(const QTextBlock& block);
     void wait(const QTextBlock& block);
     void schedule();
@@ -99,4 +110,5 @@ private:
     // positions; -1 when there is none).
     int m_heldAt = -1;
     int m_heldStart = -1, m_heldEnd = -1;
+    Painted m_painted;
 };
