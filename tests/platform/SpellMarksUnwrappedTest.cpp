@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -188,4 +189,57 @@ TEST(SpellMarksUnwrapped, WavesFollowTheirWordsWhileAnInputMethodComposesInALong
         SCOPED_TRACE("after the composition");
         checkPaint(area.get());
     }
+}
+
+namespace {
+
+// Counts the paints of a widget.
+class PaintEvents : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// The check goes through a long line in slices; only a slice that changes marks in view paints the
+// view again, and that one does, so the screen shows the waves at the end of the line once the
+// check gets there.
+TEST(SpellMarksUnwrapped, ASliceRepaintsTheViewOnlyWhereItChangedMarks) {
+    PrivateHome home;
+    SpellDictionary::setProgramLanguage("en");
+    auto area = unwrappedArea(QString());
+    QString line;
+    while (line.size() < 200000)
+        line += unwrappedLongLine();
+    area->setText(line);
+    QScrollBar* bar = area->horizontalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    PaintEvents paints;
+    area->viewport()->installEventFilter(&paints);
+    ASSERT_FALSE(area->spellMarks()->done());
+    ASSERT_TRUE(allChecked(area.get()));
+    area->viewport()->removeEventFilter(&paints);
+    // The line takes a dozen slices, and one of them reaches the view.
+    EXPECT_GE(paints.count, 1);
+    EXPECT_LE(paints.count, 3);
+    // What the screen shows: the waves of the last marks, painted by that slice.
+    QCoreApplication::processEvents();
+    const QPoint topLeft = area->viewport()->mapTo(area->window(), QPoint(0, 0));
+    const QImage screen = area->screen()
+                              ->grabWindow(area->window()->winId(), topLeft.x(), topLeft.y(),
+                                           area->viewport()->width(), area->viewport()->height())
+                              .toImage();
+    const auto [start, end] = marks(area.get()).last();
+    const Span s = shownAt(area.get(), start, end);
+    ASSERT_GE(s.left, 0);
+    ASSERT_LE(s.right, area->viewport()->width());
+    const QTextCursor caret(area->document());
+    const QRect row = area->cursorRect(caret);
+    EXPECT_GT(redIn(screen, QRect(int(s.left), row.top(), int(s.right - s.left), row.height() + 3)), 0);
 }

@@ -256,7 +256,8 @@ SpellMarks::Ranges SpellMarks::misspelt(const QTextBlock& block, const QString& 
     return out;
 }
 
-bool SpellMarks::recheck(const QTextBlock& block, Line* d, const QString& text, int from, int to) {
+bool SpellMarks::recheck(const QTextBlock& block, Line* d, const QString& text, int from, int to,
+                         std::pair<int, int>* span) {
     // Nothing after a service reference is checked.
     if (d->reference >= 0 && d->reference < from) {
         d->checkedTo = d->length;
@@ -274,6 +275,12 @@ bool SpellMarks::recheck(const QTextBlock& block, Line* d, const QString& text, 
     const auto last = reference >= 0 ? w.cend() : std::lower_bound(first, w.cend(), to, startsBefore);
     const bool changed = !std::equal(first, last, fresh.cbegin(), fresh.cend());
     if (changed) {
+        if (span) {
+            // Where marks came or went: the stretch, and the words it took away.
+            *span = {from, reference >= 0 ? d->length : to};
+            if (last != first)
+                span->second = qMax(span->second, std::prev(last)->second);
+        }
         const qsizetype i = first - w.cbegin(), j = last - w.cbegin();
         w = w.mid(0, i) + fresh + w.mid(j);
     }
@@ -335,15 +342,31 @@ bool SpellMarks::misspeltWordAt(int position, int* start, int* end) const {
     return false;
 }
 
-void SpellMarks::repaint(const QTextBlock& block) {
+void SpellMarks::repaint(const QTextBlock& block, int from, int to) {
     // Only a line in view is painted again; the geometry of any other would lay it out first.
     const int first = m_area->firstVisibleBlock().blockNumber();
     const int shown = m_area->viewport()->height() / qMax(1, m_area->fontMetrics().lineSpacing()) + 2;
-    if (block.isVisible() && block.blockNumber() >= first && block.blockNumber() <= first + shown) {
-        const QRectF r = m_area->blockBoundingGeometry(block).translated(m_area->contentOffset());
-        m_area->viewport()->update(
-            r.toAlignedRect().adjusted(0, 0, 0, 4).intersected(m_area->viewport()->rect()));
+    if (!block.isVisible() || block.blockNumber() < first || block.blockNumber() > first + shown)
+        return;
+    QRectF r = m_area->blockBoundingGeometry(block).translated(m_area->contentOffset());
+    // Of a long line, only where the marks changed: a slice through a line wider than the view
+    // mostly changes none in view, and Qt draws the whole of such a line for any part of it.
+    const QTextLayout* layout = block.layout();
+    if (from >= 0 && layout && layout->lineCount() > 0 && layout->preeditAreaText().isEmpty()) {
+        const QTextLine a = layout->lineForTextPosition(from);
+        const QTextLine b = layout->lineForTextPosition(qMax(from, to - 1));
+        if (a.isValid() && b.isValid()) {
+            qreal left = r.left(), right = r.right();
+            if (a.lineNumber() == b.lineNumber() && a.naturalTextWidth() > m_area->viewport()->width()) {
+                left = r.left() + a.cursorToX(from) - 2;
+                right = r.left() + a.cursorToX(to) + 2;
+            }
+            r = QRectF(QPointF(left, r.top() + a.y()), QPointF(right, r.top() + b.y() + b.height()));
+        }
     }
+    const QRect area = r.toAlignedRect().adjusted(0, 0, 0, 4).intersected(m_area->viewport()->rect());
+    if (!area.isEmpty())
+        m_area->viewport()->update(area);
 }
 
 SpellMarks::Ranges SpellMarks::marks() const {
@@ -528,8 +551,9 @@ int SpellMarks::checkSome(const QTextBlock& block, int most) {
     }
     const int from = qMin(d->checkedTo, d->length);
     const int to = d->length - from <= most ? d->length : tokenEnd(text, from + most);
-    if (recheck(block, d, text, from, to))
-        repaint(block);
+    std::pair<int, int> span;
+    if (recheck(block, d, text, from, to, &span))
+        repaint(block, span.first, span.second);
     settle(block, d);
     return qMax(1, to - from);
 }

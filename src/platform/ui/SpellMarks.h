@@ -74,8 +74,9 @@ private:
     Ranges misspelt(const QTextBlock& block, const QString& text, int from, int to, bool keepHeld,
                     int* reference);
     // The marks of [from, to) checked again, from at most where the line is checked; true when
-    // they changed.
-    bool recheck(const QTextBlock& block, Line* d, const QString& text, int from, int to);
+    // they changed, and then where in the line to span, when given.
+    bool recheck(const QTextBlock& block, Line* d, const QString& text, int from, int to,
+                 std::pair<int, int>* span = nullptr);
     // The line's state as its check stands: done, or waiting for a slice.
     void settle(const QTextBlock& block, Line* d);
     // The whole line at once.
@@ -88,7 +89,8 @@ private:
     bool editedWithin(const QTextBlock& block, int position, int removed, int added);
     // A line broken in two by an insertion: the marks after the break go with the second part.
     bool carryTail(const QTextBlock& first, const QTextBlock& last, int position, int added);
-    void repaint(const QTextBlock& block);
+    // The line painted again where it is in view: whole, or where its characters [from, to) are.
+    void repaint(const QTextBlock& block, int from = -1, int to = -1);
     // The line's layout shows it (or a composition in it) in another order than its characters'.
     static bool rightToLeftIn(const QTextBlock& block, Line* d, const QTextLayout* layout);
     void clear(const QTextBlock& block);
