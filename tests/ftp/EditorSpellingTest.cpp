@@ -66,7 +66,7 @@ TEST_F(EditorSpelling, AOneLineMegabyteIsMarkedWholeAndEachPaintDrawsOnlyWhatIsI
         const SpellMarks::Painted p = area->spellMarks()->lastPaint();
         EXPECT_GT(p.waves, 0);
         EXPECT_LT(p.waves, 40);
-        EXPECT_LE(p.lookups, 2 * p.waves + 2);
+        EXPECT_LE(p.lookups, 2 * p.waves + 6);
     };
     {
         SCOPED_TRACE("opened");

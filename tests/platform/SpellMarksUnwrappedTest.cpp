@@ -106,7 +106,8 @@ int checkPaint(TextArea* area, int composedAt = -1, int composed = 0) {
     EXPECT_GT(inside, 0);
     EXPECT_GE(painted.waves, inside);
     EXPECT_LE(painted.waves, touching) << "waves painted for marks outside the view";
-    EXPECT_LE(painted.lookups, 2 * painted.waves + 2) << "x looked up for characters out of view";
+    // The x of the view's edges, and of the ends of each mark in view (one more at an edge).
+    EXPECT_LE(painted.lookups, 2 * painted.waves + 6) << "x looked up for characters out of view";
     return inside;
 }
 
@@ -152,11 +153,12 @@ TEST(SpellMarksUnwrapped, OnlyTheMarksInViewArePaintedWhereverTheLineIsScrolledO
         SCOPED_TRACE("typed near the start");
         checkPaint(area.get());
     }
-    // A small part of the view painted alone (as the caret's blink does): the waves there only.
+    // A small part of the view painted alone (as the caret's blink does): the waves there only,
+    // where they were measured for the view.
     area->viewport()->repaint(QRect(100, 0, 40, area->viewport()->height()));
     const SpellMarks::Painted part = area->spellMarks()->lastPaint();
     EXPECT_LE(part.waves, 3);
-    EXPECT_LE(part.lookups, 2 * part.waves + 2);
+    EXPECT_EQ(part.lookups, 0);
 }
 
 // An input method composing in the middle of the view: the marks after it show further on, and so
@@ -242,4 +244,20 @@ TEST(SpellMarksUnwrapped, ASliceRepaintsTheViewOnlyWhereItChangedMarks) {
     const QTextCursor caret(area->document());
     const QRect row = area->cursorRect(caret);
     EXPECT_GT(redIn(screen, QRect(int(s.left), row.top(), int(s.right - s.left), row.height() + 3)), 0);
+}
+
+// A line wider than the view, then the view made wide enough for all of it (and narrow again):
+// every mark shown has its wave, also those that were out of view before.
+TEST(SpellMarksUnwrapped, AViewMadeWiderShowsTheWavesOfTheMarksItNowShows) {
+    PrivateHome home;
+    SpellDictionary::setProgramLanguage("en");
+    auto area = unwrappedArea(QStringLiteral("teh good bouquett and teh good words then a last bouquett"));
+    area->resize(150, 200);
+    for (const int width : {150, 900, 150}) {
+        SCOPED_TRACE(width);
+        area->resize(width, 200);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(marks(area.get()).size(), 4);
+        checkPaint(area.get());
+    }
 }

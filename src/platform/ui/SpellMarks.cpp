@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/ui/SpellDictionary.h"
 #include "platform/ui/TextArea.h"
@@ -30,6 +31,8 @@ constexpr int kAtOnce = 4096;
 constexpr int kSlice = 16384;
 // A line laid out in no more lines than this keeps where its waves go.
 constexpr int kKeptLayoutLines = 16;
+// The x of a whole line: below and above any.
+constexpr std::pair<qreal, qreal> kNoEdge{std::numeric_limits<qreal>::lowest(), std::numeric_limits<qreal>::max()};
 
 // The tokens that are not words to check: from a service reference to the end of its line (its
 // name may hold blanks), web and mail addresses.
@@ -143,6 +146,8 @@ struct SpellMarks::Line : QTextBlockUserData {
     int wavesRevision = -1;
     int wavesLines = -1;
     QSizeF wavesSize;
+    // The part of the line's x they cover (kNoEdge: all of it).
+    qreal wavesLeft = 0, wavesRight = 0;
 };
 
 SpellMarks::SpellMarks(TextArea* area)
@@ -458,7 +463,7 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
         // go is kept. One wider than the view (not wrapped) may hold a whole file's marks.
         if (lines <= kKeptLayoutLines && composed == 0 && size.width() <= viewWidth) {
             if (d->wavesRevision != b.revision() || d->wavesLines != lines || d->wavesSize != size ||
-                d->wavesFor != d->words) {
+                d->wavesLeft > kNoEdge.first || d->wavesRight < kNoEdge.second || d->wavesFor != d->words) {
                 d->waves.clear();
                 for (int i = 0; i < lines; ++i) {
                     const QTextLine l = layout->lineAt(i);
@@ -469,6 +474,8 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
                 d->wavesRevision = b.revision();
                 d->wavesLines = lines;
                 d->wavesSize = size;
+                d->wavesLeft = kNoEdge.first;
+                d->wavesRight = kNoEdge.second;
             }
             for (const QRectF& wave : d->waves) {
                 const QRectF at = wave.translated(r.topLeft());
@@ -493,6 +500,34 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
         // The region's left and right edges in the layout's own x.
         const qreal left = region.left() - r.left(), right = region.right() + 1 - r.left();
         const bool reordered = rightToLeftIn(b, d, layout);
+        // One line wider than the view (not wrapped): where the waves across the view's width go
+        // is kept, so that a paint of a part of it (the caret's blink) measures nothing. Qt drops a
+        // line's shaping when it draws it, and the first x asked for then shapes the whole line.
+        if (lines == 1 && composed == 0 && !reordered) {
+            const QTextLine l = layout->lineAt(0);
+            if (d->wavesRevision != b.revision() || d->wavesLines != lines || d->wavesSize != size ||
+                left < d->wavesLeft || right > d->wavesRight || d->wavesFor != d->words) {
+                const qreal viewLeft = qMin(left, -r.left()), viewRight = qMax(right, viewWidth - r.left());
+                m_painted.lookups += 2;
+                const int shownFrom = l.xToCursor(viewLeft, QTextLine::CursorOnCharacter);
+                const int shownTo = l.xToCursor(viewRight, QTextLine::CursorOnCharacter) + 1;
+                d->waves.clear();
+                marksOn(l, shownFrom, shownTo, [&](int from, int to) { d->waves.append(waveOf(l, from, to)); });
+                d->wavesFor = d->words;
+                d->wavesRevision = b.revision();
+                d->wavesLines = lines;
+                d->wavesSize = size;
+                d->wavesLeft = viewLeft;
+                d->wavesRight = viewRight;
+            }
+            for (const QRectF& wave : d->waves) {
+                const QRectF at = wave.translated(r.topLeft());
+                if (at.bottom() >= region.top() && at.top() <= region.bottom() && at.right() >= region.left() &&
+                    at.left() <= region.right() + 1)
+                    draw(at);
+            }
+            continue;
+        }
         for (; i < lines; ++i) {
             const QTextLine l = layout->lineAt(i);
             if (r.top() + l.y() > region.bottom())
