@@ -25,14 +25,14 @@
 #include "bouquets/wEditFile.h"
 #include "ftp/wFtpEdit.h"
 #include "iptv/wIptvEdit.h"
-#include "ui/DropFileShellpath.h"
-#include "ui/EditFieldQNL.h"
-#include "ui/wEditFieldOnly.h"
 #include "platform/ui/SpellDictionary.h"
 #include "platform/ui/SpellMarks.h"
 #include "support/Figures.h"
 #include "support/Timing.h"
+#include "ui/DropFileShellpath.h"
+#include "ui/EditFieldQNL.h"
 #include "ui/UndoEditField.h"
+#include "ui/wEditFieldOnly.h"
 
 namespace {
 
@@ -236,17 +236,19 @@ QByteArray minifiedReceiverXml(int size) {
                      "fec_inner as enigma2 counts --><satellites>";
     const QByteArray end = "</satellites>";
     for (int i = 0;; ++i) {
-        QByteArray sat = QStringLiteral("<sat name=\"%1.%2E Astra Hotbird Eutelsat\" flags=\"1\" position=\"%3\">")
-                             .arg(i % 180)
-                             .arg(i % 10)
-                             .arg(i % 1800)
-                             .toLatin1();
+        QByteArray sat =
+            QStringLiteral("<sat name=\"%1.%2E Astra Hotbird Eutelsat\" flags=\"1\" position=\"%3\">")
+                .arg(i % 180)
+                .arg(i % 10)
+                .arg(i % 1800)
+                .toLatin1();
         for (int t = 0; t < 8; ++t)
-            sat += QStringLiteral("<transponder frequency=\"%1000\" symbolrate=\"27500000\" polarization=\"%2\" "
-                                  "fec_inner=\"3\" system=\"1\" modulation=\"2\" rolloff=\"0\" pilot=\"2\"/>")
-                       .arg(10700 + t * 19)
-                       .arg(t % 2)
-                       .toLatin1();
+            sat +=
+                QStringLiteral("<transponder frequency=\"%1000\" symbolrate=\"27500000\" polarization=\"%2\" "
+                               "fec_inner=\"3\" system=\"1\" modulation=\"2\" rolloff=\"0\" pilot=\"2\"/>")
+                    .arg(10700 + t * 19)
+                    .arg(t % 2)
+                    .toLatin1();
         sat += "</sat>";
         if (xml.size() + sat.size() + end.size() > size)
             break;
@@ -267,10 +269,10 @@ int main(int argc, char** argv) {
     QStringList names;
     for (const Case& c : kCases)
         names << QString::fromLatin1(c.name);
-    const QString kind =
-        Bench::caseInFreshProcess(argc, argv,
-                                  {"500kb", "1mb-line", "ftp-1mb-line-start", "ftp-1mb-line-end",
-                                   "textwindow-1mb-line", "log-1mb-line", "export-1mb-line", "iptv-1mb-line"});
+    const QString kind = Bench::caseInFreshProcess(argc, argv,
+                                                   {"500kb", "1mb-line", "ftp-1mb-line-start",
+                                                    "ftp-1mb-line-end", "textwindow-1mb-line", "log-1mb-line",
+                                                    "export-1mb-line", "iptv-1mb-line"});
     const Case& c = kCases[names.indexOf(kind)];
     QApplication app(argc, argv);
     Bench::programLook();

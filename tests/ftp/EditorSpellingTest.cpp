@@ -20,10 +20,12 @@ const QString kSpellFolder = QStringLiteral("/home/root/spelling");
 QByteArray oneLineXml() {
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><satellites>";
     for (int i = 0; xml.size() < 1000070 - 200; ++i)
-        xml += QStringLiteral("<sat name=\"%1.0E Astra\" flags=\"1\" position=\"%1\"><transponder "
-                              "frequency=\"10714000\" symbolrate=\"22000000\" polarization=\"0\" fec_inner=\"4\"/></sat>")
-                   .arg(i % 1800)
-                   .toLatin1();
+        xml +=
+            QStringLiteral(
+                "<sat name=\"%1.0E Astra\" flags=\"1\" position=\"%1\"><transponder "
+                "frequency=\"10714000\" symbolrate=\"22000000\" polarization=\"0\" fec_inner=\"4\"/></sat>")
+                .arg(i % 1800)
+                .toLatin1();
     xml += "</satellites>";
     xml.insert(xml.size() - 13, QByteArray(1000070 - xml.size(), ' '));
     return xml;

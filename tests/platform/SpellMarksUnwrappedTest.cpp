@@ -87,7 +87,8 @@ int checkPaint(TextArea* area, int composedAt = -1, int composed = 0) {
         if (s.right > 1 && s.left < width - 1) {
             ++inside;
             if (s.left >= 0 && s.right <= width) {
-                EXPECT_GT(redIn(shot, QRect(int(s.left), line.top(), int(s.right - s.left), line.height() + 3)), 0)
+                EXPECT_GT(
+                    redIn(shot, QRect(int(s.left), line.top(), int(s.right - s.left), line.height() + 3)), 0)
                     << "no wave under the mark at " << start;
             }
         }
@@ -98,8 +99,9 @@ int checkPaint(TextArea* area, int composedAt = -1, int composed = 0) {
     for (qsizetype good = text.indexOf("good"); good >= 0; good = text.indexOf("good", good + 1)) {
         const Span s = shownAt(area, shift(int(good)), shift(int(good) + 4));
         if (s.left >= 0 && s.right <= width) {
-            EXPECT_EQ(redIn(shot, QRect(int(s.left) + 1, line.top(), int(s.right - s.left) - 2, line.height() + 3)),
-                      0)
+            EXPECT_EQ(
+                redIn(shot, QRect(int(s.left) + 1, line.top(), int(s.right - s.left) - 2, line.height() + 3)),
+                0)
                 << "a wave under the word spelt right at " << good;
         }
     }

@@ -32,7 +32,8 @@ constexpr int kSlice = 16384;
 // A line laid out in no more lines than this keeps where its waves go.
 constexpr int kKeptLayoutLines = 16;
 // The x of a whole line: below and above any.
-constexpr std::pair<qreal, qreal> kNoEdge{std::numeric_limits<qreal>::lowest(), std::numeric_limits<qreal>::max()};
+constexpr std::pair<qreal, qreal> kNoEdge{std::numeric_limits<qreal>::lowest(),
+                                          std::numeric_limits<qreal>::max()};
 
 // The tokens that are not words to check: from a service reference to the end of its line (its
 // name may hold blanks), web and mail addresses.
@@ -512,7 +513,8 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
                 const int shownFrom = l.xToCursor(viewLeft, QTextLine::CursorOnCharacter);
                 const int shownTo = l.xToCursor(viewRight, QTextLine::CursorOnCharacter) + 1;
                 d->waves.clear();
-                marksOn(l, shownFrom, shownTo, [&](int from, int to) { d->waves.append(waveOf(l, from, to)); });
+                marksOn(l, shownFrom, shownTo,
+                        [&](int from, int to) { d->waves.append(waveOf(l, from, to)); });
                 d->wavesFor = d->words;
                 d->wavesRevision = b.revision();
                 d->wavesLines = lines;
@@ -522,8 +524,8 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
             }
             for (const QRectF& wave : d->waves) {
                 const QRectF at = wave.translated(r.topLeft());
-                if (at.bottom() >= region.top() && at.top() <= region.bottom() && at.right() >= region.left() &&
-                    at.left() <= region.right() + 1)
+                if (at.bottom() >= region.top() && at.top() <= region.bottom() &&
+                    at.right() >= region.left() && at.left() <= region.right() + 1)
                     draw(at);
             }
             continue;
