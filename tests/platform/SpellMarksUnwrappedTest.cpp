@@ -57,7 +57,9 @@ struct Span {
 Span shownAt(TextArea* area, int from, int to) {
     const QTextBlock b = area->document()->firstBlock();
     const QTextLine l = b.layout()->lineAt(0);
-    return {origin(area) + l.cursorToX(from), origin(area) + l.cursorToX(to)};
+    // A word written right to left ends left of where it starts.
+    const qreal x1 = origin(area) + l.cursorToX(from), x2 = origin(area) + l.cursorToX(to);
+    return {qMin(x1, x2), qMax(x1, x2)};
 }
 
 int redIn(const QImage& shot, const QRect& r) {
@@ -260,6 +262,27 @@ TEST(SpellMarksUnwrapped, AViewMadeWiderShowsTheWavesOfTheMarksItNowShows) {
         area->resize(width, 200);
         QCoreApplication::processEvents();
         ASSERT_EQ(marks(area.get()).size(), 4);
+        checkPaint(area.get());
+    }
+}
+
+// A left-to-right line with names written right to left in it (a receiver's file of Hebrew or
+// Arabic channels): the marks in view are found among the runs shown in reverse, words of either
+// direction get their waves, and a paint still measures only what is in view.
+TEST(SpellMarksUnwrapped, RightToLeftNamesInALongLineAreMarkedWhereTheyShow) {
+    PrivateHome home;
+    SpellDictionary::setProgramLanguage("en");
+    QString line;
+    while (line.size() < 40000)
+        line += QStringLiteral(
+            "<sat name=\"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD\" teh good "
+            "bouquett/><sat name=\"\u0642\u0646\u0627\u0629 \u0627\u0644\u062C\u0632\u064A\u0631\u0629\"/>");
+    auto area = unwrappedArea(line);
+    ASSERT_GT(marks(area.get()).size(), 1000);
+    QScrollBar* bar = area->horizontalScrollBar();
+    for (const int at : {0, bar->maximum() / 3 + 11, bar->maximum()}) {
+        SCOPED_TRACE(at);
+        bar->setValue(at);
         checkPaint(area.get());
     }
 }

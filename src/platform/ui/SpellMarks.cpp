@@ -97,27 +97,52 @@ int tokenEnd(const QString& text, int p) {
     return p;
 }
 
-// A character shown right to left, or one that makes what follows it so.
-bool holdsRightToLeft(QStringView text) {
+// What of the right-to-left a text holds.
+struct Directions {
+    bool rightToLeft = false; // a right-to-left letter
+    bool embeddings = false;  // a control that embeds, overrides or isolates a stretch
+    bool startsRightToLeft = false;
+};
+
+Directions directionsOf(QStringView text) {
+    Directions out;
+    bool strong = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text.at(i).unicode();
-        // Every right-to-left script and mark lies from the Hebrew block on.
-        if (c < 0x0590)
+        // Every right-to-left letter and every embedding control lies from the Hebrew block on.
+        if (c < 0x0590) {
+            if (!strong && QChar::direction(c) == QChar::DirL)
+                strong = true;
             continue;
+        }
         if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             c = QChar::surrogateToUcs4(char16_t(c), text.at(++i).unicode());
         switch (QChar::direction(c)) {
         case QChar::DirR:
         case QChar::DirAL:
+            out.rightToLeft = true;
+            out.startsRightToLeft = out.startsRightToLeft || !strong;
+            strong = true;
+            break;
+        case QChar::DirL:
+            strong = true;
+            break;
+        case QChar::DirLRE:
+        case QChar::DirLRO:
         case QChar::DirRLE:
         case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
         case QChar::DirRLI:
-            return true;
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            out.embeddings = true;
+            break;
         default:
             break;
         }
     }
-    return false;
+    return out;
 }
 
 int lengthOf(const QTextBlock& block) {
@@ -136,10 +161,10 @@ struct SpellMarks::Line : QTextBlockUserData {
     int length = -1;
     int checkedTo = 0;
     int reference = -1;
-    // Whether the line holds right-to-left text, for the text of that revision and length.
-    bool rightToLeft = false;
-    int rightToLeftRevision = -1;
-    int rightToLeftLength = -1;
+    // What of the right-to-left the line holds, for the text of that revision and length.
+    Directions directions;
+    int directionsRevision = -1;
+    int directionsLength = -1;
     // Where the waves go (within the line's layout), as last painted for these words on the
     // layout as it stood then: Qt's x of a character costs as much as drawing the line.
     QList<QRectF> waves;
@@ -363,7 +388,8 @@ void SpellMarks::repaint(const QTextBlock& block, int from, int to) {
         const QTextLine b = layout->lineForTextPosition(qMax(from, to - 1));
         if (a.isValid() && b.isValid()) {
             qreal left = r.left(), right = r.right();
-            if (a.lineNumber() == b.lineNumber() && a.naturalTextWidth() > m_area->viewport()->width()) {
+            if (a.lineNumber() == b.lineNumber() && a.naturalTextWidth() > m_area->viewport()->width() &&
+                orderIn(block, line(block, true), layout) == Order::Logical) {
                 left = r.left() + a.cursorToX(from) - 2;
                 right = r.left() + a.cursorToX(to) + 2;
             }
@@ -440,8 +466,9 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
         const Ranges& words = d->words;
         const auto waveOf = [&](const QTextLine& l, int from, int to) {
             m_painted.lookups += 2;
+            // A word written right to left ends left of where it starts.
             const qreal x1 = l.cursorToX(from), x2 = l.cursorToX(to);
-            return QRectF(x1, l.y() + l.ascent() + 1, qMax<qreal>(x2 - x1, 2), tile.height());
+            return QRectF(qMin(x1, x2), l.y() + l.ascent() + 1, qMax<qreal>(qAbs(x2 - x1), 2), tile.height());
         };
         // The marks of a layout line that reach into [shownFrom, shownTo) of it, each whole on the line.
         const auto marksOn = [&words, &shown](const QTextLine& l, int shownFrom, int shownTo, auto&& each) {
@@ -500,18 +527,44 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
         }
         // The region's left and right edges in the layout's own x.
         const qreal left = region.left() - r.left(), right = region.right() + 1 - r.left();
-        const bool reordered = rightToLeftIn(b, d, layout);
+        const Order order = orderIn(b, d, layout);
+        // A stretch of characters shown between the region's edges, widened to the left-to-right
+        // letters around it where right-to-left runs stand in it.
+        const auto directionAt = [&](int p) {
+            // A position of the layout, the composition counted in.
+            const int at = composed > 0 && p >= composedAt ? p - composed : p;
+            if (composed > 0 && p >= composedAt && p < composedAt + composed)
+                return layout->preeditAreaText().at(p - composedAt).direction();
+            QTextDocument* doc = m_area->document();
+            const QChar c = doc->characterAt(b.position() + at);
+            if (c.isHighSurrogate())
+                return QChar::direction(QChar::surrogateToUcs4(c, doc->characterAt(b.position() + at + 1)));
+            if (c.isLowSurrogate())
+                return QChar::direction(QChar::surrogateToUcs4(doc->characterAt(b.position() + at - 1), c));
+            return c.direction();
+        };
+        const auto shownBetween = [&](const QTextLine& l, qreal x1, qreal x2) {
+            m_painted.lookups += 2;
+            const int lineStart = l.textStart(), lineEnd = lineStart + l.textLength();
+            int from = qMax(lineStart, l.xToCursor(x1, QTextLine::CursorOnCharacter));
+            int last = qMin(lineEnd - 1, l.xToCursor(x2, QTextLine::CursorOnCharacter));
+            if (order == Order::Anchored) {
+                while (from > lineStart && directionAt(from) != QChar::DirL)
+                    --from;
+                while (last < lineEnd - 1 && directionAt(last) != QChar::DirL)
+                    ++last;
+            }
+            return std::make_pair(from, last + 1);
+        };
         // One line wider than the view (not wrapped): where the waves across the view's width go
         // is kept, so that a paint of a part of it (the caret's blink) measures nothing. Qt drops a
         // line's shaping when it draws it, and the first x asked for then shapes the whole line.
-        if (lines == 1 && composed == 0 && !reordered) {
+        if (lines == 1 && composed == 0 && order != Order::Reordered) {
             const QTextLine l = layout->lineAt(0);
             if (d->wavesRevision != b.revision() || d->wavesLines != lines || d->wavesSize != size ||
                 left < d->wavesLeft || right > d->wavesRight || d->wavesFor != d->words) {
                 const qreal viewLeft = qMin(left, -r.left()), viewRight = qMax(right, viewWidth - r.left());
-                m_painted.lookups += 2;
-                const int shownFrom = l.xToCursor(viewLeft, QTextLine::CursorOnCharacter);
-                const int shownTo = l.xToCursor(viewRight, QTextLine::CursorOnCharacter) + 1;
+                const auto [shownFrom, shownTo] = shownBetween(l, viewLeft, viewRight);
                 d->waves.clear();
                 marksOn(l, shownFrom, shownTo,
                         [&](int from, int to) { d->waves.append(waveOf(l, from, to)); });
@@ -534,30 +587,35 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
             const QTextLine l = layout->lineAt(i);
             if (r.top() + l.y() > region.bottom())
                 break;
-            int shownFrom = l.textStart(), shownTo = shownFrom + l.textLength();
-            // Characters under the region's edges; in a line that holds right-to-left text those
-            // between them are not the ones shown between them.
-            if (!reordered && (l.x() < left || l.x() + l.naturalTextWidth() > right)) {
-                m_painted.lookups += 2;
-                shownFrom = qMax(shownFrom, l.xToCursor(left, QTextLine::CursorOnCharacter));
-                shownTo = qMin(shownTo, l.xToCursor(right, QTextLine::CursorOnCharacter) + 1);
-            }
+            std::pair<int, int> shown{l.textStart(), l.textStart() + l.textLength()};
+            // The characters under the region's part of the line; in a line shown in another order
+            // than its characters' (right to left), any of them.
+            if (order != Order::Reordered && (l.x() < left || l.x() + l.naturalTextWidth() > right))
+                shown = shownBetween(l, left, right);
+            const auto [shownFrom, shownTo] = shown;
             marksOn(l, shownFrom, shownTo,
                     [&](int from, int to) { draw(waveOf(l, from, to).translated(r.topLeft())); });
         }
     }
 }
 
-bool SpellMarks::rightToLeftIn(const QTextBlock& block, Line* d, const QTextLayout* layout) {
-    if (layout->textOption().textDirection() == Qt::RightToLeft ||
-        holdsRightToLeft(layout->preeditAreaText()))
-        return true;
-    if (d->rightToLeftRevision != block.revision() || d->rightToLeftLength != block.length()) {
-        d->rightToLeft = holdsRightToLeft(block.text());
-        d->rightToLeftRevision = block.revision();
-        d->rightToLeftLength = block.length();
+SpellMarks::Order SpellMarks::orderIn(const QTextBlock& block, Line* d, const QTextLayout* layout) {
+    if (d->directionsRevision != block.revision() || d->directionsLength != block.length()) {
+        d->directions = directionsOf(block.text());
+        d->directionsRevision = block.revision();
+        d->directionsLength = block.length();
     }
-    return d->rightToLeft;
+    const Directions composed = directionsOf(layout->preeditAreaText());
+    const Qt::LayoutDirection base = layout->textOption().textDirection();
+    if (!d->directions.rightToLeft && !d->directions.embeddings && !composed.rightToLeft &&
+        !composed.embeddings && base != Qt::RightToLeft)
+        return Order::Logical;
+    // In a left-to-right line, a left-to-right letter shows in its place among the others, and
+    // what lies between two of them shows between them.
+    if (base == Qt::RightToLeft || d->directions.embeddings || composed.rightToLeft || composed.embeddings ||
+        (base != Qt::LeftToRight && d->directions.startsRightToLeft))
+        return Order::Reordered;
+    return Order::Anchored;
 }
 
 void SpellMarks::mark(const QTextBlock& block) {

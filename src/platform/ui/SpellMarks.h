@@ -91,8 +91,11 @@ private:
     bool carryTail(const QTextBlock& first, const QTextBlock& last, int position, int added);
     // The line painted again where it is in view: whole, or where its characters [from, to) are.
     void repaint(const QTextBlock& block, int from = -1, int to = -1);
-    // The line's layout shows it (or a composition in it) in another order than its characters'.
-    static bool rightToLeftIn(const QTextBlock& block, Line* d, const QTextLayout* layout);
+    // How the line's layout (a composition in it included) shows its characters from left to
+    // right: in their order; in a left-to-right line with right-to-left runs, each between the
+    // left-to-right letters around it; or in another order (a right-to-left line, embeddings).
+    enum class Order { Logical, Anchored, Reordered };
+    static Order orderIn(const QTextBlock& block, Line* d, const QTextLayout* layout);
     void clear(const QTextBlock& block);
     void wait(const QTextBlock& block);
     void schedule();
