@@ -1,24 +1,38 @@
-// Typing with spelling marked in the receiver file editor, each key's events (the marks of its
-// line, the repaint) done before the next, in two files, each in a process of its own:
-// - a 500 KB satellites.xml, eight sentences (about 450 keys) typed in its middle;
-// - the same file minified to one line of 1 MB, which the editor wraps, 30 letters typed at its end.
-// Bar: typing costs at most 1.1 times the same typing in an editor that checks nothing (as with no
+// Typing with spelling marked in the areas that check it, each key's events (the marks of its
+// line, the repaint) done before the next, each case in a process of its own:
+// - the settings file editor: a 500 KB satellites.xml, eight sentences (about 450 keys) typed in its
+//   middle; the same file minified to one line of 1 MB, which that editor wraps, 30 letters typed
+//   at its end;
+// - the receiver file editor, which does not wrap: a 1,000,070-byte satellites.xml of one line,
+//   full of words no dictionary knows ("xml", "UTF", "symbolrate", ...), 30 letters typed in view
+//   near the start of the line, and at its end;
+// - the same line in the other areas that check spelling and may hold one long line: the text
+//   window the IPTV import opens editable (not wrapped either), the log window, the export's code
+//   field and the IPTV editor's reference field (each wrapped, at its own width), typed at the end.
+// Bar: typing costs at most 1.1 times the same typing in the same area checking nothing (as with no
 // dictionary), the two typed in turns in the same run. Opening the file and marking all of it is
-// shown, with no bar.
+// shown, with no bar; after that the area must be idle (no repaint while nothing happens).
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "bouquets/wEditFile.h"
+#include "ftp/wFtpEdit.h"
+#include "iptv/wIptvEdit.h"
 #include "platform/ui/SpellDictionary.h"
 #include "platform/ui/SpellMarks.h"
 #include "support/Figures.h"
 #include "support/Timing.h"
+#include "ui/DropFileShellpath.h"
+#include "ui/EditFieldQNL.h"
 #include "ui/UndoEditField.h"
+#include "ui/wEditFieldOnly.h"
 
 namespace {
 
@@ -54,25 +68,144 @@ void typeKey(QWidget* area, QChar c) {
     QCoreApplication::processEvents();
 }
 
-// An editor with the file open and every line checked, the caret in the middle of the text or at
-// its end.
-std::unique_ptr<wEditFile> openEditor(const QString& file, bool spelling, bool atEnd, double* openMs) {
-    auto editor = std::make_unique<wEditFile>(nullptr);
+// A window with one of the areas that check spelling, before any file is in it.
+struct Opened {
+    std::unique_ptr<QWidget> window;
+    TextArea* area = nullptr;
+    // Puts the file (its path and its text) in, as the window itself does.
+    std::function<void(const QString& file, const QString& text)> load;
+};
+
+// The area of a window of the area's class alone, at the size and font its window gives it.
+template <class Area> Opened bare(QSize size, QFont font) {
+    Opened o;
+    o.window = std::make_unique<QWidget>();
+    o.window->setFont(font);
+    o.window->resize(size);
+    auto* area = new Area(o.window.get());
+    area->setGeometry(QRect(QPoint(0, 0), size));
+    area->setTabChangesFocus(true);
+    o.area = area;
+    o.load = [area](const QString&, const QString& text) { area->setText(text); };
+    return o;
+}
+
+Opened settingsFileEditor() {
+    auto* editor = new wEditFile(nullptr);
     editor->init("satellites.xml", "/etc/tuxbox/");
-    UndoEditField* area = editor->efEdit;
+    Opened o;
+    o.window.reset(editor);
+    o.area = editor->efEdit;
+    o.load = [editor](const QString& file, const QString&) { editor->dropFile(file); };
+    return o;
+}
+
+// The receiver file editor as the FTP pane opens it.
+Opened receiverFileEditor() {
+    auto* editor = new wFtpEdit(nullptr, nullptr);
+    Opened o;
+    o.window.reset(editor);
+    o.area = editor->efEditText;
+    o.load = [editor](const QString& file, const QString&) {
+        if (!editor->init(file, QStringLiteral("/etc/tuxbox/satellites.xml")))
+            Bench::fail("the receiver file editor did not open", file);
+    };
+    return o;
+}
+
+struct Case {
+    const char* name;
+    // What it is, in the figures' names.
+    const char* what;
+    enum File { File500k, Minified, FtpLine } file;
+    enum Where { Middle, Start, End } where;
+    std::function<Opened()> make;
+};
+
+const Case kCases[] = {
+    {"500kb", "a 500 KB file", Case::File500k, Case::Middle, settingsFileEditor},
+    {"1mb-line", "a 1 MB line", Case::Minified, Case::End, settingsFileEditor},
+    {"ftp-1mb-line-start", "the FTP editor's 1 MB line, at its start", Case::FtpLine, Case::Start,
+     receiverFileEditor},
+    {"ftp-1mb-line-end", "the FTP editor's 1 MB line, at its end", Case::FtpLine, Case::End,
+     receiverFileEditor},
+    // The IPTV import's text window, made editable (not wrapped, the area's own font).
+    {"textwindow-1mb-line", "the text window's 1 MB line", Case::FtpLine, Case::End,
+     [] {
+         auto* window = new wEditFieldOnly;
+         window->EditField1->setReadOnly(false);
+         Opened o;
+         o.window.reset(window);
+         o.area = window->EditField1;
+         o.load = [window](const QString&, const QString& text) { window->AddText(text, "IPTV"); };
+         return o;
+     }},
+    // The log window's area (541 by 205, monospace, wrapped): a log's text comes appended.
+    {"log-1mb-line", "the log's 1 MB line", Case::FtpLine, Case::End,
+     [] {
+         Opened o = bare<TextArea>(QSize(541, 205), QApplication::font());
+         o.area->setTabChangesFocus(false);
+         o.area->setTextFont(QStringLiteral("Monospace"));
+         o.load = [area = o.area](const QString&, const QString& text) { area->AppendText(text); };
+         return o;
+     }},
+    // The export's code field, 330 by 111 in the export window.
+    {"export-1mb-line", "the export code's 1 MB line", Case::FtpLine, Case::End,
+     [] { return bare<DropFileShellpathTextArea>(QSize(330, 111), QApplication::font()); }},
+    // The IPTV editor's reference field, 510 by 39 in a group of bold 10-point text.
+    {"iptv-1mb-line", "the IPTV reference's 1 MB line", Case::FtpLine, Case::End,
+     [] {
+         QFont f = QApplication::font();
+         f.setBold(true);
+         f.setPointSizeF(10);
+         return bare<IptvLineField>(QSize(510, 39), f);
+     }},
+};
+
+// Counts the paints of a widget.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The window with the file open and every line checked, the caret in the middle of the text, near
+// the start of its line, or at its end, in view. Once all is checked, nothing more is painted while
+// nothing happens (but the caret's blink).
+Opened openArea(const Case& c, const QString& file, const QString& text, bool spelling, double* openMs) {
+    Opened o = c.make();
+    TextArea* area = o.area;
     // Checking off costs what checking with no dictionary does: the marks never look at a word.
     area->setAutomaticallyCheckSpelling(spelling);
-    editor->show();
+    o.window->show();
     QCoreApplication::processEvents();
     *openMs = timeIt([&] {
-        editor->dropFile(file);
+        o.load(file, text);
         while (area->spellMarks() && !area->spellMarks()->done())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     });
-    area->setSelStart(atEnd ? area->TextLength()
-                            : area->CharPosAtLineNum(area->LineNumAtCharPos(area->TextLength() / 2)));
+    PaintCount count;
+    area->viewport()->installEventFilter(&count);
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    area->viewport()->removeEventFilter(&count);
+    if (count.paints > 4)
+        Bench::fail("the area keeps painting once opened", QString::number(count.paints));
+    int at = area->TextLength();
+    if (c.where == Case::Middle)
+        at = area->CharPosAtLineNum(area->LineNumAtCharPos(area->TextLength() / 2));
+    else if (c.where == Case::Start)
+        at = int(area->Text().indexOf(QLatin1Char(' '), 60));
+    area->setSelStart(at);
+    area->ensureCursorVisible();
     QCoreApplication::processEvents();
-    return editor;
+    return o;
 }
 
 QByteArray satellitesXml(int size) {
@@ -96,30 +229,76 @@ QByteArray satellitesXml(int size) {
     return xml;
 }
 
+// A receiver's satellites.xml, minified to one line of exactly size bytes: its words are the
+// file's own, which no dictionary knows.
+QByteArray minifiedReceiverXml(int size) {
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><!-- satellites.xml, symbolrate in sps, "
+                     "fec_inner as enigma2 counts --><satellites>";
+    const QByteArray end = "</satellites>";
+    for (int i = 0;; ++i) {
+        QByteArray sat =
+            QStringLiteral("<sat name=\"%1.%2E Astra Hotbird Eutelsat\" flags=\"1\" position=\"%3\">")
+                .arg(i % 180)
+                .arg(i % 10)
+                .arg(i % 1800)
+                .toLatin1();
+        for (int t = 0; t < 8; ++t)
+            sat +=
+                QStringLiteral("<transponder frequency=\"%1000\" symbolrate=\"27500000\" polarization=\"%2\" "
+                               "fec_inner=\"3\" system=\"1\" modulation=\"2\" rolloff=\"0\" pilot=\"2\"/>")
+                    .arg(10700 + t * 19)
+                    .arg(t % 2)
+                    .toLatin1();
+        sat += "</sat>";
+        if (xml.size() + sat.size() + end.size() > size)
+            break;
+        xml += sat;
+    }
+    // Filled up to the size with a comment of the same words.
+    QByteArray fill = "<!--";
+    while (xml.size() + fill.size() + 3 + end.size() < size)
+        fill += " symbolrate";
+    fill = fill.left(size - xml.size() - end.size() - 3) + "-->";
+    return xml + fill + end;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Bench::startLikeTheProgram(argv);
-    const QString kind = Bench::caseInFreshProcess(argc, argv, {"500kb", "1mb-line"});
+    QStringList names;
+    for (const Case& c : kCases)
+        names << QString::fromLatin1(c.name);
+    const QString kind = Bench::caseInFreshProcess(argc, argv,
+                                                   {"500kb", "1mb-line", "ftp-1mb-line-start",
+                                                    "ftp-1mb-line-end", "textwindow-1mb-line", "log-1mb-line",
+                                                    "export-1mb-line", "iptv-1mb-line"});
+    const Case& c = kCases[names.indexOf(kind)];
     QApplication app(argc, argv);
     Bench::programLook();
     SpellDictionary::setProgramLanguage(QStringLiteral("en"));
-    const bool oneLine = kind == QLatin1String("1mb-line");
+    const bool oneLine = c.file != Case::File500k;
 
     QTemporaryDir dir;
     const QString file = dir.filePath("satellites.xml");
-    QByteArray xml = satellitesXml(oneLine ? 1024 * 1024 : 500 * 1024);
-    if (oneLine) {
-        // Minified: the tags one after the other, no line end but the last.
-        xml.replace("\n\t\t", "").replace("\n\t", "").replace(">\n<", "><");
-        xml = xml.trimmed();
+    QByteArray xml;
+    if (c.file == Case::FtpLine) {
+        xml = minifiedReceiverXml(1000070);
+    } else {
+        xml = satellitesXml(oneLine ? 1024 * 1024 : 500 * 1024);
+        if (oneLine) {
+            // Minified: the tags one after the other, no line end but the last.
+            xml.replace("\n\t\t", "").replace("\n\t", "").replace(">\n<", "><");
+            xml = xml.trimmed();
+        }
     }
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(xml) != xml.size())
         Bench::fail("cannot write", file);
     out.close();
+    const QString text = QString::fromLatin1(xml);
 
-    const QString what = oneLine ? QStringLiteral("a 1 MB line") : QStringLiteral("a 500 KB file");
+    const QString what = QString::fromLatin1(c.what);
     Bench::PairedRatioFigure typing(QStringLiteral("typing in %1, spelling marked").arg(what),
                                     QStringLiteral("ms"), 1.1, false);
     Bench::Figure opening =
@@ -130,10 +309,12 @@ int main(int argc, char** argv) {
         Bench::fail("no English dictionary (hunspell-en-us)");
     for (int round = 0; round < Bench::rounds(5); ++round) {
         double openPlain = 0, openMarked = 0;
-        auto plain = openEditor(file, false, oneLine, &openPlain);
-        auto marked = openEditor(file, true, oneLine, &openMarked);
-        if (oneLine && plain->efEdit->blockCount() != 1)
+        auto plain = openArea(c, file, text, false, &openPlain);
+        auto marked = openArea(c, file, text, true, &openMarked);
+        if (oneLine && plain.area->blockCount() != 1)
             Bench::fail("the minified file is not one line");
+        if (round == 0)
+            std::printf("  %lld words marked\n", qlonglong(marked.area->spellMarks()->marks().size()));
         // In turns, so that both meet the machine as it is then, each first in every other turn.
         double plainMs = 0, markedMs = 0;
         const int turns = oneLine ? int(kAtTheEnd.size()) : 8;
@@ -141,26 +322,26 @@ int main(int argc, char** argv) {
             const QString typed =
                 oneLine ? kAtTheEnd.at(turn)
                         : kTyped.section(QLatin1Char('\n'), turn % 4, turn % 4) + QLatin1Char('\n');
-            // The user types into the editor in front, its text area focused.
-            const auto type = [&](wEditFile* editor) {
-                editor->activateWindow();
-                editor->efEdit->setFocus(Qt::OtherFocusReason);
+            // The user types into the window in front, its text area focused.
+            const auto type = [&](Opened& o) {
+                o.window->activateWindow();
+                o.area->setFocus(Qt::OtherFocusReason);
                 QCoreApplication::processEvents();
                 return timeIt([&] {
-                    for (const QChar c : typed)
-                        typeKey(editor->efEdit, c);
+                    for (const QChar ch : typed)
+                        typeKey(o.area, ch);
                 });
             };
             if (turn % 2 == 0) {
-                plainMs += type(plain.get());
-                markedMs += type(marked.get());
+                plainMs += type(plain);
+                markedMs += type(marked);
             } else {
-                markedMs += type(marked.get());
-                plainMs += type(plain.get());
+                markedMs += type(marked);
+                plainMs += type(plain);
             }
         }
-        if (plain->efEdit->Text() != marked->efEdit->Text())
-            Bench::fail("the two editors hold different texts");
+        if (plain.area->Text() != marked.area->Text())
+            Bench::fail("the two areas hold different texts");
         std::printf("  round %d: typing %.1f ms (%.1f without checking), opening %.1f ms (%.1f)\n", round + 1,
                     markedMs, plainMs, openMarked, openPlain);
         std::fflush(stdout);
@@ -169,7 +350,7 @@ int main(int argc, char** argv) {
         openingPlain.add(openPlain);
     }
     typing.print();
-    // What marking the whole file adds to opening it (in slices, while the editor takes keys).
+    // What marking the whole file adds to opening it (in slices, while the area takes keys).
     opening.print();
     openingPlain.print();
     return 0;

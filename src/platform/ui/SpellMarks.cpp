@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/ui/SpellDictionary.h"
 #include "platform/ui/TextArea.h"
@@ -30,6 +31,9 @@ constexpr int kAtOnce = 4096;
 constexpr int kSlice = 16384;
 // A line laid out in no more lines than this keeps where its waves go.
 constexpr int kKeptLayoutLines = 16;
+// The x of a whole line: below and above any.
+constexpr std::pair<qreal, qreal> kNoEdge{std::numeric_limits<qreal>::lowest(),
+                                          std::numeric_limits<qreal>::max()};
 
 // The tokens that are not words to check: from a service reference to the end of its line (its
 // name may hold blanks), web and mail addresses.
@@ -93,6 +97,54 @@ int tokenEnd(const QString& text, int p) {
     return p;
 }
 
+// What of the right-to-left a text holds.
+struct Directions {
+    bool rightToLeft = false; // a right-to-left letter
+    bool embeddings = false;  // a control that embeds, overrides or isolates a stretch
+    bool startsRightToLeft = false;
+};
+
+Directions directionsOf(QStringView text) {
+    Directions out;
+    bool strong = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        // Every right-to-left letter and every embedding control lies from the Hebrew block on.
+        if (c < 0x0590) {
+            if (!strong && QChar::direction(c) == QChar::DirL)
+                strong = true;
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text.at(++i).unicode());
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+            out.rightToLeft = true;
+            out.startsRightToLeft = out.startsRightToLeft || !strong;
+            strong = true;
+            break;
+        case QChar::DirL:
+            strong = true;
+            break;
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            out.embeddings = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
 int lengthOf(const QTextBlock& block) {
     return block.length() - 1;
 }
@@ -109,6 +161,10 @@ struct SpellMarks::Line : QTextBlockUserData {
     int length = -1;
     int checkedTo = 0;
     int reference = -1;
+    // What of the right-to-left the line holds, for the text of that revision and length.
+    Directions directions;
+    int directionsRevision = -1;
+    int directionsLength = -1;
     // Where the waves go (within the line's layout), as last painted for these words on the
     // layout as it stood then: Qt's x of a character costs as much as drawing the line.
     QList<QRectF> waves;
@@ -116,6 +172,8 @@ struct SpellMarks::Line : QTextBlockUserData {
     int wavesRevision = -1;
     int wavesLines = -1;
     QSizeF wavesSize;
+    // The part of the line's x they cover (kNoEdge: all of it).
+    qreal wavesLeft = 0, wavesRight = 0;
 };
 
 SpellMarks::SpellMarks(TextArea* area)
@@ -229,7 +287,8 @@ SpellMarks::Ranges SpellMarks::misspelt(const QTextBlock& block, const QString& 
     return out;
 }
 
-bool SpellMarks::recheck(const QTextBlock& block, Line* d, const QString& text, int from, int to) {
+bool SpellMarks::recheck(const QTextBlock& block, Line* d, const QString& text, int from, int to,
+                         std::pair<int, int>* span) {
     // Nothing after a service reference is checked.
     if (d->reference >= 0 && d->reference < from) {
         d->checkedTo = d->length;
@@ -247,6 +306,12 @@ bool SpellMarks::recheck(const QTextBlock& block, Line* d, const QString& text, 
     const auto last = reference >= 0 ? w.cend() : std::lower_bound(first, w.cend(), to, startsBefore);
     const bool changed = !std::equal(first, last, fresh.cbegin(), fresh.cend());
     if (changed) {
+        if (span) {
+            // Where marks came or went: the stretch, and the words it took away.
+            *span = {from, reference >= 0 ? d->length : to};
+            if (last != first)
+                span->second = qMax(span->second, std::prev(last)->second);
+        }
         const qsizetype i = first - w.cbegin(), j = last - w.cbegin();
         w = w.mid(0, i) + fresh + w.mid(j);
     }
@@ -308,15 +373,32 @@ bool SpellMarks::misspeltWordAt(int position, int* start, int* end) const {
     return false;
 }
 
-void SpellMarks::repaint(const QTextBlock& block) {
+void SpellMarks::repaint(const QTextBlock& block, int from, int to) {
     // Only a line in view is painted again; the geometry of any other would lay it out first.
     const int first = m_area->firstVisibleBlock().blockNumber();
     const int shown = m_area->viewport()->height() / qMax(1, m_area->fontMetrics().lineSpacing()) + 2;
-    if (block.isVisible() && block.blockNumber() >= first && block.blockNumber() <= first + shown) {
-        const QRectF r = m_area->blockBoundingGeometry(block).translated(m_area->contentOffset());
-        m_area->viewport()->update(
-            r.toAlignedRect().adjusted(0, 0, 0, 4).intersected(m_area->viewport()->rect()));
+    if (!block.isVisible() || block.blockNumber() < first || block.blockNumber() > first + shown)
+        return;
+    QRectF r = m_area->blockBoundingGeometry(block).translated(m_area->contentOffset());
+    // Of a long line, only where the marks changed: a slice through a line wider than the view
+    // mostly changes none in view, and Qt draws the whole of such a line for any part of it.
+    const QTextLayout* layout = block.layout();
+    if (from >= 0 && layout && layout->lineCount() > 0 && layout->preeditAreaText().isEmpty()) {
+        const QTextLine a = layout->lineForTextPosition(from);
+        const QTextLine b = layout->lineForTextPosition(qMax(from, to - 1));
+        if (a.isValid() && b.isValid()) {
+            qreal left = r.left(), right = r.right();
+            if (a.lineNumber() == b.lineNumber() && a.naturalTextWidth() > m_area->viewport()->width() &&
+                orderIn(block, line(block, true), layout) == Order::Logical) {
+                left = r.left() + a.cursorToX(from) - 2;
+                right = r.left() + a.cursorToX(to) + 2;
+            }
+            r = QRectF(QPointF(left, r.top() + a.y()), QPointF(right, r.top() + b.y() + b.height()));
+        }
     }
+    const QRect area = r.toAlignedRect().adjusted(0, 0, 0, 4).intersected(m_area->viewport()->rect());
+    if (!area.isEmpty())
+        m_area->viewport()->update(area);
 }
 
 SpellMarks::Ranges SpellMarks::marks() const {
@@ -344,7 +426,10 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
         }
         return t;
     }();
-    const auto draw = [p](const QRectF& wave) {
+    m_painted = {};
+    const qreal viewWidth = m_area->viewport()->width();
+    const auto draw = [this, p](const QRectF& wave) {
+        ++m_painted.waves;
         if (wave.width() <= tile.width())
             p->drawPixmap(wave, tile, QRectF(0, 0, wave.width(), wave.height()));
         else
@@ -368,46 +453,57 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
         // drawn that much further on.
         const int composedAt = layout->preeditAreaPosition();
         const int composed = int(layout->preeditAreaText().size());
-        Ranges shifted;
-        if (composed > 0) {
-            shifted = d->words;
-            for (std::pair<int, int>& w : shifted) {
+        // Moved on alike, the marks stay in order.
+        const auto shown = [composedAt, composed](std::pair<int, int> w) {
+            if (composed > 0) {
                 if (w.first >= composedAt)
                     w.first += composed;
                 if (w.second > composedAt)
                     w.second += composed;
             }
-        }
-        const Ranges& words = composed > 0 ? shifted : d->words;
-        const auto waveOf = [&](const QTextLine& l, int from, int to) {
-            const qreal x1 = l.cursorToX(from), x2 = l.cursorToX(to);
-            return QRectF(x1, l.y() + l.ascent() + 1, qMax<qreal>(x2 - x1, 2), tile.height());
+            return w;
         };
-        const auto marksOn = [&words](const QTextLine& l, auto&& each) {
+        const Ranges& words = d->words;
+        const auto waveOf = [&](const QTextLine& l, int from, int to) {
+            m_painted.lookups += 2;
+            // A word written right to left ends left of where it starts.
+            const qreal x1 = l.cursorToX(from), x2 = l.cursorToX(to);
+            return QRectF(qMin(x1, x2), l.y() + l.ascent() + 1, qMax<qreal>(qAbs(x2 - x1), 2), tile.height());
+        };
+        // The marks of a layout line that reach into [shownFrom, shownTo) of it, each whole on the line.
+        const auto marksOn = [&words, &shown](const QTextLine& l, int shownFrom, int shownTo, auto&& each) {
             const int lineStart = l.textStart(), lineEnd = lineStart + l.textLength();
-            auto w = std::partition_point(
-                words.cbegin(), words.cend(),
-                [lineStart](const std::pair<int, int>& word) { return word.second <= lineStart; });
-            for (; w != words.cend() && w->first < lineEnd; ++w) {
-                const int from = qMax(w->first, lineStart), to = qMin(w->second, lineEnd);
+            auto w = std::partition_point(words.cbegin(), words.cend(), [&](const std::pair<int, int>& word) {
+                return shown(word).second <= shownFrom;
+            });
+            for (; w != words.cend(); ++w) {
+                const auto [start, end] = shown(*w);
+                if (start >= shownTo)
+                    break;
+                const int from = qMax(start, lineStart), to = qMin(end, lineEnd);
                 if (from < to)
                     each(from, to);
             }
         };
         const int lines = layout->lineCount();
-        if (lines <= kKeptLayoutLines && composed == 0) {
-            const QSizeF size = layout->boundingRect().size();
+        const QSizeF size = layout->boundingRect().size();
+        // A line that wraps into a few lines of the view's width has few marks: where their waves
+        // go is kept. One wider than the view (not wrapped) may hold a whole file's marks.
+        if (lines <= kKeptLayoutLines && composed == 0 && size.width() <= viewWidth) {
             if (d->wavesRevision != b.revision() || d->wavesLines != lines || d->wavesSize != size ||
-                d->wavesFor != d->words) {
+                d->wavesLeft > kNoEdge.first || d->wavesRight < kNoEdge.second || d->wavesFor != d->words) {
                 d->waves.clear();
                 for (int i = 0; i < lines; ++i) {
                     const QTextLine l = layout->lineAt(i);
-                    marksOn(l, [&](int from, int to) { d->waves.append(waveOf(l, from, to)); });
+                    marksOn(l, l.textStart(), l.textStart() + l.textLength(),
+                            [&](int from, int to) { d->waves.append(waveOf(l, from, to)); });
                 }
                 d->wavesFor = d->words;
                 d->wavesRevision = b.revision();
                 d->wavesLines = lines;
                 d->wavesSize = size;
+                d->wavesLeft = kNoEdge.first;
+                d->wavesRight = kNoEdge.second;
             }
             for (const QRectF& wave : d->waves) {
                 const QRectF at = wave.translated(r.topLeft());
@@ -416,8 +512,8 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
             }
             continue;
         }
-        // A long line wraps into thousands of lines: those in the region, and on each the marks
-        // it holds.
+        // A long line: the lines of its layout in the region, and on each the marks under the
+        // region's part of it.
         int i = 0;
         for (int n = lines; n > 0;) {
             const int half = n / 2;
@@ -429,13 +525,97 @@ void SpellMarks::paint(QPainter* p, const QRect& region) {
                 n = half;
             }
         }
+        // The region's left and right edges in the layout's own x.
+        const qreal left = region.left() - r.left(), right = region.right() + 1 - r.left();
+        const Order order = orderIn(b, d, layout);
+        // A stretch of characters shown between the region's edges, widened to the left-to-right
+        // letters around it where right-to-left runs stand in it.
+        const auto directionAt = [&](int p) {
+            // A position of the layout, the composition counted in.
+            const int at = composed > 0 && p >= composedAt ? p - composed : p;
+            if (composed > 0 && p >= composedAt && p < composedAt + composed)
+                return layout->preeditAreaText().at(p - composedAt).direction();
+            QTextDocument* doc = m_area->document();
+            const QChar c = doc->characterAt(b.position() + at);
+            if (c.isHighSurrogate())
+                return QChar::direction(QChar::surrogateToUcs4(c, doc->characterAt(b.position() + at + 1)));
+            if (c.isLowSurrogate())
+                return QChar::direction(QChar::surrogateToUcs4(doc->characterAt(b.position() + at - 1), c));
+            return c.direction();
+        };
+        const auto shownBetween = [&](const QTextLine& l, qreal x1, qreal x2) {
+            m_painted.lookups += 2;
+            const int lineStart = l.textStart(), lineEnd = lineStart + l.textLength();
+            int from = qMax(lineStart, l.xToCursor(x1, QTextLine::CursorOnCharacter));
+            int last = qMin(lineEnd - 1, l.xToCursor(x2, QTextLine::CursorOnCharacter));
+            if (order == Order::Anchored) {
+                while (from > lineStart && directionAt(from) != QChar::DirL)
+                    --from;
+                while (last < lineEnd - 1 && directionAt(last) != QChar::DirL)
+                    ++last;
+            }
+            return std::make_pair(from, last + 1);
+        };
+        // One line wider than the view (not wrapped): where the waves across the view's width go
+        // is kept, so that a paint of a part of it (the caret's blink) measures nothing. Qt drops a
+        // line's shaping when it draws it, and the first x asked for then shapes the whole line.
+        if (lines == 1 && composed == 0 && order != Order::Reordered) {
+            const QTextLine l = layout->lineAt(0);
+            if (d->wavesRevision != b.revision() || d->wavesLines != lines || d->wavesSize != size ||
+                left < d->wavesLeft || right > d->wavesRight || d->wavesFor != d->words) {
+                const qreal viewLeft = qMin(left, -r.left()), viewRight = qMax(right, viewWidth - r.left());
+                const auto [shownFrom, shownTo] = shownBetween(l, viewLeft, viewRight);
+                d->waves.clear();
+                marksOn(l, shownFrom, shownTo,
+                        [&](int from, int to) { d->waves.append(waveOf(l, from, to)); });
+                d->wavesFor = d->words;
+                d->wavesRevision = b.revision();
+                d->wavesLines = lines;
+                d->wavesSize = size;
+                d->wavesLeft = viewLeft;
+                d->wavesRight = viewRight;
+            }
+            for (const QRectF& wave : d->waves) {
+                const QRectF at = wave.translated(r.topLeft());
+                if (at.bottom() >= region.top() && at.top() <= region.bottom() &&
+                    at.right() >= region.left() && at.left() <= region.right() + 1)
+                    draw(at);
+            }
+            continue;
+        }
         for (; i < lines; ++i) {
             const QTextLine l = layout->lineAt(i);
             if (r.top() + l.y() > region.bottom())
                 break;
-            marksOn(l, [&](int from, int to) { draw(waveOf(l, from, to).translated(r.topLeft())); });
+            std::pair<int, int> shown{l.textStart(), l.textStart() + l.textLength()};
+            // The characters under the region's part of the line; in a line shown in another order
+            // than its characters' (right to left), any of them.
+            if (order != Order::Reordered && (l.x() < left || l.x() + l.naturalTextWidth() > right))
+                shown = shownBetween(l, left, right);
+            const auto [shownFrom, shownTo] = shown;
+            marksOn(l, shownFrom, shownTo,
+                    [&](int from, int to) { draw(waveOf(l, from, to).translated(r.topLeft())); });
         }
     }
+}
+
+SpellMarks::Order SpellMarks::orderIn(const QTextBlock& block, Line* d, const QTextLayout* layout) {
+    if (d->directionsRevision != block.revision() || d->directionsLength != block.length()) {
+        d->directions = directionsOf(block.text());
+        d->directionsRevision = block.revision();
+        d->directionsLength = block.length();
+    }
+    const Directions composed = directionsOf(layout->preeditAreaText());
+    const Qt::LayoutDirection base = layout->textOption().textDirection();
+    if (!d->directions.rightToLeft && !d->directions.embeddings && !composed.rightToLeft &&
+        !composed.embeddings && base != Qt::RightToLeft)
+        return Order::Logical;
+    // In a left-to-right line, a left-to-right letter shows in its place among the others, and
+    // what lies between two of them shows between them.
+    if (base == Qt::RightToLeft || d->directions.embeddings || composed.rightToLeft || composed.embeddings ||
+        (base != Qt::LeftToRight && d->directions.startsRightToLeft))
+        return Order::Reordered;
+    return Order::Anchored;
 }
 
 void SpellMarks::mark(const QTextBlock& block) {
@@ -466,8 +646,9 @@ int SpellMarks::checkSome(const QTextBlock& block, int most) {
     }
     const int from = qMin(d->checkedTo, d->length);
     const int to = d->length - from <= most ? d->length : tokenEnd(text, from + most);
-    if (recheck(block, d, text, from, to))
-        repaint(block);
+    std::pair<int, int> span;
+    if (recheck(block, d, text, from, to, &span))
+        repaint(block, span.first, span.second);
     settle(block, d);
     return qMax(1, to - from);
 }

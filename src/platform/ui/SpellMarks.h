@@ -4,6 +4,7 @@
 #include <QTextBlock>
 
 class QPainter;
+class QTextLayout;
 class QTimer;
 class TextArea;
 
@@ -33,6 +34,14 @@ public:
     Ranges marks() const;
     // Draws the marks of the lines in the region (viewport coordinates), after the text.
     void paint(QPainter* p, const QRect& region);
+
+    // What the last paint did: the waves it drew, and the x of characters it looked up in their
+    // layouts (each costs about as much as drawing the line).
+    struct Painted {
+        int waves = 0;
+        int lookups = 0;
+    };
+    Painted lastPaint() const { return m_painted; }
 
     // The misspelt word at a character position (the one being typed too), or false.
     bool misspeltWordAt(int position, int* start, int* end) const;
@@ -65,8 +74,9 @@ private:
     Ranges misspelt(const QTextBlock& block, const QString& text, int from, int to, bool keepHeld,
                     int* reference);
     // The marks of [from, to) checked again, from at most where the line is checked; true when
-    // they changed.
-    bool recheck(const QTextBlock& block, Line* d, const QString& text, int from, int to);
+    // they changed, and then where in the line to span, when given.
+    bool recheck(const QTextBlock& block, Line* d, const QString& text, int from, int to,
+                 std::pair<int, int>* span = nullptr);
     // The line's state as its check stands: done, or waiting for a slice.
     void settle(const QTextBlock& block, Line* d);
     // The whole line at once.
@@ -79,7 +89,13 @@ private:
     bool editedWithin(const QTextBlock& block, int position, int removed, int added);
     // A line broken in two by an insertion: the marks after the break go with the second part.
     bool carryTail(const QTextBlock& first, const QTextBlock& last, int position, int added);
-    void repaint(const QTextBlock& block);
+    // The line painted again where it is in view: whole, or where its characters [from, to) are.
+    void repaint(const QTextBlock& block, int from = -1, int to = -1);
+    // How the line's layout (a composition in it included) shows its characters from left to
+    // right: in their order; in a left-to-right line with right-to-left runs, each between the
+    // left-to-right letters around it; or in another order (a right-to-left line, embeddings).
+    enum class Order { Logical, Anchored, Reordered };
+    static Order orderIn(const QTextBlock& block, Line* d, const QTextLayout* layout);
     void clear(const QTextBlock& block);
     void wait(const QTextBlock& block);
     void schedule();
@@ -99,4 +115,5 @@ private:
     // positions; -1 when there is none).
     int m_heldAt = -1;
     int m_heldStart = -1, m_heldEnd = -1;
+    Painted m_painted;
 };
