@@ -70,6 +70,10 @@ QStringList errorLines(const QString& sessionText) {
     QStringList found;
     for (QString line : sessionText.split(QLatin1Char('\n'))) {
         line.remove(QLatin1Char('\r'));
+        // A shell without line editing prints the continuation prompts of a long typed line in
+        // front of its first output.
+        while (line.startsWith(QLatin1String("> ")))
+            line.remove(0, 2);
         if (error.match(line).hasMatch())
             found << line;
     }

@@ -225,14 +225,15 @@ void wMovie::myTelnetSocket_QueueCompleted(const TelnetQueuePtr& queue, const QS
     if (move)
         GetMovieList();
     if (move || copy) {
-        // What was left alone, what the receiver refused, and where a cut ended it, is named.
+        // What was left alone, what the receiver refused, and where a cut ended it, is named. The
+        // end may be the receiver's or the Stop of the progress sheet: the words fit either.
         QStringList parts;
         const qint32 finished = TelnetQueue::FinishedRecordings(result);
         if (finished < queue->QueueCount())
             parts << QString(move ? "Move" : "Copy") + " cut off after " + QString::number(finished) +
                          " of " + QString::number(queue->QueueCount()) +
-                         " recordings: the receiver ended the session. A recording not done is still whole "
-                         "where it was.";
+                         " recordings: the session ended before the rest was done. A recording not done is "
+                         "still whole where it was.";
         const QStringList kept = TelnetQueue::ExistingTargets(result);
         if (!kept.isEmpty())
             parts << "Not " + QString(move ? "moved" : "copied") +

@@ -412,6 +412,39 @@ TEST_F(MovieTransferTest, AMoveCutOffMidQueueSaysHowFarItGotAndALeftoverIsNamed)
     EXPECT_FALSE(QFileInfo::exists(cutting.rootPath(moved[1]->FileName)));
 }
 
+// The progress sheet's Stop before the second recording: the message says how far the move got,
+// and does not put the end on the receiver.
+TEST_F(MovieTransferTest, AMoveStoppedMidQueueSaysHowFarItGot) {
+    load();
+    QList<std::shared_ptr<MoviesClass>> moved;
+    for (int i = 0; i < pane->lbMovies->ListCount() && moved.size() < 2; ++i) {
+        if (!pane->movieAt(i)->FileName.startsWith("/media/usb/")) {
+            pane->lbMovies->setSelected(i, true);
+            moved << pane->movieAt(i);
+        }
+    }
+    ASSERT_EQ(moved.size(), 2);
+    // What the Stop of wTelnetProgress does, once the first recording is done.
+    wMovie::hooks().showTelnetProgress = [](TelnetSocketQNL* socket, const TelnetQueuePtr& queue,
+                                            qint32 index) {
+        if (index == 1 && queue->myActions.value(0) == "Move: ")
+            socket->Disconnect();
+    };
+    QSignalSpy completed(pane->telnetJobs(), &TelnetJobRunner::QueueCompleted);
+    pane->MoveMovieToOtherLocaten("/media/usb/movie/", false);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QList<QVariant>& c : completed)
+            if (c.at(0).value<TelnetQueuePtr>()->myActions.value(0) == "Move: ")
+                return true;
+        return false;
+    }));
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("Move cut off after 1 of 2 recordings")) << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains("receiver ended")) << messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(box.rootPath("/media/usb/movie/" + moved[0]->RealFileName())));
+    EXPECT_TRUE(QFileInfo::exists(box.rootPath(moved[1]->FileName)));
+}
+
 TEST_F(MovieTransferTest, ANameWithALineBreakIsNotMoved) {
     const QString folder = "/media/hdd/movie/";
     ASSERT_TRUE(writeFile(box.rootPath(folder + "two\nlines.ts"), QByteArray(100, 't')));

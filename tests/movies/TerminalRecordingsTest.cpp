@@ -105,6 +105,22 @@ TEST_P(TerminalRecordingsTest, AMoveOnOneDiskTakesNoCopy) {
     EXPECT_FALSE(QFileInfo::exists(box.rootPath(m->FileName)));
 }
 
+// A copy the receiver refuses (a companion that is a folder) moves nothing, and its error is read
+// from the session, also behind the continuation prompts of a shell without line editing.
+TEST_P(TerminalRecordingsTest, AFailedCopyIsToldAndMovesNothing) {
+    const auto m = recording("/media/hdd/movie", "Refused");
+    const QString source = box.rootPath("/media/hdd/movie/Refused.ts.sc");
+    ASSERT_TRUE(QFile::remove(source));
+    ASSERT_TRUE(QDir().mkpath(source));
+    const QString result = run(MovieShellJobs::moveQueue({m}, "/media/usb/movie", false));
+    EXPECT_EQ(TelnetQueue::FinishedRecordings(result), 1);
+    const QStringList errors = MovieShellJobs::errorLines(result);
+    ASSERT_EQ(errors.size(), 1) << result.toStdString();
+    EXPECT_TRUE(errors[0].startsWith("cp: ")) << errors[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(box.rootPath(m->FileName)));
+    EXPECT_FALSE(QFileInfo::exists(box.rootPath("/media/usb/movie/Refused.ts")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Shells, TerminalRecordingsTest, ::testing::ValuesIn(kTerminalShells),
                          [](const ::testing::TestParamInfo<TerminalShell>& info) { return info.param.name; });
 
