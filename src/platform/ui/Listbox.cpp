@@ -21,6 +21,7 @@
 
 #include "platform/ui/ControlLifecycle.h"
 #include "platform/ui/DragItem.h"
+#include "platform/ui/Drags.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/TextField.h"
@@ -1544,7 +1545,7 @@ void Listbox::startDrag(Qt::DropActions) {
     const bool hand = m_dragHandCursor;
     if (hand)
         QApplication::setOverrideCursor(Qt::ClosedHandCursor);
-    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    Drags::exec(drag, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     if (hand)
         QApplication::restoreOverrideCursor();
     if (g_dragSource == self.data())

@@ -14,9 +14,12 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <optional>
+
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/ControlLifecycle.h"
 #include "platform/ui/ControlLook.h"
+#include "platform/ui/Drags.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/SpellDictionary.h"
@@ -955,8 +958,12 @@ void TextArea::mouseMoveEvent(QMouseEvent* e) {
         emit MouseDrag(p.x(), p.y());
         return;
     }
-    // A drag of the selection to another place takes it away once dropped there.
+    // A drag of the selection to another place takes it away once dropped there. The framework
+    // runs that drag inside this move.
     UserInput input(this, UserEdit::DraggedAway);
+    std::optional<Drags::Scope> drag;
+    if (e->buttons() != Qt::NoButton)
+        drag.emplace(this);
     QPlainTextEdit::mouseMoveEvent(e);
 }
 
