@@ -1,5 +1,6 @@
 #include "platform/ui/DeletionHold.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QList>
 #include <QObject>
@@ -7,31 +8,28 @@
 
 namespace {
 
+// One filter on the application, not on the objects held: a hold made inside an object's own
+// event filter must not change that object's list of filters while its event goes through it.
 class HeldDeletes : public QObject {
 public:
     explicit HeldDeletes(QObject* object) {
-        for (QObject* o = object; o; o = o->parent()) {
+        for (QObject* o = object; o; o = o->parent())
             m_watched << o;
-            o->installEventFilter(this);
-        }
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installEventFilter(this);
     }
     ~HeldDeletes() override {
-        QList<QPointer<QObject>> due;
-        for (const QPointer<QObject>& o : std::as_const(m_watched)) {
-            if (!o)
-                continue;
-            o->removeEventFilter(this);
-            if (m_held.contains(o.data()))
-                due << o;
-        }
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeEventFilter(this);
         // Posted from the handler that held them: they go once it has returned.
-        for (const QPointer<QObject>& o : std::as_const(due))
-            o->deleteLater();
+        for (const QPointer<QObject>& o : std::as_const(m_watched))
+            if (o && m_held.contains(o.data()))
+                o->deleteLater();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::DeferredDelete)
+        if (e->type() != QEvent::DeferredDelete || !isWatched(watched))
             return false;
         if (!m_held.contains(watched))
             m_held << watched;
@@ -39,6 +37,13 @@ protected:
     }
 
 private:
+    bool isWatched(const QObject* o) const {
+        for (const QPointer<QObject>& w : m_watched)
+            if (w.data() == o)
+                return true;
+        return false;
+    }
+
     QList<QPointer<QObject>> m_watched;
     // Compared only with objects still watched.
     QList<const QObject*> m_held;
