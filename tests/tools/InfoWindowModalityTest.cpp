@@ -462,17 +462,19 @@ TEST_F(InfoWindowAndMessageOnDisplay, AMessageOpenBeforeStaysUsable) {
         ASSERT_TRUE(info);
         syncWithTheServer();
         ASSERT_TRUE(box);
-        if (c.byKey) {
-            ASSERT_TRUE(waitUntil([&] {
-                syncWithTheServer(1);
-                return box && QApplication::activeWindow() == box && activeWindowOnDisplay() == box->winId();
-            })) << where();
+        // The message is in front, with the keys, and nothing covers its Ok.
+        QAbstractButton* ok = box->buttons().value(0);
+        ASSERT_TRUE(ok);
+        const QPoint okAt = ok->mapToGlobal(ok->rect().center());
+        ASSERT_TRUE(waitUntil([&] {
+            syncWithTheServer(1);
+            return box && QApplication::activeWindow() == box && activeWindowOnDisplay() == box->winId() &&
+                   QApplication::widgetAt(okAt) == ok;
+        })) << where();
+        if (c.byKey)
             keyboard.press(0xff0d); // Return
-        } else {
-            QAbstractButton* ok = box->buttons().value(0);
-            ASSERT_TRUE(ok);
-            clickAt(ok->mapToGlobal(ok->rect().center()));
-        }
+        else
+            clickAt(okAt);
         EXPECT_TRUE(waitUntil([&] { return box.isNull() || !box->isVisible(); })) << "the message took nothing";
         ASSERT_TRUE(info && info->isVisible());
         EXPECT_TRUE(waitUntil([&] { return info && info->windowModality() == Qt::WindowModal; }));
