@@ -5,6 +5,11 @@
 // display of its own with openbox, the mouse driven as the X server drives a user's.
 #include "MainWindowWebServer.h"
 
+#include "bouquets/wBouquets.h"
+#include "channels/ServiceModul.h"
+#include "picons/PiconNames.h"
+#include "support/OneServiceLamedb.h"
+
 #include "core/QuarnPrefs.h"
 #include "mainwindow/wMain.h"
 #include "picons/wPiconEditor.h"
@@ -43,6 +48,9 @@ public:
     int drops = 0;
 };
 
+// The service of kOneServiceLamedb.
+const QString kAlpha = QStringLiteral("1:0:1:1:1:1:C00000:0:0:0:");
+
 // Counts the pointer moves the program takes.
 class PointerMoves : public QObject {
 public:
@@ -69,6 +77,9 @@ protected:
             return true;
         });
         resetMainWindow();
+        ServiceModul::reset();
+        // The bouquet editor on its tab, for its picon drag.
+        wMain::setPaneFactory(wMain::Bouquets, [](QWidget* page) -> MainPane* { return new wBouquets(page); });
         ASSERT_NO_FATAL_FAILURE(openMainWindow());
         const QRect place(20, 40, 800, 600);
         main->setGeometry(place);
@@ -86,8 +97,10 @@ protected:
         stopServer();
         wPiconEditor::closeIfOpen();
         wPiconEditor::hooks() = wPiconEditor::Hooks();
+        wBouquets::hooks() = wBouquets::Hooks();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         closeMainWindow();
+        ServiceModul::reset();
         MainWindowWebServerTest::TearDown();
     }
 
@@ -158,7 +171,7 @@ protected:
         EXPECT_TRUE(QDir().mkpath(folder));
         QImage picon(100, 60, QImage::Format_ARGB32);
         picon.fill(Qt::blue);
-        EXPECT_TRUE(picon.save(folder + "/1_0_1_ABCD_1_1_C00000_0_0_0.png", "PNG"));
+        EXPECT_TRUE(picon.save(folder + "/" + PiconNames::fileName(kAlpha), "PNG"));
         QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), folder);
         QuarnPrefs::SetPref(QStringLiteral("OtherPiconFolderForEditor"), QString());
         QImage source(40, 20, QImage::Format_ARGB32);
@@ -293,8 +306,48 @@ TEST_F(RequestDuringDragOnDisplay, AnEditorClosedUnderItsOwnDragGoesOnceTheDragH
     EXPECT_TRUE(waitUntil([&] { return editor.isNull(); })) << "never deleted";
 }
 
+// The bouquet editor's picon drag (Option held on a row of all channels, the picon editor open):
+// the request keeps the tab, and the row's picon file is dropped where the user lets go.
+TEST_F(RequestDuringDragOnDisplay, TheBouquetListsPiconDragKeepsTheTab) {
+    if (elsewhere())
+        return;
+    auto* bouquets = dynamic_cast<wBouquets*>(main->wBouquets1());
+    ASSERT_TRUE(bouquets);
+    Dreambox::state().BoxOS = "enigma2";
+    ASSERT_TRUE(ServiceModul::GetAllServicesFromText(QString::fromLatin1(kOneServiceLamedb), false));
+    ASSERT_EQ(ServiceModul::state().myServices.first()->ServiceRef().toUpper(), kAlpha.toUpper());
+    leave(wMain::Bouquets, 2);
+    bouquets->UpdateAllServicesListbox();
+    ASSERT_TRUE(waitUntil([&] { return !bouquets->isFilling() && bouquets->lbAllServices->ListCount() == 1; }));
+    QPointer<wPiconEditor> editor = pictureEditor();
+    ASSERT_TRUE(editor);
+    main->activateWindow();
+    bouquets->lbAllServices->setListIndex(0);
+    wBouquets::hooks().optionKey = [] { return true; };
+    auto* target = new Canvas(main->wBouquets1());
+    target->setGeometry(560, 420, 200, 120);
+    target->AcceptFileDrop();
+    target->show();
+    target->raise();
+    const DropRecorder seen(target);
+    QStringList dropped;
+    QObject::connect(target, &Canvas::DropObject, target,
+                     [&](const QMimeData* item, int) { dropped = DragItem::FolderItems(item); });
+    Listbox* list = bouquets->lbAllServices;
+    const QPoint row = list->viewport()->mapToGlobal(list->visualRect(list->model()->index(0, 0)).center());
+
+    ASSERT_TRUE(dragWith(row, centreOf(target), seen, [&] { answer = logIn(); }));
+    EXPECT_TRUE(body(answer).contains("<h1>Welcome</h1>"));
+    EXPECT_EQ(tab(), wMain::Bouquets);
+    EXPECT_EQ(prefsPage(), 2);
+    EXPECT_TRUE(editor && editor->isVisible());
+    ASSERT_EQ(dropped.size(), 1);
+    EXPECT_EQ(QImage(dropped.first()).pixelColor(5, 5), QColor(Qt::blue));
+    wBouquets::hooks().optionKey = nullptr;
+}
+
 } // namespace requestDuringDrag
 
 TEST(RequestDuringDrag, KeepsTheTabAndTheWindowTheDragStartedIn) {
-    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(QStringLiteral("RequestDuringDragOnDisplay.*"), 3);
+    RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(QStringLiteral("RequestDuringDragOnDisplay.*"), 4);
 }
