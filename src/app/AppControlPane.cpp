@@ -9,6 +9,7 @@
 #include "mainwindow/wMain.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/TabPanel.h"
+#include "receiver/DreamboxHooks.h"
 
 namespace AppControlPane {
 
@@ -39,11 +40,17 @@ void install() {
             ftp->revealInListing(folder, name);
     };
 
-    // The answer poll stops with the other panes' timers.
+    // The answer poll stops with the other panes' timers, and goes on once the receiver answers
+    // again while the pane is shown.
     AppMainWindow::chainStopAllTimers(QStringLiteral("control"), [] {
         if (auto* pane = dynamic_cast<wControl*>(RemoteControlHost::controlPane()))
             pane->stopAnswerPolling();
     });
+    Dreambox::hooks().resumeAnswerWaitIfShown = [] {
+        auto* pane = dynamic_cast<wControl*>(RemoteControlHost::controlPane());
+        if (pane && wControl::hooks().paneShown && wControl::hooks().paneShown())
+            pane->resumeAnswerWait();
+    };
 }
 
 } // namespace AppControlPane

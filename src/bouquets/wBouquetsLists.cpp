@@ -32,6 +32,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/DragItem.h"
+#include "platform/ui/Drags.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Mouse.h"
@@ -167,7 +168,7 @@ void wBouquets::startPiconDrag(DropOnRowListbox* list) {
     auto* mime = new QMimeData;
     DragItem::setFolderItems(*mime, files);
     drag->setMimeData(mime);
-    drag->exec(Qt::CopyAction);
+    Drags::exec(drag, Qt::CopyAction);
 }
 
 // A double click in picon mode looks the name up in the picon editor's shown list.

@@ -301,6 +301,7 @@ public:
     // A pane switch, or a receiver that does not answer, holds the polling; the question still
     // waits for its answer, and the polling goes on when the pane is shown again.
     void stopAnswerPolling() { pauseAnswerPolling(); }
+    void resumeAnswerWait() { resumeAnswerPolling(); }
     // A yes/no question sent waits for its answer (polled now or held).
     bool answerAwaited() const { return m_answerAwaited; }
 

@@ -1,5 +1,6 @@
 #include "control/wControlLayout.h"
 
+#include "platform/ui/DeletionHold.h"
 #include "platform/ui/Mouse.h"
 
 #include <QDropEvent>
@@ -25,10 +26,13 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject* watched, QEvent* e) override {
         switch (e->type()) {
-        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonPress: {
+            // The handler may run a menu or a dialog in a loop of its own.
+            const DeletionHold hold(watched);
             return mouseDown && Mouse::offerPress(static_cast<QMouseEvent*>(e), mouseDown);
+        }
         case QEvent::DragEnter:
             if (dropObject)
                 static_cast<QDragEnterEvent*>(e)->acceptProposedAction();

@@ -14,6 +14,7 @@
 #include "core/QuarnPrefs.h"
 #include "picons/wPiconEditor.h"
 #include "platform/ui/Beep.h"
+#include "platform/ui/Drags.h"
 #include "platform/ui/TabPanel.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsRemote.h"
@@ -178,9 +179,10 @@ bool wMain::editingACellOnShownPane() const {
 }
 
 void wMain::showWebInterfaceSettings() {
-    // A click reaches no tab behind a modal window or an open menu; a switch there would also
-    // run inside the handler that waits for it.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+    // A click reaches no tab behind a modal window or an open menu, nor while the button is held
+    // for a drag; a switch there would also run inside the handler that waits for it (and close
+    // the window a drag started in, under the drag).
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || Drags::running())
         return;
     const int last = ToolsPanel->PanelCount() - 1;
     QWidget* const focusBefore = focusWidget();

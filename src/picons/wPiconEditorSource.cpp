@@ -27,6 +27,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DragItem.h"
+#include "platform/ui/Drags.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Label.h"
@@ -142,7 +143,7 @@ bool wPiconEditor::cSourcePicon_MouseDown(int, int) {
     const QImage picture = sRefSource.isEmpty() ? SourcePicture : getPiconFromServiceReverence(sRefSource);
     if (!picture.isNull())
         drag->setPixmap(QPixmap::fromImage(picture.scaled(PiconWidth(), PiconHeight(), Qt::KeepAspectRatio)));
-    drag->exec(Qt::CopyAction);
+    Drags::exec(drag, Qt::CopyAction);
     return true;
 }
 

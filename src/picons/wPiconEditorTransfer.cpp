@@ -29,6 +29,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/DragItem.h"
+#include "platform/ui/Drags.h"
 #include "receiver/Bouquet.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPicons.h"
@@ -374,7 +375,7 @@ void wPiconEditor::dragFilesOut(Listbox* list, bool referenceForm) {
     auto* data = new QMimeData;
     data->setUrls(urls);
     drag->setMimeData(data);
-    drag->exec(Qt::CopyAction);
+    Drags::exec(drag, Qt::CopyAction);
 }
 
 // ---- the second set's menu ----

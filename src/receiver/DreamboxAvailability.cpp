@@ -34,6 +34,8 @@ void passed(const std::function<void(bool)>& done) {
         h.closeInfo();
     if (h.startStreamRefreshIfShown)
         h.startStreamRefreshIfShown();
+    if (h.resumeAnswerWaitIfShown)
+        h.resumeAnswerWaitIfShown();
     s.SearchForBoxAgain = false;
     s.OFFLINE = false;
     if (h.setMainWindowTitle)

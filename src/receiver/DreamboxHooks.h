@@ -36,6 +36,9 @@ struct Hooks {
     std::function<void(const QString& title)> setMainWindowTitle;
     // Switches the streaming pane's RefreshTimer on when that pane is shown.
     std::function<void()> startStreamRefreshIfShown;
+    // Resumes the Control pane's wait for the answer to a message when that pane is shown (the
+    // check that failed stopped it with the other timers).
+    std::function<void()> resumeAnswerWaitIfShown;
     // Globals::StopAllTimers.
     std::function<void()> stopAllTimers;
     // The question when the receiver does not answer: 0 check again, 1 stay offline, 2 quit.

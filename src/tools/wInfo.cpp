@@ -112,10 +112,14 @@ void wInfo::ShowWithin(QWidget* parent) {
     // While the user works in another program (a web page asked for this), the sheet shows on
     // its window where that window stands: the window manager raises a window with a modal or
     // raised sheet of its own, over the other program's window.
-    setWindowModality(parent && inFront ? Qt::WindowModal : Qt::NonModal);
+    // Over a message already open there, it shows modeless and becomes modal once that has gone.
+    QWidget* message = parent && inFront ? otherModalOverParent() : nullptr;
+    setWindowModality(parent && inFront && !message ? Qt::WindowModal : Qt::NonModal);
     setAttribute(Qt::WA_ShowWithoutActivating, !inFront);
     QDialog::show();
-    if (inFront)
+    if (message)
+        waitUntilGone(message);
+    else if (inFront)
         raise();
 }
 
@@ -125,6 +129,13 @@ void wInfo::becomeModal() {
         return;
     }
     if (windowModality() != Qt::WindowModal) {
+        // Shown anew, the window would be the newest modal one and block a message already open
+        // on the same window, which then took no click or key until the work ended. That message
+        // blocks the window meanwhile; this one becomes modal once it has gone.
+        if (QWidget* other = otherModalOverParent()) {
+            waitUntilGone(other);
+            return;
+        }
         // Qt blocks the parent only for a window that shows modal: shown again at its place.
         const QPoint at = pos();
         hide();
@@ -134,6 +145,56 @@ void wInfo::becomeModal() {
         QDialog::show();
     }
     raise();
+}
+
+QWidget* wInfo::otherModalOverParent() const {
+    QWidget* other = QApplication::activeModalWidget();
+    if (!other || other == this || isAncestorOf(other))
+        return nullptr;
+    if (other->windowModality() == Qt::ApplicationModal)
+        return other;
+    if (!parentWidget())
+        return nullptr;
+    const QWidget* owner = other->parentWidget() ? other->parentWidget()->window() : nullptr;
+    return owner && owner == parentWidget()->window() ? other : nullptr;
+}
+
+void wInfo::waitUntilGone(QWidget* other) {
+    // The message is the one to answer first: in front, with the keys.
+    other->raise();
+    other->activateWindow();
+    if (m_blockedBy == other)
+        return;
+    if (m_blockedBy)
+        m_blockedBy->removeEventFilter(this);
+    m_blockedBy = other;
+    other->installEventFilter(this);
+    connect(other, &QObject::destroyed, this, [this, other] {
+        if (m_blockedBy == other || m_blockedBy.isNull())
+            becomeModalAfterAMessage();
+    });
+}
+
+void wInfo::becomeModalAfterAMessage() {
+    if (m_blockedBy)
+        m_blockedBy->removeEventFilter(this);
+    m_blockedBy = nullptr;
+    // Once the message's own closing has run; only while the program is in front (else its
+    // coming back does it). Between the message and the next window no window may be active:
+    // the program is in front all the same.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isVisible() && QGuiApplication::applicationState() == Qt::ApplicationActive)
+                becomeModal();
+        },
+        Qt::QueuedConnection);
+}
+
+bool wInfo::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_blockedBy && e->type() == QEvent::Hide)
+        becomeModalAfterAMessage();
+    return Dialog::eventFilter(watched, e);
 }
 
 void wInfo::setText(const QString& text) {

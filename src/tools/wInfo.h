@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/Dialog.h"
+#include <QPointer>
 #include <functional>
 
 #include "core/GlobalsHooks.h"
@@ -55,8 +56,14 @@ protected:
 
 private:
     wInfo();
-    // Modal on its parent from now on (shown anew when it showed modeless), and in front.
+    // Modal on its parent from now on (shown anew when it showed modeless), and in front; where
+    // a message is open over the parent, once that has gone.
     void becomeModal();
+    QWidget* otherModalOverParent() const;
+    void waitUntilGone(QWidget* other);
+    void becomeModalAfterAMessage();
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    QPointer<QWidget> m_blockedBy;
     // Set for work that can be stopped: the user closing the window (not closeIfOpen) calls it.
     std::function<void()> m_cancelled;
 };

@@ -372,6 +372,7 @@ std::vector<HookStruct> hookTable() {
              HOOK(Dreambox::hooks(), ping, kMust),
              HOOK(Dreambox::hooks(), setMainWindowTitle, kMust),
              HOOK(Dreambox::hooks(), startStreamRefreshIfShown, kMust),
+             HOOK(Dreambox::hooks(), resumeAnswerWaitIfShown, kMust),
              HOOK(Dreambox::hooks(), stopAllTimers, kMust),
              HOOK(Dreambox::hooks(), askNotResponding, kMust),
              HOOK(Dreambox::hooks(), quit, kMust),

@@ -10,6 +10,12 @@
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/Timer.h"
+#include "receiver/DreamboxHooks.h"
+#include "support/QuestionAnswerer.h"
+
+#include <QScopeGuard>
+
+#include <atomic>
 
 namespace {
 
@@ -38,8 +44,13 @@ protected:
     }
     // The control pane on its tab, set up for the emulator, its Message page in front, and a
     // yes/no question sent whose first poll has been answered.
-    wControl* askOnTheControlPane(const FakeBox& box) {
+    // On the local network (not "over the internet") the receiver check pings it first.
+    wControl* askOnTheControlPane(const FakeBox& box, bool onTheLocalNetwork = false) {
         pointAt(box);
+        if (onTheLocalNetwork) {
+            Dreambox::state().BoxIsInternet = false;
+            Dreambox::state().BoxPort = QString::number(box.httpPort());
+        }
         main->ToolsPanel->setValue(wMain::Control);
         auto* control = dynamic_cast<wControl*>(main->wControl1());
         if (!control)
@@ -101,6 +112,40 @@ TEST_F(AnswerAcrossSwitch, TheAnswerIsReadAfterASwitchAwayAndBack) {
         }
         main->ToolsPanel->setValue(wMain::Movies);
     }
+}
+
+// The receiver stops answering while the question waits on the pane shown: the failed check holds
+// the polling with the other timers. "Check again", clicked once the receiver answers again, goes
+// on polling on the pane, which stayed shown, and the answer is read.
+TEST_F(AnswerAcrossSwitch, CheckAgainThatFindsTheReceiverResumesTheWait) {
+    FakeBox box(options(FakeBox::Generation::OpenWebif, {"--message-answer", "yes", "--message-answer-after", "2"}));
+    ASSERT_TRUE(box.started());
+    wControl* control = askOnTheControlPane(box, true);
+    ASSERT_TRUE(control);
+    // The ping is the check's only way to the receiver beside the emulator: silent once.
+    const Dreambox::Hooks saved = Dreambox::hooks();
+    const auto restore = qScopeGuard([&] { Dreambox::hooks() = saved; });
+    std::atomic<int> pings{0};
+    Dreambox::hooks().ping = [&pings](const QString&, qint32) { return pings++ > 0; };
+    bool heldWhileAsked = false;
+    Dreambox::hooks().askNotResponding = [&](const QString& message, const QString& explanation) {
+        heldWhileAsked = !control->answerPolling() && !control->tAnswer->isActive();
+        return saved.askNotResponding(message, explanation);
+    };
+    QuestionAnswerer answers;
+    answers.click({"Check again"});
+
+    int online = -1;
+    Dreambox::CheckBoxAvailable([&](bool ok) { online = ok ? 1 : 0; });
+    ASSERT_TRUE(waitUntil([&] { return online != -1; }));
+    EXPECT_EQ(online, 1);
+    ASSERT_EQ(answers.asked.size(), 1);
+    EXPECT_TRUE(heldWhileAsked);
+    EXPECT_EQ(main->ToolsPanel->Value(), wMain::Control);
+    EXPECT_TRUE(waitUntil([&] { return control->stAnswer->text() == "The answer is YES!"; }))
+        << control->stAnswer->text().toStdString();
+    ReceiverQueue::waitForIdle(30000);
+    EXPECT_FALSE(control->answerPolling());
 }
 
 } // namespace

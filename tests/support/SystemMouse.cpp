@@ -40,6 +40,22 @@ void SystemMouse::click(const QPoint& screenPoint) {
     m_flush(m_display);
 }
 
+void SystemMouse::press(const QPoint& screenPoint) {
+    if (!m_display)
+        return;
+    m_motion(m_display, -1, screenPoint.x(), screenPoint.y(), 0);
+    m_button(m_display, 1, 1, 0);
+    m_flush(m_display);
+}
+
+void SystemMouse::release(const QPoint& screenPoint) {
+    if (!m_display)
+        return;
+    m_motion(m_display, -1, screenPoint.x(), screenPoint.y(), 0);
+    m_button(m_display, 1, 0, 0);
+    m_flush(m_display);
+}
+
 void SystemMouse::moveTo(const QPoint& screenPoint) {
     if (!m_display)
         return;

@@ -18,6 +18,9 @@ public:
     void click(const QPoint& screenPoint);
     // Moves the pointer to a point of the screen, as a user's hand does.
     void moveTo(const QPoint& screenPoint);
+    // Moves the pointer there and presses the left button, or lets it go (a drag between).
+    void press(const QPoint& screenPoint);
+    void release(const QPoint& screenPoint);
 
 private:
     void* m_display = nullptr;

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -268,6 +269,9 @@ protected:
     unsigned long otherWindow = 0;
 };
 
+// The same, for a test of its own.
+class InfoWindowAndMessageOnDisplay : public InfoWindowOnDisplay {};
+
 // With the web interface logged in for a phone and a receiver emulator as the current receiver,
 // whose bouquets the program has not read yet.
 class InfoWindowWithAWebRequestOnDisplay : public InfoWindowDisplay {
@@ -323,7 +327,9 @@ using namespace infoModality;
 
 TEST(InfoWindowUnderAWindowManager, IsModalWheneverTheProgramIsInFront) {
     RUN_TESTS_ON_A_WINDOW_MANAGER_DISPLAY(
-        QStringLiteral("AllReturns/InfoWindowOnDisplay.*:InfoWindowWithAWebRequestOnDisplay.*"), 6);
+        QStringLiteral("AllReturns/InfoWindowOnDisplay.*:InfoWindowWithAWebRequestOnDisplay.*:"
+                       "InfoWindowAndMessageOnDisplay.*"),
+        7);
 }
 
 // In the run that the tests below start: a window of another program, until its input ends.
@@ -412,4 +418,68 @@ TEST_F(InfoWindowWithAWebRequestOnDisplay, TheRequestsEndLeavesTheDesktopProgres
     ASSERT_TRUE(info) << "the request's end closed the desktop's progress";
     EXPECT_EQ(info->Text(), QStringLiteral("Checking the receiver..."));
     expectModalUntilEscape(cancels);
+}
+
+// A message open on the main window when the progress becomes modal, as the user comes back, or
+// when a progress starts: the message stays usable (its Ok takes the click, Return the key), and
+// once it has gone the progress is modal.
+TEST_F(InfoWindowAndMessageOnDisplay, AMessageOpenBeforeStaysUsable) {
+    if (!WindowManagerDisplay::onDisplay())
+        return; // only in the run above
+    const struct {
+        const char* what;
+        bool behind; // the progress shown while the user works in the other program
+        bool byKey;
+    } cases[] = {{"made modal as the user comes back, the message's Ok clicked", true, false},
+                 {"a progress started over the message, Return pressed", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int cancels = 0;
+        if (c.behind) {
+            goToTheOtherProgram();
+            progress(cancels);
+        }
+        Globals::ShowInfo(QStringLiteral("The upload has ended."), &main, QString());
+        QPointer<QMessageBox> box;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                    box = b;
+            return !box.isNull();
+        }));
+        if (c.behind) {
+            ASSERT_TRUE(wmctrl({"-i", "-a", QString::number(main.winId())}));
+            ASSERT_TRUE(waitUntil([] { return QApplication::activeWindow() != nullptr; }));
+        } else {
+            // The message in front, as the user sees it, and then the progress.
+            ASSERT_TRUE(waitUntil([&] {
+                syncWithTheServer(1);
+                return box && QApplication::activeWindow() == box;
+            })) << where();
+            progress(cancels);
+        }
+        info = shownInfo();
+        ASSERT_TRUE(info);
+        syncWithTheServer();
+        ASSERT_TRUE(box);
+        // The message is in front, with the keys, and nothing covers its Ok.
+        QAbstractButton* ok = box->buttons().value(0);
+        ASSERT_TRUE(ok);
+        const QPoint okAt = ok->mapToGlobal(ok->rect().center());
+        ASSERT_TRUE(waitUntil([&] {
+            syncWithTheServer(1);
+            return box && QApplication::activeWindow() == box && activeWindowOnDisplay() == box->winId() &&
+                   QApplication::widgetAt(okAt) == ok;
+        })) << where();
+        if (c.byKey)
+            keyboard.press(0xff0d); // Return
+        else
+            clickAt(okAt);
+        EXPECT_TRUE(waitUntil([&] { return box.isNull() || !box->isVisible(); })) << "the message took nothing";
+        ASSERT_TRUE(info && info->isVisible());
+        EXPECT_TRUE(waitUntil([&] { return info && info->windowModality() == Qt::WindowModal; }));
+        expectModalUntilEscape(cancels);
+        ASSERT_FALSE(HasFatalFailure());
+        clicks = 0;
+    }
 }

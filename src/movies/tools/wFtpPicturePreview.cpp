@@ -8,6 +8,7 @@
 #include "platform/ftp/FTPSocket.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/DeletionHold.h"
 #include "platform/ui/FreeToolTip.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPicons.h"
@@ -238,11 +239,16 @@ void wFtpPicturePreview::mousePressEvent(QMouseEvent* e) {
     if (myPictureFile.isEmpty())
         return;
     FreeToolTip::hide();
+    // The menu and the save dialog run loops of their own, in which the window may be closed.
+    const DeletionHold hold(this);
+    const QPointer<wFtpPicturePreview> self(this);
     QMenu menu(this);
     QAction* save = menu.addAction(LanguageConstants::kSaveAs());
     QAction* copy = menu.addAction(LanguageConstants::kCopy());
     QAction* chosen = menu.exec(e->globalPosition().toPoint());
-    if (chosen == copy) {
+    if (!self) {
+        return;
+    } else if (chosen == copy) {
         copyPicture();
     } else if (chosen == save) {
         // The name alone: the dialog opens where the user last chose.

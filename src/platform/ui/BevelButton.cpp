@@ -2,9 +2,11 @@
 
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "platform/ui/ControlLifecycle.h"
 #include "platform/ui/ControlLook.h"
+#include "platform/ui/DeletionHold.h"
 #include "platform/ui/Mouse.h"
 
 BevelButton::BevelButton(QWidget* parent) : QPushButton(parent) {
@@ -74,8 +76,16 @@ void BevelButton::setTextColor(const QColor& color) {
 }
 
 void BevelButton::mousePressEvent(QMouseEvent* e) {
+    // The owner's handler may run a menu, a dialog or a drag in a loop of its own.
+    const DeletionHold hold(this);
+    const QPointer<BevelButton> self(this);
     const int popups = Mouse::popupsShown();
-    m_pressKept = Mouse::offerPress(e, [this](int x, int y) { return Event_MouseDown(x, y); });
+    const bool kept = Mouse::offerPress(e, [this](int x, int y) { return Event_MouseDown(x, y); });
+    if (!self) {
+        e->accept();
+        return;
+    }
+    m_pressKept = kept;
     if (Mouse::popupRanSince(popups)) {
         // The menu took the release: the press is over, and the button is not left down.
         e->accept();

@@ -5,8 +5,10 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 
 #include "platform/ui/ControlLifecycle.h"
+#include "platform/ui/DeletionHold.h"
 #include "platform/ui/DragItem.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
@@ -54,8 +56,17 @@ void Canvas::paintEvent(QPaintEvent*) {
 }
 
 void Canvas::mousePressEvent(QMouseEvent* e) {
+    // The handler may run a drag, a menu or a dialog in a loop of its own, in which the window
+    // can be closed (it goes once the press is done) or the control deleted outright.
+    const DeletionHold hold(this);
+    const QPointer<Canvas> self(this);
     const int popups = Mouse::popupsShown();
-    m_pressKept = Mouse::offerPress(e, [this](int x, int y) { return Event_MouseDown(x, y); });
+    const bool kept = Mouse::offerPress(e, [this](int x, int y) { return Event_MouseDown(x, y); });
+    if (!self) {
+        e->accept();
+        return;
+    }
+    m_pressKept = kept;
     if (AcceptFocus())
         setFocus(Qt::MouseFocusReason);
     e->setAccepted(m_pressKept);
@@ -85,9 +96,12 @@ void Canvas::mouseReleaseEvent(QMouseEvent* e) {
 
 void Canvas::mouseDoubleClickEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
+    const DeletionHold hold(this);
+    const QPointer<Canvas> self(this);
     // The framework delivers the second press as well, then the double click.
     mousePressEvent(e);
-    Event_DoubleClick(p.x(), p.y());
+    if (self)
+        Event_DoubleClick(p.x(), p.y());
 }
 
 void Canvas::enterEvent(QEnterEvent*) {

@@ -1,9 +1,11 @@
 #include "platform/ui/Label.h"
 
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "platform/ui/ControlLifecycle.h"
 #include "platform/ui/ControlLook.h"
+#include "platform/ui/DeletionHold.h"
 #include "platform/ui/Mouse.h"
 
 Label::Label(QWidget* parent) : QLabel(parent) {
@@ -66,7 +68,15 @@ void Label::setTextSize(double points) {
 }
 
 void Label::mousePressEvent(QMouseEvent* e) {
-    m_pressKept = Mouse::offerPress(e, onMouseDown);
+    // The owner's handler may run a menu, a dialog or a drag in a loop of its own.
+    const DeletionHold hold(this);
+    const QPointer<Label> self(this);
+    const bool kept = Mouse::offerPress(e, onMouseDown);
+    if (!self) {
+        e->accept();
+        return;
+    }
+    m_pressKept = kept;
     e->setAccepted(m_pressKept);
 }
 

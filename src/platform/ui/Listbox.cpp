@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDrag>
+#include <QPointer>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,7 +21,9 @@
 #include <vector>
 
 #include "platform/ui/ControlLifecycle.h"
+#include "platform/ui/DeletionHold.h"
 #include "platform/ui/DragItem.h"
+#include "platform/ui/Drags.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/TextField.h"
@@ -1285,10 +1288,19 @@ void Listbox::keyPressEvent(QKeyEvent* e) {
 }
 
 void Listbox::mousePressEvent(QMouseEvent* e) {
+    // The owner's handlers may run a drag, a menu or a dialog in a loop of their own, in which the
+    // window can be closed (it goes once the press is done) or the list deleted outright.
+    const DeletionHold hold(this);
+    const QPointer<Listbox> self(this);
     const QPoint lp = toList(e->position().toPoint());
     Mouse::setContextualClick(Mouse::isContextualPress(e));
     const int popups = Mouse::popupsShown();
     const bool ownerTakes = Event_MouseDown(lp.x(), lp.y());
+    if (!self) {
+        Mouse::setContextualClick(false);
+        e->accept();
+        return;
+    }
     if (ownerTakes) {
         Mouse::setContextualClick(false);
         e->accept();
@@ -1306,7 +1318,8 @@ void Listbox::mousePressEvent(QMouseEvent* e) {
     if (i.isValid()) {
         const QRect cr = visualRect(i);
         const int cx = int(e->position().x()) - cr.left(), cy = int(e->position().y()) - cr.top();
-        if (Event_CellClick(i.row(), i.column(), cx, cy)) {
+        const bool cellTakes = Event_CellClick(i.row(), i.column(), cx, cy);
+        if (cellTakes || !self) {
             Mouse::setContextualClick(false);
             e->accept();
             return;
@@ -1333,7 +1346,7 @@ void Listbox::mousePressEvent(QMouseEvent* e) {
         const bool wasSelected = Selected(i.row());
         QTreeView::mousePressEvent(e);
         Mouse::setContextualClick(false);
-        if (e->button() == Qt::LeftButton && wasSelected && e->modifiers() == Qt::NoModifier &&
+        if (self && e->button() == Qt::LeftButton && wasSelected && e->modifiers() == Qt::NoModifier &&
             CellType(i.row(), i.column()) == TypeEditable)
             EditCell(i.row(), i.column());
         return;
@@ -1378,6 +1391,8 @@ void Listbox::mouseDoubleClickEvent(QMouseEvent* e) {
         EditCell(i.row(), i.column());
         return;
     }
+    // The owner's handler may open a window in a loop of its own (see mousePressEvent).
+    const DeletionHold hold(this);
     Event_DoubleClick();
 }
 
@@ -1544,7 +1559,7 @@ void Listbox::startDrag(Qt::DropActions) {
     const bool hand = m_dragHandCursor;
     if (hand)
         QApplication::setOverrideCursor(Qt::ClosedHandCursor);
-    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    Drags::exec(drag, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     if (hand)
         QApplication::restoreOverrideCursor();
     if (g_dragSource == self.data())

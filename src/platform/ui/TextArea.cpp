@@ -9,14 +9,19 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <optional>
+
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/ControlLifecycle.h"
 #include "platform/ui/ControlLook.h"
+#include "platform/ui/DeletionHold.h"
+#include "platform/ui/Drags.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/SpellDictionary.h"
@@ -938,7 +943,15 @@ void TextArea::paintEvent(QPaintEvent* e) {
 
 void TextArea::mousePressEvent(QMouseEvent* e) {
     closeTyping();
-    m_pressKept = Mouse::offerPress(e, [this](int x, int y) { return Event_MouseDown(x, y); });
+    // The owner's handler may run a menu, a dialog or a drag in a loop of its own.
+    const DeletionHold hold(this);
+    const QPointer<TextArea> self(this);
+    const bool kept = Mouse::offerPress(e, [this](int x, int y) { return Event_MouseDown(x, y); });
+    if (!self) {
+        e->accept();
+        return;
+    }
+    m_pressKept = kept;
     if (Mouse::isContextualPress(e))
         m_contextPressKept = m_pressKept;
     if (m_pressKept)
@@ -955,8 +968,12 @@ void TextArea::mouseMoveEvent(QMouseEvent* e) {
         emit MouseDrag(p.x(), p.y());
         return;
     }
-    // A drag of the selection to another place takes it away once dropped there.
+    // A drag of the selection to another place takes it away once dropped there. The framework
+    // runs that drag inside this move.
     UserInput input(this, UserEdit::DraggedAway);
+    std::optional<Drags::Scope> drag;
+    if (e->buttons() != Qt::NoButton)
+        drag.emplace(this);
     QPlainTextEdit::mouseMoveEvent(e);
 }
 

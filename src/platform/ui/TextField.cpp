@@ -7,12 +7,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QScopeGuard>
 
 #include <algorithm>
 
 #include "platform/ui/ControlLifecycle.h"
 #include "platform/ui/ControlLook.h"
+#include "platform/ui/DeletionHold.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/TypedChars.h"
@@ -237,7 +239,10 @@ void TextField::insertAsStep(const QString& text) {
 }
 
 void TextField::mousePressEvent(QMouseEvent* e) {
-    if (Mouse::offerPress(e, onMouseDown))
+    // The owner's handler may run a menu, a dialog or a drag in a loop of its own.
+    const DeletionHold hold(this);
+    const QPointer<TextField> self(this);
+    if (Mouse::offerPress(e, onMouseDown) || !self)
         return;
     QLineEdit::mousePressEvent(e);
 }

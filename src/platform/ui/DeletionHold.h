@@ -1,0 +1,23 @@
+#pragma once
+
+class QObject;
+
+// Holds back the deferred deletion (deleteLater, a window closed with WA_DeleteOnClose) of an
+// object and of every object above it while the hold lives; each one held is deleted once the
+// hold ends. A handler that may run an event loop of its own (a drag, a menu, a dialog) holds
+// its widget: a window closed meanwhile goes once the handler, and the framework's delivery
+// around it, are done, not under them. (An object deleted outright is not held.)
+//     void Canvas::mousePressEvent(QMouseEvent* e) {
+//         const DeletionHold hold(this);
+//         const QPointer<Canvas> self(this);
+//         ...
+class DeletionHold {
+public:
+    explicit DeletionHold(QObject* object);
+    ~DeletionHold();
+    DeletionHold(const DeletionHold&) = delete;
+    DeletionHold& operator=(const DeletionHold&) = delete;
+
+private:
+    QObject* m_filter;
+};

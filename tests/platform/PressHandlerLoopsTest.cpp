@@ -1,0 +1,134 @@
+// A control's press handler that runs a loop of its own (a menu here; a question or a drag the
+// same): a window closed meanwhile, which is deleted on close, stays until the press is done and
+// goes then; a control deleted outright meanwhile is not touched again. Under AddressSanitizer
+// (scripts/test --sanitize address) a use after free ends the run.
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DeletionHold.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Listbox.h"
+#include "platform/ui/TextArea.h"
+#include "platform/ui/TextField.h"
+#include "support/Wait.h"
+#include "support/WindowMouse.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace pressHandlerLoops {
+
+// What happens while the handler's menu is up.
+enum class Meanwhile { WindowClosed, ControlDeleted };
+
+struct Press {
+    QPointer<QWidget> window;
+    QPointer<QWidget> control;
+    Meanwhile meanwhile = Meanwhile::WindowClosed;
+    bool menuShown = false;
+    bool windowStoodAfterMenu = false;
+};
+
+// The handler: a real menu, and while it is up the window closes or the control goes. The
+// handler touches nothing of its own closure after the menu (it may be gone with the control).
+bool runMenu(Press* p) {
+    WindowMouse::onNextMenu([p](QMenu*) {
+        p->menuShown = true;
+        if (p->meanwhile == Meanwhile::WindowClosed)
+            p->window->close();
+        else
+            delete p->control.data();
+    });
+    QMenu menu;
+    menu.addAction("Rename");
+    menu.exec(QCursor::pos());
+    p->windowStoodAfterMenu = !p->window.isNull();
+    return true;
+}
+
+struct Control {
+    const char* name;
+    std::function<QWidget*(QWidget* window, Press* p)> make;
+};
+
+template <typename T>
+QWidget* withHandler(T* control, Press* p) {
+    control->onMouseDown = [p](int, int) { return runMenu(p); };
+    return control;
+}
+
+const Control kControls[] = {
+    {"a canvas", [](QWidget* w, Press* p) { return withHandler(new Canvas(w), p); }},
+    {"a list",
+     [](QWidget* w, Press* p) {
+         auto* list = new Listbox(w);
+         list->setColumnCount(1);
+         list->AddRow(QStringList{"Row"});
+         return withHandler(list, p);
+     }},
+    {"a bevel button", [](QWidget* w, Press* p) { return withHandler(new BevelButton("Model", w), p); }},
+    {"a label", [](QWidget* w, Press* p) { return withHandler(new Label("Model", w), p); }},
+    {"a text field", [](QWidget* w, Press* p) { return withHandler(new TextField(w), p); }},
+    {"a text area", [](QWidget* w, Press* p) { return withHandler(new TextArea(w), p); }},
+};
+
+TEST(PressHandlerLoops, AWindowClosedOrAControlDeletedUnderItsOwnMenuIsNotUsedAfterwards) {
+    for (const Meanwhile meanwhile : {Meanwhile::WindowClosed, Meanwhile::ControlDeleted}) {
+        for (const Control& c : kControls) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (meanwhile == Meanwhile::WindowClosed ? ", window closed" : ", control deleted"));
+            Press p;
+            p.meanwhile = meanwhile;
+            auto* window = new QWidget;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->resize(240, 160);
+            p.window = window;
+            p.control = c.make(window, &p);
+            p.control->setGeometry(10, 10, 200, 100);
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kEventWaitMs));
+
+            QWidget* const control = p.control;
+            // Each press away from the last one: no double click.
+            const QPoint at(20 + 25 * int(&c - kControls), 20);
+            const QPoint inWindow = control->mapTo(window, at);
+            WindowMouse::press(control, at);
+            EXPECT_TRUE(p.menuShown);
+            EXPECT_TRUE(p.windowStoodAfterMenu) << "deleted while its press ran";
+            if (p.window)
+                WindowMouse::release(p.window, inWindow);
+            if (meanwhile == Meanwhile::WindowClosed) {
+                EXPECT_TRUE(waitUntil([&] { return p.window.isNull(); })) << "never deleted";
+            } else {
+                EXPECT_TRUE(p.control.isNull());
+                delete p.window.data();
+            }
+        }
+    }
+}
+
+// The hold itself: a deleteLater of the object or of a parent waits until the hold ends; one
+// deleted outright meanwhile is simply gone.
+TEST(PressHandlerLoops, AHoldKeepsDeferredDeletionsUntilItEnds) {
+    auto* top = new QObject;
+    auto* middle = new QObject(top);
+    auto* held = new QObject(middle);
+    QPointer<QObject> topGuard(top), heldGuard(held);
+    {
+        const DeletionHold hold(held);
+        top->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(topGuard);
+        delete middle; // outright, with the held object under it
+        EXPECT_FALSE(heldGuard);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(topGuard);
+    }
+    EXPECT_TRUE(waitUntil([&] { return topGuard.isNull(); }));
+}
+
+} // namespace pressHandlerLoops
