@@ -1,6 +1,7 @@
 // The FTP browser driven as a user drives it: keys typed into its lists and sheets, clicks on its
 // tool buttons and headings, and the ways its sheets and session windows close.
 #include "FtpPaneFixture.h"
+#include "core/LanguageConstants.h"
 
 #include "ftp/wFtpTransfer.h"
 #include "platform/ui/Popup.h"
