@@ -151,6 +151,11 @@ QWidget* wInfo::otherModalOverParent() const {
     QWidget* other = QApplication::activeModalWidget();
     if (!other || other == this || isAncestorOf(other))
         return nullptr;
+    // The window the progress shows in (a dialog modal to the whole program among them) is no
+    // message over it: the progress is modal over that window.
+    for (const QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (p == other)
+            return nullptr;
     if (other->windowModality() == Qt::ApplicationModal)
         return other;
     if (!parentWidget())

@@ -15,6 +15,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -481,5 +482,41 @@ TEST_F(InfoWindowAndMessageOnDisplay, AMessageOpenBeforeStaysUsable) {
         expectModalUntilEscape(cancels);
         ASSERT_FALSE(HasFatalFailure());
         clicks = 0;
+    }
+}
+
+// A progress shown within a window that is itself modal (a sheet on the main window, or a dialog
+// with no parent, modal to the whole program) is modal over that window at once: the window it
+// shows in is no message open over it, to wait for.
+TEST(InfoWindowWithinAModalWindow, IsModalOverTheWindowItShowsIn) {
+    using namespace infoModality;
+    RestoreOnExit<Globals::Hooks> restoreGlobals{Globals::hooks()};
+    Globals::hooks().showInfoWindow = [](const Globals::InfoRequest& r) { wInfo::show(r); };
+    Globals::hooks().closeInfoWindow = [] { wInfo::closeIfOpen(); };
+    for (const bool onAMainWindow : {false, true}) {
+        SCOPED_TRACE(onAMainWindow ? "a sheet on a main window" : "a dialog modal to the whole program");
+        QMainWindow main;
+        main.resize(400, 300);
+        if (onAMainWindow) {
+            main.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, kEventWaitMs));
+        }
+        auto* window = new QDialog(onAMainWindow ? &main : nullptr);
+        const QPointer<QDialog> guard(window);
+        window->setWindowModality(onAMainWindow ? Qt::WindowModal : Qt::ApplicationModal);
+        window->resize(300, 200);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == window; }));
+        ASSERT_EQ(QApplication::activeModalWidget(), window);
+
+        Globals::ShowInfo(QStringLiteral("Mounting..."), false, window, 0);
+        QPointer<wInfo> info = wInfo::instance();
+        ASSERT_TRUE(info && info->isVisible());
+        EXPECT_EQ(info->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), info.data());
+        Globals::CloseInfoWindow();
+        EXPECT_TRUE(waitUntil([&] { return info.isNull() || !info->isVisible(); }));
+        delete guard.data();
     }
 }
