@@ -107,15 +107,25 @@ void TelnetQueue::MoveRecording(const QString& source, const QString& destinatio
     line += "rm -f " + q(hidden);
     for (const auto& [from, to] : companions)
         line += " " + q(HiddenCopyName(to));
-    // Each file is copied under its hidden name on the target disk first, the recording before its
-    // companions (it takes the time). A move on one disk links instead: no time, no room taken.
-    const auto put = [&](const QString& from, const QString& to) {
-        const QString cp = "cp -f " + q(from) + " " + q(to);
-        return copy ? cp : "ln " + q(from) + " " + q(to) + " 2>/dev/null || " + cp;
-    };
-    line += "; if " + put(source, hidden);
+    // A move on one file system is a rename (mv is one rename there, so a cut cannot leave a part of
+    // a file): the companions first, the recording last. Whether source and target folder are on
+    // one is told by their device numbers; where stat is missing or fails, the copy below runs.
+    if (!copy) {
+        const QString folder = destination.left(destination.lastIndexOf(QLatin1Char('/')) + 1);
+        line += "; if stat -c %d " + q(source) + " " + q(folder.isEmpty() ? QStringLiteral(".") : folder) +
+                " 2>/dev/null | uniq -d 2>/dev/null | grep -q .; then true";
+        for (const auto& [from, to] : companions)
+            line += " && if [ -e " + q(from) + " ]; then mv -f " + q(from) + " " + q(to) + "; else true; fi";
+        line += " && mv -f " + q(source) + " " + q(destination) + "; else";
+    }
+    // Otherwise each file is copied under its hidden name on the target disk first, the recording
+    // before its companions (it takes the time); a move keeps the files' dates and modes, as mv
+    // does across disks.
+    const QString cp = copy ? QStringLiteral("cp -f ") : QStringLiteral("cp -p ");
+    line += (copy ? "; if " : " if ") + cp + q(source) + " " + q(hidden);
     for (const auto& [from, to] : companions)
-        line += " && if [ -e " + q(from) + " ]; then " + put(from, HiddenCopyName(to)) + "; else true; fi";
+        line += " && if [ -e " + q(from) + " ]; then " + cp + q(from) + " " + q(HiddenCopyName(to)) +
+                "; else true; fi";
     // ...then renamed into place, the companions first and the recording last; only once the
     // recording stands under its name do the sources of a move go.
     line += "; then true";
@@ -132,6 +142,8 @@ void TelnetQueue::MoveRecording(const QString& source, const QString& destinatio
     for (const auto& [from, to] : companions)
         line += " " + q(HiddenCopyName(to));
     line += "; fi";
+    if (!copy)
+        line += "; fi";
     for (qsizetype i = 0; i <= companions.size(); ++i)
         line += "; fi";
     // The end of the line: what a session cut off in the middle of the queue lacks.

@@ -26,9 +26,11 @@ public:
     // Moves (copy false) or copies a recording and then its companion files, in one command line,
     // labelled as MoveFile labels it, never over a file that is there: when destination exists, or
     // a companion's target does while its source is there, nothing moves and the session prints
-    // "<exists> " and that path (see ExistingTargets). Otherwise every file (each companion only
-    // where it is there) is copied with cp (a move links it with ln where source and target share
-    // a disk) under its HiddenCopyName beside its target, then
+    // "<exists> " and that path (see ExistingTargets). Otherwise a move whose source and target
+    // folder are on one file system (stat tells their devices apart) renames each file with mv,
+    // the companions (each only where it is there) first and the recording last. Every other
+    // move, and every copy, copies each file with cp (-p for a move, which keeps dates and modes
+    // as mv does, -f for a copy) under its HiddenCopyName beside its target, then
     // renamed into place, the companions first and the recording last; a move removes the sources
     // only once the recording stands under its name. A failed copy removes the hidden copies. A
     // hidden copy of the recording that a cut left at the target is printed as "<leftover> " and

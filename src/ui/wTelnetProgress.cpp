@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <cmath>
+#include <optional>
 
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
@@ -114,6 +115,7 @@ void wTelnetProgress::init(TelnetSocketQNL* socket, const TelnetQueuePtr& queue,
     mySourceFile = NameOf(source);
     myDestinationPath = FolderOf(destination);
     myDestinationFile = NameOf(destination);
+    myHiddenDestinationFile = NameOf(TelnetQueue::HiddenCopyName(destination));
     CheckDestinationSize = false;
     SourceSize = 0;
     StartTicks = Globals::Ticks();
@@ -135,11 +137,13 @@ void wTelnetProgress::myFTPSocket_LoggedIn() {
 }
 
 void wTelnetProgress::myFtpTimer_Action() {
-    // A listing still in flight makes the socket drop this one: at most one at a time.
-    myFTPSocket->ListFiles(myDestinationPath, false);
+    // A listing still in flight makes the socket drop this one: at most one at a time. Hidden files
+    // too: the copy grows under its hidden name until it is whole.
+    myFTPSocket->ListFiles(myDestinationPath, true);
 }
 
 void wTelnetProgress::myFTPSocket_ListReceived(const FTPListing& listing) {
+    std::optional<double> growing; // the hidden copy's size, else the real name's
     for (int i = 0; i < listing.Count(); ++i) {
         const auto item = listing.Item(i);
         if (!item)
@@ -151,16 +155,21 @@ void wTelnetProgress::myFTPSocket_ListReceived(const FTPListing& listing) {
                 myFtpTimer->setMode(Timer::ModeMultiple);
                 return;
             }
+        } else if (item->Name().compare(myHiddenDestinationFile, Qt::CaseInsensitive) == 0) {
+            growing = item->Size();
+            break;
         } else if (item->Name().compare(myDestinationFile, Qt::CaseInsensitive) == 0) {
-            const double s = item->Size();
-            ProgressBar2->setMaximum(qint32(SourceSize / 1024));
-            ProgressBar2->setValue(qint32(s / 1024));
-            stTimeRemain->setText(Globals::TimeRemainingStr(StartTicks, s, SourceSize));
-            stTransfer->setText(Globals::FormatBytesQNL(s) + " " + LanguageConstants::kOfShort() + " " +
-                                Globals::FormatBytesQNL(SourceSize));
-            return;
+            growing = item->Size();
         }
     }
+    if (!growing)
+        return;
+    const double s = *growing;
+    ProgressBar2->setMaximum(qint32(SourceSize / 1024));
+    ProgressBar2->setValue(qint32(s / 1024));
+    stTimeRemain->setText(Globals::TimeRemainingStr(StartTicks, s, SourceSize));
+    stTransfer->setText(Globals::FormatBytesQNL(s) + " " + LanguageConstants::kOfShort() + " " +
+                        Globals::FormatBytesQNL(SourceSize));
 }
 
 void wTelnetProgress::PushButton1_Action() {

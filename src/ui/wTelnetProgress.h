@@ -18,8 +18,10 @@ class Timer;
 // The sheet that follows a queue of copy and move commands run by a TelnetSocketQNL. It
 // measures from outside the telnet session: over its own FTP connection it reads the source
 // file's size once, then lists the destination folder every second and shows the growing
-// destination file. Callers (movie manager, FTP browser) call init from the socket's
-// QueueChanged event and show the window; they close it at QueueCompleted.
+// destination file: the hidden copy a recording's move or copy writes until it is whole
+// (TelnetQueue::HiddenCopyName), else the file under its real name (a rename, a plain copy).
+// Callers (movie manager, FTP browser) call init from the socket's QueueChanged event and show
+// the window; they close it at QueueCompleted.
 class wTelnetProgress : public ResizeableSheetWindow {
     Q_OBJECT
 public:
@@ -33,6 +35,8 @@ public:
     QString mySourceFile;
     QString mySourcePath;
     QString myDestinationFile;
+    // The name of the destination's hidden copy, watched before the real name.
+    QString myHiddenDestinationFile;
     QString myDestinationPath;
     bool CheckDestinationSize = false;
     double SourceSize = 0;

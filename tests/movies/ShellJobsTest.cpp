@@ -104,7 +104,10 @@ TEST_F(MoveTest, MovesAndCopiesWithCompanionsWhateverTheName) {
                 EXPECT_EQ(exists("/media/hdd/movie/" + name + extra), copy) << extra;
             }
             EXPECT_EQ(exists(m->FileName), copy);
-            EXPECT_EQ(queue->myCommands.value(0).contains("ln '"), !copy) << "a copy never links";
+            // A copy is never a rename, and keeps cp -f.
+            EXPECT_EQ(queue->myCommands.value(0).contains("stat -c %d '"), !copy);
+            EXPECT_EQ(queue->myCommands.value(0).contains("cp -f '"), copy);
+            EXPECT_FALSE(queue->myCommands.value(0).contains(" ln ")) << "a USB stick takes no hard link";
             QFile::remove(box.rootPath("/media/usb/movie/" + name + ".ts"));
             for (const char* extra : {".ts.ap", ".ts.cuts", ".ts.meta", ".ts.sc", ".eit"})
                 QFile::remove(box.rootPath("/media/usb/movie/" + name + extra));
@@ -128,15 +131,28 @@ TEST_F(MoveTest, AnExistingTargetIsKeptAndNamed) {
 }
 
 // Across disks a move copies: each file goes under a hidden name of the program's own on the
-// target, the companions are renamed into place before the recording, and the sources go only
-// once the recording stands under its name.
+// target, keeping its date and mode as mv did, the companions are renamed into place before the
+// recording, and the sources go only once the recording stands under its name. The emulator has
+// no stat, so its disks cannot be told apart: the copy is also what runs where stat is missing.
 TEST_F(MoveTest, AMoveCopiesUnderAHiddenNameAndRenamesIntoPlaceRecordingLast) {
     const auto m = recording("News");
+    const QDateTime recorded(QDate(2021, 3, 4), QTime(20, 15), Qt::UTC);
+    {
+        QFile f(box.rootPath(m->FileName));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(recorded, QFileDevice::FileModificationTime));
+        ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
     const TelnetQueuePtr queue = MovieShellJobs::moveQueue({m}, "/media/usb/movie/", false);
     const QString result = run(queue);
     EXPECT_EQ(TelnetQueue::FinishedRecordings(result), 1);
     EXPECT_TRUE(TelnetQueue::LeftoverCopies(result).isEmpty());
+    EXPECT_TRUE(MovieShellJobs::errorLines(result).isEmpty()) << result.toStdString();
     EXPECT_EQ(readAll(box.rootPath("/media/usb/movie/News.ts")), "recording News");
+    const QFileInfo moved(box.rootPath("/media/usb/movie/News.ts"));
+    EXPECT_EQ(moved.lastModified().toUTC(), recorded);
+    EXPECT_EQ(moved.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     for (const char* extra : {".ts.ap", ".ts.cuts", ".ts.meta", ".ts.sc", ".eit"}) {
         EXPECT_EQ(readAll(box.rootPath(QString("/media/usb/movie/News") + extra)), extra);
         EXPECT_FALSE(exists(QString("/media/hdd/movie/News") + extra)) << extra;
@@ -148,10 +164,7 @@ TEST_F(MoveTest, AMoveCopiesUnderAHiddenNameAndRenamesIntoPlaceRecordingLast) {
                         .isEmpty());
     const QString typed = queue->myCommands.value(0);
     const QString hidden = "'/media/usb/movie/.News.ts.veltrano-move'";
-    // A link where source and target share a disk; the emulator's disks are one folder each and
-    // take none, so it copies.
-    const qsizetype copied = typed.indexOf("ln '/media/hdd/movie/News.ts' " + hidden +
-                                           " 2>/dev/null || cp -f '/media/hdd/movie/News.ts' " + hidden);
+    const qsizetype copied = typed.indexOf("cp -p '/media/hdd/movie/News.ts' " + hidden);
     const qsizetype metaInPlace =
         typed.indexOf("mv -f '/media/usb/movie/.News.ts.meta.veltrano-move' '/media/usb/movie/News.ts.meta'");
     const qsizetype inPlace = typed.indexOf("mv -f " + hidden + " '/media/usb/movie/News.ts'");
@@ -160,7 +173,6 @@ TEST_F(MoveTest, AMoveCopiesUnderAHiddenNameAndRenamesIntoPlaceRecordingLast) {
     EXPECT_LT(copied, metaInPlace);
     EXPECT_LT(metaInPlace, inPlace);
     EXPECT_LT(inPlace, removed);
-    EXPECT_FALSE(typed.contains("mv -f '/media/hdd/movie/News.ts'")) << "the source is never moved away";
 }
 
 // A cut move left its hidden copy (and companions already in place): the next move says so, puts

@@ -139,6 +139,38 @@ TEST_F(TelnetProgressTest, FollowsTheDestinationFileOverFtp) {
     EXPECT_FALSE(w.myFTPSocket->IsConnected());
 }
 
+// A recording's move or copy writes its hidden copy until the copy is whole and renames it only at
+// the end: the window follows that hidden file (a dot file, listed only when asked for), and the
+// real name where there is none, as after a rename on one disk.
+TEST_F(TelnetProgressTest, FollowsTheHiddenCopyOfARecordingThenItsRealName) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    pointAtFakeBox(box);
+    writeFile(box.rootPath("/media/hdd/movie/a.ts"), 3 * 1024 * 1024);
+    const QString hidden = TelnetQueue::HiddenCopyName("/media/usb/movie/a.ts");
+    writeFile(box.rootPath(hidden), 1024 * 1024);
+
+    auto queue = std::make_shared<TelnetQueue>();
+    queue->MoveRecording("/media/hdd/movie/a.ts", "/media/usb/movie/a.ts", false, {});
+    Ticks::freezeForTest(true);
+    const auto thaw = qScopeGuard([] { Ticks::freezeForTest(false); });
+    wTelnetProgress w;
+    w.init(nullptr, queue, 0);
+    EXPECT_EQ(w.myHiddenDestinationFile, ".a.ts.veltrano-move");
+    ASSERT_TRUE(waitUntil([&] { return w.stTransfer->Text().contains(" of "); }))
+        << w.stTransfer->Text().toStdString();
+    EXPECT_EQ(w.stTransfer->Text(), "1.00 MB of 3.00 MB");
+    EXPECT_EQ(w.ProgressBar2->Value(), 1024);
+    EXPECT_TRUE(ftpCommands(box).contains("LIST -a")) << ftpCommands(box).join(" | ").toStdString();
+
+    // Renamed into place: the real name is followed.
+    writeFile(box.rootPath("/media/usb/movie/a.ts"), 3 * 1024 * 1024);
+    ASSERT_TRUE(QFile::remove(box.rootPath(hidden)));
+    ASSERT_TRUE(waitUntil([&] { return w.ProgressBar2->Value() == 3072; }));
+    EXPECT_EQ(w.stTransfer->Text(), "3.00 MB of 3.00 MB");
+    w.close();
+}
+
 TEST_F(TelnetProgressTest, MissingSourceStopsMeasuring) {
     FakeBox box;
     ASSERT_TRUE(box.started());

@@ -694,6 +694,8 @@ class Shell:
                     status = 1
                     continue
                 shutil.copytree(src, target, symlinks=True, dirs_exist_ok=True)
+            elif "p" in flags:
+                shutil.copy2(src, target)  # -p keeps the date and the mode
             else:
                 shutil.copyfile(src, target)
         return status
