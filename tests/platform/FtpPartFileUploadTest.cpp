@@ -269,6 +269,11 @@ TEST(FtpPartFileUpload, ACutOrStalledUploadSaysWhatHappened) {
         ASSERT_EQ(queue->Errors().size(), 1);
         EXPECT_EQ(queue->Errors().first().Response.Text, c.said);
         EXPECT_EQ(queue->Errors().first().Reasons().value(0), c.said);
+        // The code is still the server's last reply, which refused nothing: callers tell a cut
+        // from a refusal, and a server's failure from a local one, by it.
+        const int code = queue->Errors().first().Response.Code;
+        EXPECT_GT(code, 0);
+        EXPECT_LT(code, 400);
         if (c.old) {
             EXPECT_EQ(readBytes(box.rootPath(c.remote)), "#!/bin/sh\necho old\n");
             EXPECT_EQ(modeOf(box.rootPath(c.remote)), 0755);

@@ -856,12 +856,13 @@ void Engine::reportNoHandle() {
 bool Engine::fail(const Outcome& o, FTPResponse& response, bool last) {
     reportFailure(o, last);
     // A cut or silent connection leaves the server's last good reply behind ("125 Data connection
-    // already open"), which is not what went wrong.
+    // already open"), which is not what went wrong. Its code stays: it refused nothing, and callers
+    // tell a cut from a refusal (and a server's failure from a local one) by it.
     const QString broken = brokenText(o);
     if (o.localFailed)
         response = FTPResponse::local(o.localError);
     else if (!broken.isEmpty())
-        response = FTPResponse::local(broken);
+        response = FTPResponse{o.lastReply.Code, broken, {broken}};
     else
         response = o.lastReply;
     return false;
@@ -1401,8 +1402,10 @@ bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString&
         removeQuietly(part);
         fail(o, response);
         // The target was never touched: what was there stays.
-        if (landing.exists && !brokenText(o).isEmpty())
-            response = FTPResponse::local(response.Text + QStringLiteral("; the old file is kept"));
+        if (landing.exists && !brokenText(o).isEmpty()) {
+            response.Text += QStringLiteral("; the old file is kept");
+            response.Lines = {response.Text};
+        }
         return false;
     }
     // The file keeps its mode (an execute bit above all). A server that refuses SITE CHMOD gives
