@@ -37,11 +37,7 @@ protected:
         LogoPaneTest::SetUp();
         FileDialogs::reset();
         makePane();
-        const QString frames = temp.filePath("frames");
-        writeFrames(frames, {1, 2, 3});
-        folder = frames;
-        pane->OpenSpinnerFolderDialog();
-        ASSERT_EQ(pane->myPNGs.size(), 3);
+        ASSERT_NO_FATAL_FAILURE(openThreeFrames());
         places = temp.filePath("places");
         QuarnPrefs::SetPref(QStringLiteral("SaveSpinnerFolderInitialDirectory"), places);
     }
