@@ -151,10 +151,7 @@ TEST_F(PiconFolderDialog, AnExistingFolderIsReplacedAfterYesAndKeptAfterNo) {
         else
             e->bbSave_Action();
         EXPECT_TRUE(shown);
-        ASSERT_EQ(questions.asked.size(), 1);
-        EXPECT_TRUE(questions.asked[0].contains(QString(c.name) + " already exists"))
-            << questions.asked[0].toStdString();
-        EXPECT_EQ(questions.defaults[0], QMessageBox::No);
+        ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.name));
         if (c.answer == QMessageBox::Yes) {
             if (c.start == Start::Download) {
                 ASSERT_TRUE(waitUntil([&] { return done; }));
