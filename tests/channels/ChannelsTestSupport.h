@@ -221,6 +221,15 @@ protected:
             out.insert(name, readBytes(folder + "/" + name));
         return out;
     }
+    // The receiver's own set, copied to "copy" with a satellites.xml of one satellite, opened.
+    void openSetWithOwnSatellites() {
+        const QString copy = copySet(fixtures() + "/e2-3360", path("copy"));
+        writeBytes(copy + "/satellites.xml",
+                   "<satellites><sat name=\"x\" flags=\"0\" position=\"192\"/></satellites>\n");
+        BouquetsModule::OpenSettingsFolder(copy, false);
+        ASSERT_FALSE(Dreambox::state().UserTvBouquet.isEmpty())
+            << "settings fixture not found under " << fixtures().toStdString();
+    }
     // A writable copy of a settings set (the files of from) in to.
     static QString copySet(const QString& from, const QString& to) {
         QDir().mkpath(to);

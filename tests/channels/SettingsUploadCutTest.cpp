@@ -15,6 +15,7 @@
 #include "core/GlobalsState.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
+#include "support/ToolsTestUtil.h"
 
 namespace {
 
@@ -64,12 +65,7 @@ protected:
         ChannelContext::overrides().deleteBouquetsBeforeUpload = true;
         // The receiver's own set with one bouquet less, a new one and a changed satellites.xml:
         // files to replace, one to add and one to remove.
-        const QString copy = copySet(fixtures() + "/e2-3360", path("copy"));
-        writeBytes(copy + "/satellites.xml",
-                   "<satellites><sat name=\"x\" flags=\"0\" position=\"192\"/></satellites>\n");
-        OpenSettingsFolder(copy, false);
-        ASSERT_FALSE(Dreambox::state().UserTvBouquet.isEmpty())
-            << "settings fixture not found under " << fixtures().toStdString();
+        ASSERT_NO_FATAL_FAILURE(openSetWithOwnSatellites());
         auto& tv = Dreambox::state().UserTvBouquet;
         tv.removeLast();
         tv.first()->Name = "Renamed Favourites";
@@ -96,15 +92,7 @@ protected:
         o.extraArgs << "--ftp-release" << gate.filePath("release");
         box = std::make_unique<FakeBox>(o);
         ASSERT_TRUE(box->started()) << box->errorString().toStdString();
-        auto& s = Dreambox::state();
-        s.BoxIP = "127.0.0.1";
-        s.BoxIsInternet = true;
-        s.BoxServerFtpPort = QString::number(box->ftpPort());
-        s.BoxServerHttpPort = QString::number(box->httpPort());
-        s.BoxPort = QString::number(box->httpPort());
-        s.BoxUserName = box->options().user;
-        s.BoxPassword = box->options().password;
-        s.OFFLINE = false;
+        aimAtFakeBox(*box);
     }
     QString remote(const QString& p) const { return box->rootPath(p); }
 
@@ -288,15 +276,7 @@ TEST_F(SettingsUploadCut, AnEnigma1UploadCutOffIsFinishedNextTime) {
     o.extraArgs = {"--ftp-cut-rename", "2"};
     box = std::make_unique<FakeBox>(o);
     ASSERT_TRUE(box->started()) << box->errorString().toStdString();
-    auto& s = Dreambox::state();
-    s.BoxIP = "127.0.0.1";
-    s.BoxIsInternet = true;
-    s.BoxServerFtpPort = QString::number(box->ftpPort());
-    s.BoxServerHttpPort = QString::number(box->httpPort());
-    s.BoxPort = QString::number(box->httpPort());
-    s.BoxUserName = box->options().user;
-    s.BoxPassword = box->options().password;
-    s.OFFLINE = false;
+    aimAtFakeBox(*box);
     const QString folder = "/var/tuxbox/config/enigma";
     local = copySet(remote(folder), path("e1"));
     writeBytes(local + "/services", readBytes(local + "/services") + "\n");

@@ -14,6 +14,7 @@
 #include "core/GlobalsState.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
+#include "support/ToolsTestUtil.h"
 
 namespace {
 
@@ -29,26 +30,13 @@ protected:
         Globals::reset();
         box = std::make_unique<FakeBox>();
         ASSERT_TRUE(box->started()) << box->errorString().toStdString();
-        auto& s = Dreambox::state();
-        s.BoxIP = "127.0.0.1";
-        s.BoxIsInternet = true;
-        s.BoxServerFtpPort = QString::number(box->ftpPort());
-        s.BoxServerHttpPort = QString::number(box->httpPort());
-        s.BoxPort = QString::number(box->httpPort());
-        s.BoxUserName = box->options().user;
-        s.BoxPassword = box->options().password;
-        s.OFFLINE = false;
+        aimAtFakeBox(*box);
         ChannelContext::overrides().urlTextFromBox = {};
         ChannelContext::overrides().useSatXml = true;
         ChannelContext::overrides().deleteBouquetsBeforeUpload = false;
 
         // The receiver's own set, with one bouquet less and a changed satellites.xml.
-        const QString copy = copySet(fixtures() + "/e2-3360", path("copy"));
-        writeBytes(copy + "/satellites.xml",
-                   "<satellites><sat name=\"x\" flags=\"0\" position=\"192\"/></satellites>\n");
-        OpenSettingsFolder(copy, false);
-        ASSERT_FALSE(Dreambox::state().UserTvBouquet.isEmpty())
-            << "settings fixture not found under " << fixtures().toStdString();
+        ASSERT_NO_FATAL_FAILURE(openSetWithOwnSatellites());
         ASSERT_EQ(Dreambox::state().UserTvBouquet.last()->Name, "Last Scanned");
         Dreambox::state().UserTvBouquet.removeLast();
         ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());

@@ -37,11 +37,7 @@ TEST_F(LogoPaneTest, ExportsLeaveWhatLiesBesideTheirTarget) {
     ReceiverInfo e2;
     e2.enigma2 = true;
     openWhiteBootlogo(e2);
-    const QString frames = temp.filePath("frames");
-    writeFrames(frames, {1, 2, 3});
-    folder = frames;
-    pane->OpenSpinnerFolderDialog();
-    ASSERT_EQ(pane->myPNGs.size(), 3);
+    ASSERT_NO_FATAL_FAILURE(openThreeFrames());
     const struct {
         const char* what;
         const char* name;
@@ -85,11 +81,7 @@ TEST_F(LogoPaneTest, ExportsLeaveWhatLiesBesideTheirTarget) {
 // ".part" or ".old" stay, and a link stays a link whose folder now holds the frames.
 TEST_F(LogoPaneTest, ASpinnerFolderSavedReplacesOnlyItsTarget) {
     makePane();
-    const QString frames = temp.filePath("frames");
-    writeFrames(frames, {1, 2, 3});
-    folder = frames;
-    pane->OpenSpinnerFolderDialog();
-    ASSERT_EQ(pane->myPNGs.size(), 3);
+    ASSERT_NO_FATAL_FAILURE(openThreeFrames());
     const QStringList framesSaved{"wait1.png", "wait2.png", "wait3.png"};
     enum class There { Nothing, Folder, File, LinkToFolder, LinkToNothing };
     const struct {
@@ -140,7 +132,7 @@ TEST_F(LogoPaneTest, ASpinnerFolderSavedReplacesOnlyItsTarget) {
         }
         EXPECT_TRUE(QFileInfo(saved).isDir());
         EXPECT_EQ(allNamesIn(saved), framesSaved) << "exactly the spinner's frames";
-        EXPECT_EQ(contentOf(saved + "/wait2.png"), contentOf(frames + "/wait2.png"));
+        EXPECT_EQ(contentOf(saved + "/wait2.png"), contentOf(folder + "/wait2.png"));
         EXPECT_EQ(allNamesIn(place), expected) << "nothing left or taken beside it";
         EXPECT_EQ(allNamesIn(target + ".part"), QStringList{"wait1.png"});
         EXPECT_EQ(contentOf(target + ".part/wait1.png"), "the user's");

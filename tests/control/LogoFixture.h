@@ -94,6 +94,14 @@ protected:
             i.save(QDir(folder).filePath(QString("wait%1.png").arg(n)), "PNG");
         }
     }
+    // Frames 1-3 in the folder "frames" (left in folder), opened on the Spinner page.
+    void openThreeFrames() {
+        const QString frames = temp.filePath("frames");
+        writeFrames(frames, {1, 2, 3});
+        folder = frames;
+        pane->OpenSpinnerFolderDialog();
+        ASSERT_EQ(pane->myPNGs.size(), 3);
+    }
     // Frames 1-3 of the test's own, opened and put on the receiver; their folder.
     QString putThreeFrames() {
         const QString mine = temp.filePath("mine");

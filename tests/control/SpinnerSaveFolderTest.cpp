@@ -37,11 +37,7 @@ protected:
         LogoPaneTest::SetUp();
         FileDialogs::reset();
         makePane();
-        const QString frames = temp.filePath("frames");
-        writeFrames(frames, {1, 2, 3});
-        folder = frames;
-        pane->OpenSpinnerFolderDialog();
-        ASSERT_EQ(pane->myPNGs.size(), 3);
+        ASSERT_NO_FATAL_FAILURE(openThreeFrames());
         places = temp.filePath("places");
         QuarnPrefs::SetPref(QStringLiteral("SaveSpinnerFolderInitialDirectory"), places);
     }
@@ -99,10 +95,7 @@ TEST_F(SpinnerSaveFolder, AFolderOfTheNameIsReplacedAfterYesAndKeptAfterNo) {
         });
         pane->SaveSpinnerFolder();
         EXPECT_TRUE(shown);
-        ASSERT_EQ(questions.asked.size(), 1);
-        EXPECT_TRUE(questions.asked[0].contains(QString(c.name) + " already exists"))
-            << questions.asked[0].toStdString();
-        EXPECT_EQ(questions.defaults[0], QMessageBox::No);
+        ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.name));
         EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
         EXPECT_EQ(QFileInfo(named).isSymLink(), c.linkTo != nullptr) << "a link stays a link";
         EXPECT_EQ(namesIn(saved), c.answer == QMessageBox::Yes ? frames : older);

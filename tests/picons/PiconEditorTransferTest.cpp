@@ -23,6 +23,7 @@
 #include "receiver/Dreambox.h"
 #include "support/CaseBlindDisk.h"
 #include "support/FakeBox.h"
+#include "support/HeldPicons.h"
 #include "support/MachineSkips.h"
 #include "support/ToolsTestUtil.h"
 #include "support/Wait.h"
@@ -77,16 +78,10 @@ protected:
     void SetUp() override {
         folder = dir.filePath("picons");
         ASSERT_TRUE(QDir().mkpath(folder));
-        wPiconEditor::Hooks& h = wPiconEditor::hooks();
-        h = wPiconEditor::Hooks();
-        h.askYesNo = [](const QString&) { return true; };
-        h.message = [this](const QString& m) { messages << m; };
-        h.optionKey = [] { return false; };
-        h.shiftKey = [] { return false; };
+        wPiconEditor::Hooks& h = answeredPiconEditor(messages);
         h.contextClick = [] { return true; };
         h.chooseSaveName = [this](const QString&, const QString&, const QString&) { return saveName; };
         h.chooseFolder = [this](const QString&, const QString&) { return chosenFolder; };
-        h.uploadDownloadSheet = [](bool) { return true; };
     }
     void TearDown() override {
         wPiconEditor::closeIfOpen();

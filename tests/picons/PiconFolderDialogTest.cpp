@@ -18,6 +18,7 @@
 #include "receiver/Dreambox.h"
 #include "support/FakeBox.h"
 #include "support/FileDialogKeys.h"
+#include "support/HeldPicons.h"
 #include "support/ToolsTestUtil.h"
 #include "support/Wait.h"
 #include "ui/DropOnRowListbox.h"
@@ -47,14 +48,7 @@ protected:
         QImage picture(100, 60, QImage::Format_ARGB32);
         picture.fill(Qt::red);
         ASSERT_TRUE(picture.save(folder + "/1_0_1_ABCD_1_1_C00000_0_0_0.png", "PNG"));
-        wPiconEditor::Hooks& h = wPiconEditor::hooks();
-        h = wPiconEditor::Hooks();
-        h.askYesNo = [](const QString&) { return true; };
-        h.message = [this](const QString& m) { messages << m; };
-        h.optionKey = [] { return false; };
-        h.shiftKey = [] { return false; };
-        h.uploadDownloadSheet = [](bool) { return true; };
-        // chooseSaveName left unset: the real dialog.
+        answeredPiconEditor(messages); // chooseSaveName left unset: the real dialog.
     }
     void TearDown() override {
         wPiconEditor::closeIfOpen();
@@ -157,10 +151,7 @@ TEST_F(PiconFolderDialog, AnExistingFolderIsReplacedAfterYesAndKeptAfterNo) {
         else
             e->bbSave_Action();
         EXPECT_TRUE(shown);
-        ASSERT_EQ(questions.asked.size(), 1);
-        EXPECT_TRUE(questions.asked[0].contains(QString(c.name) + " already exists"))
-            << questions.asked[0].toStdString();
-        EXPECT_EQ(questions.defaults[0], QMessageBox::No);
+        ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.name));
         if (c.answer == QMessageBox::Yes) {
             if (c.start == Start::Download) {
                 ASSERT_TRUE(waitUntil([&] { return done; }));

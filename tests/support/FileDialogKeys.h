@@ -153,4 +153,11 @@ private:
     QMessageBox* m_answering = nullptr;
 };
 
+// The one question asked was whether to replace what stands under name, No its default.
+inline void expectAskedToReplace(const Questions& questions, const QString& name) {
+    ASSERT_EQ(questions.asked.size(), 1);
+    EXPECT_TRUE(questions.asked[0].contains(name + " already exists")) << questions.asked[0].toStdString();
+    EXPECT_EQ(questions.defaults[0], QMessageBox::No);
+}
+
 } // namespace FileDialogKeys

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -45,4 +46,17 @@ inline void aimPiconEditorAt(const FakeBox& box) {
     h.message = [](const QString& m) { ADD_FAILURE() << m.toStdString(); };
     h.askYesNo = [](const QString&) { return true; };
     h.uploadDownloadSheet = [](bool) { return true; };
+}
+
+// The picon editor's hooks set afresh for a test: its messages noted in messages, its questions and
+// sheets answered yes, neither Option nor Shift held. The hooks, for the test's own.
+inline wPiconEditor::Hooks& answeredPiconEditor(QStringList& messages) {
+    wPiconEditor::Hooks& h = wPiconEditor::hooks();
+    h = wPiconEditor::Hooks();
+    h.askYesNo = [](const QString&) { return true; };
+    h.message = [&messages](const QString& m) { messages << m; };
+    h.optionKey = [] { return false; };
+    h.shiftKey = [] { return false; };
+    h.uploadDownloadSheet = [](bool) { return true; };
+    return h;
 }

@@ -19,6 +19,13 @@ inline void aimAtFakeBox(const FakeBox& box, const QString& name, const QString&
     s.OFFLINE = false;
 }
 
+// The same, keeping the receiver's name and generation.
+inline void aimAtFakeBox(const FakeBox& box) {
+    const QString name = Dreambox::state().BoxName;
+    const QString os = Dreambox::state().BoxOS;
+    aimAtFakeBox(box, name, os);
+}
+
 // Aims the current receiver at the emulator: an Enigma2 box on loopback, reached through the
 // emulator's own HTTP, FTP and telnet ports.
 inline void pointAtFakeBox(const FakeBox& box) {
