@@ -2,7 +2,6 @@
 // tool buttons and headings, and the ways its sheets and session windows close.
 #include "FtpPaneFixture.h"
 
-#include "core/LanguageConstants.h"
 #include "ftp/wFtpTransfer.h"
 #include "platform/ui/Popup.h"
 #include "platform/ui/PushButton.h"
