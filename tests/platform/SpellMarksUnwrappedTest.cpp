@@ -5,6 +5,7 @@
 #include "platform/ui/TextArea.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QScreen>
@@ -284,5 +285,54 @@ TEST(SpellMarksUnwrapped, RightToLeftNamesInALongLineAreMarkedWhereTheyShow) {
         SCOPED_TRACE(at);
         bar->setValue(at);
         checkPaint(area.get());
+    }
+}
+
+// A paste that swaps what stands either side of a misspelt word leaves the line as wide as it was
+// and the marks where they were, yet the word now shows elsewhere: its wave goes with it.
+TEST(SpellMarksUnwrapped, AWaveFollowsItsWordWhenAnEditKeepsTheLineAsWideAndTheMarksInPlace) {
+    PrivateHome home;
+    SpellDictionary::setProgramLanguage("en");
+    const QString before = QStringLiteral("..........teh########## ");
+    const QString after = QStringLiteral("##########teh.......... ");
+    for (const QString& rest : {unwrappedLongLine(), QStringLiteral("good words")}) {
+        SCOPED_TRACE(rest.size());
+        auto area = unwrappedArea(before + rest);
+        if (rest.size() < 100)
+            area->resize(900, 200);
+        // An edit before: the document no longer as loaded.
+        QTextCursor end(area->document());
+        end.movePosition(QTextCursor::End);
+        area->setTextCursor(end);
+        area->insertPlainText(QStringLiteral(" good"));
+        ASSERT_TRUE(allChecked(area.get()));
+
+        checkPaint(area.get());
+        const QRectF was = [&] {
+            const Span s = shownAt(area.get(), 10, 13);
+            return QRectF(s.left, 0, s.right - s.left, 1);
+        }();
+        QTextCursor c(area->document());
+        c.setPosition(int(before.size()), QTextCursor::KeepAnchor);
+        area->setTextCursor(c);
+        ASSERT_TRUE(focusAsByClick(area.get()));
+        area->setTextCursor(c);
+        QApplication::clipboard()->setText(after);
+        QTest::keyClick(area.get(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(allChecked(area.get()));
+        ASSERT_TRUE(marks(area.get()).contains({10, 13}));
+        const Span now = shownAt(area.get(), 10, 13);
+        ASSERT_GT(now.left, was.right()) << "the word did not move";
+        checkPaint(area.get());
+        // Nothing left where the word stood.
+        const QImage shot = area->viewport()->grab().toImage();
+        EXPECT_EQ(redIn(shot, QRect(int(was.left()) + 1, 0, int(was.width()) - 2, shot.height())), 0);
+        // And back, as the user's undo puts it.
+        QTest::keyClick(area.get(), Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(allChecked(area.get()));
+        ASSERT_EQ(area->Text().left(before.size()), before);
+        checkPaint(area.get());
+        const QImage back = area->viewport()->grab().toImage();
+        EXPECT_EQ(redIn(back, QRect(int(now.left) + 1, 0, int(now.right - now.left) - 2, back.height())), 0);
     }
 }
