@@ -34,6 +34,18 @@ protected:
             ASSERT_TRUE(waitFor(loaded));
         }
     }
+    // Moves the selection to the USB disk and waits until the move's own queue has ended (the
+    // drive query of the loaded location runs first, in a session of its own).
+    void moveToUsb() {
+        QSignalSpy completed(pane->telnetJobs(), &TelnetJobRunner::QueueCompleted);
+        pane->MoveMovieToOtherLocaten("/media/usb/movie/", false);
+        ASSERT_TRUE(waitUntil([&] {
+            for (const QList<QVariant>& c : completed)
+                if (c.at(0).value<TelnetQueuePtr>()->myActions.value(0) == "Move: ")
+                    return true;
+            return false;
+        }));
+    }
     // A receiver whose FTP server sends and takes 40 kB a second.
     static FakeBox::Options slowFtp() {
         FakeBox::Options o;
@@ -366,15 +378,7 @@ TEST_F(MovieTransferTest, AMoveCutOffMidQueueSaysHowFarItGotAndALeftoverIsNamed)
     const QString first = moved[0]->RealFileName();
     const QString second = moved[1]->RealFileName();
     const QByteArray secondBytes = readAll(cutting.rootPath(moved[1]->FileName));
-    // The drive query of the loaded location runs first, in a session of its own.
-    QSignalSpy completed(pane->telnetJobs(), &TelnetJobRunner::QueueCompleted);
-    pane->MoveMovieToOtherLocaten("/media/usb/movie/", false);
-    ASSERT_TRUE(waitUntil([&] {
-        for (const QList<QVariant>& c : completed)
-            if (c.at(0).value<TelnetQueuePtr>()->myActions.value(0) == "Move: ")
-                return true;
-        return false;
-    }));
+    ASSERT_NO_FATAL_FAILURE(moveToUsb());
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages[0].startsWith("Move cut off after 1 of 2 recordings")) << messages[0].toStdString();
     EXPECT_TRUE(QFileInfo::exists(cutting.rootPath("/media/usb/movie/" + first)));
@@ -395,14 +399,7 @@ TEST_F(MovieTransferTest, AMoveCutOffMidQueueSaysHowFarItGotAndALeftoverIsNamed)
         pane->lbMovies->setSelected(i, pane->movieAt(i)->FileName == moved[1]->FileName);
     ASSERT_EQ(pane->selectedMovies().size(), 1);
     messages.clear();
-    completed.clear();
-    pane->MoveMovieToOtherLocaten("/media/usb/movie/", false);
-    ASSERT_TRUE(waitUntil([&] {
-        for (const QList<QVariant>& c : completed)
-            if (c.at(0).value<TelnetQueuePtr>()->myActions.value(0) == "Move: ")
-                return true;
-        return false;
-    }));
+    ASSERT_NO_FATAL_FAILURE(moveToUsb());
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages[0].startsWith("A copy that an earlier move or copy left unfinished"))
         << messages[0].toStdString();
@@ -430,14 +427,7 @@ TEST_F(MovieTransferTest, AMoveStoppedMidQueueSaysHowFarItGot) {
         if (index == 1 && queue->myActions.value(0) == "Move: ")
             socket->Disconnect();
     };
-    QSignalSpy completed(pane->telnetJobs(), &TelnetJobRunner::QueueCompleted);
-    pane->MoveMovieToOtherLocaten("/media/usb/movie/", false);
-    ASSERT_TRUE(waitUntil([&] {
-        for (const QList<QVariant>& c : completed)
-            if (c.at(0).value<TelnetQueuePtr>()->myActions.value(0) == "Move: ")
-                return true;
-        return false;
-    }));
+    ASSERT_NO_FATAL_FAILURE(moveToUsb());
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages[0].startsWith("Move cut off after 1 of 2 recordings")) << messages[0].toStdString();
     EXPECT_FALSE(messages[0].contains("receiver ended")) << messages[0].toStdString();

@@ -34,15 +34,7 @@ QString unwrappedLongLine() {
 }
 
 std::unique_ptr<TextArea> unwrappedArea(const QString& text) {
-    auto area = std::make_unique<TextArea>();
-    area->resize(400, 200);
-    area->setLineWrapMode(QPlainTextEdit::NoWrap);
-    area->setAutomaticallyCheckSpelling(true);
-    area->setText(text);
-    area->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(area.get()));
-    EXPECT_TRUE(allChecked(area.get()));
-    return area;
+    return shownArea(text, 400, 200, QPlainTextEdit::NoWrap);
 }
 
 // Where the layout's x of 0 is in the viewport.

@@ -34,12 +34,13 @@ inline bool allChecked(const TextArea* area) {
     return waitUntil([area] { return !area->spellMarks() || area->spellMarks()->done(); });
 }
 
-// An editable area of the size given that checks spelling, its lines wrapped at its width,
-// shown with text and checked whole.
-inline std::unique_ptr<TextArea> shownArea(const QString& text, int width = 500, int height = 300) {
+// An editable area of the size given that checks spelling, its lines wrapped at its width unless
+// told otherwise, shown with text and checked whole.
+inline std::unique_ptr<TextArea> shownArea(const QString& text, int width = 500, int height = 300,
+                                           QPlainTextEdit::LineWrapMode wrap = QPlainTextEdit::WidgetWidth) {
     auto area = std::make_unique<TextArea>();
     area->resize(width, height);
-    area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    area->setLineWrapMode(wrap);
     area->setAutomaticallyCheckSpelling(true);
     area->setText(text);
     area->show();
