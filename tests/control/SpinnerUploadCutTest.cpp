@@ -43,43 +43,45 @@ TEST_F(SpinnerUploadCut, EveryCutLeavesAWholeSpinnerAndSaysWhich) {
     enum class Stands { Old, New, NoneOldAside, NewOldAside };
     const struct {
         const char* what;
-        QStringList boxArgs;
+        // The emulator's fault: its option, the FTP command and the path below the skin folder.
+        const char* fault;
         Stands stands;
         QStringList told; // parts of the one message; none for an upload that is done
     } cases[] = {
         {"the backup cut off",
-         {"--ftp-cut-before", "RETR:" + kSkin + "/spinner/wait3.png"},
+         "--ftp-cut-before RETR /spinner/wait3.png",
          Stands::Old,
          {"could not be backed up", "the connection was lost", "The receiver keeps its spinner."}},
         {"the new frames cut off",
-         {"--ftp-cut-before", "STOR:" + kSkin + "/.veltrano-spinner-new/wait2.png"},
+         "--ftp-cut-before STOR /.veltrano-spinner-new/wait2.png",
          Stands::Old,
          {"could not be put on the receiver", "the connection was lost", "The receiver keeps its spinner."}},
         {"cut as the old one was to go aside",
-         {"--ftp-cut-before", "RNTO:" + kSkin + "/.veltrano-spinner-old"},
+         "--ftp-cut-before RNTO /.veltrano-spinner-old",
          Stands::Old,
          {"connection to the receiver was lost", "either it still stands", ".veltrano-spinner-old"}},
         {"cut once the old one was aside",
-         {"--ftp-cut-after", "RNTO:" + kSkin + "/.veltrano-spinner-old"},
+         "--ftp-cut-after RNTO /.veltrano-spinner-old",
          Stands::NoneOldAside,
          {"connection to the receiver was lost", "no spinner in place", ".veltrano-spinner-old",
           "the next upload puts it back first"}},
         {"cut once the new one was in place",
-         {"--ftp-cut-after", "RNTO:" + kSkin + "/spinner"},
+         "--ftp-cut-after RNTO /spinner",
          Stands::NewOldAside,
          {"connection to the receiver was lost", "either the new spinner stands"}},
         {"the new one refused its place",
-         {"--ftp-refuse-once", "RNTO:" + kSkin + "/spinner"},
+         "--ftp-refuse-once RNTO /spinner",
          Stands::Old,
          {"could not be replaced", "550", "The receiver keeps its spinner."}},
         {"cut while the old one went",
-         {"--ftp-cut-before", "DELE:" + kSkin + "/.veltrano-spinner-old/*"},
+         "--ftp-cut-before DELE /.veltrano-spinner-old/*",
          Stands::NewOldAside,
          {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        FakeBox box(options(FakeBox::Generation::OpenWebif, c.boxArgs));
+        const QStringList fault = QString(c.fault).split(' ');
+        FakeBox box(options(FakeBox::Generation::OpenWebif, {fault[0], fault[1] + ":" + kSkin + fault[2]}));
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();
         makePane();
         logoReceiver(box);

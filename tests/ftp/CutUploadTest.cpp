@@ -2,6 +2,7 @@
 // it: the cut one says that the connection was cut and that the old file is kept, and the one
 // that waited goes over a new login and arrives whole.
 #include "ftp/FtpPaneFixture.h"
+#include "support/TestBytes.h"
 
 #include <sys/stat.h>
 
@@ -13,13 +14,6 @@ FakeBox::Options cuttingUploads() {
     FakeBox::Options o;
     o.extraArgs = {"--ftp-cut-stor", "/tmp/cut/*"};
     return o;
-}
-
-QByteArray payload(int size, char seed) {
-    QByteArray d(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        d[i] = char((i * 17 + seed + i / 97) & 0xff);
-    return d;
 }
 
 class FtpCutUploadTest : public FtpPaneTest {
@@ -34,8 +28,8 @@ TEST_F(FtpCutUploadTest, ACutUploadSaysSoAndTheWaitingOneStillArrives) {
     ASSERT_TRUE(writeFile(box.rootPath("/tmp/cut/run.sh"), script));
     ASSERT_EQ(::chmod(QFile::encodeName(box.rootPath("/tmp/cut/run.sh")).constData(), 0755), 0);
     QTemporaryDir local;
-    const QByteArray waiting = payload(300 * 1024, 'w');
-    ASSERT_TRUE(writeFile(local.filePath("run.sh"), payload(600 * 1024, 'c')));
+    const QByteArray waiting = TestBytes::pattern(300 * 1024, 'w');
+    ASSERT_TRUE(writeFile(local.filePath("run.sh"), TestBytes::pattern(600 * 1024, 'c')));
     ASSERT_TRUE(writeFile(local.filePath("second.bin"), waiting));
     ASSERT_NO_FATAL_FAILURE(list("/tmp/cut"));
     const int logins = box.ftpArguments("USER").size();

@@ -12,6 +12,7 @@
 #include "support/FileModes.h"
 #include "support/FtpGate.h"
 #include "support/FtpListing.h"
+#include "support/TestBytes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,13 +28,6 @@ namespace {
 
 using FileModes::linkTarget;
 using FileModes::modeOf;
-
-QByteArray payload(int size, char seed) {
-    QByteArray d(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        d[i] = char((i * 13 + seed + i / 251) & 0xff);
-    return d;
-}
 
 class FtpTabSwitchTest : public FtpMainWindowTest {
 protected:
@@ -67,7 +61,7 @@ protected:
 };
 
 TEST_F(FtpTabSwitchTest, TransfersUnderWayGoOnAcrossATabSwitchAndBackAndEndWhole) {
-    const QByteArray up = payload(600 * 1024, 'u'), down = payload(700 * 1024, 'd');
+    const QByteArray up = TestBytes::pattern(600 * 1024, 'u'), down = TestBytes::pattern(700 * 1024, 'd');
     ASSERT_TRUE(writeFile(box.rootPath("/tmp/gated/up.bin"), "the old one"));
     ASSERT_TRUE(writeFile(box.rootPath("/tmp/gated/down.bin"), down));
     ASSERT_TRUE(writeFile(local.filePath("up.bin"), up));
@@ -118,7 +112,7 @@ TEST_F(FtpTabSwitchTest, TransfersUnderWayGoOnAcrossATabSwitchAndBackAndEndWhole
 }
 
 TEST_F(FtpTabSwitchTest, AConnectionKeptForATransferClosesWhenItEndsBehindAnotherTab) {
-    const QByteArray up = payload(600 * 1024, 'k');
+    const QByteArray up = TestBytes::pattern(600 * 1024, 'k');
     ASSERT_TRUE(writeFile(local.filePath("kept.bin"), up));
     ASSERT_NO_FATAL_FAILURE(showFtpFolder("/tmp/gated"));
     const int loggedIn = logins();
@@ -157,7 +151,7 @@ TEST_F(FtpTabSwitchTest, ACancelBehindAnotherTabLeavesTheOldFileWithItsModeAndIt
     ASSERT_TRUE(writeFile(box.rootPath("/tmp/gated/real.sh"), script));
     ASSERT_EQ(::chmod(QFile::encodeName(box.rootPath("/tmp/gated/real.sh")).constData(), 0755), 0);
     ASSERT_TRUE(QFile::link("real.sh", box.rootPath("/tmp/gated/run")));
-    ASSERT_TRUE(writeFile(local.filePath("run"), payload(600 * 1024, 'c')));
+    ASSERT_TRUE(writeFile(local.filePath("run"), TestBytes::pattern(600 * 1024, 'c')));
     ASSERT_NO_FATAL_FAILURE(showFtpFolder("/tmp/gated"));
     ftp->doDropAction({local.filePath("run")});
     ASSERT_TRUE(waitForHeld(0));
@@ -197,10 +191,10 @@ TEST_F(FtpTabSwitchTest, ACancelStartsTheWaitingUploadAtOnceOnAnyTab) {
         SCOPED_TRACE(c.what);
         const QString first = QStringLiteral("first%1.bin").arg(round),
                       second = QStringLiteral("second%1.bin").arg(round);
-        const QByteArray waiting = payload(300 * 1024 + round, char('w' + round));
+        const QByteArray waiting = TestBytes::pattern(300 * 1024 + round, char('w' + round));
         ++round;
         ASSERT_TRUE(writeFile(box.rootPath("/tmp/gated/" + first), "the old one"));
-        ASSERT_TRUE(writeFile(local.filePath(first), payload(600 * 1024, 'f')));
+        ASSERT_TRUE(writeFile(local.filePath(first), TestBytes::pattern(600 * 1024, 'f')));
         ASSERT_TRUE(writeFile(local.filePath(second), waiting));
         gate.holdAgain();
         ASSERT_NO_FATAL_FAILURE(showFtpFolder("/tmp/gated"));
@@ -289,7 +283,7 @@ TEST_F(FtpTabSwitchTest, AnEditorOpenedBehindAnotherTabKeepsTheConnectionUntilIt
 
 TEST_F(FtpTabSwitchTest, QuittingInTheMiddleOfATransferEndsItsThreadAndKeepsTheOldFile) {
     ASSERT_TRUE(writeFile(box.rootPath("/tmp/gated/up.bin"), "the old one"));
-    ASSERT_TRUE(writeFile(local.filePath("up.bin"), payload(600 * 1024, 'q')));
+    ASSERT_TRUE(writeFile(local.filePath("up.bin"), TestBytes::pattern(600 * 1024, 'q')));
     ASSERT_NO_FATAL_FAILURE(showFtpFolder("/tmp/gated"));
     ftp->uploadInto({local.filePath("up.bin")}, "/tmp/gated");
     ASSERT_TRUE(waitForHeld(0));

@@ -4,6 +4,7 @@
 #include "platform/ftp/FTPSocket.h"
 #include "support/FakeBox.h"
 #include "support/FileModes.h"
+#include "support/TestBytes.h"
 #include "support/Wait.h"
 
 #include <QDir>
@@ -62,13 +63,6 @@ QStringList partFilesUnder(const FakeBox& box, const QString& folder) {
     return found;
 }
 
-QByteArray payload(int size, char seed) {
-    QByteArray d(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        d[i] = char((i * 31 + seed + i / 509) & 0xff);
-    return d;
-}
-
 // A logged-in socket on the emulator, recording what it reports.
 struct Session {
     explicit Session(const FakeBox& box, int timeoutSeconds = 600) {
@@ -98,6 +92,13 @@ FakeBox::Options withArgs(const QStringList& args) {
     FakeBox::Options o;
     o.extraArgs = args;
     return o;
+}
+
+// The emulator's options for holding every transfer into /tmp/held/ for good (the release file,
+// in gate, never comes) and cutting every upload into /tmp/cut/ halfway.
+FakeBox::Options holdingAndCutting(const QTemporaryDir& gate) {
+    return withArgs({"--ftp-hold", "/tmp/held/*", "--ftp-release", gate.filePath("never"), "--ftp-cut-stor",
+                     "/tmp/cut/*"});
 }
 
 } // namespace
@@ -137,7 +138,7 @@ TEST(FtpPartFileUpload, ReplacesTheFileInPlaceKeepingItsModeAndTheLinksThatNameI
     QHash<QString, QString> linksBefore;
     char seed = 'a';
     for (const auto& c : cases) {
-        const QByteArray data = payload(70000 + seed, seed);
+        const QByteArray data = TestBytes::pattern(70000 + seed, seed);
         const QString file = local.filePath(QString::number(seed++));
         ASSERT_NO_FATAL_FAILURE(writeBytes(file, data));
         sent[c.landing] = data;
@@ -239,12 +240,11 @@ TEST(FtpPartFileUpload, AServerThatRefusesChmodStillGetsTheFile) {
 // says so (not the server's last good reply), and, where a file was there, that it is kept.
 TEST(FtpPartFileUpload, ACutOrStalledUploadSaysWhatHappened) {
     QTemporaryDir gate;
-    FakeBox box(withArgs({"--ftp-hold", "/tmp/held/*", "--ftp-release", gate.filePath("never"),
-                          "--ftp-cut-stor", "/tmp/cut/*"}));
+    FakeBox box(holdingAndCutting(gate));
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     QTemporaryDir local;
     // More than loopback's socket buffers take, so a server that reads no more stalls the upload.
-    ASSERT_NO_FATAL_FAILURE(writeBytes(local.filePath("big"), payload(24 * 1024 * 1024, 's')));
+    ASSERT_NO_FATAL_FAILURE(writeBytes(local.filePath("big"), TestBytes::pattern(24 * 1024 * 1024, 's')));
     const struct {
         const char* remote;
         bool old; // a file is there before
@@ -287,11 +287,10 @@ TEST(FtpPartFileUpload, ACutOrStalledUploadSaysWhatHappened) {
 // its bytes and mode, the link stays, and the part file is removed over a new connection.
 TEST(FtpPartFileUpload, ACancelledOrCutUploadLeavesTheTargetAsItWas) {
     QTemporaryDir gate;
-    FakeBox box(withArgs({"--ftp-hold", "/tmp/held/*", "--ftp-release", gate.filePath("never"),
-                          "--ftp-cut-stor", "/tmp/cut/*"}));
+    FakeBox box(holdingAndCutting(gate));
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     QTemporaryDir local;
-    ASSERT_NO_FATAL_FAILURE(writeBytes(local.filePath("run"), payload(512 * 1024, 'u')));
+    ASSERT_NO_FATAL_FAILURE(writeBytes(local.filePath("run"), TestBytes::pattern(512 * 1024, 'u')));
     const struct {
         const char* folder;
         bool cancel; // else the server cuts the session

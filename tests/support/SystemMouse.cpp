@@ -30,35 +30,28 @@ SystemMouse::~SystemMouse() {
 }
 
 void SystemMouse::click(const QPoint& screenPoint) {
+    act(screenPoint, {true, false});
+}
+
+void SystemMouse::press(const QPoint& screenPoint) {
+    act(screenPoint, {true});
+}
+
+void SystemMouse::release(const QPoint& screenPoint) {
+    act(screenPoint, {false});
+}
+
+void SystemMouse::moveTo(const QPoint& screenPoint) {
+    act(screenPoint, {});
+}
+
+void SystemMouse::act(const QPoint& screenPoint, std::initializer_list<bool> downs) {
     if (!m_display)
         return;
     constexpr unsigned int kLeftButton = 1;
     // Screen -1: the screen the pointer is on.
     m_motion(m_display, -1, screenPoint.x(), screenPoint.y(), 0);
-    m_button(m_display, kLeftButton, 1, 0);
-    m_button(m_display, kLeftButton, 0, 0);
-    m_flush(m_display);
-}
-
-void SystemMouse::press(const QPoint& screenPoint) {
-    if (!m_display)
-        return;
-    m_motion(m_display, -1, screenPoint.x(), screenPoint.y(), 0);
-    m_button(m_display, 1, 1, 0);
-    m_flush(m_display);
-}
-
-void SystemMouse::release(const QPoint& screenPoint) {
-    if (!m_display)
-        return;
-    m_motion(m_display, -1, screenPoint.x(), screenPoint.y(), 0);
-    m_button(m_display, 1, 0, 0);
-    m_flush(m_display);
-}
-
-void SystemMouse::moveTo(const QPoint& screenPoint) {
-    if (!m_display)
-        return;
-    m_motion(m_display, -1, screenPoint.x(), screenPoint.y(), 0);
+    for (const bool down : downs)
+        m_button(m_display, kLeftButton, down ? 1 : 0, 0);
     m_flush(m_display);
 }

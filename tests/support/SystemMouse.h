@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <initializer_list>
+
 class SystemMouse {
 public:
     SystemMouse();
@@ -23,6 +25,9 @@ public:
     void release(const QPoint& screenPoint);
 
 private:
+    // Moves the pointer there, then presses (true) or lets go (false) the left button in turn.
+    void act(const QPoint& screenPoint, std::initializer_list<bool> downs);
+
     void* m_display = nullptr;
     int (*m_close)(void*) = nullptr;
     int (*m_motion)(void*, int, int, int, unsigned long) = nullptr;
