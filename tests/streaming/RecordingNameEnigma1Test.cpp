@@ -1,30 +1,51 @@
 // Enigma1 hands the running event's title and the channel name over as its page writes them,
-// character references included: the name offered for a recording reads them decoded.
+// character references included: the pane shows them decoded, and the name offered for a
+// recording reads them decoded.
 #include "StreamPaneFixture.h"
 
+#include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
 #include "streaming/StreamTexts.h"
+#include "support/WindowMouse.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace {
 
 using namespace StreamPaneTest;
 
-using RecordingNameEnigma1 = Fixture;
+class RecordingNameEnigma1 : public Fixture {
+protected:
+    // An Enigma1 emulator with these emulator options, the pane shown on it after its own poll.
+    std::unique_ptr<FakeBox> openOnEnigma1(const QStringList& extra) {
+        FakeBox::Options o;
+        o.generation = FakeBox::Generation::Enigma1;
+        o.extraArgs = extra;
+        auto box = startBox(o);
+        pointAt(*box, "Keller", true);
+        openPane(false);
+        return box;
+    }
+    // The name the Disk button offers for the running channel's recording; the save dialog is
+    // cancelled, so nothing records.
+    QString offeredByDisk() {
+        suggested.clear();
+        recordingFile.clear();
+        WindowMouse::click(pane->bbStreamToDisk);
+        idle();
+        return suggested;
+    }
+};
 
 TEST_F(RecordingNameEnigma1, TitleAndChannelWithReferences) {
-    FakeBox::Options o;
-    o.generation = FakeBox::Generation::Enigma1;
-    auto box = startBox(o);
-    pointAt(*box, "Keller", true);
-    openPane(false);
-    recordingFile.clear(); // the save dialog is cancelled: nothing records
-    Dreambox::State& d = Dreambox::state();
-    ASSERT_FALSE(d.CurrentEventName.isEmpty());
-
-    // The emulator's own title, as it came.
-    pane->lbStreamEpgDescription_KeyDown("d");
-    EXPECT_EQ(suggested, StreamTexts::suggestedRecordingName(d.CurrentEventName) + ".ts");
-
+    {
+        // The emulator's own title, as it came.
+        auto box = openOnEnigma1({});
+        const QString polled = Dreambox::state().CurrentEventName;
+        ASSERT_FALSE(polled.isEmpty());
+        EXPECT_EQ(offeredByDisk(), StreamTexts::suggestedRecordingName(polled) + ".ts");
+    }
     const struct {
         QString event, channel, offered;
     } cases[] = {
@@ -35,13 +56,46 @@ TEST_F(RecordingNameEnigma1, TitleAndChannelWithReferences) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.event.toStdString());
-        suggested.clear();
-        d.CurrentEventName = c.event;
-        pane->stChannel->setText(c.channel);
-        pane->lbStreamEpgDescription_KeyDown("d");
-        EXPECT_EQ(suggested, c.offered);
+        auto box = openOnEnigma1({"--running-title", c.event, "--running-name", c.channel});
+        EXPECT_TRUE(httpPathStarts(*box, "/data"));
+        EXPECT_EQ(Dreambox::state().CurrentEventName, c.event); // as the page wrote it
+        EXPECT_EQ(offeredByDisk(), c.offered);
+        pane.reset();
+        ReceiverQueue::waitForIdle();
     }
     EXPECT_TRUE(VLCRuns::instance().shells().isEmpty());
+}
+
+// The channel, the running event and the channel list show Enigma1's references decoded, as the
+// other names of the pane are.
+TEST_F(RecordingNameEnigma1, TheLabelsAndTheChannelListShowTheTextDecoded) {
+    // A settings set whose first channel's name holds a reference, as Enigma1's zap page then
+    // writes it.
+    const QString set = dir.filePath("set");
+    const QString source = QFileInfo(FakeBox::emulatorScript()).absolutePath() + "/data/settings/e2-3360";
+    ASSERT_TRUE(QDir().mkpath(set));
+    for (const QString& name : QDir(source).entryList(QDir::Files)) {
+        QFile in(source + "/" + name);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray text = in.readAll();
+        if (name == "lamedb")
+            text.replace("\nDas Erste HD\n", "\nDas Erste &amp; HD\n");
+        QFile out(set + "/" + name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    }
+    auto box = openOnEnigma1({"--settings", set, "--running-title", "Tom &amp; Jerry &#40;1&#41;", "--running-name",
+                              "Sport &amp; Co"});
+    EXPECT_EQ(pane->stChannel->Text(), "Sport & Co");
+    EXPECT_EQ(pane->stEventName->Text(), "Tom & Jerry (1)");
+
+    const int row = rowOf(kPaneArd);
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(pane->lbStreamEpgDescription->Cell(row, 0).endsWith("Das Erste & HD"))
+        << pane->lbStreamEpgDescription->Cell(row, 0).toStdString();
+    for (int r = 0; r < pane->lbStreamEpgDescription->ListCount(); ++r)
+        for (int column : {0, 1})
+            EXPECT_FALSE(pane->lbStreamEpgDescription->Cell(r, column).contains("&amp;")) << r;
 }
 
 } // namespace
