@@ -19,6 +19,7 @@ class RecordingNameEnigma1 : public Fixture {
 protected:
     // An Enigma1 emulator with these emulator options, the pane shown on it after its own poll.
     std::unique_ptr<FakeBox> openOnEnigma1(const QStringList& extra) {
+        closePane();
         FakeBox::Options o;
         o.generation = FakeBox::Generation::Enigma1;
         o.extraArgs = extra;
@@ -26,6 +27,11 @@ protected:
         pointAt(*box, "Keller", true);
         openPane(false);
         return box;
+    }
+    // The pane of the last emulator goes before that emulator does.
+    void closePane() {
+        pane.reset();
+        ReceiverQueue::waitForIdle();
     }
     // The name the Disk button offers for the running channel's recording; the save dialog is
     // cancelled, so nothing records.
@@ -45,6 +51,7 @@ TEST_F(RecordingNameEnigma1, TitleAndChannelWithReferences) {
         const QString polled = Dreambox::state().CurrentEventName;
         ASSERT_FALSE(polled.isEmpty());
         EXPECT_EQ(offeredByDisk(), StreamTexts::suggestedRecordingName(polled) + ".ts");
+        closePane();
     }
     const struct {
         QString event, channel, offered;
@@ -60,8 +67,7 @@ TEST_F(RecordingNameEnigma1, TitleAndChannelWithReferences) {
         EXPECT_TRUE(httpPathStarts(*box, "/data"));
         EXPECT_EQ(Dreambox::state().CurrentEventName, c.event); // as the page wrote it
         EXPECT_EQ(offeredByDisk(), c.offered);
-        pane.reset();
-        ReceiverQueue::waitForIdle();
+        closePane();
     }
     EXPECT_TRUE(VLCRuns::instance().shells().isEmpty());
 }

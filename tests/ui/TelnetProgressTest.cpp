@@ -175,15 +175,15 @@ TEST_F(TelnetProgressTest, FollowsTheHiddenCopyOfARecordingThenItsRealName) {
     w.init(&socket, queue, 0);
     EXPECT_EQ(w.myHiddenDestinationFile, ".a.ts.veltrano-move");
     ASSERT_TRUE(waitUntil([&] { return heldCopies() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return w.stTransfer->Text().contains(" of "); }))
+    // (A listing made before the copy's first MiB landed may have shown less.)
+    ASSERT_TRUE(waitUntil([&] { return w.stTransfer->Text() == "1.00 MB of 3.00 MB"; }))
         << w.stTransfer->Text().toStdString();
-    EXPECT_EQ(w.stTransfer->Text(), "1.00 MB of 3.00 MB");
     EXPECT_EQ(w.ProgressBar2->Value(), 1024);
     EXPECT_TRUE(ftpCommands(box).contains("LIST -a")) << ftpCommands(box).join(" | ").toStdString();
     EXPECT_FALSE(QFile::exists(box.rootPath("/media/usb/movie/a.ts")));
 
     // The copy goes on and is renamed into place: the real name is followed.
-    QFile(release).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile(release).open(QIODevice::WriteOnly));
     ASSERT_TRUE(waitUntil([&] { return completed; }));
     EXPECT_TRUE(QFile::exists(box.rootPath("/media/usb/movie/a.ts")));
     EXPECT_FALSE(QFile::exists(box.rootPath(hidden)));
