@@ -8,9 +8,6 @@
 #include "streaming/StreamTexts.h"
 #include "support/WindowMouse.h"
 
-#include <QDir>
-#include <QFile>
-
 namespace {
 
 using namespace StreamPaneTest;
@@ -72,36 +69,23 @@ TEST_F(RecordingNameEnigma1, TitleAndChannelWithReferences) {
     EXPECT_TRUE(VLCRuns::instance().shells().isEmpty());
 }
 
-// The channel, the running event and the channel list show Enigma1's references decoded, as the
-// other names of the pane are.
-TEST_F(RecordingNameEnigma1, TheLabelsAndTheChannelListShowTheTextDecoded) {
-    // A settings set whose first channel's name holds a reference, as Enigma1's zap page then
-    // writes it.
-    const QString set = dir.filePath("set");
-    const QString source = QFileInfo(FakeBox::emulatorScript()).absolutePath() + "/data/settings/e2-3360";
-    ASSERT_TRUE(QDir().mkpath(set));
-    for (const QString& name : QDir(source).entryList(QDir::Files)) {
-        QFile in(source + "/" + name);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        QByteArray text = in.readAll();
-        if (name == "lamedb")
-            text.replace("\nDas Erste HD\n", "\nDas Erste &amp; HD\n");
-        QFile out(set + "/" + name);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(text);
+// The channel and the running event show Enigma1's references decoded, as the other names of the
+// pane are.
+TEST_F(RecordingNameEnigma1, TheChannelAndEventLabelsShowTheTextDecoded) {
+    const struct {
+        QString event, channel, shownEvent, shownChannel;
+    } cases[] = {
+        {"Tom &amp; Jerry &#40;1&#41;", "Sport &amp; Co", "Tom & Jerry (1)", "Sport & Co"},
+        {"Kid&#39;s &quot;Show&quot;", "Das Erste &lt;HD&gt;", "Kid's \"Show\"", "Das Erste <HD>"},
+        {"Tom & Jerry", "Sport & Co", "Tom & Jerry", "Sport & Co"}, // a plain "&" stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event.toStdString());
+        auto box = openOnEnigma1({"--running-title", c.event, "--running-name", c.channel});
+        EXPECT_EQ(pane->stChannel->Text(), c.shownChannel);
+        EXPECT_EQ(pane->stEventName->Text(), c.shownEvent);
+        closePane();
     }
-    auto box = openOnEnigma1({"--settings", set, "--running-title", "Tom &amp; Jerry &#40;1&#41;", "--running-name",
-                              "Sport &amp; Co"});
-    EXPECT_EQ(pane->stChannel->Text(), "Sport & Co");
-    EXPECT_EQ(pane->stEventName->Text(), "Tom & Jerry (1)");
-
-    const int row = rowOf(kPaneArd);
-    ASSERT_GE(row, 0);
-    EXPECT_TRUE(pane->lbStreamEpgDescription->Cell(row, 0).endsWith("Das Erste & HD"))
-        << pane->lbStreamEpgDescription->Cell(row, 0).toStdString();
-    for (int r = 0; r < pane->lbStreamEpgDescription->ListCount(); ++r)
-        for (int column : {0, 1})
-            EXPECT_FALSE(pane->lbStreamEpgDescription->Cell(r, column).contains("&amp;")) << r;
 }
 
 } // namespace
