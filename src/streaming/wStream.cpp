@@ -244,7 +244,8 @@ void wStream::applyRunningService(bool fromThread) {
     CurrentServiceRef =
         d.CurrenteServiceReference == QLatin1String("not!found") ? QString() : d.CurrenteServiceReference;
     stChannel->setText(shownText(d.CurrentServiceName));
-    stEventName->setText(StreamTexts::eventNameLabel(shownText(d.CurrentEventName), d.CurrentEventDescription));
+    stEventName->setText(
+        StreamTexts::eventNameLabel(shownText(d.CurrentEventName), d.CurrentEventDescription));
     bool replace = !DescriptionListBoxHasFocus || Dreambox::isEnigma1();
     if (!replace && lbStreamEpgDescription->ListIndex() >= 0)
         replace = lbStreamEpgDescription->Cell(lbStreamEpgDescription->ListIndex(), 0)

@@ -139,8 +139,8 @@ TEST_F(AnswerAcrossSwitch, CheckAgainThatFindsTheReceiverResumesTheWait) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray target = "/dev/tcp/127.0.0.1/" + QByteArray::number(port);
-    QuarnPrefs::SetPref("Path_ping", TestScript::write(dir.filePath("ping"),
-                                                       "exec bash -c 'exec 3<>" + target + "' 2>/dev/null\n"));
+    QuarnPrefs::SetPref("Path_ping", TestScript::write(dir.filePath("ping"), "exec bash -c 'exec 3<>" +
+                                                                                 target + "' 2>/dev/null\n"));
     const auto noPing = qScopeGuard([] { QuarnPrefs::SetPref("Path_ping", QString()); });
     wControl* control = askOnTheControlPane(*box, true);
     ASSERT_TRUE(control);
