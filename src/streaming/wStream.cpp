@@ -232,6 +232,10 @@ bool wStream::runInitThread() {
     return true;
 }
 
+QString wStream::shownText(const QString& text) {
+    return Dreambox::isEnigma1() ? Globals::ClearAmp(text) : text;
+}
+
 void wStream::applyRunningService(bool fromThread) {
     const Dreambox::State& d = Dreambox::state();
     if (fromThread && d.CurrenteServiceReference == QLatin1String("not!found"))
@@ -239,8 +243,9 @@ void wStream::applyRunningService(bool fromThread) {
     // "not!found" is no running channel.
     CurrentServiceRef =
         d.CurrenteServiceReference == QLatin1String("not!found") ? QString() : d.CurrenteServiceReference;
-    stChannel->setText(d.CurrentServiceName);
-    stEventName->setText(StreamTexts::eventNameLabel(d.CurrentEventName, d.CurrentEventDescription));
+    stChannel->setText(shownText(d.CurrentServiceName));
+    stEventName->setText(
+        StreamTexts::eventNameLabel(shownText(d.CurrentEventName), d.CurrentEventDescription));
     bool replace = !DescriptionListBoxHasFocus || Dreambox::isEnigma1();
     if (!replace && lbStreamEpgDescription->ListIndex() >= 0)
         replace = lbStreamEpgDescription->Cell(lbStreamEpgDescription->ListIndex(), 0)

@@ -179,6 +179,9 @@ public:
     void doPlayable();
     void SiftPlayableServices();
     static bool isMarker(const QString& reference);
+    // A name or title as the pane shows it: Enigma1's pages hand them over with their character
+    // references, Enigma2's answers are decoded where they are read.
+    static QString shownText(const QString& text);
     void RefreshListBox();
     void SelectCurrentChannel();
     std::shared_ptr<EpgClass> rowEvent(int row) const;

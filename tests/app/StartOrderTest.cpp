@@ -17,6 +17,7 @@
 #include "support/TestScript.h"
 #include "support/Wait.h"
 #include "support/WindowMouse.h"
+#include "support/WrittenLines.h"
 #include "tools/wPreferences.h"
 
 #include <QAction>
@@ -137,9 +138,7 @@ protected:
         return f.fileName();
     }
     QStringList pinged() const {
-        QFile f(pings);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
-                                           : QStringList();
+        return WrittenLines::textInFile(pings); // a ping may be writing its line
     }
     static wMain* window() { return wMain::instance(); }
     static bool allPanesBuilt() {

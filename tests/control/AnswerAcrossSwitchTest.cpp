@@ -11,11 +11,14 @@
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/Timer.h"
 #include "receiver/DreamboxHooks.h"
+#include "support/HeldPort.h"
 #include "support/QuestionAnswerer.h"
+#include "support/TestScript.h"
+#include "support/WindowMouse.h"
 
 #include <QScopeGuard>
-
-#include <atomic>
+#include <QTabBar>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -42,6 +45,13 @@ protected:
         wMain::hooks() = wMain::Hooks();
         ControlPaneTest::TearDown();
     }
+    // A click on the main window's tab, as the user switches panes.
+    void switchTo(int tab) {
+        auto* bar = main->ToolsPanel->findChild<QTabBar*>();
+        ASSERT_NE(bar, nullptr);
+        WindowMouse::click(bar, bar->tabRect(tab).center());
+        ASSERT_EQ(main->ToolsPanel->Value(), tab);
+    }
     // The control pane on its tab, set up for the emulator, its Message page in front, and a
     // yes/no question sent whose first poll has been answered.
     // On the local network (not "over the internet") the receiver check pings it first.
@@ -51,14 +61,14 @@ protected:
             Dreambox::state().BoxIsInternet = false;
             Dreambox::state().BoxPort = QString::number(box.httpPort());
         }
-        main->ToolsPanel->setValue(wMain::Control);
+        switchTo(wMain::Control);
         auto* control = dynamic_cast<wControl*>(main->wControl1());
         if (!control)
             return nullptr;
         main->initGUI();
         control->tpControl->setValue(wControl::PageMessage);
         control->popMessageType->setListIndex(0);
-        emit control->BevelButton1->Action();
+        WindowMouse::click(control->BevelButton1);
         if (!waitUntil([&] { return control->stAnswer->text() == "Waiting for Answer..."; }))
             return nullptr;
         return control;
@@ -89,14 +99,14 @@ TEST_F(AnswerAcrossSwitch, TheAnswerIsReadAfterASwitchAwayAndBack) {
         wControl* control = askOnTheControlPane(box);
         ASSERT_TRUE(control);
 
-        main->ToolsPanel->setValue(wMain::EpgTimer);
+        switchTo(wMain::EpgTimer);
         c.away(main, control);
         ReceiverQueue::waitForIdle(30000);
         EXPECT_FALSE(control->tAnswer->isActive());
         EXPECT_FALSE(control->answerPolling());
         const qsizetype polledAway = pathsStarting(box, "/web/messageanswer").size();
 
-        main->ToolsPanel->setValue(wMain::Control);
+        switchTo(wMain::Control);
         if (c.answerRead) {
             EXPECT_TRUE(waitUntil([&] { return control->stAnswer->text() == "The answer is YES!"; }))
                 << control->stAnswer->text().toStdString();
@@ -110,7 +120,7 @@ TEST_F(AnswerAcrossSwitch, TheAnswerIsReadAfterASwitchAwayAndBack) {
             EXPECT_FALSE(control->tAnswer->isActive());
             EXPECT_EQ(pathsStarting(box, "/web/messageanswer").size(), polledAway);
         }
-        main->ToolsPanel->setValue(wMain::Movies);
+        switchTo(wMain::Movies);
     }
 }
 
@@ -118,18 +128,37 @@ TEST_F(AnswerAcrossSwitch, TheAnswerIsReadAfterASwitchAwayAndBack) {
 // the polling with the other timers. "Check again", clicked once the receiver answers again, goes
 // on polling on the pane, which stayed shown, and the answer is read.
 TEST_F(AnswerAcrossSwitch, CheckAgainThatFindsTheReceiverResumesTheWait) {
-    FakeBox box(options(FakeBox::Generation::OpenWebif, {"--message-answer", "yes", "--message-answer-after", "2"}));
-    ASSERT_TRUE(box.started());
-    wControl* control = askOnTheControlPane(box, true);
+    // The receiver's web port is held across its restart, so it comes back where it was.
+    const QStringList shared{"--reuse-port", "--message-answer", "yes"};
+    auto box = std::make_unique<FakeBox>(
+        options(FakeBox::Generation::OpenWebif, shared + QStringList{"--message-answer-after", "2"}));
+    ASSERT_TRUE(box->started());
+    const quint16 port = box->httpPort();
+    // The program's ping runs a ping program: this one hears the receiver while its web port
+    // takes connections.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray target = "/dev/tcp/127.0.0.1/" + QByteArray::number(port);
+    QuarnPrefs::SetPref("Path_ping", TestScript::write(dir.filePath("ping"), "exec bash -c 'exec 3<>" +
+                                                                                 target + "' 2>/dev/null\n"));
+    const auto noPing = qScopeGuard([] { QuarnPrefs::SetPref("Path_ping", QString()); });
+    wControl* control = askOnTheControlPane(*box, true);
     ASSERT_TRUE(control);
-    // The ping is the check's only way to the receiver beside the emulator: silent once.
+
+    // The receiver goes off: its port refuses.
+    HeldPort held(port);
+    ASSERT_TRUE(held.held());
+    box->stop();
     const Dreambox::Hooks saved = Dreambox::hooks();
     const auto restore = qScopeGuard([&] { Dreambox::hooks() = saved; });
-    std::atomic<int> pings{0};
-    Dreambox::hooks().ping = [&pings](const QString&, qint32) { return pings++ > 0; };
     bool heldWhileAsked = false;
     Dreambox::hooks().askNotResponding = [&](const QString& message, const QString& explanation) {
         heldWhileAsked = !control->answerPolling() && !control->tAnswer->isActive();
+        // While the question shows, the receiver comes back on its port.
+        box = std::make_unique<FakeBox>(options(FakeBox::Generation::OpenWebif,
+                                                shared + QStringList{"--http-port", QString::number(port)}));
+        EXPECT_TRUE(box->started()) << box->errorString().toStdString();
+        held.release();
         return saved.askNotResponding(message, explanation);
     };
     QuestionAnswerer answers;
@@ -146,6 +175,7 @@ TEST_F(AnswerAcrossSwitch, CheckAgainThatFindsTheReceiverResumesTheWait) {
         << control->stAnswer->text().toStdString();
     ReceiverQueue::waitForIdle(30000);
     EXPECT_FALSE(control->answerPolling());
+    EXPECT_FALSE(pathsStarting(*box, "/web/messageanswer").isEmpty()); // the receiver that came back
 }
 
 } // namespace

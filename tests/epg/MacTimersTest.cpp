@@ -11,6 +11,7 @@
 #include "platform/ui/PushButton.h"
 #include "support/TestVlc.h"
 #include "support/Wait.h"
+#include "support/WrittenLines.h"
 #include "ui/NumbersLettersOnlyEditField.h"
 #include "ui/ccOkCancel.h"
 
@@ -259,11 +260,7 @@ TEST_F(MacTimersTest, ATimerSaysOnceThatTheComputerCannotBeKeptAwake) {
                                     "\nFailed to connect to bus: No such file or directory"});
 
     // Nothing waits, then a timer waits again: a new attempt fails as well, silently.
-    const auto pids = [&] {
-        QFile f(runs);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
-                                           : QStringList();
-    };
+    const auto pids = [&] { return WrittenLines::textInFile(runs); }; // a run may be writing its line
     tab()->CleanupMacTimerlist(now + 3 * 3600);
     tab()->MacTimerAction(now + 3 * 3600);
     EXPECT_FALSE(tab()->keepsAwake());

@@ -79,8 +79,9 @@ class Emulator:
         self.proc.stdout.close()
 
     def log(self):
+        # The emulator may be writing its next entry: only the lines it has ended are read.
         with open(self.info["log"], encoding="utf-8") as f:
-            return [json.loads(line) for line in f if line.strip()]
+            return [json.loads(line) for line in f if line.endswith("\n") and line.strip()]
 
     def get(self, path, user="root", password="dreambox", port=None, https=False, headers=None, timeout=WAIT):
         """(status, headers, body bytes) of a GET sent with the path exactly as given."""

@@ -1,30 +1,55 @@
 // Enigma1 hands the running event's title and the channel name over as its page writes them,
-// character references included: the name offered for a recording reads them decoded.
+// character references included: the pane shows them decoded, and the name offered for a
+// recording reads them decoded.
 #include "StreamPaneFixture.h"
 
+#include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
 #include "streaming/StreamTexts.h"
+#include "support/WindowMouse.h"
 
 namespace {
 
 using namespace StreamPaneTest;
 
-using RecordingNameEnigma1 = Fixture;
+class RecordingNameEnigma1 : public Fixture {
+protected:
+    // An Enigma1 emulator with these emulator options, the pane shown on it after its own poll.
+    std::unique_ptr<FakeBox> openOnEnigma1(const QStringList& extra) {
+        closePane();
+        FakeBox::Options o;
+        o.generation = FakeBox::Generation::Enigma1;
+        o.extraArgs = extra;
+        auto box = startBox(o);
+        pointAt(*box, "Keller", true);
+        openPane(false);
+        return box;
+    }
+    // The pane of the last emulator goes before that emulator does.
+    void closePane() {
+        pane.reset();
+        ReceiverQueue::waitForIdle();
+    }
+    // The name the Disk button offers for the running channel's recording; the save dialog is
+    // cancelled, so nothing records.
+    QString offeredByDisk() {
+        suggested.clear();
+        recordingFile.clear();
+        WindowMouse::click(pane->bbStreamToDisk);
+        idle();
+        return suggested;
+    }
+};
 
 TEST_F(RecordingNameEnigma1, TitleAndChannelWithReferences) {
-    FakeBox::Options o;
-    o.generation = FakeBox::Generation::Enigma1;
-    auto box = startBox(o);
-    pointAt(*box, "Keller", true);
-    openPane(false);
-    recordingFile.clear(); // the save dialog is cancelled: nothing records
-    Dreambox::State& d = Dreambox::state();
-    ASSERT_FALSE(d.CurrentEventName.isEmpty());
-
-    // The emulator's own title, as it came.
-    pane->lbStreamEpgDescription_KeyDown("d");
-    EXPECT_EQ(suggested, StreamTexts::suggestedRecordingName(d.CurrentEventName) + ".ts");
-
+    {
+        // The emulator's own title, as it came.
+        auto box = openOnEnigma1({});
+        const QString polled = Dreambox::state().CurrentEventName;
+        ASSERT_FALSE(polled.isEmpty());
+        EXPECT_EQ(offeredByDisk(), StreamTexts::suggestedRecordingName(polled) + ".ts");
+        closePane();
+    }
     const struct {
         QString event, channel, offered;
     } cases[] = {
@@ -35,13 +60,32 @@ TEST_F(RecordingNameEnigma1, TitleAndChannelWithReferences) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.event.toStdString());
-        suggested.clear();
-        d.CurrentEventName = c.event;
-        pane->stChannel->setText(c.channel);
-        pane->lbStreamEpgDescription_KeyDown("d");
-        EXPECT_EQ(suggested, c.offered);
+        auto box = openOnEnigma1({"--running-title", c.event, "--running-name", c.channel});
+        EXPECT_TRUE(httpPathStarts(*box, "/data"));
+        EXPECT_EQ(Dreambox::state().CurrentEventName, c.event); // as the page wrote it
+        EXPECT_EQ(offeredByDisk(), c.offered);
+        closePane();
     }
     EXPECT_TRUE(VLCRuns::instance().shells().isEmpty());
+}
+
+// The channel and the running event show Enigma1's references decoded, as the other names of the
+// pane are.
+TEST_F(RecordingNameEnigma1, TheChannelAndEventLabelsShowTheTextDecoded) {
+    const struct {
+        QString event, channel, shownEvent, shownChannel;
+    } cases[] = {
+        {"Tom &amp; Jerry &#40;1&#41;", "Sport &amp; Co", "Tom & Jerry (1)", "Sport & Co"},
+        {"Kid&#39;s &quot;Show&quot;", "Das Erste &lt;HD&gt;", "Kid's \"Show\"", "Das Erste <HD>"},
+        {"Tom & Jerry", "Sport & Co", "Tom & Jerry", "Sport & Co"}, // a plain "&" stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event.toStdString());
+        auto box = openOnEnigma1({"--running-title", c.event, "--running-name", c.channel});
+        EXPECT_EQ(pane->stChannel->Text(), c.shownChannel);
+        EXPECT_EQ(pane->stEventName->Text(), c.shownEvent);
+        closePane();
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "FakeBox.h"
 #include "support/Wait.h"
+#include "support/WrittenLines.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -137,13 +138,10 @@ QByteArray FakeBox::authorization() const {
 }
 
 QList<QJsonObject> FakeBox::requests() const {
+    // The emulator may be writing its next entry: only lines it has ended are read.
     QList<QJsonObject> result;
-    QFile file(m_log);
-    if (!file.open(QIODevice::ReadOnly))
-        return result;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
-        if (line.isEmpty())
+    for (const QByteArray& line : WrittenLines::inFile(m_log)) {
+        if (line.trimmed().isEmpty())
             continue;
         const QJsonDocument doc = QJsonDocument::fromJson(line);
         if (doc.isObject())

@@ -1,5 +1,6 @@
 #include "support/FtpServer.h"
 #include "support/Wait.h"
+#include "support/WrittenLines.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -103,10 +104,12 @@ bool FtpServer::exists(const QString& relative) const {
 }
 
 QStringList FtpServer::commands() const {
-    QFile f(m_dir.filePath("commands.log"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    // The server may be writing its next command: only lines it has ended are read.
+    QStringList result;
+    for (const QByteArray& line : WrittenLines::inFile(m_dir.filePath("commands.log")))
+        if (!line.isEmpty())
+            result << QString::fromUtf8(line);
+    return result;
 }
 
 void FtpServer::clearCommands() const {

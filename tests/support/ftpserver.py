@@ -71,12 +71,14 @@ def main():
         from pyftpdlib.handlers import TLS_FTPHandler
 
         base = TLS_FTPHandler
-    log = open(a.log, "a", buffering=1)
+    # One write() for each whole line, on an append-only file: a test reading the log while the
+    # server runs never meets half a line, and a test may empty the file meanwhile.
+    log = os.open(a.log, os.O_WRONLY | os.O_APPEND | os.O_CREAT, 0o600)
 
     class Handler(base):
         def pre_process_command(self, line, cmd, arg):
-            log.write(cmd if cmd == "PASS" or not arg else "%s %s" % (cmd, arg))
-            log.write("\n")
+            entry = cmd if cmd == "PASS" or not arg else "%s %s" % (cmd, arg)
+            os.write(log, (entry + "\n").encode("utf-8", errors="surrogateescape"))
             if os.path.exists(a.stall_file):
                 return  # swallowed: no answer at all
             return super().pre_process_command(line, cmd, arg)

@@ -12,6 +12,7 @@
 #include "support/TestScript.h"
 #include "support/ToolsTestUtil.h"
 #include "support/Wait.h"
+#include "support/WrittenLines.h"
 
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
@@ -329,8 +330,8 @@ TEST_F(ToolWindowsTest, StartBoxChoicePingsAllAtOnce) {
         EXPECT_EQ(w->stHeading->Text(), "select a box");
         QFile log(pinged);
         if (c.check) {
-            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-            QStringList lines = QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts);
+            ASSERT_TRUE(log.exists());
+            QStringList lines = WrittenLines::textInFile(pinged);
             lines.sort();
             EXPECT_EQ(lines, QStringList({"-c 1 -W 1 -- 10.0.0.1", "-c 1 -W 1 -- 10.0.0.2",
                                           "-c 1 -W 5 -- box.local"}));
@@ -369,9 +370,7 @@ TEST_F(ToolWindowsTest, StartBoxChoiceClosedEarlyEndsItsPings) {
     QPointer<wSelectStartBox> w = wSelectStartBox::instance();
     QStringList started;
     ASSERT_TRUE(waitUntil([&] {
-        QFile f(pids);
-        started = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts)
-                                              : QStringList();
+        started = WrittenLines::textInFile(pids); // a ping may be writing its line
         return started.size() == 2;
     }));
     EXPECT_FALSE(w->tested());

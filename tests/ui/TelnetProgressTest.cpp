@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -141,31 +142,51 @@ TEST_F(TelnetProgressTest, FollowsTheDestinationFileOverFtp) {
 
 // A recording's move or copy writes its hidden copy until the copy is whole and renames it only at
 // the end: the window follows that hidden file (a dot file, listed only when asked for), and the
-// real name where there is none, as after a rename on one disk.
+// real name where there is none, as after the rename. The move runs on the receiver, whose copy is
+// held after its first MiB until the test lets it go on.
 TEST_F(TelnetProgressTest, FollowsTheHiddenCopyOfARecordingThenItsRealName) {
-    FakeBox box;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString release = dir.filePath("release");
+    FakeBox::Options o;
+    o.extraArgs = {"--telnet-copy-hold", release};
+    FakeBox box(o);
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     pointAtFakeBox(box);
     writeFile(box.rootPath("/media/hdd/movie/a.ts"), 3 * 1024 * 1024);
     const QString hidden = TelnetQueue::HiddenCopyName("/media/usb/movie/a.ts");
-    writeFile(box.rootPath(hidden), 1024 * 1024);
+    const auto heldCopies = [&] {
+        qsizetype n = 0;
+        for (const QJsonObject& e : box.requests("telnet"))
+            n += e.value("event").toString() == "held" && e.value("arg").toString().endsWith(hidden);
+        return n;
+    };
 
     auto queue = std::make_shared<TelnetQueue>();
     queue->MoveRecording("/media/hdd/movie/a.ts", "/media/usb/movie/a.ts", false, {});
     Ticks::freezeForTest(true);
     const auto thaw = qScopeGuard([] { Ticks::freezeForTest(false); });
+    TelnetSocketQNL socket;
+    bool completed = false;
+    QObject::connect(&socket, &TelnetSocketQNL::QueueCompleted, &socket,
+                     [&](const TelnetQueuePtr&) { completed = true; });
+    ASSERT_TRUE(startQueue(socket, queue));
     wTelnetProgress w;
-    w.init(nullptr, queue, 0);
+    w.init(&socket, queue, 0);
     EXPECT_EQ(w.myHiddenDestinationFile, ".a.ts.veltrano-move");
-    ASSERT_TRUE(waitUntil([&] { return w.stTransfer->Text().contains(" of "); }))
+    ASSERT_TRUE(waitUntil([&] { return heldCopies() == 1; }));
+    // (A listing made before the copy's first MiB landed may have shown less.)
+    ASSERT_TRUE(waitUntil([&] { return w.stTransfer->Text() == "1.00 MB of 3.00 MB"; }))
         << w.stTransfer->Text().toStdString();
-    EXPECT_EQ(w.stTransfer->Text(), "1.00 MB of 3.00 MB");
     EXPECT_EQ(w.ProgressBar2->Value(), 1024);
     EXPECT_TRUE(ftpCommands(box).contains("LIST -a")) << ftpCommands(box).join(" | ").toStdString();
+    EXPECT_FALSE(QFile::exists(box.rootPath("/media/usb/movie/a.ts")));
 
-    // Renamed into place: the real name is followed.
-    writeFile(box.rootPath("/media/usb/movie/a.ts"), 3 * 1024 * 1024);
-    ASSERT_TRUE(QFile::remove(box.rootPath(hidden)));
+    // The copy goes on and is renamed into place: the real name is followed.
+    ASSERT_TRUE(QFile(release).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(waitUntil([&] { return completed; }));
+    EXPECT_TRUE(QFile::exists(box.rootPath("/media/usb/movie/a.ts")));
+    EXPECT_FALSE(QFile::exists(box.rootPath(hidden)));
     ASSERT_TRUE(waitUntil([&] { return w.ProgressBar2->Value() == 3072; }));
     EXPECT_EQ(w.stTransfer->Text(), "3.00 MB of 3.00 MB");
     w.close();

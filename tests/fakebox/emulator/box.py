@@ -129,6 +129,17 @@ def parse_args(argv=None):
     p.add_argument("--ftp-refuse-once", action="append", metavar="CMD:PATTERN",
                    help="FTP answers command CMD on a receiver path matching the pattern 550 without running "
                         "it (logged: event refused)")
+    p.add_argument("--running-title", default=None, metavar="TEXT",
+                   help="Enigma1: /data names the running event so, as it stands (references undecoded); "
+                        "empty: no title")
+    p.add_argument("--running-name", default=None, metavar="TEXT",
+                   help="Enigma1: /data names the running service so, as it stands (references undecoded)")
+    p.add_argument("--telnet-copy-hold", default=None, metavar="FILE",
+                   help="the emulated cp copies the first MiB of each file (logged: event held) and goes on "
+                        "once FILE exists")
+    p.add_argument("--reuse-port", action="store_true",
+                   help="the web port is bound shared (SO_REUSEPORT), so that a test can hold it while the "
+                        "emulator is stopped and started again on it")
     p.add_argument("--picons", type=int, default=0, metavar="N",
                    help="N picons in the receiver's picon folder (mixed case, one named after a channel)")
     opts = p.parse_args(argv)

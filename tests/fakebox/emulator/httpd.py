@@ -256,6 +256,7 @@ class WebServer(LoopbackServer, ThreadingHTTPServer):
     def __init__(self, box, port, tls_context=None):
         self.box = box
         self.proto = "https" if tls_context else "http"
+        self.allow_reuse_port = bool(getattr(box.opts, "reuse_port", False))
         super().__init__((box.address, port), Handler)
         if tls_context:
             # the handshake runs in the request's thread, so one silent client blocks nobody

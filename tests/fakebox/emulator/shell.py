@@ -694,11 +694,29 @@ class Shell:
                     status = 1
                     continue
                 shutil.copytree(src, target, symlinks=True, dirs_exist_ok=True)
+            elif self.box.opts.telnet_copy_hold and not os.path.isdir(target):
+                self._held_copy(src, target, paths[-1], "p" in flags)
             elif "p" in flags:
                 shutil.copy2(src, target)  # -p keeps the date and the mode
             else:
                 shutil.copyfile(src, target)
         return status
+
+    HELD_COPY_BYTES = 1024 * 1024
+
+    def _held_copy(self, src, target, shown, keep):
+        """--telnet-copy-hold: the first MiB lands in the target, then the copy waits for the release
+        file, as a slow disk makes a test see a copy under way."""
+        with open(src, "rb") as fin, open(target, "wb") as fout:
+            fout.write(fin.read(self.HELD_COPY_BYTES))
+            fout.flush()
+            self.box.log.write("telnet", event="held", arg=shown)
+            release = self.box.opts.telnet_copy_hold
+            while not os.path.exists(release) and not self.box.stopping.is_set():
+                time.sleep(0.05)
+            shutil.copyfileobj(fin, fout)
+        if keep:
+            shutil.copystat(src, target)
 
     def cmd_mv(self, args, out, err, stdin):
         _, paths = self._flags(args)

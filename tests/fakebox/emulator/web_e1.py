@@ -117,6 +117,7 @@ class E1Web(BoxPages):
         st = self.state
         ref = st.current
         cur, nxt = st.now_next(ref, self.now)
+        o = self.box.opts
 
         def clock(ev):
             return time.strftime("%H:%M", time.localtime(ev.start)) if ev else ""
@@ -127,10 +128,10 @@ class E1Web(BoxPages):
         lines = [
             "<html>", "<head>", CHARSETMETA.rstrip("\n"), '<script language="javascript">',
             "var updateCycleTime = 10000;",
-            'var serviceName = "%s";' % _js(st.current_name()),
+            'var serviceName = "%s";' % _js(st.current_name() if o.running_name is None else o.running_name),
             'var nowT = "%s";' % clock(cur),
             'var nowD = "%s";' % minutes(cur),
-            'var nowSt = "%s";' % _js(cur.title if cur else ""),
+            'var nowSt = "%s";' % _js((cur.title if cur else "") if o.running_title is None else o.running_title),
             'var nextT = "%s";' % clock(nxt),
             'var nextD = "%s";' % minutes(nxt),
             'var nextSt = "%s";' % _js(nxt.title if nxt else ""),
