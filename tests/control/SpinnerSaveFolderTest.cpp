@@ -108,6 +108,89 @@ TEST_F(SpinnerSaveFolder, AFolderOfTheNameIsReplacedAfterYesAndKeptAfterNo) {
     }
 }
 
+// A row of the dialog's list clicked, then Save or Return: a folder (or a link to one) clicked
+// leaves the proposed name in the field, so Save saves that name beside it and Return opens it; a
+// file clicked becomes the name, and is replaced only after a Yes to the question.
+TEST_F(SpinnerSaveFolder, ARowClickedThenSaveOrReturn) {
+    const QStringList frames{"wait1.png", "wait2.png", "wait3.png"};
+    const QStringList older{"notes.txt", "wait7.png", "wait8.png"};
+    enum class Then { Save, Return };
+    const struct {
+        const char* what;
+        const char* row; // clicked in the list
+        Then then;
+        QMessageBox::StandardButton answer; // to a question, if one comes
+        const char* asked;                  // the name asked about, or none
+        const char* opens;                  // the folder the dialog steps into (then cancelled), or none
+        const char* saved;                  // the name that gets the frames, or none
+    } cases[] = {
+        {"a folder, Save", "older", Then::Save, QMessageBox::Yes, nullptr, nullptr, "frames"},
+        {"a folder, Return", "older", Then::Return, QMessageBox::Yes, nullptr, "older", nullptr},
+        {"a link to a folder, Save", "link", Then::Save, QMessageBox::Yes, nullptr, nullptr, "frames"},
+        {"a link to a folder, Return", "link", Then::Return, QMessageBox::Yes, nullptr, "link", nullptr},
+        {"a file, Save, No", "notes.txt", Then::Save, QMessageBox::No, "notes.txt", nullptr, nullptr},
+        {"a file, Return, No", "notes.txt", Then::Return, QMessageBox::No, "notes.txt", nullptr, nullptr},
+        {"a file, Return, Yes", "notes.txt", Then::Return, QMessageBox::Yes, "notes.txt", nullptr, "notes.txt"},
+        {"a file, Save, Yes", "notes.txt", Then::Save, QMessageBox::Yes, "notes.txt", nullptr, "notes.txt"},
+    };
+    ControlDialogs::hooks().chooseSaveFolder = nullptr; // the real dialog
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(places).removeRecursively();
+        olderSpinner(places + "/older");
+        olderSpinner(places + "/real");
+        ASSERT_TRUE(QFile::link("real", places + "/link"));
+        writeText(places + "/notes.txt", "a file");
+        K::Questions questions(K::Questions::click(c.answer));
+        bool shown = false;
+        K::whenUp([&](QFileDialog* d) {
+            shown = true;
+            ASSERT_EQ(K::nameField(d)->text(), "frames");
+            K::clickRow(d, places + "/" + c.row);
+            if (c.then == Then::Return) {
+                ASSERT_TRUE(QApplication::focusWidget());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            } else {
+                K::click(K::acceptButton(d));
+            }
+            if (c.opens) {
+                ASSERT_TRUE(d->isVisible());
+                EXPECT_EQ(QFileInfo(d->directory().absolutePath()).canonicalFilePath(),
+                          QFileInfo(places + "/" + c.opens).canonicalFilePath());
+                EXPECT_EQ(K::nameField(d)->text(), "frames") << "the name stays to be saved in it";
+            }
+            if (c.opens || !c.saved) {
+                EXPECT_TRUE(d->isVisible()) << "nothing chosen yet";
+                d->reject();
+            }
+        });
+        pane->SaveSpinnerFolder();
+        EXPECT_TRUE(shown);
+        if (c.asked) {
+            ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.asked));
+        } else {
+            EXPECT_TRUE(questions.asked.isEmpty()) << questions.asked.join("|").toStdString();
+        }
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+        EXPECT_EQ(namesIn(places + "/older"), older) << "the folder clicked is kept";
+        EXPECT_EQ(namesIn(places + "/real"), older) << "the link's folder is kept";
+        EXPECT_TRUE(QFileInfo(places + "/link").isSymLink());
+        const bool fileReplaced = c.saved && QString(c.saved) == "notes.txt";
+        EXPECT_EQ(QFileInfo(places + "/notes.txt").isDir(), fileReplaced);
+        if (!fileReplaced) {
+            QFile f(places + "/notes.txt");
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "a file");
+        }
+        if (c.saved) {
+            EXPECT_EQ(namesIn(places + "/" + c.saved), frames);
+        }
+        EXPECT_EQ(QFileInfo::exists(places + "/frames"), c.saved && QString(c.saved) == "frames");
+        for (const QString& name : namesIn(places))
+            EXPECT_FALSE(name.startsWith('.')) << "left beside it: " << name.toStdString();
+    }
+}
+
 // No name would replace the folder shown: Save then does nothing, and asks nothing.
 TEST_F(SpinnerSaveFolder, NoNameReplacesNothing) {
     ControlDialogs::hooks().chooseSaveFolder = nullptr;

@@ -172,6 +172,127 @@ TEST_F(PiconFolderDialog, AnExistingFolderIsReplacedAfterYesAndKeptAfterNo) {
     }
 }
 
+// A row of the dialog's list clicked, then Save or Return: a folder (or a link to one) clicked
+// leaves the proposed name in the field, so Save makes the new folder under that name beside it
+// and Return opens the folder clicked; a file clicked becomes the name, and is replaced by the new
+// folder only after a Yes to the question.
+TEST_F(PiconFolderDialog, ARowClickedThenSaveOrReturn) {
+    FakeBox::Options options;
+    options.extraArgs = QStringList{"--picons", "3"};
+    FakeBox box(options);
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    aimAtFakeBox(box, "Test box", "enigma2");
+    Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
+    const QStringList boxPicons = namesIn(box.rootPath("/usr/share/enigma2/picon"));
+    ASSERT_EQ(boxPicons.size(), 3);
+    const QStringList copied{"1_0_1_ABCD_1_1_C00000_0_0_0.png"};
+
+    enum class Start { Copy, Download };
+    enum class Then { Save, Return };
+    const struct {
+        const char* what;
+        Start start;
+        const char* row; // clicked in the list
+        Then then;
+        QMessageBox::StandardButton answer; // to a question, if one comes
+        bool asked;                         // whether to replace the row's file
+        const char* opens;                  // the folder the dialog steps into (then cancelled), or none
+        bool made;                          // a new folder is made, under the proposal or the file's name
+    } cases[] = {
+        {"the copy, a folder, Save", Start::Copy, "old", Then::Save, QMessageBox::Yes, false, nullptr, true},
+        {"the copy, a folder, Return", Start::Copy, "old", Then::Return, QMessageBox::Yes, false, "old", false},
+        {"the copy, a link, Save", Start::Copy, "link", Then::Save, QMessageBox::Yes, false, nullptr, true},
+        {"the download, a link, Return", Start::Download, "link", Then::Return, QMessageBox::Yes, false, "link",
+         false},
+        {"the copy, a file, Save, No", Start::Copy, "notes.txt", Then::Save, QMessageBox::No, true, nullptr, false},
+        {"the download, a file, Return, No", Start::Download, "notes.txt", Then::Return, QMessageBox::No, true,
+         nullptr, false},
+        {"the copy, a file, Return, Yes", Start::Copy, "notes.txt", Then::Return, QMessageBox::Yes, true, nullptr,
+         true},
+        {"the download, a file, Save, Yes", Start::Download, "notes.txt", Then::Save, QMessageBox::Yes, true,
+         nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        wPiconEditor::closeIfOpen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QString& item : namesIn(dir.path())) {
+            if (item == "picons")
+                continue;
+            const QString path = dir.filePath(item);
+            if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+                QDir(path).removeRecursively();
+            else
+                QFile::remove(path);
+        }
+        writeFile(dir.filePath("old/old.png"), "old");
+        writeFile(dir.filePath("real/old.png"), "old");
+        ASSERT_TRUE(QFile::link("real", dir.filePath("link")));
+        writeFile(dir.filePath("notes.txt"), "a file");
+        wPiconEditor* e = openEditor();
+        bool done = false, ok = false;
+        QObject::connect(e, &wPiconEditor::transferFinished, e, [&](bool good, const QString&) {
+            done = true;
+            ok = good;
+        });
+        messages.clear();
+        K::Questions questions(K::Questions::click(c.answer));
+        QString proposed;
+        K::whenUp([&](QFileDialog* d) {
+            proposed = K::nameField(d)->text();
+            K::clickRow(d, dir.filePath(c.row));
+            if (c.then == Then::Return) {
+                ASSERT_TRUE(QApplication::focusWidget());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            } else {
+                K::click(K::acceptButton(d));
+            }
+            if (c.opens) {
+                ASSERT_TRUE(d->isVisible());
+                EXPECT_EQ(QFileInfo(d->directory().absolutePath()).canonicalFilePath(),
+                          QFileInfo(dir.filePath(c.opens)).canonicalFilePath());
+                EXPECT_EQ(K::nameField(d)->text(), proposed) << "the name stays to be saved in it";
+            }
+            if (!c.made) {
+                EXPECT_TRUE(d->isVisible()) << "nothing chosen yet";
+                d->reject();
+            }
+        });
+        if (c.start == Start::Download)
+            e->bbGetFromBox_Action();
+        else
+            e->bbSave_Action();
+        ASSERT_FALSE(proposed.isEmpty()) << "the dialog proposes a name";
+        if (c.asked) {
+            ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.row));
+        } else {
+            EXPECT_TRUE(questions.asked.isEmpty()) << questions.asked.join("|").toStdString();
+        }
+        const QString named = dir.filePath(c.asked ? c.row : proposed);
+        if (c.made) {
+            if (c.start == Start::Download) {
+                ASSERT_TRUE(waitUntil([&] { return done; }));
+                EXPECT_TRUE(ok);
+            }
+            ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
+            EXPECT_EQ(e->myPiconFolder.path(), named) << "the new folder is the picon folder";
+            EXPECT_EQ(namesIn(named), c.start == Start::Download ? boxPicons : copied);
+        } else {
+            EXPECT_FALSE(done) << "nothing was fetched";
+            EXPECT_EQ(e->myPiconFolder.path(), folder);
+            EXPECT_FALSE(QFileInfo::exists(dir.filePath(proposed)));
+        }
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+        EXPECT_EQ(namesIn(dir.filePath("old")), QStringList{"old.png"}) << "the folder clicked is kept";
+        EXPECT_EQ(namesIn(dir.filePath("real")), QStringList{"old.png"}) << "the link's folder is kept";
+        EXPECT_TRUE(QFileInfo(dir.filePath("link")).isSymLink());
+        EXPECT_EQ(QFileInfo(dir.filePath("notes.txt")).isFile(), !(c.asked && c.made));
+        EXPECT_EQ(namesIn(folder), copied) << "the picon folder is kept";
+        for (const QString& item : namesIn(dir.path()))
+            EXPECT_FALSE(item.startsWith('.')) << "left beside it: " << item.toStdString();
+    }
+}
+
 // The picon folder itself, also by a link of another name, is refused: replacing it would take
 // the picons away before they are copied.
 TEST_F(PiconFolderDialog, ThePiconFolderIsNeverReplaced) {

@@ -24,8 +24,9 @@ namespace K = FileDialogKeys;
 const QString kSaved = QStringLiteral("Living Room Settings 12-03-11 14h30");
 const QString kLater = QStringLiteral("Living Room Settings 12-03-11 14h31");
 
-// The last folder chosen holds a set saved a minute ago, another set ("other") and a stick's
-// folder with a set in its root ("stick") and an empty one ("empty"). The user's home folder is
+// The last folder chosen holds a set saved a minute ago, another set ("other"), a link to it
+// ("to other"), a file ("notes.txt") and a stick's folder with a set in its root ("stick") and an
+// empty one ("empty"). The user's home folder is
 // "home" in it, with a set of its own ("home/Old") and the user's files.
 struct SaveFolderDialog : ::testing::Test {
     void SetUp() override {
@@ -39,6 +40,9 @@ struct SaveFolderDialog : ::testing::Test {
         ASSERT_TRUE(QDir(base.path()).mkpath("empty"));
         QFile notes(at("home/notes.txt"));
         ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        QFile file(at("notes.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(QFile::link("other", at("to other")));
         home = qgetenv("HOME");
         qputenv("HOME", QFile::encodeName(at("home")));
         FileDialogs::remember(base.path());
@@ -216,6 +220,69 @@ TEST_F(SaveFolderDialog, SaveDoesWhatTheNameFieldSays) {
     EXPECT_FALSE(QFileInfo::exists(at(kLater)));
     EXPECT_EQ(QDir(at("home")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               (QStringList{"notes.txt", "Old"}));
+}
+
+// A row of the list clicked, then Save or Return (which goes to the list the click focused): a
+// folder or a link to one leaves the proposed name in the field, so Save saves that name beside it
+// and Return opens the folder, where Save then makes the name; a file clicked becomes the name,
+// and is refused as no folder, whichever key. Nothing is chosen with a set in it unasked.
+TEST_F(SaveFolderDialog, ARowClickedThenSaveOrReturn) {
+    const QString noFolder = "\"notes.txt\" is a file, not a folder. Choose another name.";
+    enum class Then { Save, Return };
+    const struct {
+        const char* what;
+        const char* row;
+        Then then;
+        const char* opens;  // the folder Return steps into, where Save is then pressed
+        QString chosen;     // empty: nothing chosen (the dialog is cancelled)
+        QStringList asked;  // each answered by Return (its default)
+    } rows[] = {
+        {"a file, Save", "notes.txt", Then::Save, nullptr, {}, {noFolder}},
+        {"a file, Return", "notes.txt", Then::Return, nullptr, {}, {noFolder}},
+        {"a folder with a set, Save", "other", Then::Save, nullptr, kLater, {}},
+        {"a folder with a set, Return", "other", Then::Return, "other", "other/" + kLater, {}},
+        {"a link to a folder, Save", "to other", Then::Save, nullptr, kLater, {}},
+        {"a link to a folder, Return", "to other", Then::Return, "other", "other/" + kLater, {}},
+    };
+    const auto really = [](const QString& path) {
+        const QFileInfo info(path);
+        return QFileInfo(info.absolutePath()).canonicalFilePath() + "/" + info.fileName();
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        K::Questions questions(K::Questions::pressReturn());
+        K::whenUp([&](QFileDialog* d) {
+            K::clickRow(d, at(r.row));
+            EXPECT_EQ(K::nameField(d)->text(), r.chosen.isEmpty() ? QString(r.row) : kLater);
+            if (r.then == Then::Return) {
+                ASSERT_TRUE(QApplication::focusWidget());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            } else {
+                K::click(K::acceptButton(d));
+            }
+            if (r.opens) {
+                ASSERT_TRUE(d->isVisible());
+                EXPECT_EQ(QFileInfo(d->directory().absolutePath()).canonicalFilePath().toStdString(),
+                          at(r.opens).toStdString());
+                EXPECT_EQ(K::nameField(d)->text().toStdString(), kLater.toStdString());
+                K::click(K::acceptButton(d));
+            }
+            if (r.chosen.isEmpty()) {
+                EXPECT_TRUE(d->isVisible()) << "nothing chosen";
+                d->reject();
+            }
+        });
+        const QString chosen = saveAs(kLater);
+        if (r.chosen.isEmpty())
+            EXPECT_TRUE(chosen.isEmpty()) << chosen.toStdString();
+        else
+            EXPECT_EQ(really(chosen).toStdString(), really(at(r.chosen)).toStdString());
+        EXPECT_EQ(questions.asked, r.asked);
+        FileDialogs::remember(base.path());
+    }
+    EXPECT_EQ(QDir(at("other")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"lamedb"})
+        << "choosing changes nothing on disk";
+    EXPECT_TRUE(QFileInfo(at("notes.txt")).isFile());
 }
 
 // A typed path into a folder that is not there (a slip: "nonexist" for "other") is refused as Qt
