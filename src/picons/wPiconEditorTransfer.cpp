@@ -119,7 +119,7 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
             if (build)
                 build->abandon();
             myPiconFolder.setPath(m_previousPiconFolder);
-            if (!why.isEmpty() || (stopped && replaces))
+            if (!why.isEmpty() || replaces)
                 told += (told.isEmpty() ? QString() : QStringLiteral("\n")) + (why.isEmpty() ? QString() : why + QStringLiteral("\n")) +
                         QStringLiteral("\"%1\" was left as it was.").arg(folder);
         }
