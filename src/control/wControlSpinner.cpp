@@ -48,6 +48,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {

@@ -119,9 +119,15 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
             if (build)
                 build->abandon();
             myPiconFolder.setPath(m_previousPiconFolder);
-            if (!why.isEmpty() || replaces)
-                told += (told.isEmpty() ? QString() : QStringLiteral("\n")) + (why.isEmpty() ? QString() : why + QStringLiteral("\n")) +
-                        QStringLiteral("\"%1\" was left as it was.").arg(folder);
+            if (!why.isEmpty() || replaces) {
+                QStringList lines;
+                if (!told.isEmpty())
+                    lines << told;
+                if (!why.isEmpty())
+                    lines << why;
+                lines << QStringLiteral("\"%1\" was left as it was.").arg(folder);
+                told = lines.join(QLatin1Char('\n'));
+            }
         }
     }
     if (FTPAction.compare(kDownloadAction, Qt::CaseInsensitive) == 0) {
