@@ -149,8 +149,9 @@ TEST_F(FolderBuildTest, TheNewFolderTakesTheNameOnlyAtTheFinish) {
         } else if (c.old) {
             writeBytes(place, "a file");
         }
-        if (c.linkTo)
+        if (c.linkTo) {
             ASSERT_TRUE(QFile::link(c.linkTo, named));
+        }
         const Tree before = c.old && QByteArray(c.old) == "folder" ? treeOf(place) : Tree();
         FolderBuild build;
         QString why;
@@ -158,8 +159,9 @@ TEST_F(FolderBuildTest, TheNewFolderTakesTheNameOnlyAtTheFinish) {
         EXPECT_EQ(build.place(), place);
         build.keepAtMost(c.atMost);
         fill(build.built(), kNew);
-        if (c.old && QByteArray(c.old) == "folder")
+        if (c.old && QByteArray(c.old) == "folder") {
             EXPECT_EQ(treeOf(place), before) << "the old folder stands until the finish";
+        }
         ASSERT_TRUE(build.finish(&why)) << why.toStdString();
         EXPECT_TRUE(why.isEmpty()) << why.toStdString();
         EXPECT_EQ(treeOf(place), kNew);
@@ -238,8 +240,9 @@ TEST_F(FolderBuildTest, AKillAtAnyStepLeavesTheOldOrTheNewFolderWhole) {
             next.abandon();
             const Tree after = treeOf(place);
             EXPECT_TRUE(after == kOld || after == kNew) << QStringList(after.keys()).join(",").toStdString();
-            if (!ended)
+            if (!ended) {
                 EXPECT_TRUE(now.isEmpty() || after == now);
+            }
             EXPECT_EQ(leftovers(name), QStringList());
             EXPECT_EQ(canariesLost(name), QStringList());
         }

@@ -244,6 +244,7 @@ TEST_F(SpinnerSaveFolder, AFailedReadIsToldAndReplacesNothing) {
 // A pipe and a socket in the spinner's folder: the save does not wait on them, saves the frames
 // and says what it left out.
 TEST_F(SpinnerSaveFolder, PipesAreLeftOutAndTold) {
+    ASSERT_TRUE(QDir().mkpath(places));
     const QString pipe = pane->SpinnerFolder + "/pipe";
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
     saveTo = places + "/with pipe";
@@ -262,6 +263,7 @@ TEST_F(SpinnerSaveFolder, AKillAtEveryStepLeavesAWholeFolderAndTheNextSaveCleans
     const QStringList frames{"wait1.png", "wait2.png", "wait3.png"};
     const QStringList older{"notes.txt", "wait7.png", "wait8.png"};
     const QStringList mine{".veltrano-older", "older.saving", "spinner.old"};
+    ASSERT_TRUE(QDir().mkpath(places));
     for (const QString& m : mine)
         writeText(places + "/" + m, "mine");
     writeText(temp.filePath("outside.txt"), "mine");
@@ -310,6 +312,7 @@ TEST_F(SpinnerSaveFolder, AKillAtEveryStepLeavesAWholeFolderAndTheNextSaveCleans
 // A spinner saved as a new folder gets the permissions of any new folder; one saved over a private
 // folder stays private; the frames are the user's to read.
 TEST_F(SpinnerSaveFolder, PermissionsComeOutAsTheUserExpects) {
+    ASSERT_TRUE(QDir().mkpath(places));
     struct stat st;
     const mode_t mask = ::umask(022);
     ::umask(mask);

@@ -263,9 +263,10 @@ TEST_F(PiconFolderDialog, ADownloadThatDoesNotEndWellLeavesTheOldFolder) {
         EXPECT_EQ(namesIn(target), QStringList({"notes.txt", "old.png"}));
         EXPECT_EQ(e->myPiconFolder.path(), folder);
         ASSERT_FALSE(messages.isEmpty());
-        if (ending.cancel)
+        if (ending.cancel) {
             EXPECT_TRUE(messages.last().contains(target) && messages.last().contains("left as it was"))
                 << messages.join("|").toStdString();
+        }
         for (const QString& item : namesIn(dir.path()))
             EXPECT_FALSE(item.startsWith('.')) << "left beside it: " << item.toStdString();
         wPiconEditor::closeIfOpen();
