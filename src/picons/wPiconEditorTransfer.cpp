@@ -100,6 +100,7 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
     (void)failed;
     if (transferWindow)
         transferWindow->finish();
+    QString said = message;
     QString told = message;
     if (!m_pendingDownloadFolder.isEmpty()) {
         // The download was built beside the chosen name. Arrived whole, it takes the name's place;
@@ -108,6 +109,10 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
         const QString folder = m_pendingDownloadFolder;
         m_pendingDownloadFolder.clear();
         const std::shared_ptr<FolderBuild> build = std::move(m_downloadBuild);
+        // The picons the message names are the user's folder's, not the one built beside it.
+        if (build && build->active())
+            said.replace(build->built() + QLatin1Char('/'), folder + QLatin1Char('/'));
+        told = said;
         const bool stopped = myFTPSocket->cancelled();
         const bool replaces = build && PathBytes::presence(build->place()) != PathBytes::Presence::Absent;
         QString why;
@@ -136,7 +141,7 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
     }
     if (!told.isEmpty())
         tell(told);
-    emit transferFinished(ok, message);
+    emit transferFinished(ok, said);
 }
 
 // The options sheet before a transfer; true when confirmed (the choices are then stored).
