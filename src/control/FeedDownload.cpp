@@ -4,6 +4,7 @@
 #include "core/GlobalsFiles.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sys/OwnedThreads.h"
+#include "platform/sys/PathBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,13 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 FeedDownload::FeedDownload(const QList<Item>& items, const QString& folder, QObject* parent)
     : QObject(parent), m_items(items), m_folder(folder),
@@ -43,18 +50,63 @@ QString FeedDownload::targetPath(const QString& folder, const QString& feedFileN
     return QDir(folder).path() + QLatin1Char('/') + name;
 }
 
-QString FeedDownload::partBeside(const QString& target) {
+namespace {
+// ".NAME.XXXXXXXX.part": the name a download of NAME is written under.
+QString partPrefix(const QString& target) {
+    return QStringLiteral(".") + QFileInfo(target).fileName() + QLatin1Char('.');
+}
+bool isPartOf(const QString& item, const QString& prefix) {
+    if (item.size() != prefix.size() + 8 + 5 || !item.startsWith(prefix) || !item.endsWith(QLatin1String(".part")))
+        return false;
+    for (const QChar c : QStringView(item).mid(prefix.size(), 8)) {
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+QString FeedDownload::partBeside(const QString& target, int* lockFd) {
     const QFileInfo t(target);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString part = t.path() + QStringLiteral("/.") + t.fileName() + QLatin1Char('.') +
-                             QUuid::createUuid().toString(QUuid::Id128).left(8) +
-                             QStringLiteral(".part");
-        // Made here, exclusively, so that no item of the same name is ever written over.
-        QFile f(part);
-        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return part;
+        const QString part = t.path() + QLatin1Char('/') + partPrefix(target) +
+                             QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".part");
+        // Made here, exclusively, so that no item of the same name is ever written over; locked
+        // while the download runs, so that only one a run left behind is taken for a leftover.
+        const int fd = ::open(PathBytes::encode(part).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return QString();
+        }
+        if (lockFd && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            *lockFd = fd;
+        else
+            ::close(fd);
+        return part;
     }
     return QString();
+}
+
+void FeedDownload::removeLeftParts(const QString& target) {
+    const QString folder = QFileInfo(target).path();
+    const QString prefix = partPrefix(target);
+    bool whole = false;
+    for (const QString& item : PathBytes::list(folder, &whole)) {
+        if (!isPartOf(item, prefix))
+            continue;
+        const QByteArray path = PathBytes::encode(folder + QLatin1Char('/') + item);
+        // Only a regular file that no download holds, and only the one opened.
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat own, now;
+        if (::fstat(fd, &own) == 0 && S_ISREG(own.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.constData(), &now) == 0 && now.st_dev == own.st_dev && now.st_ino == own.st_ino)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
 }
 
 void FeedDownload::start() {
@@ -99,7 +151,10 @@ void FeedDownload::runNext() {
         request.http10 = false;
         // A name of its own beside the target: "<name>.part" may be the user's (browsers name
         // their downloads in progress so), and neither it nor anything else there is touched.
-        const QString part = partBeside(target);
+        // What a download of this name cut short (the program killed) left goes first.
+        removeLeftParts(target);
+        int lockFd = -1;
+        const QString part = partBeside(target, &lockFd);
         QString error;
         if (part.isEmpty()) {
             error = QStringLiteral("Could not write ") + target;
@@ -122,10 +177,13 @@ void FeedDownload::runNext() {
         }
         // Put in place in one step, so the target is never missing; a link there stays, and the
         // file it names gets the download, as every file the user names is saved.
-        if (error.isEmpty() && !LogoTools::replaceFile(part, target))
-            error = QStringLiteral("Could not write ") + target;
+        QString why;
+        if (error.isEmpty() && !LogoTools::replaceFile(part, target, &why))
+            error = QStringLiteral("Could not write ") + target + QStringLiteral(": ") + why;
         if (!error.isEmpty() && !part.isEmpty())
-            QFile::remove(part);
+            PathBytes::remove(part);
+        if (lockFd >= 0)
+            ::close(lockFd);
         QMetaObject::invokeMethod(
             this,
             [this, index, error, target] {

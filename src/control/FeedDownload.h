@@ -25,7 +25,12 @@ public:
     // The file an item goes to in the folder; empty when its name leaves nothing usable.
     static QString targetPath(const QString& folder, const QString& feedFileName);
     // A new hidden file beside target, made empty under a name no item had; empty when none could be made.
-    static QString partBeside(const QString& target);
+    // With lockFd, the new file is held locked through *lockFd (-1 where it could not be) until
+    // the caller closes it.
+    static QString partBeside(const QString& target, int* lockFd = nullptr);
+    // Removes the hidden files that downloads of target cut short left beside it (none that a
+    // running download holds, and nothing else).
+    static void removeLeftParts(const QString& target);
     static bool addressAllowed(const QString& url);
 
     void start();

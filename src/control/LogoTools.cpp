@@ -35,38 +35,6 @@ QStringList ffmpegStart() {
     return {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-y")};
 }
 
-// A hidden name beside path that no item had when asked, made unique by a random part; short
-// enough for the file system whatever the name's length.
-QByteArray hiddenBeside(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray() : path.left(slash + 1);
-    const QByteArray name = path.mid(slash + 1).left(NAME_MAX - 16);
-    return folder + '.' + name + '.' +
-           QByteArray::number(QRandomGenerator::global()->generate() % 2176782336u, 36);
-}
-
-// Takes a new hidden name beside path by making a folder or an empty file under it, so that
-// nothing else can have it; empty when none could be made.
-QByteArray takeNameBeside(const QByteArray& path, bool folder) {
-    for (int tries = 0; tries < 100; ++tries) {
-        const QByteArray name = hiddenBeside(path);
-        int made = -1;
-        if (folder) {
-            made = ::mkdir(name.constData(), 0777);
-        } else {
-            const int fd = PathBytes::retried([&] {
-                return ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-            });
-            made = fd < 0 ? -1 : ::close(fd);
-        }
-        if (made == 0)
-            return name;
-        if (errno != EEXIST)
-            return {};
-    }
-    return {};
-}
-
 // The frames of a folder in playing order, by the names the disk gives them (a frame named in
 // Latin-1 is one of them).
 QStringList framesIn(const QString& folder) {
@@ -132,19 +100,20 @@ QString linkEnd(const QString& path) {
     return path;
 }
 
-QString newFolderBeside(const QString& path) {
-    const QByteArray made = takeNameBeside(PathBytes::encode(path), true);
-    return made.isEmpty() ? QString() : PathBytes::decode(made);
-}
-
 bool putFolderInPlace(const QString& folder, const QString& target, bool flushFirst) {
     // The settings save's swap: the two names trade places in one step where the file system can
     // (else what stands there goes aside first), and the old item goes only once the new one stands.
     QString error;
     QStringList files;
     if (flushFirst) {
-        for (const QString& name : FolderWalk::files(folder))
+        // A listing cut short would leave files unflushed behind a swap taken for whole.
+        bool whole = false;
+        for (const QString& name : FolderWalk::files(folder, true, &whole))
             files << folder + QLatin1Char('/') + name;
+        if (!whole) {
+            FolderWalk::removeTree(folder);
+            return false;
+        }
     }
     if (!files.isEmpty() && !FolderSwap::syncToDisk(files, &error)) {
         FolderWalk::removeTree(folder);
@@ -153,35 +122,44 @@ bool putFolderInPlace(const QString& folder, const QString& target, bool flushFi
     return FolderSwap::swapIn(folder, target, &error);
 }
 
-bool replaceFile(const QString& file, const QString& target) {
+bool replaceFile(const QString& file, const QString& target, QString* why) {
+    const auto fail = [why](const QString& what, const QString& path, const QString& words) {
+        if (why)
+            *why = QStringLiteral("%1 \"%2\": %3").arg(what, path, words);
+        return false;
+    };
     struct stat st;
     if (!PathBytes::linkStat(file, &st))
-        return false;
-    if (!S_ISREG(st.st_mode))
-        return std::rename(PathBytes::encode(file).constData(), PathBytes::encode(target).constData()) == 0;
+        return fail(QStringLiteral("Could not look at"), file, PathBytes::errorText(errno));
+    if (!S_ISREG(st.st_mode)) {
+        if (std::rename(PathBytes::encode(file).constData(), PathBytes::encode(target).constData()) == 0)
+            return true;
+        return fail(QStringLiteral("Could not rename"), file, PathBytes::errorText(errno));
+    }
     // Saved as every file the user names: what ffmpeg or gifsicle wrote has the umask's mode and
     // the user's group, and a rename would put it in the place of a link. Copied a piece at a
     // time, as a download may be large.
     QFile made;
-    if (!PathBytes::openForReading(made, file))
-        return false;
+    QString words;
+    if (!PathBytes::openForReading(made, file, &words))
+        return fail(QStringLiteral("Could not read"), file, words);
     PathBytes::SaveFile saved(target);
     if (!saved.open())
-        return false;
+        return fail(QStringLiteral("Could not write"), target, saved.errorString());
     QByteArray piece(1 << 20, Qt::Uninitialized);
     for (;;) {
         const ssize_t n =
             PathBytes::retried([&] { return ::read(made.handle(), piece.data(), size_t(piece.size())); });
         if (n < 0)
-            return false;
+            return fail(QStringLiteral("Could not read"), file, PathBytes::errorText(errno));
         if (n == 0)
             break;
         if (!saved.write(piece.constData(), n))
-            return false;
+            return fail(QStringLiteral("Could not write"), target, saved.errorString());
     }
     made.close();
     if (!saved.commit())
-        return false;
+        return fail(QStringLiteral("Could not write"), target, saved.errorString());
     PathBytes::remove(file);
     return true;
 }
@@ -205,9 +183,10 @@ QString pictureToMvi(const Programs& p, const QImage& picture, const QString& ta
         QFile::remove(part);
         return r.ok() ? QStringLiteral("ffmpeg wrote no picture.") : r.failure(p.ffmpeg);
     }
-    if (!replaceFile(part, target)) {
+    QString why;
+    if (!replaceFile(part, target, &why)) {
         QFile::remove(part);
-        return QStringLiteral("The file could not be written: ") + target;
+        return QStringLiteral("The file could not be written: ") + target + QStringLiteral("\n") + why;
     }
     return QString();
 }
@@ -328,9 +307,10 @@ QString framesToGif(const Programs& p, const QString& folder, const QString& wor
         QFile::remove(part);
         return r.ok() ? QStringLiteral("gifsicle wrote nothing.") : r.failure(p.gifsicle);
     }
-    if (!replaceFile(part, target)) {
+    QString why;
+    if (!replaceFile(part, target, &why)) {
         QFile::remove(part);
-        return QStringLiteral("The file could not be written: ") + target;
+        return QStringLiteral("The file could not be written: ") + target + QStringLiteral("\n") + why;
     }
     QFile::remove(part);
     return QString();

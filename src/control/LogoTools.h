@@ -57,15 +57,13 @@ QString framesToGif(const Programs& p, const QString& folder, const QString& wor
 // Puts what the file holds at target in one step, as every save does (PathBytes::writeFile): a
 // link is written through to its file, a file replaced keeps its mode, owner and group where they
 // can be kept, a new one gets what the umask leaves. The file goes once target holds it; false
-// (target as it was, the file still there) when it could not. A folder is renamed to target.
-bool replaceFile(const QString& file, const QString& target);
+// (target as it was, the file still there) when it could not, with why in *why (may be null):
+// what failed, naming the file, in the system's words. A folder is renamed to target.
+bool replaceFile(const QString& file, const QString& target, QString* why = nullptr);
 
 // Where a save to path goes: the item at the end of its links (one that is missing included), or
 // path itself where it is no link, or a loop of links. Empty where a link cannot be read.
 QString linkEnd(const QString& path);
-// A new empty folder beside path, hidden, under a name that no item had; empty when none could
-// be made. Filled, it goes in place with putFolderInPlace.
-QString newFolderBeside(const QString& path);
 // Puts folder, which lies beside target, in target's place: with flushFirst its files are flushed
 // to disk first (a save of the user's); the two swap names in one step (FolderSwap::swapIn), or
 // where the file system cannot, what stands at target (a folder, a file) is renamed aside and

@@ -2,6 +2,8 @@
 // playback, saving it as a folder or a GIF, and putting it on the receiver.
 #include "control/wControl.h"
 
+#include "channels/FolderBuild.h"
+
 #include "control/ControlDialogs.h"
 #include "control/LogoFtpJob.h"
 #include "control/LogoTools.h"
@@ -46,6 +48,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -108,30 +111,61 @@ QString documentsFolder() {
     return Paths::existingUserFolder(QStandardPaths::DocumentsLocation);
 }
 
-bool copyEntries(const QString& from, const QString& to);
+bool copyEntries(const QString& from, const QString& to, QString* why = nullptr, QStringList* skipped = nullptr);
 
 // Copies a folder's files (and sub-folders) into a new folder to; false when one could not be copied.
 // Names are taken as the disk spells them, so one that is not UTF-8 is copied under its own bytes.
-bool copyFolder(const QString& from, const QString& to) {
+bool copyFolder(const QString& from, const QString& to, QString* why = nullptr, QStringList* skipped = nullptr) {
     const bool made = PathBytes::holdsKeptBytes(to) ? ::mkdir(PathBytes::encode(to).constData(), 0777) == 0
                                                     : QDir().mkpath(to);
-    return made && copyEntries(from, to);
+    if (!made) {
+        if (why)
+            *why = QStringLiteral("Could not create \"%1\": %2").arg(to, PathBytes::errorText(errno));
+        return false;
+    }
+    return copyEntries(from, to, why, skipped);
 }
 
-// The same into the folder to, which is there.
-bool copyEntries(const QString& from, const QString& to) {
-    for (const QString& name : PathBytes::list(from)) {
+// The same into the folder to, which is there. why (may be null): what failed, naming the item;
+// skipped (may be null): the items left behind (links, and what is no file: a pipe would block
+// the copy), by their paths.
+bool copyEntries(const QString& from, const QString& to, QString* why, QStringList* skipped) {
+    const auto fail = [why](const QString& what, const QString& path, int error) {
+        if (why)
+            *why = QStringLiteral("%1 \"%2\": %3").arg(what, path, PathBytes::errorText(error));
+        return false;
+    };
+    // A listing cut short is not a folder with fewer frames.
+    bool whole = false;
+    const QStringList names = PathBytes::list(from, &whole);
+    if (!whole)
+        return fail(QStringLiteral("Could not list"), from, errno ? errno : EIO);
+    for (const QString& name : names) {
         const QString source = from + QLatin1Char('/') + name;
         const QString target = to + QLatin1Char('/') + name;
         struct stat st;
         if (!PathBytes::linkStat(source, &st))
-            return false;
-        // Links, and what is no file (a pipe would block the copy), stay behind.
-        if (S_ISDIR(st.st_mode) ? !copyFolder(source, target)
-                                : S_ISREG(st.st_mode) && !FolderWalk::copyFile(source, target))
-            return false;
+            return fail(QStringLiteral("Could not look at"), source, errno);
+        if (S_ISDIR(st.st_mode)) {
+            if (!copyFolder(source, target, why, skipped))
+                return false;
+        } else if (S_ISREG(st.st_mode)) {
+            QString error;
+            if (!FolderWalk::copyFile(source, target, &error)) {
+                if (why)
+                    *why = QStringLiteral("Could not copy \"%1\": %2").arg(source, error);
+                return false;
+            }
+        } else if (skipped) {
+            *skipped << source;
+        }
     }
     return true;
+}
+
+// The items a copy left behind, for the user.
+QString leftBehind(const QStringList& skipped) {
+    return QStringLiteral("Left out, as they are no files: ") + skipped.join(QStringLiteral(", "));
 }
 
 LogoFtpJob::Step spinnerStep(std::function<void(FTPQueue&)> fill,
@@ -219,12 +253,16 @@ void wControl::takeSpinnerFolder(const QString& frames, const QString& caption) 
 void wControl::openSpinnerFolderCopy(const QString& folder) {
     const QString copy = spinnerTempPath(QStringLiteral("spinner-copy"));
     FolderWalk::removeTree(copy);
-    if (!copyFolder(folder, copy)) {
+    QString why;
+    QStringList skipped;
+    if (!copyFolder(folder, copy, &why, &skipped)) {
         FolderWalk::removeTree(copy);
-        tellUser(QStringLiteral("The folder could not be copied: ") + folder);
+        tellUser(QStringLiteral("The folder could not be copied: ") + folder + QStringLiteral("\n") + why);
         return;
     }
     takeSpinnerFolder(copy, QFileInfo(folder).fileName());
+    if (!skipped.isEmpty())
+        tellUser(leftBehind(skipped));
 }
 
 void wControl::OpenAnimGif(const QString& file) {
@@ -597,13 +635,22 @@ void wControl::SaveSpinnerFolder() {
     // Through a link the folder it names is saved, and the link stays. The copy is made beside
     // that folder under a new name, and trades places with it once whole, so that the name never
     // stands empty; nothing else there is touched.
-    const QString place = LogoTools::linkEnd(target);
-    const QString copy = place.isEmpty() ? QString() : LogoTools::newFolderBeside(place);
-    if (copy.isEmpty() || !copyEntries(SpinnerFolder, copy) ||
-        !LogoTools::putFolderInPlace(copy, place, true)) {
-        FolderWalk::removeTree(copy);
-        tellUser(QStringLiteral("The spinner could not be saved to ") + target);
+    FolderBuild build;
+    QString why;
+    QStringList skipped;
+    if (!build.begin(target, &why) || !copyEntries(SpinnerFolder, build.built(), &why, &skipped) ||
+        !build.finish(&why)) {
+        build.abandon();
+        tellUser(QStringLiteral("The spinner could not be saved to ") + target + QStringLiteral(": ") + why);
+        return;
     }
+    QStringList notes;
+    if (!why.isEmpty())
+        notes << QStringLiteral("The spinner was saved to ") + target + QStringLiteral(", but ") + why;
+    if (!skipped.isEmpty())
+        notes << leftBehind(skipped);
+    if (!notes.isEmpty())
+        tellUser(notes.join(QLatin1Char('\n')));
 }
 
 void wControl::SaveSpinnerGif() {

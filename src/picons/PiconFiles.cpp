@@ -216,11 +216,20 @@ QStringList copyAll(const QList<QPair<QString, QString>>& sourcesAndNames, const
             chosen = stem + QLatin1Char('_') + QString::number(n) + suffix;
         used.insert(FolderWalk::toUpper(chosen));
         QString why;
-        if (!copyReplacing(source, folder + QLatin1Char('/') + chosen, &why)) {
+        const QString target = folder + QLatin1Char('/') + chosen;
+        // A file replaced keeps its mode; only a new one is made as a copy by hand makes it.
+        const bool existed = PathBytes::presence(target) != PathBytes::Presence::Absent;
+        if (!copyReplacing(source, target, &why)) {
             failed << source;
             if (reasons)
                 *reasons << source.mid(source.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral(": ") + why;
+            continue;
         }
+        // As a copy by hand: no one may read the copy of a picon that only its owner could.
+        struct stat from, to;
+        if (!existed && PathBytes::look(source, &from, true) && PathBytes::look(target, &to, true) &&
+            (to.st_mode & 0777 & ~from.st_mode) != 0)
+            ::chmod(PathBytes::encode(target).constData(), to.st_mode & 0777 & from.st_mode);
     }
     return failed;
 }

@@ -48,8 +48,9 @@ bool makeEmptyFolder(const QString& target, QString* why = nullptr);
 
 // Copies each (source, file name) into folder. Existing files of the same name are
 // replaced; a name given twice in one call (without regard to case) gets "_2", "_3", ... before
-// its suffix. Returns the sources that could not be copied; reasons (may be null) gets a line
-// "NAME: why" for each.
+// its suffix. A file replaced keeps its mode; a new one gets no permission its source lacks.
+// Returns the sources that could not be copied; reasons (may be null) gets a line "NAME: why" for
+// each.
 QStringList copyAll(const QList<QPair<QString, QString>>& sourcesAndNames, const QString& folder,
                     const std::atomic_bool* cancelled = nullptr, QStringList* reasons = nullptr);
 

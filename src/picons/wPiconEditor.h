@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 #include "core/GlobalsDialogs.h"
 
@@ -17,6 +18,7 @@
 #include "ui/PiconEditorLink.h"
 
 class BevelButton;
+class FolderBuild;
 class Canvas;
 class DropOnRowListbox;
 class Graphics;
@@ -262,5 +264,7 @@ private:
     // A picture dragged over the destination would land there.
     bool m_destinationDragOver = false;
     QString m_pendingDownloadFolder;
+    // The folder the download is built in, beside m_pendingDownloadFolder.
+    std::shared_ptr<FolderBuild> m_downloadBuild;
     QString m_previousPiconFolder;
 };

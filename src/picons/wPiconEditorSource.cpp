@@ -13,6 +13,10 @@
 #include <QSet>
 #include <QUrl>
 
+#include <memory>
+#include <sys/stat.h>
+
+#include "channels/FolderBuild.h"
 #include "core/AppTexts.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsState.h"
@@ -379,7 +383,8 @@ bool wPiconEditor::cDestinationPicon_MouseDown(int, int) {
 
 // A new folder chosen in the folder-save dialog: an item of the chosen name is replaced (after a
 // Yes, No the default), but never the picon folder or a folder holding it (told); empty when
-// cancelled or refused.
+// cancelled or refused. What stands under the name is not touched here: the new folder is built
+// beside it (FolderBuild) and takes its place only once whole.
 QString wPiconEditor::makeNewFolder(const QString& title, const QString& start, const QString& suggested) {
     // The download's button says what it does; the copy of the set saves.
     const QString button = title == L::kDownloadPicons() ? L::kDownload() : QString();
@@ -401,12 +406,17 @@ QString wPiconEditor::makeNewFolder(const QString& title, const QString& start, 
         tell(refusal);
         return QString();
     }
-    if (!PiconFiles::makeEmptyFolder(target)) {
-        Beep::beep();
-        return QString();
-    }
     return QDir::cleanPath(QFileInfo(target).absoluteFilePath());
 }
+
+namespace {
+// What the copy of the set did: the sources that could not be copied (each "NAME: why") and the
+// rows that are no files now (a pipe, a socket: never opened), which are left out.
+struct SetCopy {
+    QStringList failed;
+    QStringList skipped;
+};
+} // namespace
 
 void wPiconEditor::bbSave_Action() {
     if (!myPiconFolderExists())
@@ -416,27 +426,70 @@ void wPiconEditor::bbSave_Action() {
                                          folder.fileName() + QLatin1Char(' ') + L::kCopyOf());
     if (target.isEmpty())
         return;
+    // The copy is made beside what stands under the name, and replaces it only once whole.
+    auto build = std::make_shared<FolderBuild>();
+    QString why;
+    if (!build->begin(target, &why)) {
+        Beep::beep();
+        tell(why);
+        return;
+    }
+    // A copy of a private folder stays private.
+    struct stat st;
+    if (PathBytes::look(myPiconFolder.path(), &st, true))
+        build->keepAtMost(st.st_mode);
     QList<QPair<QString, QString>> copies;
     for (int i = 0; i < lbPicons->ListCount(); ++i) {
         const QString file = rowFile(lbPicons, i);
         copies.append({file, QFileInfo(file).fileName()});
     }
+    const QString into = build->built();
     ++m_jobs;
-    PiconJob::run<QStringList>(
+    PiconJob::run<SetCopy>(
         this, L::kCopyingPicons(),
-        [copies, target](const std::atomic_bool& cancelled) {
+        // The build is held by the work too: its folder goes only once nothing writes into it.
+        [copies, into, build](const std::atomic_bool& cancelled) {
+            SetCopy result;
             QList<QPair<QString, QString>> present;
-            for (const auto& c : copies)
-                if (PathBytes::isFile(c.first))
+            for (const auto& c : copies) {
+                struct stat st;
+                if (!PathBytes::look(c.first, &st, true)) {
+                    // Gone since the list was made is no picon of the set; a failed look is a failure.
+                    if (!PathBytes::isAbsence(errno))
+                        result.failed << c.second + QStringLiteral(": ") + PathBytes::errorText(errno);
+                } else if (S_ISREG(st.st_mode)) {
                     present.append(c);
-            return PiconFiles::copyAll(present, target, &cancelled);
+                } else if (!S_ISDIR(st.st_mode)) {
+                    result.skipped << c.first;
+                }
+            }
+            if (result.failed.isEmpty())
+                PiconFiles::copyAll(present, into, &cancelled, &result.failed);
+            return result;
         },
-        [this, target](const QStringList& failed, bool) {
+        [this, target, build](const SetCopy& result, bool cancelled) {
             --m_jobs;
-            myPiconFolder.setPath(target);
-            UpdatePiconList();
-            refreshBouquetTool();
-            if (!failed.isEmpty())
-                tell(L::kPiconNotWritten() + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
+            QStringList lines;
+            QString why;
+            if (cancelled || !result.failed.isEmpty()) {
+                // Nothing of what stood under the name is lost: the copy goes, whole or not at all.
+                build->abandon();
+                if (!result.failed.isEmpty())
+                    lines << L::kPiconNotWritten() << result.failed
+                          << QStringLiteral("\"%1\" was left as it was.").arg(target);
+            } else if (!build->finish(&why)) {
+                lines << L::kPiconNotWritten() << why << QStringLiteral("\"%1\" was left as it was.").arg(target);
+            } else {
+                myPiconFolder.setPath(target);
+                UpdatePiconList();
+                refreshBouquetTool();
+                if (!why.isEmpty())
+                    lines << why;
+                if (!result.skipped.isEmpty())
+                    lines << QStringLiteral("Left out, as they are no files: ") +
+                                 result.skipped.join(QStringLiteral(", "));
+            }
+            if (!lines.isEmpty())
+                tell(lines.join(QLatin1Char('\n')));
         });
 }

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include "channels/BouquetsModule.h"
+#include "channels/FolderBuild.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsState.h"
@@ -99,25 +100,48 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
     (void)failed;
     if (transferWindow)
         transferWindow->finish();
+    QString said = message;
+    QString told = message;
     if (!m_pendingDownloadFolder.isEmpty()) {
-        // A folder download becomes the picon folder when it arrived whole, or with what had
-        // arrived when the user stopped it; a download that failed leaves the old one.
+        // The download was built beside the chosen name. Arrived whole, it takes the name's place;
+        // after Cancel, what had arrived does where nothing stood there; else what stood there
+        // stays as it was, and the old picon folder with it.
         const QString folder = m_pendingDownloadFolder;
         m_pendingDownloadFolder.clear();
-        if (ok || myFTPSocket->cancelled()) {
+        const std::shared_ptr<FolderBuild> build = std::move(m_downloadBuild);
+        // The picons the message names are the user's folder's, not the one built beside it.
+        if (build && build->active())
+            said.replace(build->built() + QLatin1Char('/'), folder + QLatin1Char('/'));
+        told = said;
+        const bool stopped = myFTPSocket->cancelled();
+        const bool replaces = build && PathBytes::presence(build->place()) != PathBytes::Presence::Absent;
+        QString why;
+        if (build && (ok || (stopped && !replaces)) && build->finish(&why)) {
             myPiconFolder.setPath(folder);
+            if (!why.isEmpty())
+                told += (told.isEmpty() ? QString() : QStringLiteral("\n")) + why;
         } else {
-            Globals::DeleteDirectory(folder);
+            if (build)
+                build->abandon();
             myPiconFolder.setPath(m_previousPiconFolder);
+            if (!why.isEmpty() || replaces) {
+                QStringList lines;
+                if (!told.isEmpty())
+                    lines << told;
+                if (!why.isEmpty())
+                    lines << why;
+                lines << QStringLiteral("\"%1\" was left as it was.").arg(folder);
+                told = lines.join(QLatin1Char('\n'));
+            }
         }
     }
     if (FTPAction.compare(kDownloadAction, Qt::CaseInsensitive) == 0) {
         UpdatePiconList();
         refreshBouquetTool();
     }
-    if (!message.isEmpty())
-        tell(message);
-    emit transferFinished(ok, message);
+    if (!told.isEmpty())
+        tell(told);
+    emit transferFinished(ok, said);
 }
 
 // The options sheet before a transfer; true when confirmed (the choices are then stored).
@@ -203,10 +227,19 @@ void wPiconEditor::bbGetFromBox_Action() {
     const QString target = makeNewFolder(L::kDownloadPicons(), start, QStringLiteral("Box Picons"));
     if (target.isEmpty())
         return;
+    // Downloaded beside what stands under the name, which stays until the download has ended.
+    auto build = std::make_shared<FolderBuild>();
+    QString why;
+    if (!build->begin(target, &why)) {
+        Beep::beep();
+        tell(why);
+        return;
+    }
     m_previousPiconFolder = myPiconFolder.path();
     m_pendingDownloadFolder = target;
+    m_downloadBuild = build;
     myFTPQueue = std::make_shared<FTPQueue>();
-    myFTPQueue->DownloadDirectory(Dreambox::state().BoxPiconPath, m_pendingDownloadFolder, true, false);
+    myFTPQueue->DownloadDirectory(Dreambox::state().BoxPiconPath, build->built(), true, false);
     ConnectToFTP(kDownloadAction);
 }
 

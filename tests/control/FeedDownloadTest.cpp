@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 namespace feed_download {
@@ -78,6 +81,55 @@ TEST(FeedDownloadPlaces, APackageReplacesAFileAndGoesThroughALink) {
         << "no part file stays";
     EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({"linked_1.0_all.ipk", "new_1.0_all.ipk"}));
+}
+
+
+// What a download killed half-way left beside a package (its hidden part file) goes with the next
+// download of that package; a part file that a running download holds, the user's own files of
+// like names and a pipe stay, and nothing waits on the pipe. A package that cannot be written is
+// told with its name and the system's words.
+TEST(FeedDownloadPlaces, ALeftPartGoesNextTimeAndAFailedWriteIsTold) {
+    TestHttpServer server([](const TestHttpServer::Request&) {
+        TestHttpServer::Reply reply;
+        reply.body = "the package";
+        reply.status = 200;
+        return reply;
+    });
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("downloads");
+    QDir().mkpath(folder);
+    const QString name = "pkg_1.0_all.ipk";
+    const QString left = "." + name + ".0123abcd.part";
+    const QString held = "." + name + ".89abcdef.part";
+    const QString pipe = "." + name + ".fedcba98.part";
+    const QStringList mine{"." + name + ".part", name + ".part", "." + name + ".0123ABCD.part",
+                           ".other.ipk.0123abcd.part"};
+    const QStringList made = QStringList(mine) << left << held;
+    for (const QString& item : made)
+        writeFile(folder + "/" + item, "kept");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/" + pipe).constData(), 0644), 0);
+    const int holder = ::open(QFile::encodeName(folder + "/" + held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    // The second package's name is a link into a folder that is not there: it cannot be written.
+    ASSERT_TRUE(QFile::link(dir.filePath("gone/unwritable.ipk"), folder + "/unwritable.ipk"));
+
+    FeedDownload download({{server.url("/feed/" + name), name}, {server.url("/feed/unwritable.ipk"), "unwritable.ipk"}},
+                          folder);
+    QSignalSpy finished(&download, &FeedDownload::finished);
+    download.start();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() > 0; }, 120000));
+    ::close(holder);
+    EXPECT_EQ(finished.first().at(0).toInt(), 1);
+    const QStringList errors = finished.first().at(1).toStringList();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(folder + "/unwritable.ipk") && errors.first().contains("No such file"))
+        << errors.first().toStdString();
+    EXPECT_EQ(contentOf(folder + "/" + name), "the package");
+    QStringList expected = QStringList(mine) << held << pipe << name << "unwritable.ipk";
+    expected.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
+              expected);
 }
 
 } // namespace feed_download

@@ -6,13 +6,20 @@
 #include "channels/FolderSwap.h"
 #include "core/AppTexts.h"
 #include "core/QuarnPrefs.h"
+#include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/ui/FileDialogs.h"
+#include "support/ChildProcess.h"
 #include "support/FileDialogKeys.h"
+#include "support/ReadFault.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+
+#include <sys/stat.h>
 
 namespace {
 namespace spinner_save_folder {
@@ -269,6 +276,151 @@ TEST_F(SpinnerSaveFolder, TheNameNeverStandsEmpty) {
         }
         for (const QString& name : namesIn(places))
             EXPECT_FALSE(name.startsWith('.')) << "left beside it: " << name.toStdString();
+    }
+}
+
+
+// A frame that cannot be read, or a listing of the spinner that fails (a worn disk, no right to
+// it, ...): the save is told with the file and the system's words, and the folder saved before
+// stays as it was; nothing of the save is left beside it. A failed listing is not an empty spinner.
+TEST_F(SpinnerSaveFolder, AFailedReadIsToldAndReplacesNothing) {
+    SKIP_WITHOUT_READ_FAULTS();
+    const struct {
+        const char* what;
+        const char* syscalls;
+        bool listing;
+    } reads[] = {
+        {"a frame's read", "read", false},
+        {"the spinner's listing", "getdents64", true},
+    };
+    const struct {
+        const char* name;
+        int code;
+    } errors[] = {{"EIO", EIO}, {"EACCES", EACCES}, {"EINVAL", EINVAL}, {"EFBIG", EFBIG}, {"ENOSPC", ENOSPC}};
+    const QStringList older{"notes.txt", "wait7.png", "wait8.png"};
+    int n = 0;
+    for (const auto& r : reads) {
+        for (const auto& e : errors) {
+            SCOPED_TRACE(std::string(r.what) + ", " + e.name);
+            const QString target = places + QString("/older%1").arg(++n);
+            olderSpinner(target);
+            saveTo = target;
+            const QString faulted = r.listing ? pane->SpinnerFolder : pane->SpinnerFolder + "/wait2.png";
+            const int result = ReadFault::runFailing(faulted, r.syscalls, e.name, false, [&]() -> int {
+                pane->SaveSpinnerFolder();
+                const QString said = messages.join("|");
+                if (messages.size() != 1 || !said.contains(target) || !said.contains(faulted) ||
+                    !said.contains(PathBytes::errorText(e.code))) {
+                    std::fprintf(stderr, "said \"%s\"\n", qPrintable(said));
+                    return 1;
+                }
+                return 0;
+            });
+            EXPECT_RAN_WITH_READ_FAULT(result);
+            EXPECT_EQ(namesIn(target), older);
+            for (const QString& name : namesIn(places))
+                EXPECT_FALSE(name.startsWith('.')) << "left beside it: " << name.toStdString();
+        }
+    }
+}
+
+// A pipe and a socket in the spinner's folder: the save does not wait on them, saves the frames
+// and says what it left out.
+TEST_F(SpinnerSaveFolder, PipesAreLeftOutAndTold) {
+    ASSERT_TRUE(QDir().mkpath(places));
+    const QString pipe = pane->SpinnerFolder + "/pipe";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    saveTo = places + "/with pipe";
+    pane->SaveSpinnerFolder();
+    EXPECT_EQ(namesIn(saveTo), QStringList({"wait1.png", "wait2.png", "wait3.png"}));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains("no files") && messages.first().contains(pipe))
+        << messages.first().toStdString();
+}
+
+// Killed at every step of the save, with and without the swap in one step: under the name stands
+// the old spinner or the new one, whole. The next save puts back one left aside, removes what
+// the killed one left, and leaves the user's own items beside it (".veltrano-older",
+// "spinner.old", one outside) as they are.
+TEST_F(SpinnerSaveFolder, AKillAtEveryStepLeavesAWholeFolderAndTheNextSaveCleans) {
+    const QStringList frames{"wait1.png", "wait2.png", "wait3.png"};
+    const QStringList older{"notes.txt", "wait7.png", "wait8.png"};
+    const QStringList mine{".veltrano-older", "older.saving", "spinner.old"};
+    ASSERT_TRUE(QDir().mkpath(places));
+    for (const QString& m : mine)
+        writeText(places + "/" + m, "mine");
+    writeText(temp.filePath("outside.txt"), "mine");
+    for (const bool exchange : {true, false}) {
+        bool ended = false;
+        for (int killAt = 1; !ended; ++killAt) {
+            SCOPED_TRACE(QString("%1, killed at step %2").arg(exchange ? "exchange" : "aside").arg(killAt).toStdString());
+            ASSERT_LT(killAt, 50) << "the save never ended";
+            const QString target = places + "/older";
+            FolderWalk::removeTree(target);
+            olderSpinner(target);
+            saveTo = target;
+            const int code = inChild([&] {
+                int steps = 0;
+                FolderSwap::setStepHook([&](FolderSwap::Step step) {
+                    if (++steps == killAt)
+                        std::raise(SIGKILL);
+                    return exchange || step != FolderSwap::Step::Exchange;
+                });
+                pane->SaveSpinnerFolder();
+                return messages.isEmpty() ? 0 : 1;
+            });
+            ASSERT_TRUE(code == 0 || code == -1) << code;
+            ended = code == 0;
+            const bool there = PathBytes::exists(target);
+            if (there) {
+                const QStringList now = namesIn(target);
+                EXPECT_TRUE(now == older || now == frames) << now.join(",").toStdString();
+            } else {
+                EXPECT_FALSE(exchange) << "the name stood empty";
+            }
+            pane->SaveSpinnerFolder();
+            EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+            messages.clear();
+            EXPECT_EQ(namesIn(target), frames);
+            QStringList beside = namesIn(places);
+            beside.removeAll("older");
+            for (const QString& m : mine)
+                EXPECT_TRUE(beside.removeAll(m) == 1) << "lost " << m.toStdString();
+            EXPECT_EQ(beside, QStringList()) << "left beside it";
+            EXPECT_TRUE(QFile::exists(temp.filePath("outside.txt")));
+        }
+    }
+}
+
+// A spinner saved as a new folder gets the permissions of any new folder; one saved over a private
+// folder stays private; the frames are the user's to read.
+TEST_F(SpinnerSaveFolder, PermissionsComeOutAsTheUserExpects) {
+    ASSERT_TRUE(QDir().mkpath(places));
+    struct stat st;
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    const struct {
+        const char* name;
+        mode_t old; // 0: none there
+        mode_t expected;
+    } cases[] = {
+        {"new", 0, mode_t(0777 & ~mask)},
+        {"private", 0700, 0700},
+        {"shared", 0775, 0775},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        saveTo = places + "/" + c.name;
+        if (c.old) {
+            olderSpinner(saveTo);
+            ASSERT_EQ(::chmod(QFile::encodeName(saveTo).constData(), c.old), 0);
+        }
+        pane->SaveSpinnerFolder();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+        ASSERT_EQ(::stat(QFile::encodeName(saveTo).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
+        ASSERT_EQ(::stat(QFile::encodeName(saveTo + "/wait1.png").constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode_t(0666 & ~mask)) << std::oct << (st.st_mode & 0777);
     }
 }
 

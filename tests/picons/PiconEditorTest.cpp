@@ -667,7 +667,15 @@ TEST_F(PiconEditorWindow, AStoppedFolderDownloadKeepsWhatArrivedABrokenOneDoesNo
         const QString target = dir.filePath(QString::fromLatin1(ending.ending));
         saveName = target;
         e->bbGetFromBox_Action();
-        const auto arrived = [&] { return QDir(target).entryList({"*.png"}, QDir::Files); };
+        // While it runs, the picons arrive in a folder built beside the name.
+        const auto arrived = [&] {
+            const QString beside = "." + QFileInfo(target).fileName() + ".saving-";
+            for (const QString& item : QDir(dir.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+                if (item.startsWith(beside))
+                    return QDir(dir.filePath(item)).entryList({"*.png"}, QDir::Files);
+            }
+            return QDir(target).entryList({"*.png"}, QDir::Files);
+        };
         QStringList before;
         if (ending.cancel) {
             ASSERT_TRUE(waitUntil([&] { return !arrived().isEmpty() || done; }));

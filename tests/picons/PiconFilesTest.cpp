@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "picons/PiconFiles.h"
@@ -214,6 +215,46 @@ TEST(PiconFiles, CopiesUnderChannelNames) {
     EXPECT_TRUE(out.contains("News.png") && out.contains("news_2.png"));
     EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
     EXPECT_EQ(bytesOf(dir.filePath("out/news_2.png")), "b");
+}
+
+// The modes of copies: a new copy of a picon only its owner may read is the owner's alone, one of
+// an ordinary picon is as any new file; a copy over a file of its name keeps that file's mode.
+TEST(PiconFiles, CopiesGetTheModesACopyByHandGives) {
+    QTemporaryDir dir;
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    const struct {
+        const char* name;
+        mode_t source;
+        mode_t over; // 0: a new file
+        mode_t expected;
+    } cases[] = {
+        {"private.png", 0600, 0, 0600},
+        {"plain.png", 0644, 0, mode_t(0666 & ~mask & 0644)},
+        {"over shared.png", 0600, 0664, 0664},
+        {"over private.png", 0644, 0600, 0600},
+    };
+    QDir().mkdir(dir.filePath("out"));
+    QList<QPair<QString, QString>> copies;
+    for (const auto& c : cases) {
+        const QString source = dir.filePath(c.name);
+        putFile(source, "picon");
+        ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), c.source), 0);
+        if (c.over) {
+            const QString old = dir.filePath(QString("out/") + c.name);
+            putFile(old, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), c.over), 0);
+        }
+        copies.append({source, c.name});
+    }
+    EXPECT_EQ(PiconFiles::copyAll(copies, dir.filePath("out")), QStringList());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QString("out/") + c.name)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.expected) << std::oct << (st.st_mode & 0777);
+        EXPECT_EQ(bytesOf(dir.filePath(QString("out/") + c.name)), "picon");
+    }
 }
 
 // Channel-name picons whose names Qt's full case mapping would make one (a sharp s and "SS",

@@ -9,8 +9,14 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <sys/stat.h>
 
 #include "core/Globals.h"
+#include "picons/wPiconWindows.h"
+#include "platform/sys/PathBytes.h"
 #include "core/QuarnPrefs.h"
 #include "picons/wPiconEditor.h"
 #include "platform/sys/FolderWalk.h"
@@ -19,6 +25,7 @@
 #include "support/FakeBox.h"
 #include "support/FileDialogKeys.h"
 #include "support/HeldPicons.h"
+#include "support/ReadFault.h"
 #include "support/ToolsTestUtil.h"
 #include "support/Wait.h"
 #include "ui/DropOnRowListbox.h"
@@ -313,6 +320,127 @@ TEST_F(PiconFolderDialog, ThePiconFolderIsNeverReplaced) {
         EXPECT_EQ(e->myPiconFolder.path(), folder);
         EXPECT_EQ(namesIn(folder), QStringList{"1_0_1_ABCD_1_1_C00000_0_0_0.png"});
     }
+}
+
+
+// A download into a folder of the name that does not end well (the receiver has no such folder,
+// the session breaks off, Cancel): the old folder stays as it was, whole, and stays the picon
+// folder; nothing of the download is left beside it. After Cancel the user is told the folder was
+// left as it was. (A Cancel into a new name keeps what arrived, as before.)
+TEST_F(PiconFolderDialog, ADownloadThatDoesNotEndWellLeavesTheOldFolder) {
+    QStringList names;
+    for (int i = 0; i < 12; ++i)
+        names << QStringLiteral("1_0_1_%1_1_1_C00000_0_0_0.png").arg(QString::number(0xE000 + i, 16).toUpper());
+    const struct {
+        const char* ending;
+        QStringList boxOptions;
+        const char* boxPath;
+        bool cancel;
+    } endings[] = {
+        {"no such folder on the receiver", {}, "/usr/share/enigma2/no-such-folder/", false},
+        {"the session breaks off", {"--ftp-drop", names.last()}, "/usr/share/enigma2/picon/", false},
+        {"Cancel", {"--ftp-rate", "1000"}, "/usr/share/enigma2/picon/", true},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.ending);
+        FakeBox::Options options;
+        options.extraArgs = ending.boxOptions;
+        FakeBox box(options);
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        aimAtFakeBox(box, "Test box", "enigma2");
+        Dreambox::state().BoxPiconPath = ending.boxPath;
+        const QString boxFolder = box.rootPath("/usr/share/enigma2/picon");
+        QByteArray bytes(3000, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7919 % 251);
+        for (const QString& name : std::as_const(names))
+            writeFile(boxFolder + "/" + name, bytes);
+        const QString target = dir.filePath(QString("Old %1").arg(ending.ending));
+        writeFile(target + "/old.png", "old");
+        writeFile(target + "/notes.txt", "mine");
+        messages.clear();
+        wPiconEditor* e = openEditor();
+        wPiconEditor::hooks().chooseSaveName = [&](const QString&, const QString&, const QString&) { return target; };
+        bool done = false;
+        QObject listening;
+        QObject::connect(e, &wPiconEditor::transferFinished, &listening, [&](bool, const QString&) { done = true; });
+        e->bbGetFromBox_Action();
+        if (ending.cancel) {
+            // The first picon arrives in the folder built beside the name, not in the name.
+            ASSERT_TRUE(waitUntil([&] {
+                for (const QString& item : namesIn(dir.path())) {
+                    if (item.startsWith(".Old Cancel.saving-") && !namesIn(dir.filePath(item)).isEmpty())
+                        return true;
+                }
+                return done;
+            }));
+            ASSERT_FALSE(done) << "the download ended before Cancel";
+            EXPECT_EQ(namesIn(target), QStringList({"notes.txt", "old.png"})) << "the old folder stands meanwhile";
+            ASSERT_TRUE(waitUntil([&] { return e->transferWindow && e->transferWindow->isVisible(); }));
+            QTest::mouseClick(e->transferWindow->pbCancel, Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
+        EXPECT_EQ(namesIn(target), QStringList({"notes.txt", "old.png"}));
+        EXPECT_EQ(e->myPiconFolder.path(), folder);
+        ASSERT_FALSE(messages.isEmpty());
+        if (ending.cancel) {
+            EXPECT_TRUE(messages.last().contains(target) && messages.last().contains("left as it was"))
+                << messages.join("|").toStdString();
+        }
+        for (const QString& item : namesIn(dir.path()))
+            EXPECT_FALSE(item.startsWith('.')) << "left beside it: " << item.toStdString();
+        wPiconEditor::closeIfOpen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The copy of a private picon folder is private, and a picon only its owner could read stays so;
+// a picon that cannot be read (a worn disk, ...) stops the copy, which is told with the file and
+// the system's words, and a folder that stood under the name stays as it was.
+TEST_F(PiconFolderDialog, TheCopyKeepsPrivacyAndAFailedReadReplacesNothing) {
+    const QString secret = folder + "/1_0_1_BEEF_1_1_C00000_0_0_0.png";
+    QImage picture(100, 60, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(secret, "PNG"));
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    wPiconEditor* e = openEditor();
+    ASSERT_EQ(e->lbPicons->ListCount(), 2);
+    const QString copy = dir.filePath("copy");
+    wPiconEditor::hooks().chooseSaveName = [&](const QString&, const QString&, const QString&) { return copy; };
+    e->bbSave_Action();
+    ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << std::oct << (st.st_mode & 0777);
+    ASSERT_EQ(::stat(QFile::encodeName(copy + "/1_0_1_BEEF_1_1_C00000_0_0_0.png").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << std::oct << (st.st_mode & 0777);
+    EXPECT_EQ(e->myPiconFolder.path(), copy);
+
+    SKIP_WITHOUT_READ_FAULTS();
+    const QString again = dir.filePath("again");
+    writeFile(again + "/old.png", "old");
+    wPiconEditor::hooks().chooseSaveName = [&](const QString&, const QString&, const QString&) { return again; };
+    const QString faulted = copy + "/1_0_1_BEEF_1_1_C00000_0_0_0.png";
+    const int result = ReadFault::run(faulted, false, [&]() -> int {
+        messages.clear();
+        e->bbSave_Action();
+        if (!waitUntil([e] { return !e->busy(); }))
+            return 3;
+        const QString said = messages.join("|");
+        if (messages.size() != 1 || !said.contains("1_0_1_BEEF_1_1_C00000_0_0_0.png") ||
+            !said.contains(PathBytes::errorText(EIO)) || !said.contains(again)) {
+            std::fprintf(stderr, "said \"%s\"\n", qPrintable(said));
+            return 1;
+        }
+        return e->myPiconFolder.path() == copy ? 0 : 2;
+    });
+    EXPECT_RAN_WITH_READ_FAULT(result);
+    EXPECT_EQ(namesIn(again), QStringList{"old.png"});
+    for (const QString& item : namesIn(dir.path()))
+        EXPECT_FALSE(item.startsWith('.')) << "left beside it: " << item.toStdString();
 }
 
 } // namespace picon_folder_dialog

@@ -1,0 +1,50 @@
+#pragma once
+#include <QString>
+
+#include <sys/types.h>
+
+#include "channels/FolderLock.h"
+
+// A folder the user names (a spinner saved as a folder, a picon download, a copy of the picon
+// set), made anew beside the item of that name and put in its place only once whole, so that a
+// failure, a Cancel or a crash leaves the old item under the name. Through a link, the item it
+// names is replaced and the link stays.
+//
+// The new folder is ".NAME.saving-XXXXXX" beside the item (FolderSwap's name), and the folder's
+// lock is held while it is built: the next build of the name (also after a crash) removes what a
+// build cut short left there, and puts an old folder back that a swap cut short left aside
+// (FolderSwap::recover), and nothing else beside it.
+//
+// A folder replaced keeps its permissions; a new one gets those of any new folder of the user
+// (the umask), or fewer where keepAtMost asks.
+class FolderBuild {
+public:
+    FolderBuild() = default;
+    ~FolderBuild();
+    FolderBuild(const FolderBuild&) = delete;
+    FolderBuild& operator=(const FolderBuild&) = delete;
+
+    // Makes the new folder for path; false with *error set (what could not be done, naming the
+    // item, with the system's words) when it cannot: nothing is changed then.
+    bool begin(const QString& path, QString* error);
+    // The item replaced (path with its links followed), and the folder being built.
+    QString place() const { return m_place; }
+    QString built() const { return m_built; }
+    bool active() const { return !m_built.isEmpty(); }
+    // A new folder gets no permission that mode lacks (a copy of a private folder stays private).
+    void keepAtMost(mode_t mode) { m_atMost = mode & 07777; }
+    // Flushes the new folder's files to disk and puts it in place; the old item goes once the
+    // new folder stands under the name. False with *error set: the old item is as it was, and
+    // the new folder gone. True with *error set: in place, but the disk did not confirm it.
+    bool finish(QString* error);
+    // Removes the new folder; the old item stays.
+    void abandon();
+
+private:
+    QString m_place;
+    QString m_built;
+    FolderLock m_lock;
+    bool m_replacesFolder = false;
+    mode_t m_oldMode = 0;
+    mode_t m_atMost = 07777;
+};
