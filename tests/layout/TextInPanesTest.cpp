@@ -5,6 +5,7 @@
 // act on the text and only on it: no command of the window or the menu bar acts on anything else,
 // the focus and the window stay, and a read-only text never changes.
 #include "AppWithReceiver.h"
+#include "movies/wEditMovieEIT.h"
 #include "movies/wRenameMovie.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextArea.h"
@@ -237,17 +238,24 @@ TEST_F(TextInPanes, TheFtpEditorsAreaEditsByKeysAndMouse) {
     });
 }
 
-TEST_F(TextInPanes, ADialogsNameFieldAndItsWrappedAreaEditByKeysAndMouse) {
+TEST_F(TextInPanes, ADialogsNameFieldEditsByKeysAndMouse) {
     inWindow("wRenameMovie", [&](QWidget* window) {
-        auto* dialog = static_cast<wRenameMovie*>(window);
+        editable(window, ofField(static_cast<wRenameMovie*>(window)->efName), "alpha beta gamma");
+    });
+}
+
+TEST_F(TextInPanes, TheRecordingDescriptionsFieldAndWrappedAreaEditByKeysAndMouse) {
+    inWindow("wEditMovieEIT", [&](QWidget* window) {
+        auto* editor = static_cast<wEditMovieEIT*>(window);
         {
-            SCOPED_TRACE("the name field");
-            editable(window, ofField(dialog->efName), "alpha beta gamma");
+            SCOPED_TRACE("the title field");
+            editable(window, ofField(editor->efTitle), "alpha beta gamma");
         }
         {
-            SCOPED_TRACE("the tags area");
-            ASSERT_EQ(dialog->efTags->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-            editable(window, ofArea(dialog->efTags), "alpha beta\ngamma");
+            SCOPED_TRACE("the description area");
+            ASSERT_EQ(editor->efLong->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            ASSERT_TRUE(editor->efLong->AutomaticallyCheckSpelling());
+            editable(window, ofArea(editor->efLong), "alpha beta\ngamma");
         }
     });
 }
