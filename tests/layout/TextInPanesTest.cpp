@@ -210,7 +210,7 @@ protected:
         press(window, Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(clipboard->text(), given) << "Ctrl+C after Ctrl+A";
         clipboard->setText("pasted");
-        for (const auto& [key, mods] : {std::pair{Qt::Key_X, Qt::ControlModifier},
+        for (const auto& [key, mods] : {std::pair{Qt::Key_X, Qt::KeyboardModifiers(Qt::ControlModifier)},
                                         {Qt::Key_V, Qt::ControlModifier},
                                         {Qt::Key_Z, Qt::ControlModifier},
                                         {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},

@@ -328,7 +328,7 @@ public:
                 {Qt::Key_Down, "Down"}, {Qt::Key_Home, "Home"},   {Qt::Key_End, "End"}};
             const auto& m = moves[pick(6)];
             const Qt::KeyboardModifiers mods = pick(2) ? shift : Qt::KeyboardModifiers();
-            return keyEvent(QString::fromLatin1(mods ? "Shift+" : "") + QString::fromLatin1(m.second), m.first,
+            return keyEvent(QString::fromLatin1(mods != Qt::NoModifier ? "Shift+" : "") + QString::fromLatin1(m.second), m.first,
                             mods, QString());
         }
         case 7:
