@@ -10,7 +10,8 @@
 // points whole (so no line break is pasted into it, and no such emoji typed); the area holds the
 // characters it was given where the document keeps only block breaks, reads CR LF and CR as LF and
 // copies what it holds (so its text is compared with its breaks as line feeds, and what Qt's area
-// pastes is what a paste into the area would make of the clipboard). The area keeps a history of
+// pastes is what a paste into the area would make of the clipboard); Shift+Return types a line
+// feed in it, so Qt's area is given Return for it. The area keeps a history of
 // its own whose steps are the user's edits (TextAreaModel checks it against a model), so undo and
 // redo are compared in the field only.
 #include "platform/ui/TextArea.h"
@@ -136,6 +137,8 @@ public:
     virtual QWidget* clickedIn(QWidget* w) { return w; }
     // What differs, or nothing.
     virtual QString difference() = 0;
+    // The subject's text and selection.
+    virtual QString state() = 0;
     virtual void setText(const QString& text) = 0;
     // What the reference's paste takes, for what the subject pastes from this clipboard.
     virtual QString referencePaste(const QString& clip) { return clip; }
@@ -184,6 +187,9 @@ public:
             .arg(m_reference->isUndoAvailable())
             .arg(m_reference->isRedoAvailable());
     }
+    QString state() override {
+        return QStringLiteral("%1|%2|%3").arg(m_subject->text()).arg(m_subject->cursorPosition()).arg(m_subject->selectedText());
+    }
     void setText(const QString& text) override {
         m_subject->setText(text);
         m_reference->setText(text);
@@ -209,9 +215,8 @@ QString asLines(QString text) {
 QString compositionShown(const QPlainTextEdit* e) {
     for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next())
         if (const QTextLayout* l = b.layout(); l && !l->preeditAreaText().isEmpty())
-            return QStringLiteral("%1:%2:%3")
-                .arg(b.blockNumber())
-                .arg(l->preeditAreaPosition())
+            return QStringLiteral("%1:%2")
+                .arg(b.position() + l->preeditAreaPosition())
                 .arg(shown(l->preeditAreaText()));
     return QString();
 }
@@ -256,6 +261,10 @@ public:
         return QStringLiteral("TextArea %1 (document \"%2\"); QPlainTextEdit %3")
             .arg(a, shown(asLines(m_subject->document()->toRawText())), b);
     }
+    QString state() override {
+        const QTextCursor c = m_subject->textCursor();
+        return QStringLiteral("%1|%2|%3|%4").arg(m_subject->Text()).arg(c.position()).arg(c.anchor()).arg(compositionShown(m_subject));
+    }
     void setText(const QString& text) override {
         m_subject->setText(text);
         m_reference->setPlainText(text);
@@ -281,9 +290,9 @@ struct Event {
     std::function<void(QWidget* w, bool isReference)> act;
 };
 
-class Run {
+class Sequence {
 public:
-    Run(Pair& pair, unsigned seed) : m_pair(pair), m_rng(seed) {}
+    Sequence(Pair& pair, unsigned seed) : m_pair(pair), m_rng(seed) {}
 
     int pick(int n) { return n <= 1 ? 0 : int(m_rng() % unsigned(n)); }
 
@@ -379,24 +388,40 @@ public:
                     }};
         }
         default:
-            return pick(2) ? keyEvent("Ctrl+Shift+Right", Qt::Key_Right, ctrl | shift, QString())
-                           : keyEvent("Shift+Return", Qt::Key_Return, shift, u("\r"));
+            if (pick(2))
+                return keyEvent("Ctrl+Shift+Right", Qt::Key_Right, ctrl | shift, QString());
+            // The area types a line feed for it, where Qt's own types a line separator: Qt's is
+            // given the Return that types a line feed.
+            return {"Shift+Return", [](QWidget* w, bool reference) {
+                        sendKey(w, Qt::Key_Return, reference ? Qt::NoModifier : Qt::ShiftModifier, u("\r"));
+                    }};
         }
     }
 
     // Runs steps events; the first difference, with the seed's steps that led to it.
     QString play(int steps) {
-        QStringList done;
         const QStringList starts{u(""), u("abc def"), u("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D abc"),
                                  u("x\xC2\xA0y \xF0\x9F\x98\x80 z")};
         const QString start = starts.at(pick(int(starts.size())));
+        std::vector<Event> events;
+        for (int i = 0; i < steps; ++i)
+            events.push_back(next());
+        return playEvents(start, events);
+    }
+
+    // The events from the text start, each to both; the first difference.
+    QString playEvents(const QString& start, const std::vector<Event>& events) {
+        QStringList done;
         m_pair.setText(start);
         done << "set \"" + shown(start) + "\"";
-        for (int i = 0; i < steps; ++i) {
-            const Event e = next();
+        for (size_t i = 0; i < events.size(); ++i) {
+            const Event& e = events.at(i);
             done << e.name;
             // The subject first: what it copies is the clipboard the reference goes on from.
+            const QString before = m_pair.state();
             e.act(m_pair.subject(), false);
+            if (m_pair.state() != before)
+                ++changes;
             const QString clip = QApplication::clipboard()->text();
             QApplication::clipboard()->setText(m_pair.referencePaste(clip));
             e.act(m_pair.reference(), true);
@@ -407,6 +432,9 @@ public:
         }
         return QString();
     }
+
+    // The steps that changed the subject's text, selection or composition.
+    int changes = 0;
 
 private:
     Pair& m_pair;
@@ -419,17 +447,51 @@ constexpr int kSteps = 60;
 
 void playSeeds(const std::function<std::unique_ptr<Pair>()>& make, unsigned salt) {
     std::unique_ptr<Pair> pair = make();
+    int changes = 0;
     for (int seed = 1; seed <= kSeeds; ++seed) {
         QApplication::clipboard()->setText(QString());
-        Run run(*pair, unsigned(seed) * 2654435761u + salt);
+        Sequence run(*pair, unsigned(seed) * 2654435761u + salt);
         const QString fault = run.play(kSteps);
         if (!fault.isEmpty())
             ADD_FAILURE() << "seed " << seed << ", " << fault.toStdString();
+        changes += run.changes;
     }
+    // The events reached the control: most steps change what it shows.
+    EXPECT_GT(changes, kSeeds * kSteps / 3);
 }
 
 TEST(TextControlsAgainstQt, AFieldActsAsAPlainLineEditOnTheSameEvents) {
     playSeeds([] { return std::make_unique<FieldPair>(); }, 0);
+}
+
+Event keyStep(const char* name, int code, Qt::KeyboardModifiers mods, const QString& text) {
+    return {QString::fromLatin1(name), [=](QWidget* w, bool) { sendKey(w, code, mods, text); }};
+}
+
+// Sequences that once differed.
+TEST(TextControlsAgainstQt, AFieldActsAsALineEditInTheCasesThatDiffered) {
+    const Event emoji = keyStep("types an emoji", Qt::Key_unknown, {}, u("\xF0\x9F\x98\x80"));
+    const Event backspace = keyStep("Backspace", Qt::Key_Backspace, {}, u("\b"));
+    const Event undo = keyStep("Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, u("\x1A"));
+    const Event redo = keyStep("Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, u("\x1A"));
+    const struct {
+        const char* what;
+        QString start;
+        std::vector<Event> events;
+    } cases[] = {
+        // Backspace after a character beyond the first plane is a step of the typing before it.
+        {"an emoji typed, taken back and undone", u("x"),
+         {keyStep("types a", Qt::Key_A, {}, u("a")), emoji, keyStep("types b", Qt::Key_B, {}, u("b")), backspace,
+          backspace, undo, redo}},
+        {"an emoji given, taken back and undone", u("a\xF0\x9F\x98\x80"),
+         {keyStep("End", Qt::Key_End, {}, QString()), backspace, undo, redo, undo}},
+    };
+    FieldPair pair;
+    for (const auto& c : cases) {
+        Sequence run(pair, 0);
+        const QString fault = run.playEvents(c.start, c.events);
+        EXPECT_TRUE(fault.isEmpty()) << c.what << ": " << fault.toStdString();
+    }
 }
 
 TEST(TextControlsAgainstQt, AWrappedAreaWithSpellingActsAsAPlainTextEditOnTheSameEvents) {
