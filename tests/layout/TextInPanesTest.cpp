@@ -10,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
+#include "support/QtPrinting.h"
 #include "support/SystemKeys.h"
 #include "support/WindowCases.h"
 #include "tools/wChannelInfo.h"

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -115,9 +114,6 @@ bool textControlKeepsKey(QWidget* w, const QKeyEvent* k) {
         if (!(rich->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)))
             return false;
         editable = !rich->isReadOnly();
-    } else if (auto* label = qobject_cast<QLabel*>(w)) {
-        if (!(label->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)))
-            return false;
     } else if (QWidget* control = controlOf(w); control && control->inherits("QWebEngineView")) {
         editable = true; // the page knows which of its parts are editable
     } else {
