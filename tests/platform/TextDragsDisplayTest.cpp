@@ -23,6 +23,21 @@
 
 namespace text_drags_on_display {
 
+// Counts the drag moves and drops that reach a widget.
+class DropRecorder : public QObject {
+public:
+    explicit DropRecorder(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::DragMove)
+            ++moves;
+        else if (e->type() == QEvent::Drop)
+            ++drops;
+        return false;
+    }
+    int moves = 0;
+    int drops = 0;
+};
+
 // Counts the moves of the pointer that the program takes.
 class PointerMoves : public QObject {
 public:
@@ -65,10 +80,11 @@ protected:
         return a->viewport()->mapToGlobal(QPoint(r.left() + 1, r.center().y()));
     }
 
-    // Presses at from, moves until the drag runs, then moves to to and lets go there; true when
-    // a drag ran and ended.
-    bool drag(QPoint from, QPoint to) {
-        bool ran = false, released = false;
+    // Presses at from, moves until the drag runs, then moves over target to to and lets go there;
+    // true when a drag ran, dropped on the target and ended.
+    bool drag(QPoint from, QPoint to, QWidget* target) {
+        const DropRecorder drops(target);
+        bool ran = false, dropped = false;
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -76,14 +92,14 @@ protected:
                 return;
             ran = true;
             poll.stop();
-            const PointerMoves moves;
+            // The drag's own loop runs this: it ends once this has returned.
             mouse.moveTo(to + QPoint(-3, -2));
             mouse.moveTo(to);
-            waitUntil([&] { return moves.count > 0; }, 2000);
+            EXPECT_TRUE(waitUntil([&] { return drops.moves > 0; })) << "the drag never came over the target";
             mouse.release(to);
-            released = true;
-            if (!waitUntil([&] { return !Drags::running(); })) {
-                ADD_FAILURE() << "the drag did not end where the button was let go";
+            dropped = waitUntil([&] { return drops.drops > 0; });
+            if (!dropped) {
+                ADD_FAILURE() << "nothing dropped where the button was let go";
                 keyboard.press(SystemKeyboard::kEscape);
             }
         });
@@ -95,11 +111,11 @@ protected:
             mouse.moveTo(from + QPoint(5 * step, 0));
             waitUntil([&] { return moves.count > count || Drags::running() || ran; });
         }
-        const bool ended = waitUntil([&] { return released && !Drags::running(); });
-        if (!released)
+        const bool ended = waitUntil([&] { return ran && !Drags::running(); });
+        if (!ran)
             mouse.release(to);
         QCoreApplication::processEvents();
-        return ran && ended;
+        return ran && dropped && ended;
     }
 
     Spelling::PrivateHome home;
@@ -120,7 +136,7 @@ TEST_F(TextDragsOnDisplay, ADragWithinAnEditableAreaMovesTheTextAndUndoPutsItBac
         return;
     editor->setText("one two three");
     editor->select(4, 4); // "two "
-    ASSERT_TRUE(drag(before(editor, 5), before(editor, 13) + QPoint(8, 0)));
+    ASSERT_TRUE(drag(before(editor, 5), before(editor, 13) + QPoint(8, 0), editor->viewport()));
     EXPECT_EQ(editor->Text(), "one threetwo ");
     ASSERT_TRUE(waitUntil([&] { return editor->hasFocus(); }));
     keyboard.press('z', true);
@@ -135,7 +151,7 @@ TEST_F(TextDragsOnDisplay, ADragFromAReadOnlyViewCopiesAndLeavesItAsItWas) {
     log->select(6, 4); // "line"
     field->setText("got: ");
     const QPoint end = field->mapToGlobal(QPoint(field->width() - 10, field->height() / 2));
-    ASSERT_TRUE(drag(before(log, 7), end));
+    ASSERT_TRUE(drag(before(log, 7), end, field));
     EXPECT_EQ(log->Text(), shown);
     EXPECT_EQ(field->Text(), "got: line");
 }
