@@ -5,6 +5,7 @@
 // act on the text and only on it: no command of the window or the menu bar acts on anything else,
 // the focus and the window stay, and a read-only text never changes.
 #include "AppWithReceiver.h"
+#include "ftp/wFtpEdit.h"
 #include "movies/wEditMovieEIT.h"
 #include "movies/wRenameMovie.h"
 #include "platform/ui/Label.h"
@@ -15,7 +16,6 @@
 #include "support/WindowCases.h"
 #include "tools/wChannelInfo.h"
 #include "tools/wEnigma2Logging.h"
-#include "ftp/wFtpEdit.h"
 #include "ui/EditFieldQNL.h"
 
 #include <QAction>
@@ -186,15 +186,16 @@ protected:
         EXPECT_EQ(t.text(), "alpha" + given.mid(5, 6) + "beta");
 
         EXPECT_TRUE(alive && alive->isVisible()) << "the window closed";
-        EXPECT_TRUE(t.control->hasFocus()) << "the focus went to "
-                                          << (QApplication::focusWidget()
-                                                  ? QApplication::focusWidget()->metaObject()->className()
-                                                  : "nothing");
+        EXPECT_TRUE(t.control->hasFocus())
+            << "the focus went to "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing");
         EXPECT_EQ(commands.ran, QStringList()) << "commands ran instead of the text's own keys";
     }
 
     // The checks of a read-only control holding text: it selects and copies, and no key changes it.
-    void readOnly(QWidget* window, const Text& t, const QString& given, int from, int to, const QString& word) {
+    void readOnly(QWidget* window, const Text& t, const QString& given, int from, int to,
+                  const QString& word) {
         QPointer<QWidget> alive(window);
         CommandsRun commands;
         QClipboard* clipboard = QApplication::clipboard();

@@ -17,7 +17,8 @@
 namespace eit_round_trip {
 
 void pasteInto(QWidget* w, const QString& text) {
-    for (const auto& [key, typed] : {std::pair{Qt::Key_A, QStringLiteral("\x01")}, {Qt::Key_V, QStringLiteral("\x16")}}) {
+    for (const auto& [key, typed] :
+         {std::pair{Qt::Key_A, QStringLiteral("\x01")}, {Qt::Key_V, QStringLiteral("\x16")}}) {
         if (key == Qt::Key_V)
             QApplication::clipboard()->setText(text);
         QKeyEvent over(QEvent::ShortcutOverride, key, Qt::ControlModifier, typed);

@@ -188,7 +188,10 @@ public:
             .arg(m_reference->isRedoAvailable());
     }
     QString state() override {
-        return QStringLiteral("%1|%2|%3").arg(m_subject->text()).arg(m_subject->cursorPosition()).arg(m_subject->selectedText());
+        return QStringLiteral("%1|%2|%3")
+            .arg(m_subject->text())
+            .arg(m_subject->cursorPosition())
+            .arg(m_subject->selectedText());
     }
     void setText(const QString& text) override {
         m_subject->setText(text);
@@ -263,7 +266,11 @@ public:
     }
     QString state() override {
         const QTextCursor c = m_subject->textCursor();
-        return QStringLiteral("%1|%2|%3|%4").arg(m_subject->Text()).arg(c.position()).arg(c.anchor()).arg(compositionShown(m_subject));
+        return QStringLiteral("%1|%2|%3|%4")
+            .arg(m_subject->Text())
+            .arg(c.position())
+            .arg(c.anchor())
+            .arg(compositionShown(m_subject));
     }
     void setText(const QString& text) override {
         m_subject->setText(text);
@@ -311,10 +318,12 @@ public:
             }
             default:
                 m_composing = false;
-                return {"ends the composition", [](QWidget* w, bool) { inputMethod(w, QString(), QString()); }};
+                return {"ends the composition",
+                        [](QWidget* w, bool) { inputMethod(w, QString(), QString()); }};
             }
         }
-        const auto keyEvent = [](const QString& name, int code, Qt::KeyboardModifiers mods, const QString& text) {
+        const auto keyEvent = [](const QString& name, int code, Qt::KeyboardModifiers mods,
+                                 const QString& text) {
             return Event{name, [=](QWidget* w, bool) { sendKey(w, code, mods, text); }};
         };
         const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
@@ -337,8 +346,9 @@ public:
                 {Qt::Key_Down, "Down"}, {Qt::Key_Home, "Home"},   {Qt::Key_End, "End"}};
             const auto& m = moves[pick(6)];
             const Qt::KeyboardModifiers mods = pick(2) ? shift : Qt::KeyboardModifiers();
-            return keyEvent(QString::fromLatin1(mods != Qt::NoModifier ? "Shift+" : "") + QString::fromLatin1(m.second), m.first,
-                            mods, QString());
+            return keyEvent(QString::fromLatin1(mods != Qt::NoModifier ? "Shift+" : "") +
+                                QString::fromLatin1(m.second),
+                            m.first, mods, QString());
         }
         case 7:
             return keyEvent("Ctrl+A", Qt::Key_A, ctrl, u("\x01"));
@@ -351,7 +361,8 @@ public:
             const QStringList texts = outsideTexts(m_pair.lines());
             const QString clip = texts.at(pick(int(texts.size())));
             Pair* pair = &m_pair;
-            return {"pastes " + shown(clip) + " from another program", [clip, pair](QWidget* w, bool reference) {
+            return {"pastes " + shown(clip) + " from another program",
+                    [clip, pair](QWidget* w, bool reference) {
                         QApplication::clipboard()->setText(reference ? pair->referencePaste(clip) : clip);
                         sendKey(w, Qt::Key_V, Qt::ControlModifier, u("\x16"));
                     }};
@@ -480,10 +491,12 @@ TEST(TextControlsAgainstQt, AFieldActsAsALineEditInTheCasesThatDiffered) {
         std::vector<Event> events;
     } cases[] = {
         // Backspace after a character beyond the first plane is a step of the typing before it.
-        {"an emoji typed, taken back and undone", u("x"),
-         {keyStep("types a", Qt::Key_A, {}, u("a")), emoji, keyStep("types b", Qt::Key_B, {}, u("b")), backspace,
-          backspace, undo, redo}},
-        {"an emoji given, taken back and undone", u("a\xF0\x9F\x98\x80"),
+        {"an emoji typed, taken back and undone",
+         u("x"),
+         {keyStep("types a", Qt::Key_A, {}, u("a")), emoji, keyStep("types b", Qt::Key_B, {}, u("b")),
+          backspace, backspace, undo, redo}},
+        {"an emoji given, taken back and undone",
+         u("a\xF0\x9F\x98\x80"),
          {keyStep("End", Qt::Key_End, {}, QString()), backspace, undo, redo, undo}},
     };
     FieldPair pair;

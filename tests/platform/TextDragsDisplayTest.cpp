@@ -169,7 +169,8 @@ TEST_F(TextDragsOnDisplay, TheEditingKeysTypedOnTheKeyboardActOnTheText) {
     EXPECT_TRUE(waitUntil([] { return QApplication::clipboard()->text() == "alphaxy"; }));
     keyboard.press('v', true);
     keyboard.press('v', true);
-    EXPECT_TRUE(waitUntil([&] { return editor->Text() == "alphaxyalphaxy"; })) << editor->Text().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return editor->Text() == "alphaxyalphaxy"; }))
+        << editor->Text().toStdString();
     // The field takes the same keys.
     field->setFocus();
     ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));

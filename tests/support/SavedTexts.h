@@ -14,8 +14,7 @@ struct SavedText {
 inline const std::vector<SavedText>& savedTexts() {
     static const std::vector<SavedText> texts{
         {"a no-break space", QString::fromUtf8("Sky\xC2\xA0One")},
-        {"a line and a paragraph separator",
-         QString::fromUtf8("one\xE2\x80\xA8two\xE2\x80\xA9three")},
+        {"a line and a paragraph separator", QString::fromUtf8("one\xE2\x80\xA8two\xE2\x80\xA9three")},
         {"a tab and trailing spaces", QString::fromUtf8("key\tvalue   ")},
         {"LF line ends", QString::fromUtf8("first\nsecond\n")},
         {"CR LF line ends", QString::fromUtf8("first\r\nsecond\r\n")},
