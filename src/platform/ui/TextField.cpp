@@ -179,8 +179,7 @@ void TextField::editKey(QKeyEvent* e) {
         // A key or a keyboard layout that types a line or paragraph separator types no break here;
         // a field that keeps inner breaks takes its keys as they come.
         const QString typed = e->text();
-        if (m_breaks != LineBreaks::Inner && !typed.isEmpty() && typed.at(0).isPrint() &&
-            hasLineBreak(typed)) {
+        if (m_breaks != LineBreaks::Inner && !typed.isEmpty() && typed.at(0).isPrint() && hasLineBreak(typed)) {
             QKeyEvent key(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
                           e->nativeModifiers(), userLine(typed), e->isAutoRepeat(), e->count());
             QLineEdit::keyPressEvent(&key);
