@@ -1,6 +1,7 @@
 // The Spinner page: frames loaded in playing order, a GIF made into frames and back, the
 // context menu, and the spinner got from and put on the emulated receiver.
 #include "control/LogoFixture.h"
+#include "platform/ui/TabPanel.h"
 
 #include "control/LogoTools.h"
 #include "core/QuarnPrefs.h"

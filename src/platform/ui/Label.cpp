@@ -77,7 +77,16 @@ void Label::mousePressEvent(QMouseEvent* e) {
         return;
     }
     m_pressKept = kept;
-    e->setAccepted(m_pressKept);
+    // A label whose text can be selected selects it; any other lets the press go on to the
+    // window around it.
+    if (!m_pressKept && selectsByMouse())
+        QLabel::mousePressEvent(e);
+    else
+        e->setAccepted(m_pressKept);
+}
+
+bool Label::selectsByMouse() const {
+    return textInteractionFlags() & Qt::TextSelectableByMouse;
 }
 
 void Label::mouseMoveEvent(QMouseEvent* e) {
@@ -86,11 +95,16 @@ void Label::mouseMoveEvent(QMouseEvent* e) {
         emit MouseDrag(p.x(), p.y());
     else if (e->buttons() == Qt::NoButton)
         emit MouseMove(p.x(), p.y());
+    if (!m_pressKept && selectsByMouse())
+        QLabel::mouseMoveEvent(e);
 }
 
 void Label::mouseReleaseEvent(QMouseEvent* e) {
-    if (!m_pressKept)
+    if (!m_pressKept) {
+        if (selectsByMouse())
+            QLabel::mouseReleaseEvent(e);
         return;
+    }
     m_pressKept = false;
     const QPoint p = e->position().toPoint();
     emit MouseUp(p.x(), p.y());

@@ -62,6 +62,7 @@ protected:
 
 private:
     void init();
+    bool selectsByMouse() const;
     ControlLifecycle* m_life = nullptr;
     int m_align = AlignDefault;
     bool m_pressKept = false;

@@ -193,8 +193,11 @@ void TextField::editKey(QKeyEvent* e) {
     if (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) &&
         !hasSelectedText() && !isReadOnly() && echoMode() == QLineEdit::Normal) {
         const int caret = cursorPosition();
-        const int from = int(TypedChars::backspaceFrom(QStringView(text()).left(caret)));
-        if (from < caret - 1) {
+        const QString t = text();
+        const int from = int(TypedChars::backspaceFrom(QStringView(t).left(caret)));
+        // Qt's own takes a pair of surrogates whole, as a step of the typing before it.
+        const bool pair = caret >= 2 && t.at(caret - 1).isLowSurrogate() && t.at(caret - 2).isHighSurrogate();
+        if (from < caret - (pair ? 2 : 1)) {
             setSelection(caret, from - caret);
             backspace();
             e->accept();
