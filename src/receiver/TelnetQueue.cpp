@@ -121,10 +121,18 @@ void TelnetQueue::MoveRecording(const QString& source, const QString& destinatio
     // Otherwise each file is copied under its hidden name on the target disk first, the recording
     // before its companions (it takes the time); a move keeps the files' dates and modes, as mv
     // does across disks.
+    // Only files are copied: cp would wait for ever on a pipe. What still stands under a hidden
+    // name after the rm above is no file (a folder): cp would copy into it.
+    const auto regular = [&q](const QString& path) {
+        return "if [ -f " + q(path) + " ]; then true; else echo \"cp: \"" + q(path) +
+               "\": not a regular file\"; false; fi";
+    };
     const QString cp = copy ? QStringLiteral("cp -f ") : QStringLiteral("cp -p ");
-    line += (copy ? "; if " : " if ") + cp + q(source) + " " + q(hidden);
+    line += (copy ? "; if " : " if ") + regular(source) + " && [ ! -e " + q(hidden) + " ] && " + cp +
+            q(source) + " " + q(hidden);
     for (const auto& [from, to] : companions)
-        line += " && if [ -e " + q(from) + " ]; then " + cp + q(from) + " " + q(HiddenCopyName(to)) +
+        line += " && if [ -e " + q(from) + " ]; then " + regular(from) + " && [ ! -e " +
+                q(HiddenCopyName(to)) + " ] && " + cp + q(from) + " " + q(HiddenCopyName(to)) +
                 "; else true; fi";
     // ...then renamed into place, the companions first and the recording last; only once the
     // recording stands under its name do the sources of a move go.
