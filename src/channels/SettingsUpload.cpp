@@ -32,6 +32,7 @@ struct SetFile {
 // as the references spell them.
 QStringList referencedAlternatives(const QString& folder, const QList<SetFile>& bouquets) {
     QStringList names;
+    QSet<QString> seen;
     for (const SetFile& bouquet : bouquets) {
         QString text;
         if (!ChannelFiles::readText(ChannelFiles::join(folder, bouquet.item), text))
@@ -44,8 +45,10 @@ QStringList referencedAlternatives(const QString& folder, const QList<SetFile>& 
             const qsizetype end = line.indexOf(QLatin1Char('"'), start);
             const QString name = line.mid(start, end < 0 ? -1 : end - start).toString();
             if (name.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) &&
-                FileNames::isPlain(name) && !names.contains(name))
+                FileNames::isPlain(name) && !seen.contains(name)) {
+                seen.insert(name);
                 names << name;
+            }
         }
     }
     return names;
@@ -93,13 +96,16 @@ QList<SetFile> receiverSetFiles(const QString& folder, bool enigma1, bool enigma
     add(QStringLiteral("whitelist"));
     add(QStringLiteral("blacklist"));
     const QStringList referenced = referencedAlternatives(folder, bouquets);
-    for (const QString& name : referenced)
+    QSet<QString> referencedLower;
+    for (const QString& name : referenced) {
         add(name);
+        referencedLower.insert(name.toLower());
+    }
     // Alternatives no bouquet refers to go as they are named; an item spelled like a referenced
     // one in another letter case is not the file the receiver reads for it.
     for (const QString& item : all.all()) {
         if (!item.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) ||
-            referenced.contains(item, Qt::CaseInsensitive) || named.contains(item))
+            referencedLower.contains(item.toLower()) || named.contains(item))
             continue;
         named.insert(item);
         files.append({item, item});
