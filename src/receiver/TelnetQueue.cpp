@@ -122,16 +122,20 @@ void TelnetQueue::MoveRecording(const QString& source, const QString& destinatio
     // before its companions (it takes the time); a move keeps the files' dates and modes, as mv
     // does across disks.
     // Only files are copied: cp would wait for ever on a pipe. What still stands under a hidden
-    // name after the rm above is no file (a folder): cp would copy into it.
-    const auto regular = [&q](const QString& path) {
-        return "if [ -f " + q(path) + " ]; then true; else echo \"cp: \"" + q(path) +
-               "\": not a regular file\"; false; fi";
-    };
+    // name after the rm above is no file (a folder): cp would copy into it. What is left out is
+    // told before the copy (a shell may keep quiet what a condition prints).
+    QStringList sources{source};
+    for (const auto& [from, to] : companions)
+        sources << from;
+    QString unfit;
+    for (const QString& path : std::as_const(sources))
+        unfit += "if [ -e " + q(path) + " ] && [ ! -f " + q(path) + " ]; then echo \"cp: \"" + q(path) +
+                 "\": not a regular file\"; fi; ";
     const QString cp = copy ? QStringLiteral("cp -f ") : QStringLiteral("cp -p ");
-    line += (copy ? "; if " : " if ") + regular(source) + " && [ ! -e " + q(hidden) + " ] && " + cp +
+    line += (copy ? "; " : " ") + unfit + "if [ -f " + q(source) + " ] && [ ! -e " + q(hidden) + " ] && " + cp +
             q(source) + " " + q(hidden);
     for (const auto& [from, to] : companions)
-        line += " && if [ -e " + q(from) + " ]; then " + regular(from) + " && [ ! -e " +
+        line += " && if [ -e " + q(from) + " ]; then [ -f " + q(from) + " ] && [ ! -e " +
                 q(HiddenCopyName(to)) + " ] && " + cp + q(from) + " " + q(HiddenCopyName(to)) +
                 "; else true; fi";
     // ...then renamed into place, the companions first and the recording last; only once the

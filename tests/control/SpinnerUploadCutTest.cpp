@@ -202,8 +202,9 @@ TEST_F(SpinnerUploadCut, AnUnreadFolderOrATakenNameStopsTheUploadAndTouchesNothi
         ASSERT_TRUE(QDir().mkpath(users));
         ASSERT_TRUE(QFile::copy(spinner + "/wait1.png", users + "/wait1.png"));
         ASSERT_TRUE(QFile::copy(spinner + "/wait2.png", users + "/keep.png"));
-        if (!c.link.isEmpty())
+        if (!c.link.isEmpty()) {
             ASSERT_TRUE(QFile::link("../../../../media/hdd/mine", box.rootPath(kSkin + "/" + c.link)));
+        }
         if (!c.file.isEmpty()) {
             QFile note(box.rootPath(kSkin + "/" + c.file));
             ASSERT_TRUE(note.open(QIODevice::WriteOnly));
