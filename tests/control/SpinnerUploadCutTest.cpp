@@ -228,5 +228,24 @@ TEST_F(SpinnerUploadCut, AnUnreadFolderOrATakenNameStopsTheUploadAndTouchesNothi
     }
 }
 
+// A download whose look at the skin folder is refused, where no spinner is in place: it cannot say
+// whether an old spinner was set aside, and says so; nothing changes.
+TEST_F(SpinnerUploadCut, ADownloadThatCannotListTheFolderSaysWhatIsNotKnown) {
+    FakeBox box(options(FakeBox::Generation::OpenWebif, {"--ftp-refuse-once", "CWD:" + kSkin}));
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    makePane();
+    logoReceiver(box);
+    ASSERT_TRUE(QDir().rename(box.rootPath(kSkin + "/spinner"), box.rootPath(kSkin + "/.veltrano-spinner-old")));
+    const QStringList before = skinItems(box);
+    messages.clear();
+    pane->getSpinnerFromBox();
+    settleLogos();
+    ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
+    EXPECT_TRUE(messages[0].contains("The spinner could not be got from the receiver.")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("is not known: the folder \"" + kSkin + "\" could not be listed"))
+        << messages[0].toStdString();
+    EXPECT_EQ(skinItems(box), before);
+}
+
 } // namespace spinner_upload_cut
 } // namespace
