@@ -66,6 +66,7 @@ const QString kSpinnerAside = kSpinnerParent + QLatin1Char('/') + kAsideName;
 // What the listing of the spinner's folder shows of the spinner and the program's folders.
 struct SpinnerPlace {
     bool spinner = false;    // anything named "spinner" (a folder, or a link to one)
+    bool spinnerLink = false; // that is a link: set aside, it goes as a link, its folder stays
     bool oldAside = false;   // the program's folder of the old spinner
     bool freshAside = false; // the program's folder of new frames
     // A name of the program's folders taken by what is no folder (a link, a file, a pipe): what
@@ -78,8 +79,10 @@ struct SpinnerPlace {
         for (const FTPListItemPtr& item : listing->Items()) {
             if (!item)
                 continue;
-            if (item->Name() == QLatin1String("spinner"))
+            if (item->Name() == QLatin1String("spinner")) {
                 p.spinner = true;
+                p.spinnerLink = item->IsLink();
+            }
             else if (item->Name() != kAsideName && item->Name() != kFreshName)
                 continue;
             else if (!item->IsDirectory())
@@ -873,7 +876,7 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
     steps << spinnerStep(
         [found, old](FTPQueue& q) {
             if (found->oldAside)
-                q.Delete(old, true);
+                q.Delete(old, !found->spinnerLink);
         },
         [](const FTPQueue& q) {
             // The new spinner stands; an old folder left behind goes with the next upload.

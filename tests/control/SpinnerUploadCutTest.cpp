@@ -247,5 +247,29 @@ TEST_F(SpinnerUploadCut, ADownloadThatCannotListTheFolderSaysWhatIsNotKnown) {
     EXPECT_EQ(skinItems(box), before);
 }
 
+// The receiver's spinner is a link to a folder of the user's: the new spinner takes its name, and
+// the link set aside goes as a link; the folder it pointed to keeps its frames.
+TEST_F(SpinnerUploadCut, ASpinnerThatIsALinkGoesAsALinkAndItsFolderStays) {
+    FakeBox box(options(FakeBox::Generation::OpenWebif, {}));
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    makePane();
+    logoReceiver(box);
+    const QString spinner = box.rootPath(kSkin + "/spinner");
+    const QString users = box.rootPath("/media/hdd/myspinner");
+    ASSERT_TRUE(QDir().rename(spinner, users));
+    ASSERT_TRUE(QFile::link("../../../../media/hdd/myspinner", spinner));
+    const QByteArray oldFirst = bytes(users + "/wait1.png");
+    messages.clear();
+    questions.clear();
+    const QString mine = putThreeFrames();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_FALSE(QFileInfo(spinner).isSymLink());
+    EXPECT_EQ(filesAt(spinner), kNewFrames);
+    EXPECT_EQ(bytes(spinner + "/wait2.png"), bytes(mine + "/wait2.png"));
+    EXPECT_EQ(skinItems(box), QStringList{"spinner"});
+    EXPECT_EQ(filesAt(users), kOldFrames);
+    EXPECT_EQ(bytes(users + "/wait1.png"), oldFirst);
+}
+
 } // namespace spinner_upload_cut
 } // namespace
