@@ -444,7 +444,8 @@ void SettingsUpload::looked() {
 void SettingsUpload::readRecord(const QString& local) {
     QFile file(local);
     QByteArray text;
-    const bool read = file.open(QIODevice::ReadOnly) && ((text = file.readAll()), file.error() == QFile::NoError);
+    const bool read =
+        file.open(QIODevice::ReadOnly) && ((text = file.readAll()), file.error() == QFile::NoError);
     QString why = read ? QString() : file.errorString();
     std::optional<Plan> plan;
     if (read)
@@ -617,14 +618,16 @@ void SettingsUpload::renameIntoPlace() {
         // Changed on the receiver since the cut: finished now, a list might name a file that is
         // not there.
         QStringList lines;
-        lines << QStringLiteral("A Put in Box to this receiver that was cut off before could not be finished: "
-                                "%1 is on the receiver neither in place nor as its waiting copy (it was "
-                                "changed there since the cut).")
+        lines << QStringLiteral(
+                     "A Put in Box to this receiver that was cut off before could not be finished: "
+                     "%1 is on the receiver neither in place nor as its waiting copy (it was "
+                     "changed there since the cut).")
                      .arg(nameList(gone));
         lines << QStringLiteral("Nothing was renamed or removed, and nothing of this Put in Box was sent.");
-        lines << QStringLiteral("Get from Box shows the receiver's settings as they are; once the record \"%1\" "
-                                "is removed from the receiver (in the FTP pane, say), Put in Box sends the "
-                                "settings whole.")
+        lines << QStringLiteral(
+                     "Get from Box shows the receiver's settings as they are; once the record \"%1\" "
+                     "is removed from the receiver (in the FTP pane, say), Put in Box sends the "
+                     "settings whole.")
                      .arg(recordPath());
         lines << QStringLiteral("The receiver was not asked to reload its settings.");
         end(false, lines.join(QLatin1Char('\n')), false);

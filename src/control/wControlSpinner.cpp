@@ -65,10 +65,10 @@ const QString kSpinnerAside = kSpinnerParent + QLatin1Char('/') + kAsideName;
 
 // What the listing of the spinner's folder shows of the spinner and the program's folders.
 struct SpinnerPlace {
-    bool spinner = false;    // anything named "spinner" (a folder, or a link to one)
+    bool spinner = false;     // anything named "spinner" (a folder, or a link to one)
     bool spinnerLink = false; // that is a link: set aside, it goes as a link, its folder stays
-    bool oldAside = false;   // the program's folder of the old spinner
-    bool freshAside = false; // the program's folder of new frames
+    bool oldAside = false;    // the program's folder of the old spinner
+    bool freshAside = false;  // the program's folder of new frames
     // A name of the program's folders taken by what is no folder (a link, a file, a pipe): what
     // goes there would reach whatever it points to, so nothing goes.
     QString taken;
@@ -82,15 +82,15 @@ struct SpinnerPlace {
             if (item->Name() == QLatin1String("spinner")) {
                 p.spinner = true;
                 p.spinnerLink = item->IsLink();
-            }
-            else if (item->Name() != kAsideName && item->Name() != kFreshName)
+            } else if (item->Name() != kAsideName && item->Name() != kFreshName) {
                 continue;
-            else if (!item->IsDirectory())
+            } else if (!item->IsDirectory()) {
                 p.taken = kSpinnerParent + QLatin1Char('/') + item->Name();
-            else if (item->Name() == kAsideName)
+            } else if (item->Name() == kAsideName) {
                 p.oldAside = true;
-            else
+            } else {
                 p.freshAside = true;
+            }
         }
         return p;
     }
@@ -755,9 +755,10 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
                    refusal.Text + keep;
         *found = SpinnerPlace::of(listing);
         if (!found->taken.isEmpty())
-            return QStringLiteral("The receiver's spinner could not be replaced: \"%1\" is no folder of this "
-                                  "program's (a link or a file stands there). Remove it on the receiver, then "
-                                  "upload again.")
+            return QStringLiteral(
+                       "The receiver's spinner could not be replaced: \"%1\" is no folder of this "
+                       "program's (a link or a file stands there). Remove it on the receiver, then "
+                       "upload again.")
                        .arg(found->taken) +
                    keep;
         return QString();

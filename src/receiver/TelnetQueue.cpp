@@ -132,8 +132,8 @@ void TelnetQueue::MoveRecording(const QString& source, const QString& destinatio
         unfit += "if [ -e " + q(path) + " ] && [ ! -f " + q(path) + " ]; then echo \"cp: \"" + q(path) +
                  "\": not a regular file\"; fi; ";
     const QString cp = copy ? QStringLiteral("cp -f ") : QStringLiteral("cp -p ");
-    line += (copy ? "; " : " ") + unfit + "if [ -f " + q(source) + " ] && [ ! -e " + q(hidden) + " ] && " + cp +
-            q(source) + " " + q(hidden);
+    line += (copy ? "; " : " ") + unfit + "if [ -f " + q(source) + " ] && [ ! -e " + q(hidden) + " ] && " +
+            cp + q(source) + " " + q(hidden);
     for (const auto& [from, to] : companions)
         line += " && if [ -e " + q(from) + " ]; then [ -f " + q(from) + " ] && [ ! -e " +
                 q(HiddenCopyName(to)) + " ] && " + cp + q(from) + " " + q(HiddenCopyName(to)) +

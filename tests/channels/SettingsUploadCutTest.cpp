@@ -19,8 +19,8 @@
 #include <unistd.h>
 
 #include "channels/SettingsUpload.h"
-#include "platform/sys/TerminationSignals.h"
 #include "core/GlobalsState.h"
+#include "platform/sys/TerminationSignals.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
 #include "support/ToolsTestUtil.h"
@@ -347,7 +347,10 @@ TEST_F(SettingsUploadCut, ARecordThatDoesNotReadStopsTheUploadAndChangesNothing)
         const char* told;
     } cases[] = {
         {"its download refused", {"--ftp-refuse-once", "RETR:" + record}, {}, "Permission denied"},
-        {"a form not known", {}, "veltrano settings upload 9\nsomething else\nend\n", "not a record this program knows"},
+        {"a form not known",
+         {},
+         "veltrano settings upload 9\nsomething else\nend\n",
+         "not a record this program knows"},
         {"a name that is no plain name",
          {},
          "veltrano settings upload 2\ndelete all %2Fetc%2Fenigma2%2F\nfile %2Fetc%2Fenigma2 ..%2Fx\nend\n",
@@ -370,7 +373,8 @@ TEST_F(SettingsUploadCut, ARecordThatDoesNotReadStopsTheUploadAndChangesNothing)
         EXPECT_TRUE(message.endsWith("Nothing was put in place: the receiver keeps its settings."))
             << message.toStdString();
         EXPECT_EQ(receiverFiles(), before);
-        EXPECT_FALSE(writesAny(commandsFrom(*box, firstRun))) << commandsFrom(*box, firstRun).join("\n").toStdString();
+        EXPECT_FALSE(writesAny(commandsFrom(*box, firstRun)))
+            << commandsFrom(*box, firstRun).join("\n").toStdString();
         EXPECT_FALSE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
     }
 }
@@ -435,13 +439,16 @@ TEST_F(SettingsUploadCut, AFinishWhoseWaitingFileWentByHandChangesNothing) {
     EXPECT_FALSE(upload());
     ASSERT_EQ(host.sheets.size(), 1);
     const QString message = host.sheets.first();
-    EXPECT_TRUE(message.startsWith("A Put in Box to this receiver that was cut off before could not be finished: "
-                                   "/etc/enigma2/userbouquet.brandnew.tv is on the receiver neither"))
+    EXPECT_TRUE(
+        message.startsWith("A Put in Box to this receiver that was cut off before could not be finished: "
+                           "/etc/enigma2/userbouquet.brandnew.tv is on the receiver neither"))
         << message.toStdString();
-    EXPECT_TRUE(message.contains("once the record \"/etc/enigma2/" + SettingsUpload::recordName() + "\" is removed"))
+    EXPECT_TRUE(
+        message.contains("once the record \"/etc/enigma2/" + SettingsUpload::recordName() + "\" is removed"))
         << message.toStdString();
     EXPECT_EQ(receiverFiles(), before);
-    EXPECT_FALSE(writesAny(commandsFrom(*box, firstRun))) << commandsFrom(*box, firstRun).join("\n").toStdString();
+    EXPECT_FALSE(writesAny(commandsFrom(*box, firstRun)))
+        << commandsFrom(*box, firstRun).join("\n").toStdString();
     EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
 
     ASSERT_TRUE(QFile::remove(remote("/etc/enigma2/" + SettingsUpload::recordName())));
@@ -502,7 +509,8 @@ TEST_F(SettingsUploadCut, AProgramEndedAtEachStepLeavesAWholeSetThatTheNextRunFi
                       {"--ftp-hold-rename", QString::number(k)}});
     for (const int signal : {SIGKILL, SIGTERM}) {
         for (const auto& [what, args] : steps) {
-            SCOPED_TRACE(QString("%1 at %2").arg(signal == SIGKILL ? "SIGKILL" : "SIGTERM", what).toStdString());
+            SCOPED_TRACE(
+                QString("%1 at %2").arg(signal == SIGKILL ? "SIGKILL" : "SIGTERM", what).toStdString());
             QFile::remove(gate.filePath("release"));
             aimAt(args);
             QThreadPool::globalInstance()->waitForDone();

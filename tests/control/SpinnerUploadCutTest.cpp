@@ -182,14 +182,26 @@ TEST_F(SpinnerUploadCut, AnUnreadFolderOrATakenNameStopsTheUploadAndTouchesNothi
     const struct {
         const char* what;
         QStringList boxArgs;
-        QString link;  // name in the skin folder made a link to the user's folder
-        QString file;  // name in the skin folder made a plain file
+        QString link; // name in the skin folder made a link to the user's folder
+        QString file; // name in the skin folder made a plain file
         QString told;
     } cases[] = {
         {"the skin folder unlisted", {"--ftp-refuse-once", "CWD:" + kSkin}, {}, {}, "could not be listed"},
-        {"a link under the new frames' name", {}, ".veltrano-spinner-new", {}, "is no folder of this program's"},
-        {"a link under the old spinner's name", {}, ".veltrano-spinner-old", {}, "is no folder of this program's"},
-        {"a file under the new frames' name", {}, {}, ".veltrano-spinner-new", "is no folder of this program's"},
+        {"a link under the new frames' name",
+         {},
+         ".veltrano-spinner-new",
+         {},
+         "is no folder of this program's"},
+        {"a link under the old spinner's name",
+         {},
+         ".veltrano-spinner-old",
+         {},
+         "is no folder of this program's"},
+        {"a file under the new frames' name",
+         {},
+         {},
+         ".veltrano-spinner-new",
+         "is no folder of this program's"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,13 +247,15 @@ TEST_F(SpinnerUploadCut, ADownloadThatCannotListTheFolderSaysWhatIsNotKnown) {
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     makePane();
     logoReceiver(box);
-    ASSERT_TRUE(QDir().rename(box.rootPath(kSkin + "/spinner"), box.rootPath(kSkin + "/.veltrano-spinner-old")));
+    ASSERT_TRUE(
+        QDir().rename(box.rootPath(kSkin + "/spinner"), box.rootPath(kSkin + "/.veltrano-spinner-old")));
     const QStringList before = skinItems(box);
     messages.clear();
     pane->getSpinnerFromBox();
     settleLogos();
     ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
-    EXPECT_TRUE(messages[0].contains("The spinner could not be got from the receiver.")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("The spinner could not be got from the receiver."))
+        << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains("is not known: the folder \"" + kSkin + "\" could not be listed"))
         << messages[0].toStdString();
     EXPECT_EQ(skinItems(box), before);
