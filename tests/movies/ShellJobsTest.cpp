@@ -249,6 +249,27 @@ TEST_F(MoveTest, APipeOrAFolderInTheWayMovesNothingAndHangsNothing) {
               QStringList{".Blocked.ts.veltrano-move"});
 }
 
+// A leftover hidden copy that grew since its cut (another program wrote on) is replaced by the
+// whole recording; files named like it, beside it and in the source folder, stay as they are.
+TEST_F(MoveTest, ALeftoverThatGrewIsReplacedAndNamesLikeItStay) {
+    const auto m = recording("Grown");
+    ASSERT_TRUE(writeFile(box.rootPath("/media/usb/movie/.Grown.ts.veltrano-move"), QByteArray(4096, 'g')));
+    const QStringList canaries{
+        "/media/usb/movie/.Grown.ts.veltrano-move-notes", "/media/usb/movie/Grown.ts.veltrano-move",
+        "/media/usb/movie/.x.veltrano-move-notes", "/media/hdd/movie/.Grown.ts.veltrano-move",
+        "/media/usb/.Grown.ts.veltrano-move"};
+    for (const QString& c : canaries)
+        ASSERT_TRUE(writeFile(box.rootPath(c), c.toUtf8()));
+    const QString result = run(MovieShellJobs::moveQueue({m}, "/media/usb/movie/", false));
+    EXPECT_EQ(TelnetQueue::LeftoverCopies(result), QStringList{"/media/usb/movie/.Grown.ts.veltrano-move"});
+    EXPECT_EQ(TelnetQueue::FinishedRecordings(result), 1);
+    EXPECT_EQ(readAll(box.rootPath("/media/usb/movie/Grown.ts")), "recording Grown");
+    EXPECT_FALSE(exists("/media/usb/movie/.Grown.ts.veltrano-move"));
+    EXPECT_FALSE(exists(m->FileName));
+    for (const QString& c : canaries)
+        EXPECT_EQ(readAll(box.rootPath(c)), c.toUtf8()) << c.toStdString();
+}
+
 // The session's own words are read where they begin a line, also behind the continuation prompts
 // that a shell without line editing prints there; the echo of a typed line is never one of them.
 TEST_F(ShellJobsTest, TheSessionsWordsAreReadFromItsOutputOnly) {
