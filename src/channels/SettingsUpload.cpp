@@ -32,6 +32,7 @@ struct SetFile {
 // as the references spell them.
 QStringList referencedAlternatives(const QString& folder, const QList<SetFile>& bouquets) {
     QStringList names;
+    QSet<QString> seen;
     for (const SetFile& bouquet : bouquets) {
         QString text;
         if (!ChannelFiles::readText(ChannelFiles::join(folder, bouquet.item), text))
@@ -44,8 +45,10 @@ QStringList referencedAlternatives(const QString& folder, const QList<SetFile>& 
             const qsizetype end = line.indexOf(QLatin1Char('"'), start);
             const QString name = line.mid(start, end < 0 ? -1 : end - start).toString();
             if (name.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) &&
-                FileNames::isPlain(name) && !names.contains(name))
+                FileNames::isPlain(name) && !seen.contains(name)) {
+                seen.insert(name);
                 names << name;
+            }
         }
     }
     return names;
@@ -93,13 +96,16 @@ QList<SetFile> receiverSetFiles(const QString& folder, bool enigma1, bool enigma
     add(QStringLiteral("whitelist"));
     add(QStringLiteral("blacklist"));
     const QStringList referenced = referencedAlternatives(folder, bouquets);
-    for (const QString& name : referenced)
+    QSet<QString> referencedLower;
+    for (const QString& name : referenced) {
         add(name);
+        referencedLower.insert(name.toLower());
+    }
     // Alternatives no bouquet refers to go as they are named; an item spelled like a referenced
     // one in another letter case is not the file the receiver reads for it.
     for (const QString& item : all.all()) {
         if (!item.startsWith(QLatin1String("alternatives."), Qt::CaseInsensitive) ||
-            referenced.contains(item, Qt::CaseInsensitive) || named.contains(item))
+            referencedLower.contains(item.toLower()) || named.contains(item))
             continue;
         named.insert(item);
         files.append({item, item});
@@ -163,22 +169,51 @@ QString SettingsUpload::Item::remote() const {
     return FTPModule::JoinPath(directory, name);
 }
 
+namespace {
+
+const QByteArray kRecordHeader = "veltrano settings upload ";
+
+} // namespace
+
+bool SettingsUpload::Plan::removes(const QString& name) const {
+    const bool alternatives = name.startsWith(QLatin1String("alternatives."));
+    const bool bouquet = name.endsWith(QLatin1String(".tv")) || name.endsWith(QLatin1String(".radio"));
+    return (deleteAlternatives && alternatives) || (deleteAllBouquets && (bouquet || alternatives));
+}
+
 QByteArray SettingsUpload::Plan::record() const {
-    QByteArray text = "veltrano settings upload 1\n";
+    QByteArray text = kRecordHeader + "2\n";
     const char* mode = deleteAllBouquets ? "all" : deleteAlternatives ? "alternatives" : "none";
     text += QByteArray("delete ") + mode + ' ' + recordWord(deleteDirectory) + '\n';
     for (const Item& item : items)
         text += "file " + recordWord(item.directory) + ' ' + recordWord(item.name) + '\n';
+    for (const QString& name : oldFiles)
+        text += "old " + recordWord(name) + '\n';
     // A record cut short while it was sent has no end: nothing of it went into place then.
     text += "end\n";
     return text;
 }
 
-std::optional<SettingsUpload::Plan> SettingsUpload::Plan::fromRecord(const QByteArray& text) {
-    const QList<QByteArray> lines = text.split('\n');
-    if (lines.size() < 3 || lines.at(0) != "veltrano settings upload 1")
+std::optional<SettingsUpload::Plan> SettingsUpload::Plan::fromRecord(const QByteArray& text, QString* why) {
+    auto notOne = [why](const QString& reason) -> std::optional<Plan> {
+        if (why)
+            *why = reason;
         return std::nullopt;
+    };
+    // Every record ends in a line "end": one without it was cut short while it was sent, before
+    // any of its files went into place. Anything else that does not read is not taken for that.
+    const qsizetype firstBreak = text.indexOf('\n');
+    const QByteArray head = firstBreak < 0 ? text : text.left(firstBreak);
+    const bool known = head == kRecordHeader + "1" || head == kRecordHeader + "2";
+    if (!text.startsWith("end\n") && !text.contains("\nend\n") &&
+        (known || (firstBreak < 0 && (kRecordHeader + "1").startsWith(head))))
+        return notOne(QStringLiteral("cut"));
+    if (!known)
+        return notOne(QStringLiteral("it is not a record this program knows"));
+    const QList<QByteArray> lines = text.split('\n');
+    const bool namesOld = head.endsWith('2');
     Plan plan;
+    plan.oldFilesNamed = namesOld;
     bool ended = false;
     bool mode = false;
     for (qsizetype i = 1; i < lines.size() && !ended; ++i) {
@@ -195,14 +230,19 @@ std::optional<SettingsUpload::Plan> SettingsUpload::Plan::fromRecord(const QByte
             item.directory = fromRecordWord(words.at(1));
             item.name = fromRecordWord(words.at(2));
             if (!item.directory.startsWith(QLatin1Char('/')) || !FileNames::isPlain(item.name))
-                return std::nullopt;
+                return notOne(QStringLiteral("a file it names is no plain name"));
             plan.items.append(item);
+        } else if (words.at(0) == "old" && words.size() == 2 && namesOld) {
+            const QString name = fromRecordWord(words.at(1));
+            if (!FileNames::isPlain(name))
+                return notOne(QStringLiteral("an old file it names is no plain name"));
+            plan.oldFiles << name;
         } else {
-            return std::nullopt;
+            return notOne(QStringLiteral("its line %1 does not read").arg(i + 1));
         }
     }
     if (!ended || !mode || !plan.deleteDirectory.startsWith(QLatin1Char('/')))
-        return std::nullopt;
+        return notOne(QStringLiteral("it does not say where its old files are"));
     return plan;
 }
 
@@ -354,6 +394,8 @@ void SettingsUpload::onLoggedIn() {
     m_listings.clear();
     m_toList.clear();
     m_toList << directoryKey(settingsDirectory(Dreambox::isEnigma1()));
+    if (!m_toList.contains(directoryKey(m_plan.deleteDirectory)))
+        m_toList << directoryKey(m_plan.deleteDirectory);
     for (const Item& item : std::as_const(m_plan.items)) {
         if (!m_toList.contains(directoryKey(item.directory)))
             m_toList << directoryKey(item.directory);
@@ -401,20 +443,36 @@ void SettingsUpload::looked() {
 
 void SettingsUpload::readRecord(const QString& local) {
     QFile file(local);
+    QByteArray text;
+    const bool read =
+        file.open(QIODevice::ReadOnly) && ((text = file.readAll()), file.error() == QFile::NoError);
+    QString why = read ? QString() : file.errorString();
     std::optional<Plan> plan;
-    if (file.open(QIODevice::ReadOnly))
-        plan = Plan::fromRecord(file.readAll());
+    if (read)
+        plan = Plan::fromRecord(text, &why);
     m_scratch.reset();
-    if (!plan) {
+    if (!plan && why == QLatin1String("cut")) {
         // Cut short while it was sent, so before any of its files went into place: this upload's
         // record takes its place, and its temporary files go with the old files.
         uploadNew();
         return;
     }
+    if (!plan) {
+        // What an unread record held is not known: nothing may be renamed or removed after it.
+        fail(QStringLiteral("A Put in Box to this receiver was cut off before, and its record \"%1\" could "
+                            "not be read: %2.\nThe record was left as it is. Get from Box shows the "
+                            "receiver's settings as they are; once the record is removed from the "
+                            "receiver (in the FTP pane, say), Put in Box sends the settings whole.")
+                 .arg(recordPath(), why));
+        return;
+    }
     m_found = *plan;
     m_finishingCut = true;
-    for (const Item& item : std::as_const(m_found.items)) {
-        const QString key = directoryKey(item.directory);
+    QStringList keys{m_found.deleteDirectory};
+    for (const Item& item : std::as_const(m_found.items))
+        keys << item.directory;
+    for (const QString& directory : std::as_const(keys)) {
+        const QString key = directoryKey(directory);
         if (!m_listings.contains(key) && !m_toList.contains(key))
             m_toList << key;
     }
@@ -422,8 +480,27 @@ void SettingsUpload::readRecord(const QString& local) {
     listNext();
 }
 
+void SettingsUpload::nameOldFiles() {
+    // The old files this set replaces, as the directory holds them now (after a cut upload was
+    // finished), so that the record names them and a finish later removes nothing else.
+    QSet<QString> uploaded;
+    for (const Item& item : std::as_const(m_plan.items)) {
+        if (directoryKey(item.directory) == directoryKey(m_plan.deleteDirectory))
+            uploaded.insert(item.name);
+    }
+    QStringList old;
+    for (const QString& name : m_listings.value(directoryKey(m_plan.deleteDirectory))) {
+        if (!uploaded.contains(name) && !isTemporary(name) && name != recordName() && m_plan.removes(name))
+            old << name;
+    }
+    old.sort();
+    m_plan.oldFiles = old;
+    m_plan.oldFilesNamed = true;
+}
+
 void SettingsUpload::uploadNew() {
     m_finishingCut = false;
+    nameOldFiles();
     if (m_plan.items.isEmpty()) {
         listOldFiles();
         return;
@@ -527,12 +604,34 @@ void SettingsUpload::renameIntoPlace() {
     m_pending.clear();
     m_inPlaceBefore.clear();
     m_renamed = 0;
+    QStringList gone;
     for (const Item& item : std::as_const(active().items)) {
         const QString temporary = lastComponent(item.temporary());
         if (!m_finishingCut || listed(item.directory, temporary))
             m_pending << item;
-        else
+        else if (listed(item.directory, item.name))
             m_inPlaceBefore << item;
+        else
+            gone << item.remote();
+    }
+    if (!gone.isEmpty()) {
+        // Changed on the receiver since the cut: finished now, a list might name a file that is
+        // not there.
+        QStringList lines;
+        lines << QStringLiteral(
+                     "A Put in Box to this receiver that was cut off before could not be finished: "
+                     "%1 is on the receiver neither in place nor as its waiting copy (it was "
+                     "changed there since the cut).")
+                     .arg(nameList(gone));
+        lines << QStringLiteral("Nothing was renamed or removed, and nothing of this Put in Box was sent.");
+        lines << QStringLiteral(
+                     "Get from Box shows the receiver's settings as they are; once the record \"%1\" "
+                     "is removed from the receiver (in the FTP pane, say), Put in Box sends the "
+                     "settings whole.")
+                     .arg(recordPath());
+        lines << QStringLiteral("The receiver was not asked to reload its settings.");
+        end(false, lines.join(QLatin1Char('\n')), false);
+        return;
     }
     if (m_pending.isEmpty()) {
         listOldFiles();
@@ -588,6 +687,7 @@ void SettingsUpload::onListReceived(const FTPListing& listing, bool) {
         if (directoryKey(item.directory) == directoryKey(plan.deleteDirectory))
             uploaded.insert(item.name);
     }
+    const QSet<QString> named(plan.oldFiles.begin(), plan.oldFiles.end());
     auto queue = std::make_shared<FTPQueue>();
     queue->Name = QStringLiteral("Remove old settings");
     queue->StopOnError = false;
@@ -595,14 +695,11 @@ void SettingsUpload::onListReceived(const FTPListing& listing, bool) {
         if (entry->IsDirectory() || uploaded.contains(entry->Name()))
             continue;
         // Old files of the set only: every TV and radio bouquet file (whatever tool named
-        // it) and the alternatives files, never the ones the receiver keeps for deleted
-        // bouquets (".del") or other files. Temporary files of an earlier upload that a cut
-        // left before its record went up are nobody's now.
+        // it) and the alternatives files the directory held before the renames, never the
+        // ones the receiver keeps for deleted bouquets (".del") or other files. Temporary files
+        // of an earlier upload that a cut left before its record went up are nobody's now.
         const QString& name = entry->Name();
-        const bool alternatives = name.startsWith(QLatin1String("alternatives."));
-        const bool bouquet = name.endsWith(QLatin1String(".tv")) || name.endsWith(QLatin1String(".radio"));
-        const bool old = (plan.deleteAlternatives && alternatives) ||
-                         (plan.deleteAllBouquets && (bouquet || alternatives));
+        const bool old = plan.oldFilesNamed ? named.contains(name) : plan.removes(name);
         if (old || isTemporary(name))
             queue->Delete(FTPModule::JoinPath(plan.deleteDirectory, name), false);
     }
@@ -680,6 +777,18 @@ void SettingsUpload::failRenames(const QString& why, bool cut) {
         "The receiver can go on with its settings as they are: its bouquet lists name only "
         "files that are there. The new files still to come wait on it under temporary names; "
         "the next Put in Box puts them in place.");
+    if (!cut && m_renamed < m_pending.size()) {
+        // A refusal may stand for good (a folder in the way, a full or read-only flash): the
+        // next Put in Box meets it again at the same file.
+        lines << QStringLiteral(
+                     "The receiver refused to put \"%1\" in place. Something on it keeps that name "
+                     "from being replaced: a folder or a file it may not replace there, or a full or "
+                     "read-only flash. Once that is mended (in the FTP pane, say), Put in Box again%2")
+                     .arg(m_pending.at(m_renamed).remote(),
+                          m_finishingCut ? QStringLiteral("; until then each Put in Box stops here and "
+                                                          "sends nothing of its own.")
+                                         : QStringLiteral("."));
+    }
     if (m_finishingCut)
         lines << QStringLiteral("Nothing of this Put in Box was sent.");
     lines << QStringLiteral("The receiver was not asked to reload its settings.");

@@ -75,8 +75,17 @@ private:
         QString deleteDirectory; // ends in "/"
         bool deleteAllBouquets = false;
         bool deleteAlternatives = false;
+        // The old files to remove, as the directory held them before this set's first rename, so
+        // that what is put there later (by hand, between a cut and its finish) stays. A record of
+        // the first form names none: its old files are found by their names then.
+        QStringList oldFiles;
+        bool oldFilesNamed = false;
+        // Whether a name is of the files the preference removes (an old bouquet or alternatives).
+        bool removes(const QString& name) const;
         QByteArray record() const;
-        static std::optional<Plan> fromRecord(const QByteArray& text);
+        // *why: "cut" for a record cut short while it was sent (so nothing of it went into place),
+        // else what does not read.
+        static std::optional<Plan> fromRecord(const QByteArray& text, QString* why = nullptr);
     };
     enum class Step {
         Idle,
@@ -105,6 +114,7 @@ private:
     void uploadNew();
     void writeRecord();
     void renameIntoPlace();
+    void nameOldFiles();
     void listOldFiles();
     void failRenames(const QString& why, bool cut);
     void failDeletes(const QString& why, const QStringList& left);

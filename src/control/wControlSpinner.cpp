@@ -49,6 +49,8 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -66,9 +68,13 @@ const QString kSpinnerAside = kSpinnerParent + QLatin1Char('/') + kAsideName;
 
 // What the listing of the spinner's folder shows of the spinner and the program's folders.
 struct SpinnerPlace {
-    bool spinner = false;    // anything named "spinner" (a folder, or a link to one)
-    bool oldAside = false;   // the program's folder of the old spinner
-    bool freshAside = false; // the program's folder of new frames
+    bool spinner = false;     // anything named "spinner" (a folder, or a link to one)
+    bool spinnerLink = false; // that is a link: set aside, it goes as a link, its folder stays
+    bool oldAside = false;    // the program's folder of the old spinner
+    bool freshAside = false;  // the program's folder of new frames
+    // A name of the program's folders taken by what is no folder (a link, a file, a pipe): what
+    // goes there would reach whatever it points to, so nothing goes.
+    QString taken;
     static SpinnerPlace of(const FTPListing* listing) {
         SpinnerPlace p;
         if (!listing)
@@ -76,12 +82,18 @@ struct SpinnerPlace {
         for (const FTPListItemPtr& item : listing->Items()) {
             if (!item)
                 continue;
-            if (item->Name() == QLatin1String("spinner"))
+            if (item->Name() == QLatin1String("spinner")) {
                 p.spinner = true;
-            else if (item->IsDirectory() && item->Name() == kAsideName)
+                p.spinnerLink = item->IsLink();
+            } else if (item->Name() != kAsideName && item->Name() != kFreshName) {
+                continue;
+            } else if (!item->IsDirectory()) {
+                p.taken = kSpinnerParent + QLatin1Char('/') + item->Name();
+            } else if (item->Name() == kAsideName) {
                 p.oldAside = true;
-            else if (item->IsDirectory() && item->Name() == kFreshName)
+            } else {
                 p.freshAside = true;
+            }
         }
         return p;
     }
@@ -702,9 +714,14 @@ void wControl::getSpinnerFromBox() {
     FTPAction = QStringLiteral("download");
     // Where an upload cut off left the old spinner aside and none in place, that is what is told;
     // nothing is changed.
+    auto unlisted = std::make_shared<std::optional<QString>>();
     LogoFtpJob::Step look;
     look.list = kSpinnerParent;
-    look.listed = [](const FTPListing* listing, const FTPResponse&) {
+    look.listed = [unlisted](const FTPListing* listing, const FTPResponse& refusal) {
+        if (!listing) {
+            *unlisted = refusal.Text;
+            return QString();
+        }
         const SpinnerPlace found = SpinnerPlace::of(listing);
         if (found.spinner || !found.oldAside)
             return QString();
@@ -715,12 +732,18 @@ void wControl::getSpinnerFromBox() {
     };
     LogoFtpJob::Step get =
         spinnerStep([staging](FTPQueue& q) { q.DownloadDirectory(kReceiverSpinner, staging); },
-                    [staging](const FTPQueue& q) {
+                    [staging, unlisted](const FTPQueue& q) {
                         const QString error = LogoFtpJob::failure(q);
                         if (!error.isEmpty())
                             return QStringLiteral("The spinner could not be got from the "
                                                   "receiver.\r") +
-                                   error;
+                                   error +
+                                   (!unlisted->has_value()
+                                        ? QString()
+                                        : QStringLiteral("\rWhether an upload that was cut off left the old "
+                                                         "spinner aside as \"%1\" is not known: the folder "
+                                                         "\"%2\" could not be listed (%3).")
+                                              .arg(kSpinnerAside, kSpinnerParent, **unlisted));
                         // Only the frames stay, under the receiver's own names.
                         for (const QString& name : PathBytes::list(staging)) {
                             const QString path = staging + QLatin1Char('/') + name;
@@ -771,9 +794,20 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
     LogoFtpJob::Step look;
     look.list = kSpinnerParent;
     look.listed = [found, keep](const FTPListing* listing, const FTPResponse& refusal) {
-        if (!listing && refusal.Code != 550)
-            return QStringLiteral("The receiver's spinner could not be replaced.\r") + refusal.Text + keep;
+        // Unlisted, an old spinner set aside by a cut upload would look absent.
+        if (!listing)
+            return QStringLiteral("The receiver's spinner could not be replaced: its folder \"%1\" could "
+                                  "not be listed.\r")
+                       .arg(kSpinnerParent) +
+                   refusal.Text + keep;
         *found = SpinnerPlace::of(listing);
+        if (!found->taken.isEmpty())
+            return QStringLiteral(
+                       "The receiver's spinner could not be replaced: \"%1\" is no folder of this "
+                       "program's (a link or a file stands there). Remove it on the receiver, then "
+                       "upload again.")
+                       .arg(found->taken) +
+                   keep;
         return QString();
     };
     steps << look;
@@ -890,7 +924,7 @@ QList<LogoFtpJob::Step> wControl::spinnerUploadSteps(const QString& folder) {
     steps << spinnerStep(
         [found, old](FTPQueue& q) {
             if (found->oldAside)
-                q.Delete(old, true);
+                q.Delete(old, !found->spinnerLink);
         },
         [](const FTPQueue& q) {
             // The new spinner stands; an old folder left behind goes with the next upload.

@@ -121,10 +121,22 @@ void TelnetQueue::MoveRecording(const QString& source, const QString& destinatio
     // Otherwise each file is copied under its hidden name on the target disk first, the recording
     // before its companions (it takes the time); a move keeps the files' dates and modes, as mv
     // does across disks.
-    const QString cp = copy ? QStringLiteral("cp -f ") : QStringLiteral("cp -p ");
-    line += (copy ? "; if " : " if ") + cp + q(source) + " " + q(hidden);
+    // Only files are copied: cp would wait for ever on a pipe. What still stands under a hidden
+    // name after the rm above is no file (a folder): cp would copy into it. What is left out is
+    // told before the copy (a shell may keep quiet what a condition prints).
+    QStringList sources{source};
     for (const auto& [from, to] : companions)
-        line += " && if [ -e " + q(from) + " ]; then " + cp + q(from) + " " + q(HiddenCopyName(to)) +
+        sources << from;
+    QString unfit;
+    for (const QString& path : std::as_const(sources))
+        unfit += "if [ -e " + q(path) + " ] && [ ! -f " + q(path) + " ]; then echo \"cp: \"" + q(path) +
+                 "\": not a regular file\"; fi; ";
+    const QString cp = copy ? QStringLiteral("cp -f ") : QStringLiteral("cp -p ");
+    line += (copy ? "; " : " ") + unfit + "if [ -f " + q(source) + " ] && [ ! -e " + q(hidden) + " ] && " +
+            cp + q(source) + " " + q(hidden);
+    for (const auto& [from, to] : companions)
+        line += " && if [ -e " + q(from) + " ]; then [ -f " + q(from) + " ] && [ ! -e " +
+                q(HiddenCopyName(to)) + " ] && " + cp + q(from) + " " + q(HiddenCopyName(to)) +
                 "; else true; fi";
     // ...then renamed into place, the companions first and the recording last; only once the
     // recording stands under its name do the sources of a move go.

@@ -5,14 +5,22 @@
 #include "ChannelsTestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QThreadPool>
+
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "channels/SettingsUpload.h"
 #include "core/GlobalsState.h"
+#include "platform/sys/TerminationSignals.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
 #include "support/ToolsTestUtil.h"
@@ -313,6 +321,246 @@ TEST_F(SettingsUploadCut, AnOldFileThatCannotBeRemovedIsNamed) {
     EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
     EXPECT_FALSE(QFile::exists(remote("/etc/enigma2/userbouquet.favourites.tv")));
     EXPECT_FALSE(hasLeftovers(receiverFiles()));
+}
+
+// The FTP commands the receiver got from the given request on, as "CMD arg".
+QStringList commandsFrom(const FakeBox& box, int first) {
+    QStringList out;
+    for (const QJsonObject& e : box.requests("ftp").mid(first))
+        if (e.contains("cmd") && !e.contains("event"))
+            out << e.value("cmd").toString() + " " + e.value("arg").toString();
+    return out;
+}
+
+bool writesAny(const QStringList& commands) {
+    return !commands.filter(QRegularExpression("^(STOR|RNFR|RNTO|DELE|RMD|MKD) ")).isEmpty();
+}
+
+// A record that cannot be read (its download refused, a form not known, a line that does not
+// read) is not taken for no record: nothing is sent, renamed or removed, and the user is told.
+TEST_F(SettingsUploadCut, ARecordThatDoesNotReadStopsTheUploadAndChangesNothing) {
+    const QString record = "/etc/enigma2/" + SettingsUpload::recordName();
+    const struct {
+        const char* what;
+        QStringList args;
+        QByteArray text; // written over the record; none keeps it
+        const char* told;
+    } cases[] = {
+        {"its download refused", {"--ftp-refuse-once", "RETR:" + record}, {}, "Permission denied"},
+        {"a form not known",
+         {},
+         "veltrano settings upload 9\nsomething else\nend\n",
+         "not a record this program knows"},
+        {"a name that is no plain name",
+         {},
+         "veltrano settings upload 2\ndelete all %2Fetc%2Fenigma2%2F\nfile %2Fetc%2Fenigma2 ..%2Fx\nend\n",
+         "no plain name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        aimAt(QStringList{"--ftp-refuse-rename", "3"} + c.args);
+        EXPECT_FALSE(upload());
+        ASSERT_TRUE(QFile::exists(remote(record)));
+        if (!c.text.isEmpty())
+            writeBytes(remote(record), c.text);
+        const QMap<QString, QByteArray> before = receiverFiles();
+        const int firstRun = int(box->requests("ftp").size());
+        EXPECT_FALSE(upload());
+        ASSERT_EQ(host.sheets.size(), 1);
+        const QString message = host.sheets.first();
+        EXPECT_TRUE(message.contains("could not be read")) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.told)) << message.toStdString();
+        EXPECT_TRUE(message.endsWith("Nothing was put in place: the receiver keeps its settings."))
+            << message.toStdString();
+        EXPECT_EQ(receiverFiles(), before);
+        EXPECT_FALSE(writesAny(commandsFrom(*box, firstRun)))
+            << commandsFrom(*box, firstRun).join("\n").toStdString();
+        EXPECT_FALSE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
+    }
+}
+
+// Between the cut and the finish the user changed the settings folder by hand: a bouquet and an
+// alternatives file added, an old file that was to go renamed, and files named like the program's
+// beside it and outside. The finish removes only the old files the cut upload found there.
+TEST_F(SettingsUploadCut, AFinishRemovesNothingPutThereByHandSinceTheCut) {
+    const QStringList order = referenceOrder();
+    ASSERT_GE(order.size(), 8);
+    const int n = int(order.size());
+    // Run 1 is cut at its last rename (the index); run 2 finishes it and its own first rename is
+    // refused, so that only the finish has removed anything.
+    aimAt({"--ftp-cut-rename", QString::number(n), "--ftp-refuse-rename", QString::number(n + 2)});
+    EXPECT_FALSE(upload());
+    const QMap<QString, QByteArray> byHand{
+        {"/etc/enigma2/userbouquet.byhand.tv", "#NAME By Hand\n"},
+        {"/etc/enigma2/alternatives.byhand.tv", "#NAME By Hand Alternatives\n"},
+        {"/etc/enigma2/userbouquet.renamed.tv", readBytes(remote("/etc/enigma2/userbouquet.LastScanned.tv"))},
+    };
+    ASSERT_FALSE(byHand.last().isEmpty());
+    ASSERT_TRUE(QFile::remove(remote("/etc/enigma2/userbouquet.LastScanned.tv")));
+    const QMap<QString, QByteArray> canaries{
+        {"/etc/userbouquet.outside.tv", "outside"},
+        {"/etc/enigma2/.veltrano-settings-upload-notes", "notes"},
+        {"/etc/enigma2/.notes.veltrano-upload-old", "old notes"},
+        {"/etc/enigma2/userbouquet.mine.tv.veltrano-upload", "mine"},
+    };
+    for (auto it = byHand.begin(); it != byHand.end(); ++it)
+        writeBytes(remote(it.key()), it.value());
+    for (auto it = canaries.begin(); it != canaries.end(); ++it)
+        writeBytes(remote(it.key()), it.value());
+
+    EXPECT_FALSE(upload());
+    ASSERT_EQ(host.sheets.size(), 1);
+    EXPECT_TRUE(host.sheets.first().startsWith("A Put in Box that was cut off before was finished first.\n"))
+        << host.sheets.first().toStdString();
+    for (auto it = byHand.begin(); it != byHand.end(); ++it)
+        EXPECT_EQ(readBytes(remote(it.key())), it.value()) << it.key().toStdString();
+    EXPECT_EQ(readBytes(remote(order.last())), localBytes(order.last())) << "the cut one was finished";
+    EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
+
+    // A whole upload afterwards: what is named like the program's files, or lies outside, stays.
+    ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+    for (auto it = canaries.begin(); it != canaries.end(); ++it)
+        EXPECT_EQ(readBytes(remote(it.key())), it.value()) << it.key().toStdString();
+    EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
+}
+
+// A waiting file of the cut upload removed by hand: finished now, the index would name a file that
+// is not there. Nothing is renamed or removed, and the message says what to do; with the record
+// removed as it says, the next upload sends the settings whole.
+TEST_F(SettingsUploadCut, AFinishWhoseWaitingFileWentByHandChangesNothing) {
+    const QStringList order = referenceOrder();
+    const qsizetype at = order.indexOf("/etc/enigma2/userbouquet.brandnew.tv");
+    ASSERT_GE(at, 0);
+    aimAt({"--ftp-refuse-rename", QString::number(at + 1)});
+    EXPECT_FALSE(upload());
+    ASSERT_TRUE(QFile::remove(remote(temporaryOf(order.at(at)))));
+    const QMap<QString, QByteArray> before = receiverFiles();
+    const int firstRun = int(box->requests("ftp").size());
+    EXPECT_FALSE(upload());
+    ASSERT_EQ(host.sheets.size(), 1);
+    const QString message = host.sheets.first();
+    EXPECT_TRUE(
+        message.startsWith("A Put in Box to this receiver that was cut off before could not be finished: "
+                           "/etc/enigma2/userbouquet.brandnew.tv is on the receiver neither"))
+        << message.toStdString();
+    EXPECT_TRUE(
+        message.contains("once the record \"/etc/enigma2/" + SettingsUpload::recordName() + "\" is removed"))
+        << message.toStdString();
+    EXPECT_EQ(receiverFiles(), before);
+    EXPECT_FALSE(writesAny(commandsFrom(*box, firstRun)))
+        << commandsFrom(*box, firstRun).join("\n").toStdString();
+    EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
+
+    ASSERT_TRUE(QFile::remove(remote("/etc/enigma2/" + SettingsUpload::recordName())));
+    ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+    for (const QString& p : order)
+        EXPECT_EQ(readBytes(remote(p)), localBytes(p)) << p.toStdString();
+    EXPECT_FALSE(hasLeftovers(receiverFiles()));
+}
+
+// A rename the receiver refuses for good (a folder of the user's stands under the name): each
+// upload stops there, names it and says what to do, sends nothing more of its own, and keeps the
+// folder; once the user removed it, the next upload finishes and reloads.
+TEST_F(SettingsUploadCut, ARenameRefusedForGoodIsNamedUntilItsObstacleGoes) {
+    const QString blocked = "/etc/enigma2/userbouquet.brandnew.tv";
+    aimAt({});
+    ASSERT_TRUE(QDir().mkpath(remote(blocked)));
+    writeBytes(remote(blocked + "/keep"), "the user's");
+    const QString advice = "The receiver refused to put \"" + blocked + "\" in place.";
+    EXPECT_FALSE(upload());
+    ASSERT_EQ(host.sheets.size(), 1);
+    EXPECT_TRUE(host.sheets.first().contains(advice)) << host.sheets.first().toStdString();
+    EXPECT_TRUE(host.sheets.first().contains("Put in Box again.")) << host.sheets.first().toStdString();
+    EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        const int firstRun = int(box->requests("ftp").size());
+        EXPECT_FALSE(upload());
+        ASSERT_EQ(host.sheets.size(), 1);
+        const QString message = host.sheets.first();
+        EXPECT_TRUE(message.startsWith("A Put in Box to this receiver that was cut off before could not be "
+                                       "finished.\n"))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(advice)) << message.toStdString();
+        EXPECT_TRUE(message.contains("until then each Put in Box stops here and sends nothing of its own."))
+            << message.toStdString();
+        EXPECT_TRUE(commandsFrom(*box, firstRun).filter(QRegularExpression("^STOR ")).isEmpty());
+        EXPECT_EQ(readBytes(remote(blocked + "/keep")), "the user's");
+        EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
+        EXPECT_FALSE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
+    }
+    ASSERT_TRUE(QDir(remote(blocked)).removeRecursively());
+    ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+    EXPECT_EQ(readBytes(remote(blocked)), readBytes(local + "/userbouquet.brandnew.tv"));
+    EXPECT_FALSE(hasLeftovers(receiverFiles()));
+    EXPECT_TRUE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
+}
+
+// The program ended while a file is sent or at each rename, then started again: killed (SIGKILL),
+// or told to quit (SIGTERM, which the program takes as a quit: its loop ends and its objects go).
+// The receiver holds a set it reads whole, and the next run finishes the cut upload and reloads.
+TEST_F(SettingsUploadCut, AProgramEndedAtEachStepLeavesAWholeSetThatTheNextRunFinishes) {
+    const QStringList order = referenceOrder();
+    ASSERT_GE(order.size(), 8);
+    QList<QPair<QString, QStringList>> steps{
+        {"sending lamedb", {"--ftp-hold", "/etc/enigma2/.lamedb.veltrano-upload"}}};
+    for (int k = 1; k <= order.size(); ++k)
+        steps.append({QString("rename %1 (%2)").arg(k).arg(order.at(k - 1)),
+                      {"--ftp-hold-rename", QString::number(k)}});
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        for (const auto& [what, args] : steps) {
+            SCOPED_TRACE(
+                QString("%1 at %2").arg(signal == SIGKILL ? "SIGKILL" : "SIGTERM", what).toStdString());
+            QFile::remove(gate.filePath("release"));
+            aimAt(args);
+            QThreadPool::globalInstance()->waitForDone();
+            std::fflush(nullptr);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                TerminationSignals::catchAll();
+                TerminationSignals::quitOnThem(*qApp);
+                UploadUserSettings(local, [](bool) { ::_exit(3); });
+                QCoreApplication::exec();
+                // What the quit takes down with the application.
+                qDeleteAll(qApp->findChildren<SettingsUpload*>(QString(), Qt::FindDirectChildrenOnly));
+                QCoreApplication::processEvents();
+                std::fflush(nullptr);
+                ::_exit(0);
+            }
+            ASSERT_GT(pid, 0);
+            // The child's own event loop runs meanwhile; this one waits on the receiver's log only.
+            bool held = false;
+            for (int i = 0; i < 6000 && !held; ++i) {
+                held = ftpEvents("held") > 0;
+                if (!held)
+                    ::usleep(20000);
+            }
+            ::kill(pid, signal);
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(held);
+            if (signal == SIGKILL)
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            else
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            QFile release(gate.filePath("release"));
+            ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+            release.close();
+
+            EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
+            EXPECT_TRUE(QFile::exists(remote("/etc/enigma2/userbouquet.LastScanned.tv")))
+                << "old files go only after every rename";
+            ASSERT_TRUE(upload()) << host.sheets.join("; ").toStdString();
+            for (const QString& p : order)
+                EXPECT_EQ(readBytes(remote(p)), localBytes(p)) << p.toStdString();
+            EXPECT_FALSE(hasLeftovers(receiverFiles()));
+            EXPECT_FALSE(QFile::exists(remote("/etc/enigma2/userbouquet.LastScanned.tv")));
+            EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
+            EXPECT_TRUE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
+            if (HasFailure())
+                return;
+        }
+    }
 }
 
 // Each rename k refused, cut by a dropped connection, or the program's job stopped while it waits:

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 namespace spinner_upload_cut {
@@ -174,6 +175,116 @@ TEST_F(SpinnerUploadCut, EveryCutLeavesAWholeSpinnerAndSaysWhich) {
             EXPECT_TRUE(sent.mid(0, backup).filter("RNTO ").isEmpty()) << "nothing renamed before the backup";
         }
     }
+}
+
+// What the upload cannot read or must not use stops it before anything changes: the skin folder
+// unlisted (an old spinner set aside would look absent), or a program's name taken by a link to a
+// folder of the user's or by a file (frames sent there, or removed from there, would land in it).
+TEST_F(SpinnerUploadCut, AnUnreadFolderOrATakenNameStopsTheUploadAndTouchesNothing) {
+    const struct {
+        const char* what;
+        QStringList boxArgs;
+        QString link; // name in the skin folder made a link to the user's folder
+        QString file; // name in the skin folder made a plain file
+        QString told;
+    } cases[] = {
+        {"the skin folder unlisted", {"--ftp-refuse-once", "CWD:" + kSkin}, {}, {}, "could not be listed"},
+        {"a link under the new frames' name",
+         {},
+         ".veltrano-spinner-new",
+         {},
+         "is no folder of this program's"},
+        {"a link under the old spinner's name",
+         {},
+         ".veltrano-spinner-old",
+         {},
+         "is no folder of this program's"},
+        {"a file under the new frames' name",
+         {},
+         {},
+         ".veltrano-spinner-new",
+         "is no folder of this program's"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeBox box(options(FakeBox::Generation::OpenWebif, c.boxArgs));
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        makePane();
+        logoReceiver(box);
+        const QString spinner = box.rootPath(kSkin + "/spinner");
+        const QString users = box.rootPath("/media/hdd/mine");
+        ASSERT_TRUE(QDir().mkpath(users));
+        ASSERT_TRUE(QFile::copy(spinner + "/wait1.png", users + "/wait1.png"));
+        ASSERT_TRUE(QFile::copy(spinner + "/wait2.png", users + "/keep.png"));
+        if (!c.link.isEmpty()) {
+            ASSERT_TRUE(QFile::link("../../../../media/hdd/mine", box.rootPath(kSkin + "/" + c.link)));
+        }
+        if (!c.file.isEmpty()) {
+            QFile note(box.rootPath(kSkin + "/" + c.file));
+            ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+            note.write("a user's note");
+        }
+        const QByteArray oldFirst = bytes(spinner + "/wait1.png");
+        const QStringList before = skinItems(box);
+        messages.clear();
+        putThreeFrames();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(c.told)) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].endsWith("The receiver keeps its spinner.")) << messages[0].toStdString();
+        EXPECT_EQ(filesAt(spinner), kOldFrames);
+        EXPECT_EQ(bytes(spinner + "/wait1.png"), oldFirst);
+        EXPECT_EQ(skinItems(box), before);
+        EXPECT_EQ(filesAt(users), (QStringList{"keep.png", "wait1.png"}));
+        EXPECT_EQ(bytes(users + "/wait1.png"), oldFirst);
+        const QStringList sent = ftpCommands(box);
+        EXPECT_TRUE(sent.filter(QRegularExpression("^(STOR|RNFR|RNTO|DELE|RMD|MKD) ")).isEmpty())
+            << sent.join(" | ").toStdString();
+    }
+}
+
+// A download whose look at the skin folder is refused, where no spinner is in place: it cannot say
+// whether an old spinner was set aside, and says so; nothing changes.
+TEST_F(SpinnerUploadCut, ADownloadThatCannotListTheFolderSaysWhatIsNotKnown) {
+    FakeBox box(options(FakeBox::Generation::OpenWebif, {"--ftp-refuse-once", "CWD:" + kSkin}));
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    makePane();
+    logoReceiver(box);
+    ASSERT_TRUE(
+        QDir().rename(box.rootPath(kSkin + "/spinner"), box.rootPath(kSkin + "/.veltrano-spinner-old")));
+    const QStringList before = skinItems(box);
+    messages.clear();
+    pane->getSpinnerFromBox();
+    settleLogos();
+    ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
+    EXPECT_TRUE(messages[0].contains("The spinner could not be got from the receiver."))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains("is not known: the folder \"" + kSkin + "\" could not be listed"))
+        << messages[0].toStdString();
+    EXPECT_EQ(skinItems(box), before);
+}
+
+// The receiver's spinner is a link to a folder of the user's: the new spinner takes its name, and
+// the link set aside goes as a link; the folder it pointed to keeps its frames.
+TEST_F(SpinnerUploadCut, ASpinnerThatIsALinkGoesAsALinkAndItsFolderStays) {
+    FakeBox box(options(FakeBox::Generation::OpenWebif, {}));
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    makePane();
+    logoReceiver(box);
+    const QString spinner = box.rootPath(kSkin + "/spinner");
+    const QString users = box.rootPath("/media/hdd/myspinner");
+    ASSERT_TRUE(QDir().rename(spinner, users));
+    ASSERT_TRUE(QFile::link("../../../../media/hdd/myspinner", spinner));
+    const QByteArray oldFirst = bytes(users + "/wait1.png");
+    messages.clear();
+    questions.clear();
+    const QString mine = putThreeFrames();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    EXPECT_FALSE(QFileInfo(spinner).isSymLink());
+    EXPECT_EQ(filesAt(spinner), kNewFrames);
+    EXPECT_EQ(bytes(spinner + "/wait2.png"), bytes(mine + "/wait2.png"));
+    EXPECT_EQ(skinItems(box), QStringList{"spinner"});
+    EXPECT_EQ(filesAt(users), kOldFrames);
+    EXPECT_EQ(bytes(users + "/wait1.png"), oldFirst);
 }
 
 } // namespace spinner_upload_cut

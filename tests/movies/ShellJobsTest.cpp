@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 namespace {
 
 class ShellJobsTest : public MoviesTest {};
@@ -212,6 +214,60 @@ TEST_F(MoveTest, ATakenCompanionNameOrAFailedCopyMovesNothing) {
     EXPECT_TRUE(QDir(box.rootPath("/media/usb/movie"))
                     .entryList({"*.veltrano-move"}, QDir::Hidden | QDir::AllEntries)
                     .isEmpty());
+}
+
+// What is no file stops the move of its recording, and nothing waits on it: a companion that is a
+// pipe (cp would wait for ever on it), or a folder of the user's under the name of the hidden copy
+// (cp would copy into it). Both are told, the sources stay, and the folder keeps what it holds.
+TEST_F(MoveTest, APipeOrAFolderInTheWayMovesNothingAndHangsNothing) {
+    const auto piped = recording("Piped");
+    const QString pipe = box.rootPath("/media/hdd/movie/Piped.ts.ap");
+    ASSERT_TRUE(QFile::remove(pipe));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const auto blocked = recording("Blocked");
+    const QString folder = box.rootPath("/media/usb/movie/.Blocked.ts.veltrano-move");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(writeFile(folder + "/notes", "the user's"));
+    const QString result = run(MovieShellJobs::moveQueue({piped, blocked}, "/media/usb/movie/", false));
+    EXPECT_EQ(TelnetQueue::FinishedRecordings(result), 2);
+    const QStringList errors = MovieShellJobs::errorLines(result);
+    EXPECT_FALSE(errors.filter("Piped.ts.ap").isEmpty()) << result.toStdString();
+    EXPECT_FALSE(errors.filter(".Blocked.ts.veltrano-move").isEmpty()) << result.toStdString();
+    for (const char* name : {"Piped", "Blocked"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(exists(QString("/media/hdd/movie/") + name + ".ts"));
+        EXPECT_TRUE(exists(QString("/media/hdd/movie/") + name + ".ts.meta"));
+        EXPECT_FALSE(exists(QString("/media/usb/movie/") + name + ".ts"));
+        EXPECT_FALSE(exists(QString("/media/usb/movie/") + name + ".ts.meta"));
+    }
+    EXPECT_TRUE(QFileInfo(pipe).isFile() == false && QFileInfo::exists(pipe));
+    EXPECT_EQ(readAll(folder + "/notes"), "the user's");
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"notes"});
+    EXPECT_EQ(QDir(box.rootPath("/media/usb/movie"))
+                  .entryList({"*.veltrano-move"}, QDir::Hidden | QDir::AllEntries),
+              QStringList{".Blocked.ts.veltrano-move"});
+}
+
+// A leftover hidden copy that grew since its cut (another program wrote on) is replaced by the
+// whole recording; files named like it, beside it and in the source folder, stay as they are.
+TEST_F(MoveTest, ALeftoverThatGrewIsReplacedAndNamesLikeItStay) {
+    const auto m = recording("Grown");
+    ASSERT_TRUE(writeFile(box.rootPath("/media/usb/movie/.Grown.ts.veltrano-move"), QByteArray(4096, 'g')));
+    const QStringList canaries{
+        "/media/usb/movie/.Grown.ts.veltrano-move-notes", "/media/usb/movie/Grown.ts.veltrano-move",
+        "/media/usb/movie/.x.veltrano-move-notes", "/media/hdd/movie/.Grown.ts.veltrano-move",
+        "/media/usb/.Grown.ts.veltrano-move"};
+    for (const QString& c : canaries)
+        ASSERT_TRUE(writeFile(box.rootPath(c), c.toUtf8()));
+    const QString result = run(MovieShellJobs::moveQueue({m}, "/media/usb/movie/", false));
+    EXPECT_EQ(TelnetQueue::LeftoverCopies(result), QStringList{"/media/usb/movie/.Grown.ts.veltrano-move"});
+    EXPECT_EQ(TelnetQueue::FinishedRecordings(result), 1);
+    EXPECT_EQ(readAll(box.rootPath("/media/usb/movie/Grown.ts")), "recording Grown");
+    EXPECT_FALSE(exists("/media/usb/movie/.Grown.ts.veltrano-move"));
+    EXPECT_FALSE(exists(m->FileName));
+    for (const QString& c : canaries)
+        EXPECT_EQ(readAll(box.rootPath(c)), c.toUtf8()) << c.toStdString();
 }
 
 // The session's own words are read where they begin a line, also behind the continuation prompts
