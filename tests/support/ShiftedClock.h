@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -35,16 +36,23 @@ inline bool inChild() {
     return !qEnvironmentVariableIsEmpty(kShiftFileVariable);
 }
 
-// In the child run: the wall clock from now on is the real one shifted by offset ("+6h", "-3d").
-// Answers whether the jump took (the wall clock moved by at least most of it).
-inline bool jump(const QByteArray& offset, qint64 expectedSeconds) {
-    const qint64 before = QDateTime::currentSecsSinceEpoch();
+// The wall clock less the monotonic one, in seconds: what a jump changes.
+inline qint64 wallAhead() {
+    QElapsedTimer t;
+    t.start();
+    return QDateTime::currentSecsSinceEpoch() - t.msecsSinceReference() / 1000;
+}
+
+// In the child run: the wall clock from now on is the real one shifted by offset ("+6h", "-3d"),
+// which is seconds. The first call takes the clock as it is then for the real one. Answers whether
+// the jump took.
+inline bool jump(const QByteArray& offset, qint64 seconds) {
+    static const qint64 real = wallAhead();
     QFile f(qEnvironmentVariable(kShiftFileVariable));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(offset + '\n') < 0)
         return false;
     f.close();
-    const qint64 moved = QDateTime::currentSecsSinceEpoch() - before;
-    return expectedSeconds >= 0 ? moved >= expectedSeconds - 60 : moved <= expectedSeconds + 60;
+    return qAbs(wallAhead() - real - seconds) < 60;
 }
 
 struct Run {

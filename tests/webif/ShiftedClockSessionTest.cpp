@@ -35,13 +35,14 @@ TEST_F(ShiftedClockSession, AJumpOfTheWallClockEndsNoSessionAndNoLock) {
         const qint64 left = WebIfModule::sessions().msUntilTimeOut();
         EXPECT_GT(left, 0);
         EXPECT_LE(left, timeOut);
-        EXPECT_TRUE(body(get("WebMovies.html")).contains("<h1>Movies</h1>"));
+        const QByteArray page = get("WebMovies.html");
+        EXPECT_TRUE(body(page).contains("<h1>Movies</h1>")) << page.left(2000).toStdString();
 
         // The lock's real minute is what the jump must not cut short (a slow machine may have
         // spent it).
         if (sinceLock.elapsed() < WebSessions::kFirstLockMs / 2) {
             EXPECT_TRUE(WebIfModule::sessions().isLocked("10.0.0.7"));
-            const QByteArray refused = login("10.0.0.7");
+            const QByteArray refused = post("login", "user=admin&password=pa%26ss%3D%25", "10.0.0.7");
             EXPECT_FALSE(refused.contains("Set-Cookie"));
             EXPECT_TRUE(body(refused).contains("Too many failed logins"));
         }
