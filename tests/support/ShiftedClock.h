@@ -20,8 +20,8 @@ inline constexpr const char* kShiftFileVariable = "VELTRANO_TEST_CLOCK_SHIFT_FIL
 
 inline QString library() {
     for (const char* path :
-         {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1", "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-          "/usr/lib/faketime/libfaketime.so.1"})
+         {"/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1", "/usr/lib/aarch64-linux-gnu/faketime/libfaketimeMT.so.1",
+          "/usr/lib/faketime/libfaketimeMT.so.1"})
         if (QFileInfo::exists(QString::fromLatin1(path)))
             return QString::fromLatin1(path);
     return {};
@@ -76,8 +76,6 @@ inline Run runChild(const QString& filter, const QString& shiftFile) {
     env.insert("FAKETIME_TIMESTAMP_FILE", shiftFile);
     env.insert("FAKETIME_NO_CACHE", "1");
     env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
-    // Only this binary: the programs it starts keep the real clock.
-    env.insert("FAKETIME_SKIP_CMDS", "sh,bash,dash,python3,vlc,cvlc,ffmpeg,ffprobe,busybox");
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
@@ -101,4 +99,6 @@ inline Run runChild(const QString& filter, const QString& shiftFile) {
             EXPECT_TRUE(run_.passed()) << run_.output.toStdString();                                        \
             return;                                                                                          \
         }                                                                                                    \
+        /* The programs the test starts (the emulator, ...) keep the real clock. */                          \
+        qunsetenv("LD_PRELOAD");                                                                             \
     } while (false)
