@@ -56,9 +56,9 @@ protected:
 
 TEST_F(StoppedFfmpegTest, StopEndsAStoppedConversionAndTheNextRuns) {
     const QString endless = out.filePath("endless.mkv");
-    runner.AddConversion("sample", endless, "ffmpeg",
-                         {"-re", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=600", "-y", endless},
-                         600, "");
+    runner.AddConversion(
+        "sample", endless, "ffmpeg",
+        {"-re", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=600", "-y", endless}, 600, "");
     const QString next = out.filePath("next.mkv");
     runner.AddConversion("sample", next, "ffmpeg", {"-i", input, "-y", "-map", "0:a:1", next}, 2, "");
     QSignalSpy data(&runner, &ConvertShellClass::DataAvailable);

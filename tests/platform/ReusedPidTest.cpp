@@ -48,7 +48,8 @@ bool startOwner(OwnerRun& run, const char* how) {
     env.insert(kOwnerRun, how);
     env.remove(kPidNamespace);
     run.process.setProcessEnvironment(env);
-    run.process.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ReusedPidOwner.MakesItsTempFolder"});
+    run.process.start(QCoreApplication::applicationFilePath(),
+                      {"--gtest_filter=ReusedPidOwner.MakesItsTempFolder"});
     while (run.process.waitForReadyRead(-1) || run.process.canReadLine()) {
         while (run.process.canReadLine()) {
             const QByteArray line = run.process.readLine().trimmed();
@@ -116,7 +117,6 @@ TEST(ReusedPid, NoEndedRunOrChildIsTakenForOneThatTookItsId) {
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("[  PASSED  ] 2 tests.")) << run.output.toStdString();
 }
-
 
 // A window list of every process id in the file beside it, and each window it is asked to raise
 // noted in another: wmctrl as far as the program uses it.

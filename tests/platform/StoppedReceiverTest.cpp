@@ -77,11 +77,14 @@ QStringList filesIn(const QString& folder) {
 struct Session {
     explicit Session(const FakeBox& box, int timeoutSeconds) {
         QObject::connect(&socket, &FTPSocket::LoggedIn, [this] { loggedIn = true; });
-        QObject::connect(&socket, &FTPSocket::QueueCompleted, [this](const FTPQueuePtr& q) { completed = q; });
+        QObject::connect(&socket, &FTPSocket::QueueCompleted,
+                         [this](const FTPQueuePtr& q) { completed = q; });
         socket.TimeoutSeconds = timeoutSeconds;
         socket.Login("127.0.0.1", box.ftpPort(), box.options().user, box.options().password);
     }
-    bool ready() { return waitUntil([&] { return loggedIn; }); }
+    bool ready() {
+        return waitUntil([&] { return loggedIn; });
+    }
     FTPSocket socket;
     bool loggedIn = false;
     FTPQueuePtr completed;
@@ -136,7 +139,8 @@ TEST(StoppedReceiver, AnUploadThatTheStoppedServerHoldsIsToldAndLeavesTheOldFile
     ASSERT_TRUE(waitUntil([&] { return after.completed != nullptr; }));
     EXPECT_EQ(readBytes(box.rootPath("/tmp/held/run.sh")), old);
     for (const QString& name : filesIn(box.rootPath("/tmp/held")))
-        EXPECT_TRUE(name == "run.sh" || (name.startsWith(".run.sh.") && name.endsWith(".part"))) << name.toStdString();
+        EXPECT_TRUE(name == "run.sh" || (name.startsWith(".run.sh.") && name.endsWith(".part")))
+            << name.toStdString();
 }
 
 } // namespace

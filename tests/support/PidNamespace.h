@@ -27,11 +27,16 @@ struct PidNamespaceRun {
 inline PidNamespaceRun runInPidNamespace(const QString& filter) {
     QStringList args;
     if (::geteuid() != 0)
-        args << "--user" << "--map-root-user";
+        args << "--user"
+             << "--map-root-user";
     // The namespace's first process is a shell, which reaps the orphans of the run as init does:
     // the test binary must not be the one they are left to.
-    args << "--pid" << "--fork" << "--mount-proc" << "--"
-         << "sh" << "-c"
+    args << "--pid"
+         << "--fork"
+         << "--mount-proc"
+         << "--"
+         << "sh"
+         << "-c"
          << "echo 100 > /proc/sys/kernel/ns_last_pid || exit 77; \"$0\" --gtest_filter=\"$1\"; exit $?"
          << QCoreApplication::applicationFilePath() << filter;
     QProcess child;

@@ -20,15 +20,16 @@ inline constexpr const char* kShiftFileVariable = "VELTRANO_TEST_CLOCK_SHIFT_FIL
 
 inline QString library() {
     for (const char* path :
-         {"/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1", "/usr/lib/aarch64-linux-gnu/faketime/libfaketimeMT.so.1",
-          "/usr/lib/faketime/libfaketimeMT.so.1"})
+         {"/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1",
+          "/usr/lib/aarch64-linux-gnu/faketime/libfaketimeMT.so.1", "/usr/lib/faketime/libfaketimeMT.so.1"})
         if (QFileInfo::exists(QString::fromLatin1(path)))
             return QString::fromLatin1(path);
     return {};
 }
 
 inline QString libraryMissing() {
-    return library().isEmpty() ? QStringLiteral("libfaketime (Debian's faketime) is not installed") : QString();
+    return library().isEmpty() ? QStringLiteral("libfaketime (Debian's faketime) is not installed")
+                               : QString();
 }
 
 // In the child run: whether it runs under the shifted clock.
@@ -96,7 +97,7 @@ inline Run runChild(const QString& filter, const QString& shiftFile) {
             SKIP_WITHOUT_INSTALLED_PART(ShiftedClock::libraryMissing());                                     \
             QTemporaryDir dir_;                                                                              \
             const ShiftedClock::Run run_ = ShiftedClock::runChild(filter, dir_.filePath("shift"));           \
-            EXPECT_TRUE(run_.passed()) << run_.output.toStdString();                                        \
+            EXPECT_TRUE(run_.passed()) << run_.output.toStdString();                                         \
             return;                                                                                          \
         }                                                                                                    \
         /* The programs the test starts (the emulator, ...) keep the real clock. */                          \
