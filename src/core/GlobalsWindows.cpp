@@ -113,16 +113,21 @@ void BringMyAppInFront(bool force, QWidget* front) {
 void SetAppFrontmost(qint64 pid) {
     // Best effort on X11: wmctrl lists the windows with their process ids and activates one.
     const QString wmctrl = QStandardPaths::findExecutable(QStringLiteral("wmctrl"));
-    if (pid <= 0 || wmctrl.isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY") || !haveGui())
+    // Only a child of ours that still runs: the id of one that has ended may be another program's
+    // by now, and that program's window is not for us to raise.
+    const auto ours = [pid] { return ChildProcesses::running().contains(pid); };
+    if (pid <= 0 || wmctrl.isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY") || !haveGui() || !ours())
         return;
     auto* list = new Shell(QCoreApplication::instance());
     list->mode = Shell::Mode::Asynchronous;
     list->mergeErrorOutput = false;
-    QObject::connect(list, &Shell::completed, list, [list, wmctrl, pid] {
+    QObject::connect(list, &Shell::completed, list, [list, wmctrl, pid, ours] {
         // "0x03a00003  0 12345  host  title"
         for (const QString& line : list->readAll().split(QLatin1Char('\n'))) {
             const QStringList f = line.simplified().split(QLatin1Char(' '));
             if (f.size() >= 3 && f.at(2).toLongLong() == pid) {
+                if (!ours())
+                    break;
                 auto* raise = new Shell(QCoreApplication::instance());
                 raise->mode = Shell::Mode::Asynchronous;
                 QObject::connect(raise, &Shell::completed, raise, &QObject::deleteLater);

@@ -58,8 +58,9 @@ bool ShiftKeyOrCapsLock();
 // Brings the program to the front when force is true or "KeepVeltranoinFocus" is set: the window
 // of front (where a drop landed, say), or the main window when none is given.
 void BringMyAppInFront(bool force, QWidget* front = nullptr);
-// Brings the windows of the process with the id to the front, as far as the desktop lets
-// a program do so (X11 with wmctrl); nothing when it has no window.
+// Brings the windows of the program's child process with the id to the front, as far as the
+// desktop lets a program do so (X11 with wmctrl); nothing when it has no window, or is no
+// running child of the program's.
 void SetAppFrontmost(qint64 pid);
 void MoveMouse(qint32 x, qint32 y);
 void PutInClipBoard(const QString& text);

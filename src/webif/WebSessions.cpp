@@ -2,13 +2,19 @@
 
 #include "webif/WebRequest.h"
 
-#include <QDateTime>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 WebSessions::WebSessions(Clock clock) : m_clock(std::move(clock)) {}
 
 qint64 WebSessions::now() const {
-    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+    if (m_clock)
+        return m_clock();
+    // The monotonic clock: a wall clock set forward would end a session or a lock early, one set
+    // back would keep them for as long as it went back.
+    QElapsedTimer t;
+    t.start();
+    return t.msecsSinceReference();
 }
 
 WebSessions::Login WebSessions::login(const QString& user, const QString& password,

@@ -8,6 +8,7 @@
 #include "core/QuarnPrefs.h"
 #include "movies/tools/wFfmpegDebug.h"
 #include "platform/sys/Shell.h"
+#include "support/PidNamespace.h"
 #include "support/TestScript.h"
 #include "support/Wait.h"
 #include "ui/DropFileShellpath.h"
@@ -280,42 +281,6 @@ TEST_F(FfmpegConsoleTest, ProgramsLeftInTheBackgroundEndWithTheQuitAndTheConsole
 // The id of a group the console has let go may be given to any group of the user's, which then
 // gets no signal from the console. The test runs in a pid namespace of a child run of this
 // binary, where ns_last_pid says which id the next process gets.
-const char kPidNamespace[] = "VELTRANO_PID_NAMESPACE";
-
-struct PidNamespaceRun {
-    bool ended = false;
-    // Where no pid namespace with a writable ns_last_pid can be had.
-    bool cannotHere = false;
-    int exitCode = -1;
-    QByteArray output;
-};
-
-PidNamespaceRun runInPidNamespace(const QString& filter) {
-    QStringList args;
-    if (::geteuid() != 0)
-        args << "--user" << "--map-root-user";
-    // The namespace's first process is a shell, which reaps the orphans of the run as init does:
-    // the test binary must not be the one they are left to.
-    args << "--pid" << "--fork" << "--mount-proc" << "--"
-         << "sh" << "-c"
-         << "echo 100 > /proc/sys/kernel/ns_last_pid || exit 77; \"$0\" --gtest_filter=\"$1\"; exit $?"
-         << QCoreApplication::applicationFilePath() << filter;
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kPidNamespace), "1");
-    env.remove("VELTRANO_SKIP_LOG"); // a skip there is told here
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start("unshare", args);
-    PidNamespaceRun run;
-    run.ended = child.waitForFinished(240000);
-    run.output = child.readAll();
-    run.exitCode = child.exitCode();
-    run.cannotHere =
-        child.error() == QProcess::FailedToStart || run.exitCode == 77 || run.output.startsWith("unshare: ");
-    return run;
-}
-
 TEST(FfmpegConsoleLetGoGroupId, ANewGroupOfTheUsersThatTakesItGetsNoSignal) {
     if (qEnvironmentVariableIsSet(kPidNamespace))
         return;

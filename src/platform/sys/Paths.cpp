@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -69,6 +70,75 @@ bool processRuns(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
+// Names the run that made a temp folder beyond its process id, which goes to another process once
+// the run has ended: the process's start (clock ticks after boot) and the boot.
+const char kOwnerFile[] = "/.veltrano-owner";
+
+// Whether /proc shows the processes of this program's pid namespace.
+bool procIsOurs() {
+    char self[32] = {};
+    return ::readlink("/proc/self", self, sizeof self - 1) > 0 && std::atoll(self) == ::getpid();
+}
+
+QByteArray bootId() {
+    QFile f(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+}
+
+// The start of process pid, or empty where it is not known.
+QByteArray startOf(pid_t pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = f.readAll();
+    // pid (name) state ppid ...: the start is the 20th field after the name, which may hold blanks.
+    const qsizetype afterName = line.lastIndexOf(')');
+    if (afterName < 0)
+        return {};
+    const QList<QByteArray> fields = line.mid(afterName + 1).simplified().split(' ');
+    return fields.size() > 19 ? fields.at(19) : QByteArray();
+}
+
+QByteArray ownerRecord(pid_t pid) {
+    const QByteArray start = startOf(pid);
+    const QByteArray boot = bootId();
+    if (start.isEmpty() || boot.isEmpty())
+        return {};
+    return QByteArray::number(pid) + ' ' + start + ' ' + boot + '\n';
+}
+
+void writeOwnerRecord(const QString& folder) {
+    if (!procIsOurs())
+        return;
+    const QByteArray record = ownerRecord(::getpid());
+    if (record.isEmpty())
+        return;
+    const int fd = ::open(QFile::encodeName(folder + QLatin1String(kOwnerFile)).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const ssize_t written = ::write(fd, record.constData(), size_t(record.size()));
+    Q_UNUSED(written)
+    ::close(fd);
+}
+
+// Whether the run that made folder, process pid, still runs. A folder that names its run's start is
+// another process's once pid runs with another start; one that names none (an older run, a run that
+// could not read it) is taken as the run's while pid runs.
+bool ownerRuns(pid_t pid, const QString& folder) {
+    if (!processRuns(pid))
+        return false;
+    QFile f(folder + QLatin1String(kOwnerFile));
+    if (!procIsOurs() || !f.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray recorded = f.read(256);
+    const QList<QByteArray> fields = recorded.trimmed().split(' ');
+    if (!recorded.endsWith('\n') || fields.size() != 3 || fields.at(0) != QByteArray::number(pid))
+        return true;
+    const QByteArray now = ownerRecord(pid);
+    return now.isEmpty() || now == recorded;
+}
+
 } // namespace
 
 int lockFolder(const QString& path) {
@@ -101,6 +171,7 @@ QString tempFolder() {
         if (::mkdir(QFile::encodeName(run.path).constData(), 0700) == 0) {
             run.unlock();
             run.lock = lockFolder(run.path);
+            writeOwnerRecord(run.path);
             return run.path;
         }
     }
@@ -120,6 +191,7 @@ QString tempFolder() {
     run.path = QFile::decodeName(name);
     run.unlock();
     run.lock = lockFolder(run.path);
+    writeOwnerRecord(run.path);
     return run.path;
 }
 
@@ -139,7 +211,7 @@ void removeLeftoverTempFolders() {
         for (const QString& name : names) {
             const pid_t pid = ownerOf(name);
             const QString path = root + QLatin1Char('/') + name;
-            if (pid == 0 || pid == ::getpid() || processRuns(pid) || !isOwnFolder(path))
+            if (pid == 0 || pid == ::getpid() || !isOwnFolder(path) || ownerRuns(pid, path))
                 continue;
             // A process of the same number in another namespace still holds its folder's lock.
             const int fd = lockFolder(path);

@@ -1,0 +1,147 @@
+// The receiver's programs stopped (SIGSTOP) in the middle of a transfer, and let go on
+// (SIGCONT) after the program gave up: the program tells the stall after its time, and nothing it
+// said turns false once the receiver goes on.
+#include "platform/ftp/FTPSocket.h"
+#include "support/FakeBox.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace stopped_receiver {
+namespace {
+
+// The emulator this test started: the one child of this process that runs it.
+pid_t emulatorOf(const FakeBox& box) {
+    pid_t found = 0;
+    for (const QString& name : QDir("/proc").entryList(QDir::Dirs)) {
+        bool ok = false;
+        const pid_t pid = pid_t(name.toLong(&ok));
+        if (!ok)
+            continue;
+        QFile stat("/proc/" + name + "/stat");
+        QFile cmdline("/proc/" + name + "/cmdline");
+        if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 1).simplified().split(' ');
+        if (fields.size() > 1 && fields.at(1).toLong() == ::getpid() &&
+            cmdline.readAll().contains(QFile::encodeName(QFileInfo(FakeBox::emulatorScript()).fileName())))
+            found = pid;
+    }
+    Q_UNUSED(box)
+    return found;
+}
+
+// Stops a process until the end of its scope.
+class Stopped {
+public:
+    explicit Stopped(pid_t pid) : m_pid(pid) { m_ok = pid > 0 && ::kill(pid, SIGSTOP) == 0; }
+    ~Stopped() { goOn(); }
+    bool ok() const { return m_ok; }
+    void goOn() {
+        if (std::exchange(m_ok, false))
+            ::kill(m_pid, SIGCONT);
+    }
+
+private:
+    pid_t m_pid;
+    bool m_ok = false;
+};
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+struct Session {
+    explicit Session(const FakeBox& box, int timeoutSeconds) {
+        QObject::connect(&socket, &FTPSocket::LoggedIn, [this] { loggedIn = true; });
+        QObject::connect(&socket, &FTPSocket::QueueCompleted,
+                         [this](const FTPQueuePtr& q) { completed = q; });
+        socket.TimeoutSeconds = timeoutSeconds;
+        socket.Login("127.0.0.1", box.ftpPort(), box.options().user, box.options().password);
+    }
+    bool ready() {
+        return waitUntil([&] { return loggedIn; });
+    }
+    FTPSocket socket;
+    bool loggedIn = false;
+    FTPQueuePtr completed;
+};
+
+bool heldOnce(const FakeBox& box) {
+    for (const QJsonObject& e : box.requests("ftp"))
+        if (e.value("event").toString() == "held")
+            return true;
+    return false;
+}
+
+// The FTP server stopped in the middle of an upload over a file: the upload is told as stalled
+// after the time-out with the old file kept, and once the server goes on the old file is still
+// there whole and nothing stands under another real name. (The removal of the part file went to the
+// stopped server, so the part file the server then finishes may stay.)
+TEST(StoppedReceiver, AnUploadThatTheStoppedServerHoldsIsToldAndLeavesTheOldFileOnceItGoesOn) {
+    QTemporaryDir gate;
+    const QString release = gate.filePath("release");
+    FakeBox::Options o;
+    o.extraArgs = {"--ftp-hold", "/tmp/held/*", "--ftp-release", release};
+    FakeBox box(o);
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    const QByteArray old = "#!/bin/sh\necho old\n";
+    ASSERT_TRUE(writeBytes(box.rootPath("/tmp/held/run.sh"), old));
+    QTemporaryDir local;
+    ASSERT_TRUE(writeBytes(local.filePath("big"), QByteArray(24 * 1024 * 1024, 'n')));
+
+    Session s(box, 2);
+    ASSERT_TRUE(s.ready());
+    auto queue = std::make_shared<FTPQueue>();
+    queue->UploadsViaPartFile = true;
+    queue->UploadFile(local.filePath("big"), "/tmp/held/run.sh");
+    ASSERT_TRUE(s.socket.Perform(queue));
+    ASSERT_TRUE(waitUntil([&] { return heldOnce(box); }));
+    Stopped stopped(emulatorOf(box));
+    ASSERT_TRUE(stopped.ok());
+    // Let go as soon as it runs again.
+    ASSERT_TRUE(writeBytes(release, "go"));
+    ASSERT_TRUE(waitUntil([&] { return s.completed != nullptr; }, 600000));
+    ASSERT_EQ(queue->Errors().size(), 1);
+    EXPECT_EQ(queue->Errors().first().Response.Text,
+              "nothing came through for 2 seconds, so it was stopped; the old file is kept");
+
+    stopped.goOn();
+    // Once the server answers a new session, it has taken what was waiting for it.
+    Session after(box, 30);
+    ASSERT_TRUE(after.ready());
+    auto look = std::make_shared<FTPQueue>();
+    look->ChangeDirectory("/tmp/held");
+    ASSERT_TRUE(after.socket.Perform(look));
+    ASSERT_TRUE(waitUntil([&] { return after.completed != nullptr; }));
+    EXPECT_EQ(readBytes(box.rootPath("/tmp/held/run.sh")), old);
+    for (const QString& name : filesIn(box.rootPath("/tmp/held")))
+        EXPECT_TRUE(name == "run.sh" || (name.startsWith(".run.sh.") && name.endsWith(".part")))
+            << name.toStdString();
+}
+
+} // namespace
+} // namespace stopped_receiver
