@@ -140,4 +140,23 @@ TEST_F(ZapPage, TheEmulatorsNamesWithSeparatorsCutNoBouquet) {
     EXPECT_EQ(beeps, 0);
 }
 
+// The /data page's variables are string literals too: an escaped quote or a ";" in a name stays.
+TEST_F(ZapPage, TheDataPagesNamesKeepEscapedQuotesAndSeparators) {
+    CannedBox box;
+    box.select("enigma1");
+    box.set("/data", "<script language=\"javascript\">\nvar updateCycleTime = 10000;\n"
+                     "var serviceName = \"Das \\\"Erste\\\"; HD\";\nvar nowT = \"20:15\";\n"
+                     "var nowD = \"(90)\";\nvar nowSt = \"Tom &amp; Jerry; \\\"Teil 1\\\"\";\n"
+                     "var nextT = \"21:45\";\nvar nextD = \"(30)\";\nvar nextSt = \"N\\\"24\\\" &amp; mehr\";\n"
+                     "var serviceReference = \"1:0:1:a:\";\nvar standby = 0;\n</script>");
+    Dreambox::setCurrentValues();
+    const auto& s = Dreambox::state();
+    EXPECT_EQ(s.CurrentServiceName, "Das \"Erste\"; HD");
+    EXPECT_EQ(s.CurrentEventName, "Tom &amp; Jerry; \"Teil 1\""); // decoded where it is shown
+    EXPECT_EQ(s.CurrentEventStart, "20:15");
+    EXPECT_EQ(s.NextEventName, "N\"24\" & mehr");
+    EXPECT_EQ(s.NextEventDuration, 30 * 60);
+    EXPECT_EQ(s.CurrenteServiceReference, "1:0:1:a:");
+}
+
 } // namespace
