@@ -4,13 +4,16 @@
 
 #include "app/AppControlPane.h"
 #include "core/GlobalsWindows.h"
+#include "mainwindow/MenuBar1.h"
 #include "mainwindow/wMain.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/Timer.h"
+#include "receiver/BoxesTable.h"
 #include "receiver/DreamboxHooks.h"
+#include "support/FakeBoxRow.h"
 #include "support/HeldPort.h"
 #include "support/QuestionAnswerer.h"
 #include "support/TestScript.h"
@@ -18,6 +21,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -107,6 +112,35 @@ TEST_F(AnswerAcrossSwitch, TheAnswerIsReadAfterASwitchAwayAndBack) {
         ASSERT_TRUE(waitUntil([&] { return !Dreambox::state().SearchForBoxAgain; }));
         EXPECT_FALSE(Dreambox::state().OFFLINE);
     };
+    // The receiver chosen again in the Box menu: the program starts afresh with it, and checks it.
+    const FakeBox* current = nullptr;
+    const auto boxMenuChoice = [&](wMain* m, wControl*) {
+        BoxesTable& boxes = BoxesTable::instance();
+        const auto noRows = qScopeGuard([&] {
+            boxes.DeleteAllRows();
+            m->CreateDreamboxMenu();
+        });
+        QStringList row = fakeBoxRow(Dreambox::state().BoxName, *current);
+        row[BoxesPrefs::Internet] = "0";
+        boxes.AddRow(row);
+        m->CreateDreamboxMenu();
+        int passed = 0;
+        const auto title = Dreambox::hooks().setMainWindowTitle;
+        const auto restoreTitle = qScopeGuard([&] { Dreambox::hooks().setMainWindowTitle = title; });
+        Dreambox::hooks().setMainWindowTitle = [&](const QString& t) {
+            ++passed;
+            if (title)
+                title(t);
+        };
+        QMenu* boxMenu = MenuBar1::menu(m->menuBar(), "DreamboxMenu");
+        ASSERT_TRUE(boxMenu);
+        boxMenu->popup(m->mapToGlobal(QPoint(40, 40)));
+        ASSERT_TRUE(waitUntil([&] { return boxMenu->isVisible(); }));
+        QAction* item = MenuBar1::item(m->menuBar(), "DreamboxBox", 0);
+        ASSERT_TRUE(item);
+        WindowMouse::click(boxMenu, boxMenu->actionGeometry(item).center());
+        ASSERT_TRUE(waitUntil([&] { return passed > 0; })); // the check found the receiver
+    };
     const struct {
         const char* name;
         std::function<void(wMain*, wControl*)> away; // done while another pane shows
@@ -116,12 +150,14 @@ TEST_F(AnswerAcrossSwitch, TheAnswerIsReadAfterASwitchAwayAndBack) {
         {"a receiver that did not answer", failedCheck, true},
         {"a type change", [](wMain*, wControl* c) { c->popMessageType->setListIndex(1); }, false},
         {"a receiver change", [](wMain* m, wControl*) { m->initGUI(); }, false},
+        {"the receiver chosen again in the Box menu", boxMenuChoice, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeBox box(options(FakeBox::Generation::OpenWebif,
                             {"--message-answer", "yes", "--message-answer-after", "2"}));
         ASSERT_TRUE(box.started());
+        current = &box;
         wControl* control = askOnTheControlPane(box, true);
         ASSERT_TRUE(control);
 
