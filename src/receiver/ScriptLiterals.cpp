@@ -51,14 +51,29 @@ QString scriptString(const QString& page, qsizetype openQuote, qsizetype* end) {
         const QChar e = page.at(i + 1);
         i += 2;
         switch (e.unicode()) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'v': out += '\v'; break;
-        case '0': out += QChar(0); break;
-        case '\n': break; // a line continued
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
+        case 'v':
+            out += '\v';
+            break;
+        case '0':
+            out += QChar(0);
+            break;
+        case '\n':
+            break; // a line continued
         case 'x':
         case 'u': {
             const int digits = e == 'x' ? 2 : 4;
@@ -71,7 +86,8 @@ QString scriptString(const QString& page, qsizetype openQuote, qsizetype* end) {
             }
             break;
         }
-        default: out += e; // \" \' \\ and any other escaped character stand for themselves
+        default:
+            out += e; // \" \' \\ and any other escaped character stand for themselves
         }
     }
     *end = -1;

@@ -204,7 +204,8 @@ void wStream::fillChannelRows(const EpgList& events) {
     rows.reserve(events.size());
     for (const std::shared_ptr<EpgClass>& e : events) {
         const bool marker = isMarker(e->Service);
-        rows << QStringList{shownText(e->ServiceName), marker ? QString() : e->ProzentRunningTime() + shownText(e->Title)};
+        rows << QStringList{shownText(e->ServiceName),
+                            marker ? QString() : e->ProzentRunningTime() + shownText(e->Title)};
     }
     lbStreamEpgDescription->AddRows(rows);
     for (int i = 0; i < events.size(); ++i) {

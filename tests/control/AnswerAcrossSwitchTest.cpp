@@ -93,10 +93,9 @@ TEST_F(AnswerAcrossSwitch, TheAnswerIsReadAfterASwitchAwayAndBack) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString deaf = dir.filePath("deaf");
-    QuarnPrefs::SetPref("Path_ping", TestScript::write(dir.filePath("ping"), "if [ -e '" + deaf.toUtf8() +
-                                                                                 "' ]; then rm -f '" +
-                                                                                 deaf.toUtf8() +
-                                                                                 "'; exit 1; fi\nexit 0\n"));
+    QuarnPrefs::SetPref("Path_ping", TestScript::write(dir.filePath("ping"),
+                                                       "if [ -e '" + deaf.toUtf8() + "' ]; then rm -f '" +
+                                                           deaf.toUtf8() + "'; exit 1; fi\nexit 0\n"));
     const auto noPing = qScopeGuard([] { QuarnPrefs::SetPref("Path_ping", QString()); });
     QuestionAnswerer answers;
     // The bouquet editor's tab checks the receiver (no settings are loaded yet); the check fails,
@@ -204,10 +203,11 @@ TEST_F(AnswerAcrossSwitch, CheckAgainThatFindsTheReceiverResumesTheWait) {
     const QByteArray target = "/dev/tcp/127.0.0.1/" + QByteArray::number(port);
     const QString pinged = dir.filePath("pinged"), go = dir.filePath("go");
     QuarnPrefs::SetPref("Path_ping",
-                        TestScript::write(dir.filePath("ping"), ": > '" + pinged.toUtf8() + "'\nuntil [ -e '" +
-                                                                    go.toUtf8() + "' ]; do sleep 0.05; done\n"
-                                                                    "exec bash -c 'exec 3<>" + target +
-                                                                    "' 2>/dev/null\n"));
+                        TestScript::write(dir.filePath("ping"), ": > '" + pinged.toUtf8() +
+                                                                    "'\nuntil [ -e '" + go.toUtf8() +
+                                                                    "' ]; do sleep 0.05; done\n"
+                                                                    "exec bash -c 'exec 3<>" +
+                                                                    target + "' 2>/dev/null\n"));
     const auto noPing = qScopeGuard([] { QuarnPrefs::SetPref("Path_ping", QString()); });
     wControl* control = askOnTheControlPane(*box, true);
     ASSERT_TRUE(control);

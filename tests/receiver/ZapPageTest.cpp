@@ -41,13 +41,15 @@ TEST_F(ZapPage, ArrayLiteralsAsAPageWritesThem) {
     } cases[] = {
         {R"t("a; b", "c);", "d, \"e"))t", {"a; b", "c);", "d, \"e"}, true},
         {R"t(
-		"x\\y", 'it\'s', "\u00e9\x41\n", "\q"))t", {"x\\y", "it's", QString::fromUtf8("\xC3\xA9") + "A\n", "q"}, true},
+		"x\\y", 'it\'s', "\u00e9\x41\n", "\q"))t",
+         {"x\\y", "it's", QString::fromUtf8("\xC3\xA9") + "A\n", "q"},
+         true},
         {R"t( 12 , "none" ))t", {"12", "none"}, true},
         {R"t())t", {}, true},
-        {R"t("Tom &amp; Jerry", "cut ;)t", {"Tom &amp; Jerry"}, false},   // the page ends inside a string
-        {R"t("a", "b")t", {"a", "b"}, false},                             // ... or before the ")"
-        {R"t("a" "b"))t", {"a"}, false},                                   // not a list a page writes
-        {R"t("\u00"))t", {"u00"}, true},                                   // no code: the letter itself
+        {R"t("Tom &amp; Jerry", "cut ;)t", {"Tom &amp; Jerry"}, false}, // the page ends inside a string
+        {R"t("a", "b")t", {"a", "b"}, false},                           // ... or before the ")"
+        {R"t("a" "b"))t", {"a"}, false},                                // not a list a page writes
+        {R"t("\u00"))t", {"u00"}, true},                                // no code: the letter itself
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -144,11 +146,12 @@ TEST_F(ZapPage, TheEmulatorsNamesWithSeparatorsCutNoBouquet) {
 TEST_F(ZapPage, TheDataPagesNamesKeepEscapedQuotesAndSeparators) {
     CannedBox box;
     box.select("enigma1");
-    box.set("/data", "<script language=\"javascript\">\nvar updateCycleTime = 10000;\n"
-                     "var serviceName = \"Das \\\"Erste\\\"; HD\";\nvar nowT = \"20:15\";\n"
-                     "var nowD = \"(90)\";\nvar nowSt = \"Tom &amp; Jerry; \\\"Teil 1\\\"\";\n"
-                     "var nextT = \"21:45\";\nvar nextD = \"(30)\";\nvar nextSt = \"N\\\"24\\\" &amp; mehr\";\n"
-                     "var serviceReference = \"1:0:1:a:\";\nvar standby = 0;\n</script>");
+    box.set("/data",
+            "<script language=\"javascript\">\nvar updateCycleTime = 10000;\n"
+            "var serviceName = \"Das \\\"Erste\\\"; HD\";\nvar nowT = \"20:15\";\n"
+            "var nowD = \"(90)\";\nvar nowSt = \"Tom &amp; Jerry; \\\"Teil 1\\\"\";\n"
+            "var nextT = \"21:45\";\nvar nextD = \"(30)\";\nvar nextSt = \"N\\\"24\\\" &amp; mehr\";\n"
+            "var serviceReference = \"1:0:1:a:\";\nvar standby = 0;\n</script>");
     Dreambox::setCurrentValues();
     const auto& s = Dreambox::state();
     EXPECT_EQ(s.CurrentServiceName, "Das \"Erste\"; HD");
