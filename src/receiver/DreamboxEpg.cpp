@@ -5,6 +5,7 @@
 #include "core/GlobalsParse.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxDetail.h"
+#include "receiver/ScriptLiterals.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -253,29 +254,25 @@ QString zapPageText(const QByteArray& bytes) {
     return QString::fromLatin1(bytes);
 }
 
-QString removeQuotes(QString s) {
-    return s.remove('"');
-}
-
 struct ZapBouquet {
     QString name, reference;
     QStringList channelNames, channelRefs;
 };
 
-// The list of "channels[k] = new Array(...)" starting the search at pos; moves pos on.
-QString arrayOf(const QString& block, const QString& key, qsizetype& pos) {
-    const qsizetype k = block.indexOf(key, pos);
+// The elements of the array that follows key, searched from pos; pos moves past the array, so
+// the next search starts outside every string read. Empty when the key or the array is missing.
+QStringList arrayAfter(const QString& page, const QString& key, qsizetype& pos) {
+    const qsizetype k = page.indexOf(key, pos);
     if (k < 0)
         return {};
-    const qsizetype a = block.indexOf("new Array(", k);
+    const QString open = "new Array(";
+    const qsizetype a = page.indexOf(open, k + key.size());
     if (a < 0)
         return {};
-    const qsizetype from = a + 10;
-    const qsizetype semi = block.indexOf(';', from);
-    if (semi < 0)
-        return {};
-    pos = semi - 1;
-    return block.mid(from, semi - 1 - from);
+    qsizetype end = -1;
+    QStringList items = scriptArray(page, a + open.size(), &end);
+    pos = end < 0 ? page.size() : end;
+    return items;
 }
 
 } // namespace
@@ -284,60 +281,33 @@ void getEpgFromBouquetE1(EpgList& list, const QString& bouquetReference, bool ra
     const QString page = zapPageText(getBytesFromBox(
         QStringLiteral("/body?mode=zap&zapmode=") + (radio ? "1" : "0") + "&zapsubmode=" + "4", 60));
 
-    // Bouquet names.
-    const QString namesKey = "var bouquets = new Array(";
-    const qsizetype n0 = page.indexOf(namesKey);
-    if (n0 < 0)
+    // The page's script holds its lists as array literals: they are read as literals, so that a
+    // ";", a ")" or a quote inside a name stays part of the name.
+    qsizetype pos = 0;
+    if (page.indexOf("var bouquets = new Array(") < 0 || page.indexOf("var bouquetRefs = new Array(") < 0)
         return;
-    const qsizetype namesEnd = page.indexOf(");", n0 + namesKey.size());
-    if (namesEnd < 0)
-        return;
-    QString names = page.mid(n0 + namesKey.size(), namesEnd - n0 - namesKey.size());
-    names.remove('\r');
-    names.remove('\n');
-    names = names.trimmed();
     QList<ZapBouquet> bouquets;
-    for (const QString& f : names.split(", \""))
-        bouquets << ZapBouquet{removeQuotes(f), {}, {}, {}};
-
-    // Bouquet references.
-    const QString refsKey = "var bouquetRefs = new Array(";
-    const qsizetype r0 = page.indexOf(refsKey, namesEnd);
-    qsizetype refsEnd = -1;
-    if (r0 >= 0) {
-        const qsizetype from = r0 + 31;
-        refsEnd = page.indexOf(");", from);
-        if (refsEnd >= 0) {
-            const QStringList refs = page.mid(from, qMax<qsizetype>(0, refsEnd - 3 - from)).split("\", \"");
-            if (refs.size() != bouquets.size())
-                guiBeep();
-            for (qsizetype i = 0; i < bouquets.size() && i < refs.size(); ++i) {
-                QString ref = refs[i];
-                ref.replace("%2e", ".", Qt::CaseInsensitive);
-                ref.replace("%2f", "/", Qt::CaseInsensitive);
-                bouquets[i].reference = removeQuotes(ref);
-            }
-        }
-    }
-    if (refsEnd < 0)
+    for (const QString& name : arrayAfter(page, "var bouquets =", pos))
+        bouquets << ZapBouquet{name, {}, {}, {}};
+    const qsizetype afterNames = pos;
+    const QStringList refs = arrayAfter(page, "var bouquetRefs =", pos);
+    if (pos == afterNames)
         return;
-
-    // Channel names and references of every bouquet.
-    const qsizetype c0 = page.indexOf("channels[0]", qMax<qsizetype>(0, refsEnd - 3));
-    const qsizetype cr0 = c0 < 0 ? -1 : page.indexOf("channelRefs[0]", c0);
-    if (c0 < 0 || cr0 < 0)
-        return;
-    const QString nameBlock = page.mid(c0, cr0 - c0);
-    const QString refBlock = page.mid(cr0);
-    qsizetype namePos = 0, refPos = 0;
-    for (qsizetype k = 0; k < bouquets.size(); ++k) {
-        const QString channelList = arrayOf(nameBlock, "channels[" + QString::number(k) + "]", namePos);
-        for (const QString& f : channelList.split(", \""))
-            bouquets[k].channelNames << removeQuotes(f);
-        const QString refList = arrayOf(refBlock, "channelRefs[" + QString::number(k) + "]", refPos);
-        for (const QString& f : refList.split(", "))
-            bouquets[k].channelRefs << removeQuotes(f);
+    if (refs.size() != bouquets.size())
+        guiBeep();
+    for (qsizetype i = 0; i < bouquets.size() && i < refs.size(); ++i) {
+        QString ref = refs[i];
+        ref.replace("%2e", ".", Qt::CaseInsensitive);
+        ref.replace("%2f", "/", Qt::CaseInsensitive);
+        bouquets[i].reference = ref;
     }
+
+    // Channel names and references of every bouquet: all name arrays come first, then all
+    // reference arrays.
+    for (qsizetype k = 0; k < bouquets.size(); ++k)
+        bouquets[k].channelNames = arrayAfter(page, "channels[" + QString::number(k) + "]", pos);
+    for (qsizetype k = 0; k < bouquets.size(); ++k)
+        bouquets[k].channelRefs = arrayAfter(page, "channelRefs[" + QString::number(k) + "]", pos);
 
     for (const ZapBouquet& b : bouquets) {
         if (b.reference.compare(bouquetReference, Qt::CaseInsensitive) != 0)

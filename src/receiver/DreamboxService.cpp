@@ -2,6 +2,7 @@
 #include "receiver/BoxAddress.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxDetail.h"
+#include "receiver/ScriptLiterals.h"
 
 #include "core/GlobalsParse.h"
 #include "core/GlobalsTime.h"
@@ -24,7 +25,8 @@ QString dvbLineBreaks(const QString& text) {
     return t;
 }
 
-// The text between the first double quote after key and the next one; empty when missing.
+// The string literal that starts at the first double quote after key, read as the page's script
+// reads it (an escaped quote is text); empty when missing.
 QString quotedValue(const QString& page, const QString& key, qsizetype* valueStart = nullptr) {
     const qsizetype k = page.indexOf(key);
     if (k < 0)
@@ -32,12 +34,13 @@ QString quotedValue(const QString& page, const QString& key, qsizetype* valueSta
     const qsizetype open = page.indexOf('"', k);
     if (open < 0)
         return {};
-    const qsizetype close = page.indexOf('"', open + 1);
-    if (close < 0)
+    qsizetype end = -1;
+    const QString value = scriptString(page, open, &end);
+    if (end < 0)
         return {};
     if (valueStart)
         *valueStart = open + 1;
-    return page.mid(open + 1, close - open - 1);
+    return value;
 }
 
 // Hours and minutes of an "HH:MM" text.

@@ -204,7 +204,8 @@ void wStream::fillChannelRows(const EpgList& events) {
     rows.reserve(events.size());
     for (const std::shared_ptr<EpgClass>& e : events) {
         const bool marker = isMarker(e->Service);
-        rows << QStringList{e->ServiceName, marker ? QString() : e->ProzentRunningTime() + e->Title};
+        rows << QStringList{shownText(e->ServiceName),
+                            marker ? QString() : e->ProzentRunningTime() + shownText(e->Title)};
     }
     lbStreamEpgDescription->AddRows(rows);
     for (int i = 0; i < events.size(); ++i) {
@@ -244,8 +245,8 @@ void wStream::refreshEventsInPlace(const EpgList& events) {
         if (row < 0)
             continue;
         lbStreamEpgDescription->setCellTag(row, 0, QVariant::fromValue(StreamRowTag{e}));
-        lbStreamEpgDescription->setCell(row, 0, e->ServiceName);
-        lbStreamEpgDescription->setCell(row, 1, e->ProzentRunningTime() + e->Title);
+        lbStreamEpgDescription->setCell(row, 0, shownText(e->ServiceName));
+        lbStreamEpgDescription->setCell(row, 1, e->ProzentRunningTime() + shownText(e->Title));
     }
 }
 

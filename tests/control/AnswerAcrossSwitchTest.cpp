@@ -4,18 +4,25 @@
 
 #include "app/AppControlPane.h"
 #include "core/GlobalsWindows.h"
+#include "mainwindow/MenuBar1.h"
 #include "mainwindow/wMain.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/Timer.h"
+#include "receiver/BoxesTable.h"
 #include "receiver/DreamboxHooks.h"
+#include "support/FakeBoxRow.h"
 #include "support/HeldPort.h"
 #include "support/QuestionAnswerer.h"
 #include "support/TestScript.h"
 #include "support/WindowMouse.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -81,22 +88,76 @@ protected:
 // polling goes on and the answer is read. A change of the message type, or of the receiver, ends
 // the wait: coming back polls nothing.
 TEST_F(AnswerAcrossSwitch, TheAnswerIsReadAfterASwitchAwayAndBack) {
+    // The receiver check pings it: this ping does not hear it once a file "deaf" is there (and
+    // takes that file away), and hears it otherwise.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString deaf = dir.filePath("deaf");
+    QuarnPrefs::SetPref("Path_ping", TestScript::write(dir.filePath("ping"),
+                                                       "if [ -e '" + deaf.toUtf8() + "' ]; then rm -f '" +
+                                                           deaf.toUtf8() + "'; exit 1; fi\nexit 0\n"));
+    const auto noPing = qScopeGuard([] { QuarnPrefs::SetPref("Path_ping", QString()); });
+    QuestionAnswerer answers;
+    // The bouquet editor's tab checks the receiver (no settings are loaded yet); the check fails,
+    // which stops every timer, and "Check again" finds the receiver.
+    const auto failedCheck = [&](wMain*, wControl*) {
+        QFile f(deaf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        answers.click({"Check again"});
+        switchTo(wMain::Bouquets);
+        ASSERT_TRUE(waitUntil([&] { return answers.asked.size() == 1 && !QFileInfo::exists(deaf); }));
+        ReceiverQueue::waitForIdle(30000);
+        ASSERT_TRUE(waitUntil([&] { return !Dreambox::state().SearchForBoxAgain; }));
+        EXPECT_FALSE(Dreambox::state().OFFLINE);
+    };
+    // The receiver chosen again in the Box menu: the program starts afresh with it, and checks it.
+    const FakeBox* current = nullptr;
+    const auto boxMenuChoice = [&](wMain* m, wControl*) {
+        BoxesTable& boxes = BoxesTable::instance();
+        const auto noRows = qScopeGuard([&] {
+            boxes.DeleteAllRows();
+            m->CreateDreamboxMenu();
+        });
+        QStringList row = fakeBoxRow(Dreambox::state().BoxName, *current);
+        row[BoxesPrefs::Internet] = "0";
+        boxes.AddRow(row);
+        m->CreateDreamboxMenu();
+        int passed = 0;
+        const auto title = Dreambox::hooks().setMainWindowTitle;
+        const auto restoreTitle = qScopeGuard([&] { Dreambox::hooks().setMainWindowTitle = title; });
+        Dreambox::hooks().setMainWindowTitle = [&](const QString& t) {
+            ++passed;
+            if (title)
+                title(t);
+        };
+        QMenu* boxMenu = MenuBar1::menu(m->menuBar(), "DreamboxMenu");
+        ASSERT_TRUE(boxMenu);
+        boxMenu->popup(m->mapToGlobal(QPoint(40, 40)));
+        ASSERT_TRUE(waitUntil([&] { return boxMenu->isVisible(); }));
+        QAction* item = MenuBar1::item(m->menuBar(), "DreamboxBox", 0);
+        ASSERT_TRUE(item);
+        WindowMouse::click(boxMenu, boxMenu->actionGeometry(item).center());
+        ASSERT_TRUE(waitUntil([&] { return passed > 0; })); // the check found the receiver
+    };
     const struct {
         const char* name;
         std::function<void(wMain*, wControl*)> away; // done while another pane shows
         bool answerRead;
     } cases[] = {
         {"a switch", [](wMain*, wControl*) {}, true},
-        {"a receiver that did not answer", [](wMain*, wControl*) { Globals::StopAllTimers(); }, true},
+        {"a receiver that did not answer", failedCheck, true},
         {"a type change", [](wMain*, wControl* c) { c->popMessageType->setListIndex(1); }, false},
         {"a receiver change", [](wMain* m, wControl*) { m->initGUI(); }, false},
+        {"the receiver chosen again in the Box menu", boxMenuChoice, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeBox box(options(FakeBox::Generation::OpenWebif,
                             {"--message-answer", "yes", "--message-answer-after", "2"}));
         ASSERT_TRUE(box.started());
-        wControl* control = askOnTheControlPane(box);
+        current = &box;
+        wControl* control = askOnTheControlPane(box, true);
         ASSERT_TRUE(control);
 
         switchTo(wMain::EpgTimer);
@@ -124,9 +185,10 @@ TEST_F(AnswerAcrossSwitch, TheAnswerIsReadAfterASwitchAwayAndBack) {
     }
 }
 
-// The receiver stops answering while the question waits on the pane shown: the failed check holds
-// the polling with the other timers. "Check again", clicked once the receiver answers again, goes
-// on polling on the pane, which stayed shown, and the answer is read.
+// The receiver stops answering while the question waits: the bouquet editor's tab starts a
+// receiver check, and the user is back on the control pane before its ping ends. The failed check
+// holds the polling with the other timers. "Check again", clicked once the receiver answers again,
+// goes on polling on the pane shown, and the answer is read.
 TEST_F(AnswerAcrossSwitch, CheckAgainThatFindsTheReceiverResumesTheWait) {
     // The receiver's web port is held across its restart, so it comes back where it was.
     const QStringList shared{"--reuse-port", "--message-answer", "yes"};
@@ -135,12 +197,17 @@ TEST_F(AnswerAcrossSwitch, CheckAgainThatFindsTheReceiverResumesTheWait) {
     ASSERT_TRUE(box->started());
     const quint16 port = box->httpPort();
     // The program's ping runs a ping program: this one hears the receiver while its web port
-    // takes connections.
+    // takes connections. It tells when it starts, and goes on once the file "go" is there.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray target = "/dev/tcp/127.0.0.1/" + QByteArray::number(port);
-    QuarnPrefs::SetPref("Path_ping", TestScript::write(dir.filePath("ping"), "exec bash -c 'exec 3<>" +
-                                                                                 target + "' 2>/dev/null\n"));
+    const QString pinged = dir.filePath("pinged"), go = dir.filePath("go");
+    QuarnPrefs::SetPref("Path_ping",
+                        TestScript::write(dir.filePath("ping"), ": > '" + pinged.toUtf8() +
+                                                                    "'\nuntil [ -e '" + go.toUtf8() +
+                                                                    "' ]; do sleep 0.05; done\n"
+                                                                    "exec bash -c 'exec 3<>" +
+                                                                    target + "' 2>/dev/null\n"));
     const auto noPing = qScopeGuard([] { QuarnPrefs::SetPref("Path_ping", QString()); });
     wControl* control = askOnTheControlPane(*box, true);
     ASSERT_TRUE(control);
@@ -164,10 +231,16 @@ TEST_F(AnswerAcrossSwitch, CheckAgainThatFindsTheReceiverResumesTheWait) {
     QuestionAnswerer answers;
     answers.click({"Check again"});
 
-    int online = -1;
-    Dreambox::CheckBoxAvailable([&](bool ok) { online = ok ? 1 : 0; });
-    ASSERT_TRUE(waitUntil([&] { return online != -1; }));
-    EXPECT_EQ(online, 1);
+    switchTo(wMain::Bouquets);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(pinged); }));
+    switchTo(wMain::Control);
+    {
+        QFile f(go);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // Once the question has gone, the second check runs until it has passed.
+    ASSERT_TRUE(waitUntil([&] { return answers.asked.size() == 1 && !Dreambox::state().SearchForBoxAgain; }));
+    EXPECT_FALSE(Dreambox::state().OFFLINE);
     ASSERT_EQ(answers.asked.size(), 1);
     EXPECT_TRUE(heldWhileAsked);
     EXPECT_EQ(main->ToolsPanel->Value(), wMain::Control);

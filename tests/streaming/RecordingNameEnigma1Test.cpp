@@ -88,4 +88,32 @@ TEST_F(RecordingNameEnigma1, TheChannelAndEventLabelsShowTheTextDecoded) {
     }
 }
 
+// The channel list of a bouquet whose zap-page names hold a reference, ";" and ")": every
+// channel is there, and the names read decoded.
+TEST_F(RecordingNameEnigma1, TheChannelListShowsTheZapPagesNamesWholeAndDecoded) {
+    auto channels = [this] {
+        QStringList refs;
+        for (int r = 0; r < pane->lbStreamEpgDescription->ListCount(); ++r)
+            if (const auto e = pane->rowEvent(r))
+                refs << e->Service;
+        return refs;
+    };
+    QStringList plain;
+    {
+        auto box = openOnEnigma1({});
+        plain = channels();
+        closePane();
+    }
+    ASSERT_GT(plain.size(), 1);
+    auto box = openOnEnigma1({"--zap-names"});
+    EXPECT_EQ(channels(), plain);
+    const int row = rowOf(kPaneArd);
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(pane->lbStreamEpgDescription->Cell(row, 0).endsWith("Das Erste & HD; Eins"))
+        << pane->lbStreamEpgDescription->Cell(row, 0).toStdString();
+    for (int r = 0; r < pane->lbStreamEpgDescription->ListCount(); ++r)
+        for (int column : {0, 1})
+            EXPECT_FALSE(pane->lbStreamEpgDescription->Cell(r, column).contains("&amp;")) << r;
+}
+
 } // namespace

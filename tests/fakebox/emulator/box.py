@@ -134,6 +134,9 @@ def parse_args(argv=None):
                         "empty: no title")
     p.add_argument("--running-name", default=None, metavar="TEXT",
                    help="Enigma1: /data names the running service so, as it stands (references undecoded)")
+    p.add_argument("--zap-names", action="store_true",
+                   help="Enigma1: the zap page names the first TV bouquet and its first channel with a character "
+                        "reference, \";\" and \")\" (see web_e1.ZAP_BOUQUET, ZAP_CHANNEL)")
     p.add_argument("--telnet-copy-hold", default=None, metavar="FILE",
                    help="the emulated cp copies the first MiB of each file (logged: event held) and goes on "
                         "once FILE exists")

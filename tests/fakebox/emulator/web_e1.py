@@ -1,6 +1,7 @@
 """Enigma1 web interface: HTML and JavaScript pages with the markers programs search for,
 plus the few XML pages (/xml/boxinfo, /xml/serviceepg, /xml/timers) and /root file reads."""
 
+import copy
 import os
 import time
 
@@ -38,6 +39,24 @@ def _orbital_text(pos):
 
 def _js(textv):
     return textv.replace('"', "'").replace("\n", "-")
+
+
+# --zap-names: names as an Enigma1 zap page may write them, a reference and the script's own
+# separators inside the strings.
+ZAP_BOUQUET = "Sport &amp; Co; Talk (Mix); Show"
+ZAP_CHANNEL = "Das Erste &amp; HD; Eins"
+
+
+def _zap_renamed(opts, radio, n, b, entries):
+    """The first TV bouquet's name and its first channel's entry under --zap-names."""
+    if radio or n != 0 or not getattr(opts, "zap_names", False):
+        return b.name, entries
+    renamed = list(entries)
+    if renamed:
+        first = copy.copy(renamed[0])
+        first.name = ZAP_CHANNEL
+        renamed[0] = first
+    return ZAP_BOUQUET, renamed
 
 
 class E1Web(BoxPages):
@@ -405,10 +424,11 @@ class E1Web(BoxPages):
         names, refs, channels, channel_refs = [], [], "", ""
         for n, b in enumerate(self.settings.bouquets(radio)):
             ident, path = e1_bouquet_path(n, radio)
-            names.append('"%s"' % _js(b.name))
+            entries = [e for e in b.entries if not e.marker]
+            bname, entries = _zap_renamed(self.box.opts, radio, n, b, entries)
+            names.append('"%s"' % _js(bname))
             bref = "4097:7:0:%s:0:0:0:0:0:0:%s" % (ident, path)
             refs.append('"%s"' % bref.replace("/", "%2f").replace(".", "%2e"))
-            entries = [e for e in b.entries if not e.marker]
             cn = ", ".join('"%s"' % self._zap_name(e, now) for e in entries) or '"none"'
             cr = ", ".join('"%s"' % e1_ref(e.ref) for e in entries) or '"none"'
             channels += "channels[%d] = new Array(%s);\n" % (n, cn)
