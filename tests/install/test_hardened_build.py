@@ -36,8 +36,9 @@ def target_of(source):
 class HardenedBuild(unittest.TestCase):
     def test_results_the_fortified_headers_ask_for_are_used(self):
         commands = json.loads((BUILD / "compile_commands.json").read_text())
-        by_target = {}
+        by_target, by_file = {}, {}
         for entry in commands:
+            by_file[os.path.realpath(entry["file"])] = entry
             found = re.search(r"-o CMakeFiles/([A-Za-z0-9_]+)\.dir/", entry["command"])
             if found:
                 by_target.setdefault(found.group(1), entry)
@@ -47,7 +48,8 @@ class HardenedBuild(unittest.TestCase):
         hardening = package_flags()
 
         def check(source):
-            entry = by_target[target_of(source)]
+            # The file's own command where it has one: a source may carry definitions of its own.
+            entry = by_file.get(os.path.realpath(source)) or by_target[target_of(source)]
             words = shlex.split(entry["command"])
             # The target's own flags, for this one file; the package's flags after them win.
             kept, skip = [], False
