@@ -80,8 +80,16 @@ TEST_F(FtpDroppedWaitTest, AnUploadWaitingBehindADroppedKeepAliveOrListingStillA
         const QByteArray bytes = payload(300 * 1024 + round, char('a' + round));
         ++round;
         ASSERT_TRUE(writeFile(local.filePath(name), bytes));
-        ASSERT_NO_FATAL_FAILURE(showFtpFolder("/tmp/free"));
+        if (w->ToolsPanel->Value() == wMain::FTP) {
+            QSignalSpy listed(ftp, &wFTP::listingShown);
+            ftp->doListFiles("/tmp/free", true);
+            ASSERT_TRUE(FtpListing::waitForListing(listed, "/tmp/free"));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(showFtpFolder("/tmp/free"));
+        }
         ftp->KeepBusyTimer->stop();
+        // A login lists its folder as well: nothing but what the round starts may run.
+        ASSERT_TRUE(waitUntil([&] { return !ftp->myFTPSocket->IsBusy(); }));
         const int loggedIn = logins(), cutBefore = cuts();
         QSignalSpy finished(ftp, &wFTP::queueFinished);
         QSignalSpy shown(ftp, &wFTP::listingShown);
