@@ -180,7 +180,8 @@ TEST_F(FtpReceiverSwitchTest, AnEditorLeftOpenAcrossASwitchNeverWritesOntoTheNew
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = c.folder + "/edit.conf";
-        const QString edited = QStringLiteral("edited %1\n").arg(round++);
+        // Long enough for the gate to hold its upload.
+        const QString edited = QString::fromUtf8(text) + QStringLiteral("edited %1\n").arg(round++);
         ASSERT_TRUE(writeFile(oldBox.rootPath(path), text));
         QDir().mkpath(newBox.rootPath(c.folder));
         ASSERT_TRUE(writeFile(newBox.rootPath(path), "the new receiver's own\n"));
