@@ -306,6 +306,8 @@ TEST_F(MovieTransferTest, AModeTheServerDidNotKeepIsTold) {
          }},
         {"the meta file of a rename", meta,
          [&] {
+             load();
+             ASSERT_GE(rowOf("Tatort"), 0);
              pane->lbMovies->setListIndex(rowOf("Tatort"));
              rename();
          }},
