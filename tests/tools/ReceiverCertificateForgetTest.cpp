@@ -281,8 +281,9 @@ TEST_F(ReceiverCertificateForget, DownloadsTheRelayAndTheTeletextAskTheSameQuest
 
         answerer.type({});
         EXPECT_TRUE(c.fetch());
+        // The relay's thread pins the key once its request has ended, which the player may not wait for.
+        EXPECT_TRUE(waitUntil([&] { return !ReceiverCertificates::pin(profile).value_or(QByteArray()).isEmpty(); }));
         const QByteArray now = ReceiverCertificates::pin(profile).value_or(QByteArray());
-        EXPECT_FALSE(now.isEmpty());
         EXPECT_NE(now, earlierKey);
         QCoreApplication::processEvents();
         EXPECT_TRUE(answerer.asked.isEmpty());
