@@ -187,6 +187,7 @@ void wFTP::initForReceiver(const ReceiverInfo& info) {
     if (!notDone.isEmpty())
         showInfo(LanguageConstants::kFtpStoppedByBoxSwitch().arg(lastReceiver) + QLatin1Char('\n') +
                  notDone.join(QLatin1Char('\n')));
+    emit receiverSwitched();
 }
 
 void wFTP::reloadForReceiver() {

@@ -252,6 +252,8 @@ signals:
     void listingShown(const QString& path);
     // A queue of the pane ended and its follow-up ran.
     void queueFinished(const FTPQueuePtr& queue);
+    // Another receiver was chosen: what the pane ran or held for the last one was dropped.
+    void receiverSwitched();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

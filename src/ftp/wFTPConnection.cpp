@@ -21,6 +21,7 @@
 #include "ui/ccLiveSearch.h"
 
 #include <QLocale>
+#include <QTimer>
 
 void wFTP::init() {
     FtpList->DeleteAllRows();
@@ -156,8 +157,15 @@ void wFTP::myFTPSocket_TimedOut() {
 }
 
 void wFTP::myFTPSocket_TCPError() {
-    if (m_loginForWaiting && !myFTPSocket->IsLoggedIn())
+    if (m_loginForWaiting && !myFTPSocket->IsLoggedIn()) {
         dropWaiting();
+        return;
+    }
+    // A keep-alive or a listing that the cut ended has no completion to start what waits behind
+    // it: once the socket has ended the session, a new login carries the waiting queues (a queue
+    // cut in the middle starts them from its own completion).
+    if (!m_waiting.isEmpty() && !myFTPSocket->CurrentQueue())
+        QTimer::singleShot(0, this, [this] { startNextQueue(); });
 }
 
 // ---- a listing arrives ------------------------------------------------------------------------------

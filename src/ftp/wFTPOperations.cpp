@@ -148,15 +148,9 @@ void wFTP::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
     }
     for (const QString& name : context.skipped)
         lines << skippedMessage({name}).mid(7);
-    QString message = lines.isEmpty() ? QString() : QStringLiteral("Error: ") + lines.join(QLatin1Char('\n'));
     // A file in place with a mode other than it had is told, never dropped without a word.
-    if (const QStringList modes = queue->ModesNotKept(); !modes.isEmpty()) {
-        if (!message.isEmpty())
-            message += QLatin1Char('\n');
-        message += QStringLiteral("The receiver's FTP server did not take the mode of these files (SITE "
-                                  "CHMOD); each is in place with another mode:\n") +
-                   modes.join(QLatin1Char('\n'));
-    }
+    const QString message = FTPModule::WithModesNotKept(
+        lines.isEmpty() ? QString() : QStringLiteral("Error: ") + lines.join(QLatin1Char('\n')), queue->ModesNotKept());
     if (!message.isEmpty())
         showInfo(message);
 

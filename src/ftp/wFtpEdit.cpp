@@ -49,6 +49,15 @@ wFtpEdit::wFtpEdit(wFTP* pane, QWidget* parent) : ResizeableSheetWindow(parent),
     connect(ccOkCancel1, &ccOkCancel::CancelAction, this, &wFtpEdit::ccOkCancel1_CancelAction);
     QuarnPrefs::GetPref(QStringLiteral("wFtpEdit"), this, true, true, true, true);
     AddMenuHandlers();
+    // A switch drops the pane's transfers without a completion: an upload under way never ends.
+    if (pane)
+        connect(pane, &wFTP::receiverSwitched, this, [this] {
+            if (!m_upload)
+                return;
+            m_upload.reset();
+            setEnabled(true);
+            emit putInBoxDone(false);
+        });
 }
 
 void wFtpEdit::AddMenuHandlers() {
@@ -126,6 +135,11 @@ void wFtpEdit::tell(const QString& message) {
 bool wFtpEdit::init(const QString& file, const QString& path) {
     myFile = file;
     myPath = path;
+    m_receiver = Dreambox::state();
+    // Only its connection values count; the bouquets stay with the program.
+    m_receiver.UserTvBouquet.clear();
+    m_receiver.UserRadioBouquet.clear();
+    m_receiver.LockedBouquets.clear();
     stInfo->setText(LanguageConstants::kEditFile() + QLatin1Char(' ') + path);
     // The copy is named as the receiver names the file, bytes Qt cannot spell included.
     QFile f;
@@ -149,9 +163,22 @@ bool wFtpEdit::writeLocal(const QByteArray& bytes) {
     return PathBytes::writeFile(myFile, bytes);
 }
 
+bool wFtpEdit::fromCurrentReceiver() const {
+    const Dreambox::State& now = Dreambox::state();
+    return Dreambox::sameReceiver(m_receiver, now) && m_receiver.BoxServerFtpPort == now.BoxServerFtpPort;
+}
+
 void wFtpEdit::ccOkCancel1_OkAction() {
     if (m_upload)
         return; // one upload at a time
+    // Another receiver chosen while the editor was open (a click, the web interface, a timer):
+    // its folder of the same name is not where this text belongs.
+    if (!fromCurrentReceiver()) {
+        tell(QStringLiteral("The text was not sent: it came from the receiver '%1', and the receiver now is "
+                            "'%2'. The text stays here; switch back to '%1' to put it in the box.")
+                 .arg(m_receiver.BoxName, Dreambox::state().BoxName));
+        return;
+    }
     const QByteArray bytes = m_format.encode(efEditText->Text());
     if (!writeLocal(bytes)) {
         tell(QStringLiteral("The local copy could not be written; nothing was sent to the receiver."));

@@ -1,6 +1,7 @@
 #pragma once
 #include "ftp/FtpTextFile.h"
 #include "platform/ftp/FTPQueue.h"
+#include "receiver/Dreambox.h"
 #include "ui/ResizeableSheetWindow.h"
 
 #include <QPointer>
@@ -13,7 +14,8 @@ class wFTP;
 
 // The program's own editor of a receiver text file: works on a local copy; "Put in Box" writes
 // the copy (safely, in the file's own encoding and line ends) and sends it back to the folder
-// it came from. The window closes when the upload succeeded and keeps the text otherwise.
+// it came from, on the receiver it came from: after a switch to another receiver nothing is sent
+// (the text stays). The window closes when the upload succeeded and keeps the text otherwise.
 class wFtpEdit : public ResizeableSheetWindow {
     Q_OBJECT
 public:
@@ -27,8 +29,11 @@ public:
     QString myPath; // the receiver path the copy belongs to
     QString SaveFile;
 
-    // Loads the file; false (after telling why) when it is no text file or cannot be read.
+    // Loads the file of the current receiver; false (after telling why) when it is no text file or
+    // cannot be read.
     bool init(const QString& file, const QString& path);
+    // The receiver the file came from (its name).
+    QString receiverName() const { return m_receiver.BoxName; }
 
     void ccOkCancel1_OkAction();
     void ccOkCancel1_CancelAction();
@@ -63,7 +68,10 @@ private:
     void Event_EnableMenuItems();
     void tell(const QString& message);
     bool writeLocal(const QByteArray& bytes);
+    bool fromCurrentReceiver() const;
     QPointer<wFTP> m_pane;
+    // The connection values of the receiver the file came from.
+    Dreambox::State m_receiver;
     FtpTextFile m_format;
     FTPQueuePtr m_upload;
 };

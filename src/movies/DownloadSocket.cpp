@@ -5,6 +5,7 @@
 #include "core/LanguageConstants.h"
 #include "platform/sys/FileNames.h"
 #include "receiver/BoxAddress.h"
+#include "receiver/ReceiverCertificates.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -51,6 +52,7 @@ QString mb(quint64 bytes) {
 class DownloadWorker {
 public:
     HttpClient::Request request;
+    QString certificateProfile;
     QString part;
     QString folder;
     int timeoutSeconds = 60;
@@ -65,6 +67,7 @@ void DownloadWorker::run(DownloadSocket* socket) {
         QMetaObject::invokeMethod(socket, std::move(fn), Qt::QueuedConnection);
     };
     int refusedStatus = 0;
+    bool keyRefused = false;
     bool noSpace = false;
     bool writeFailed = false;
     QString writeError;
@@ -137,6 +140,10 @@ void DownloadWorker::run(DownloadSocket* socket) {
         };
         resp = HttpClient::stream(req, sink, [this](qint64, qint64) { return !cancel.load(); });
         file.close();
+        if (!certificateProfile.isEmpty() && !ReceiverCertificates::checkAnswer(certificateProfile, req, resp)) {
+            keyRefused = true;
+            break;
+        }
         // A part file the receiver cannot go on from (it may be whole already): start over.
         if (refusedStatus == 416 && offset > 0 && attempt == 0 && !cancel.load()) {
             QFile::remove(part);
@@ -150,6 +157,9 @@ void DownloadWorker::run(DownloadSocket* socket) {
     QString code;
     if (cancel.load()) {
         outcome = Aborted;
+    } else if (keyRefused) {
+        outcome = Failed;
+        code = QStringLiteral("the receiver's HTTPS certificate has changed");
     } else if (noSpace) {
         outcome = NoSpace;
     } else if (refusedStatus != 0) {
@@ -225,6 +235,10 @@ void DownloadSocket::StartDownload() {
     }
     m_worker = new DownloadWorker;
     m_worker->request = myRequest;
+    // The key pinned when it starts, not when it was queued: one forgotten meanwhile is not asked for.
+    m_worker->certificateProfile = CertificateProfile;
+    if (!CertificateProfile.isEmpty())
+        ReceiverCertificates::applyPin(CertificateProfile, m_worker->request);
     m_worker->part = partFile();
     m_worker->folder = QFileInfo(myFile).absolutePath();
     m_worker->timeoutSeconds = DataTimeoutSeconds;

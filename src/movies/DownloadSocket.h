@@ -40,6 +40,10 @@ public:
     bool DontStartNextDownload = false;
     // The recording's path on the receiver: the key the queue finds it by.
     QString OriginalMovieFileName;
+    // The receiver's HTTPS profile (ReceiverCertificates): its pinned key is put on the request
+    // when the download starts, and a changed key is refused with the question every request
+    // asks. Empty for none.
+    QString CertificateProfile;
 
     quint64 mTotalBytes = 0;
     quint64 mBytesReceived = 0;

@@ -4,6 +4,7 @@
 #include "core/LanguageConstants.h"
 #include "receiver/Dreambox.h"
 #include "receiver/MoviesClass.h"
+#include "receiver/ReceiverCertificates.h"
 
 #include <QDir>
 
@@ -23,6 +24,7 @@ DownloadSocket* MovieDownloadQueue::add(const MoviesClass& movie, const QString&
     socket->myFile = targetFile(folder, movie);
     socket->myRequest.url = Dreambox::getMovieFileAddress(movie.FileName);
     Dreambox::SetDreamboxLogin(socket->myRequest);
+    socket->CertificateProfile = ReceiverCertificates::profileOf(Dreambox::state());
     socket->DataTimeoutSeconds = DataTimeoutSeconds;
     socket->Waiting = true;
     socket->StatusText = LanguageConstants::kWaiting() + "...";

@@ -10,6 +10,7 @@
 #include "core/LanguageConstants.h"
 #include "movies/MovieShellJobs.h"
 #include "movies/wEditMovieLocation.h"
+#include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPSocket.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/DragItem.h"
@@ -409,6 +410,7 @@ void wMovie::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
     reloadAndSelect(errors.isEmpty() ? ReselectFileName : QString());
     LastRenameFileName.clear();
     ReselectFileName.clear();
+    QString message;
     if (!errors.isEmpty()) {
         QStringList lines;
         for (const FTPAction& a : errors) {
@@ -424,9 +426,13 @@ void wMovie::myFTPSocket_QueueCompleted(const FTPQueuePtr& queue) {
                 left << QFileInfo(a.LocalPath).fileName();
             past = past || a.Failed;
         }
-        showInfo(QStringLiteral("These FTP transfers failed:\n") + lines.join(QLatin1Char('\n')) +
-                 (left.isEmpty() ? QString() : "\n\nNot sent: " + left.join(QStringLiteral(", "))));
+        message = QStringLiteral("These FTP transfers failed:\n") + lines.join(QLatin1Char('\n')) +
+                  (left.isEmpty() ? QString() : "\n\nNot sent: " + left.join(QStringLiteral(", ")));
     }
+    // A recording or meta file in place with another mode than it had is told too.
+    message = FTPModule::WithModesNotKept(message, queue->ModesNotKept());
+    if (!message.isEmpty())
+        showInfo(message);
     emit ftpJobEnded();
 }
 

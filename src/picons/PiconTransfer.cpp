@@ -3,6 +3,7 @@
 #include "core/LanguageConstants.h"
 #include "picons/PiconNames.h"
 #include "platform/ftp/FTPListing.h"
+#include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPSocket.h"
 #include "platform/sys/FolderWalk.h"
 #include "receiver/Dreambox.h"
@@ -232,13 +233,5 @@ void PiconTransfer::end(bool ok, const QString& message, const QStringList& fail
     QStringList modes = m_modesNotKept;
     if (m_queue && !m_deleting)
         modes << m_queue->ModesNotKept();
-    QString told = message;
-    if (!modes.isEmpty()) {
-        if (!told.isEmpty())
-            told += QLatin1Char('\n');
-        told += QStringLiteral("The receiver's FTP server did not take the mode of these picons (SITE "
-                               "CHMOD); each is in place with another mode:\n") +
-                modes.join(QLatin1Char('\n'));
-    }
-    emit finished(ok, told, failed);
+    emit finished(ok, FTPModule::WithModesNotKept(message, modes, QStringLiteral("picons")), failed);
 }

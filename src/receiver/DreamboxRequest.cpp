@@ -117,18 +117,13 @@ QString PathInAddress(const QString& path) {
 }
 
 bool CheckReceiverKey(const HttpClient::Request& request, const HttpClient::Response& response) {
-    if (!request.url.startsWith("https://", Qt::CaseInsensitive))
+    bool tell = false;
+    if (ReceiverCertificates::checkAnswer(certificateProfile(state()), request, response, &tell))
         return true;
-    const QString profile = certificateProfile(state());
-    if (!request.pinnedPublicKey.isEmpty() && response.curlCode == 90 /* CURLE_SSL_PINNEDPUBKEYNOTMATCH */) {
-        debugLog("------- ## REFUSED ## ------- the receiver's certificate has changed\r");
-        if (ReceiverCertificates::reportChangedKey(profile))
-            guiShowMessage(ReceiverCertificates::changedKeyMessage());
-        return false;
-    }
-    if (request.pinnedPublicKey.isEmpty() && !response.peerPublicKeySha256.isEmpty() && response.status > 0)
-        ReceiverCertificates::trustOnFirstUse(profile, response.peerPublicKeySha256);
-    return true;
+    debugLog("------- ## REFUSED ## ------- the receiver's certificate has changed\r");
+    if (tell)
+        guiShowMessage(ReceiverCertificates::changedKeyMessage());
+    return false;
 }
 
 void SetDreamboxLogin(HttpClient::Request& request) {

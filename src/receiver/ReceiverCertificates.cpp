@@ -3,6 +3,7 @@
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
+#include "platform/net/HttpClient.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
 #include "receiver/Dreambox.h"
@@ -182,6 +183,52 @@ bool askToForget(const QString& profile, const QString& message) {
         return false;
     forget(profile);
     return true;
+}
+
+bool applyPin(const QString& profile, HttpClient::Request& request) {
+    if (!request.url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return true;
+    const std::optional<QByteArray> pinned = pin(profile);
+    request.pinnedPublicKey.clear();
+    request.verifyPeer = true;
+    if (!pinned)
+        return false;
+    if (pinned->isEmpty())
+        request.verifyPeer = false;
+    else
+        request.pinnedPublicKey = *pinned;
+    return true;
+}
+
+bool checkAnswer(const QString& profile, const HttpClient::Request& request, const HttpClient::Response& response,
+                 bool* tell) {
+    if (tell)
+        *tell = false;
+    if (!request.url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        return true;
+    if (!request.pinnedPublicKey.isEmpty() && response.curlCode == 90 /* CURLE_SSL_PINNEDPUBKEYNOTMATCH */) {
+        const bool nobodyAsked = reportChangedKey(profile);
+        if (tell)
+            *tell = nobodyAsked;
+        return false;
+    }
+    if (request.pinnedPublicKey.isEmpty() && !response.peerPublicKeySha256.isEmpty() && response.status > 0)
+        trustOnFirstUse(profile, response.peerPublicKeySha256);
+    return true;
+}
+
+bool acceptKey(const QString& profile, const QByteArray& key) {
+    const std::optional<QByteArray> pinned = pin(profile);
+    if (key.isEmpty() || !pinned)
+        return false;
+    if (pinned->isEmpty()) {
+        trustOnFirstUse(profile, key);
+        return true;
+    }
+    if (*pinned == key)
+        return true;
+    reportChangedKey(profile);
+    return false;
 }
 
 void reset() {

@@ -7,6 +7,10 @@
 namespace Dreambox {
 struct State;
 }
+namespace HttpClient {
+struct Request;
+struct Response;
+} // namespace HttpClient
 
 // Receivers serve their web interface with self-signed certificates, so HTTPS trusts a
 // receiver's key the first time it is seen and pins it to the receiver profile; a later
@@ -51,6 +55,23 @@ QString changedKeyMessage();
 // forgets it on Yes. message: the question; the receiver's name and address explain it. True
 // for Yes. Call it on the GUI thread.
 bool askToForget(const QString& profile, const QString& message);
+
+// A request of the caller's own to a receiver's web interface (a movie download, the recording
+// relay), made now with what the store holds now: the profile's pinned key, or none yet (trust on
+// first use). An address that is no HTTPS one is left alone. False where the pins could not be
+// read: the request then keeps the system's certificate check, which a receiver's own
+// certificate does not pass.
+bool applyPin(const QString& profile, HttpClient::Request& request);
+// After such a request: true where its answer may be used, the key the receiver showed pinned
+// where none was. False where it showed another key than the pinned one: that is reported as for
+// every other request (reportChangedKey, so the user is asked whether to forget the old key), and
+// *tell is set where nobody could be asked and the caller is to tell changedKeyMessage().
+bool checkAnswer(const QString& profile, const HttpClient::Request& request, const HttpClient::Response& response,
+                 bool* tell = nullptr);
+// A key (base64 SHA-256 of a public key) that a receiver's page showed a view of its own (the
+// teletext): true where it is the pinned one, or pinned now where none was; another key is
+// reported as by checkAnswer, an unreadable store accepts nothing.
+bool acceptKey(const QString& profile, const QByteArray& key);
 
 // The file the pins are kept in (inside the preferences folder).
 QString storeFile();

@@ -2,6 +2,7 @@
 
 #include "platform/sys/PathBytes.h"
 #include "receiver/Dreambox.h"
+#include "receiver/ReceiverCertificates.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -27,6 +28,7 @@ namespace {
 
 struct Entry {
     HttpClient::Request upstream;
+    QString certificateProfile;
 };
 
 class Relay;
@@ -43,19 +45,20 @@ struct Connection {
 // stopped and joined by stop(), at the latest when the application object goes.
 class Relay {
 public:
-    QString add(const HttpClient::Request& upstream, const QString& name) {
+    QString add(const HttpClient::Request& upstream, const QString& name, const QString& certificateProfile) {
         const std::lock_guard lock(m_mutex);
         if (!listening())
             return {};
         // The login is part of what the entry fetches with, so another login gets another token.
-        QByteArray key = upstream.url.toUtf8();
+        QByteArray key = certificateProfile.toUtf8();
+        key += '\n' + upstream.url.toUtf8();
         for (const auto& h : upstream.headers)
             key += '\n' + h.first + ':' + h.second;
         QString token = m_tokenByKey.value(key);
         if (token.isEmpty()) {
             token = newToken();
             m_tokenByKey.insert(key, token);
-            m_entries.insert(token, Entry{upstream});
+            m_entries.insert(token, Entry{upstream, certificateProfile});
         }
         const QString shownName = name.isEmpty() ? QStringLiteral("recording") : name;
         return QStringLiteral("http://127.0.0.1:%1/%2/%3")
@@ -63,12 +66,12 @@ public:
             .arg(token, QString::fromLatin1(QUrl::toPercentEncoding(shownName)));
     }
 
-    bool lookup(const QString& token, HttpClient::Request& out) {
+    bool lookup(const QString& token, Entry& out) {
         const std::lock_guard lock(m_mutex);
         const auto it = m_entries.constFind(token);
         if (it == m_entries.constEnd())
             return false;
-        out = it->upstream;
+        out = *it;
         return true;
     }
 
@@ -250,11 +253,16 @@ private:
         }
         const QString target = QString::fromLatin1(requestLine.value(1));
         const QString token = target.section('/', 1, 1);
-        HttpClient::Request upstream;
-        if (token.isEmpty() || !lookup(token, upstream)) {
+        Entry entry;
+        if (token.isEmpty() || !lookup(token, entry)) {
             answer(fd, 404, "Not Found");
             return;
         }
+        HttpClient::Request& upstream = entry.upstream;
+        const QString& profile = entry.certificateProfile;
+        // The key pinned now: after the user forgot a changed one, the next request trusts anew.
+        if (!profile.isEmpty())
+            ReceiverCertificates::applyPin(profile, upstream);
         // Only a plain byte range goes on to the receiver.
         static const QRegularExpression rangeForm(
             QRegularExpression::anchoredPattern(QStringLiteral("bytes=[0-9]*-[0-9]*")));
@@ -277,7 +285,10 @@ private:
             return sendAll(fd, out.constData(), out.size()) && method == "GET";
         };
         sink.data = [fd](const char* data, qint64 size) { return sendAll(fd, data, size); };
-        HttpClient::stream(upstream, sink);
+        const HttpClient::Response response = HttpClient::stream(upstream, sink);
+        // A changed key: nothing reached the player, and the user is asked as for every request.
+        if (!profile.isEmpty())
+            ReceiverCertificates::checkAnswer(profile, upstream, response);
         if (!headSent)
             answer(fd, 502, "Bad Gateway");
     }
@@ -305,8 +316,8 @@ void shutdown() {
     relay().stop(false);
 }
 
-QString addressFor(const HttpClient::Request& upstream, const QString& name) {
-    return relay().add(upstream, name);
+QString addressFor(const HttpClient::Request& upstream, const QString& name, const QString& certificateProfile) {
+    return relay().add(upstream, name, certificateProfile);
 }
 
 QString addressFor(const QString& receiverPath) {
@@ -315,7 +326,7 @@ QString addressFor(const QString& receiverPath) {
     if (upstream.url.isEmpty())
         return {};
     Dreambox::SetDreamboxLogin(upstream);
-    return addressFor(upstream, receiverPath.section('/', -1));
+    return addressFor(upstream, receiverPath.section('/', -1), ReceiverCertificates::profileOf(Dreambox::state()));
 }
 
 } // namespace RecordingRelay

@@ -22,8 +22,11 @@ namespace RecordingRelay {
 QString addressFor(const QString& receiverPath);
 
 // The relay address of a prepared request (address, login and pinned key set); name is the
-// last part of the address that players show.
-QString addressFor(const HttpClient::Request& upstream, const QString& name);
+// last part of the address that players show. With a receiver's HTTPS profile
+// (ReceiverCertificates), each request takes the key pinned at that moment, and a changed key is
+// refused with the question every other request asks.
+QString addressFor(const HttpClient::Request& upstream, const QString& name,
+                   const QString& certificateProfile = QString());
 
 // Ends every connection at once (players see their stream end) and waits for the relay's
 // threads. Addresses given out before stop working; the next address listens anew.

@@ -18,6 +18,7 @@
 #include "receiver/GlobalsPrograms.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
+#include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPSocket.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
@@ -528,6 +529,9 @@ void wNFSMount::myFTPSocket_QueueCompleted() {
                     QStringLiteral("\n\n") + outcomeText());
     } else {
         m_map = MapOutcome::Changed;
+        // The new map is in place; a mode it lost on the way (SITE CHMOD refused) is told.
+        if (const QStringList modes = myFTPQueue ? myFTPQueue->ModesNotKept() : QStringList(); !modes.isEmpty())
+            showMessage(FTPModule::WithModesNotKept(QString(), modes));
     }
     showProgress(LanguageConstants::kNfsRestartNetwork());
     RestartNetwork();

@@ -113,16 +113,11 @@ wTeletext::wTeletext(QWidget* parent) : Dialog(parent, parent ? Qt::Sheet : Qt::
         page.user = box.BoxUserName;
         page.password = box.BoxPassword;
         // Receivers carry self-signed certificates: their key is the one pinned to the profile,
-        // or pinned now when none is yet.
+        // or pinned now when none is yet; a changed one is refused with the question every
+        // request asks.
         page.acceptCertificate = [certificateProfile = ReceiverCertificates::profileKey(box.BoxName, box.BoxIP,
                                                                                           port)](const QByteArray& der) {
-            const QByteArray key = publicKeyHash(der);
-            const std::optional<QByteArray> pin = ReceiverCertificates::pin(certificateProfile);
-            if (key.isEmpty() || !pin || (!pin->isEmpty() && *pin != key))
-                return false;
-            if (pin->isEmpty())
-                ReceiverCertificates::trustOnFirstUse(certificateProfile, key);
-            return true;
+            return ReceiverCertificates::acceptKey(certificateProfile, publicKeyHash(der));
         };
         page.loaded = [self = QPointer<wTeletext>(this)](bool) {
             if (self)

@@ -11,6 +11,7 @@ import urllib.error
 import urllib.request
 import re
 import select
+import tempfile
 import shutil
 import signal
 import socket
@@ -986,6 +987,33 @@ class CutCommandsTest(unittest.TestCase):
             self.assertEqual(refusals, [("RNTO", "/tmp/refused-c")])
         finally:
             box.stop()
+
+    def test_an_armed_cut_acts_once_for_each_arming(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            armed = os.path.join(scratch, "armed")
+            box = Emulator("--ftp-cut-armed", "PWD:" + armed)
+            try:
+                def login():
+                    ftp = ftplib.FTP()
+                    ftp.connect("127.0.0.1", box.info["ftp"], timeout=WAIT)
+                    ftp.login("root", "dreambox")
+                    return ftp
+
+                ftp = login()
+                self.assertEqual(ftp.pwd(), "/")  # not armed: answered
+                for _ in range(2):
+                    open(armed, "w").close()
+                    with self.assertRaises((EOFError, ConnectionError, ftplib.Error)):
+                        ftp.pwd()
+                    ftp.close()
+                    self.assertFalse(os.path.exists(armed))
+                    ftp = login()
+                    self.assertEqual(ftp.pwd(), "/")  # the next one passes
+                ftp.quit()
+                cuts = [e.get("cmd") for e in box.log() if e.get("proto") == "ftp" and e.get("event") == "cut"]
+                self.assertEqual(cuts, ["PWD", "PWD"])
+            finally:
+                box.stop()
 
 
 class TelnetTest(EmulatorTestCase):

@@ -5,7 +5,9 @@
 // each transfer with the old receiver after its first 64 KiB.
 #include "FtpMainWindowFixture.h"
 
+#include "ftp/wFtpEdit.h"
 #include "platform/ftp/FTPSocket.h"
+#include "ui/EditFieldQNL.h"
 #include "platform/ui/Label.h"
 #include "support/FakeBoxRow.h"
 #include "support/FtpGate.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTemporaryDir>
 
 // Named, so that its helpers meet no other test file's in a unity build.
@@ -156,6 +159,90 @@ TEST_F(FtpReceiverSwitchTest, TransfersCutByTheSwitchAreToldAndLeaveTheOldReceiv
         }
         for (const char* cmd : {"STOR", "RETR", "RNFR", "RNTO", "DELE"})
             EXPECT_TRUE(newBox.ftpArguments(cmd).isEmpty()) << cmd;
+    }
+}
+
+// The built-in editor open on a file of the old receiver when another receiver is chosen (by a
+// click, a web request or a timer: nothing in the editor sees it), idle or while its Put in Box
+// runs: its text never goes to the new receiver; the user is told, the text stays, and back on
+// the old receiver Put in Box puts it there.
+TEST_F(FtpReceiverSwitchTest, AnEditorLeftOpenAcrossASwitchNeverWritesOntoTheNewReceiver) {
+    QByteArray text;
+    for (int i = 0; text.size() < 100 * 1024; ++i)
+        text += "option" + QByteArray::number(i) + "=on\n";
+    QDir().mkpath(oldBox.rootPath("/tmp/edit"));
+    const struct {
+        const char* what;
+        QString folder;
+        bool whileSending;
+    } cases[] = {{"an idle editor", "/tmp/edit", false}, {"while Put in Box runs", "/tmp/gated", true}};
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = c.folder + "/edit.conf";
+        // Long enough for the gate to hold its upload.
+        const QString edited = QString::fromUtf8(text) + QStringLiteral("edited %1\n").arg(round++);
+        ASSERT_TRUE(writeFile(oldBox.rootPath(path), text));
+        QDir().mkpath(newBox.rootPath(c.folder));
+        ASSERT_TRUE(writeFile(newBox.rootPath(path), "the new receiver's own\n"));
+        BoxesTable::instance().setListIndex(0);
+        gate.letGo();
+        ASSERT_NO_FATAL_FAILURE(showFtpFolder(c.folder));
+        ftp->FtpList->setListIndex(ftp->rowOfName("edit.conf"));
+        ftp->TemporaryEditApplication = "Veltrano";
+        QSignalSpy finished(ftp, &wFTP::queueFinished);
+        ASSERT_TRUE(ftp->doEdit());
+        ASSERT_TRUE(waitFor(finished));
+        QPointer<wFtpEdit> editor = ftp->m_editor;
+        ASSERT_TRUE(editor && editor->isVisible());
+        editor->efEditText->setText(edited);
+        QSignalSpy done(editor.data(), &wFtpEdit::putInBoxDone);
+        messages.clear();
+        if (c.whileSending) {
+            gate.holdAgain();
+            const int before = held();
+            editor->ccOkCancel1_OkAction();
+            ASSERT_TRUE(waitUntil([&] { return held() > before; }));
+        }
+
+        BoxesTable::instance().setListIndex(1);
+        if (c.whileSending) {
+            ASSERT_EQ(done.size(), 1) << "the stopped Put in Box left the editor waiting";
+            EXPECT_FALSE(done.first().first().toBool());
+            ASSERT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+            EXPECT_TRUE(messages.first().endsWith("\nUpload " + path)) << messages.first().toStdString();
+            EXPECT_TRUE(waitUntil([&] { return partFiles().isEmpty(); })) << partFiles().join(" ").toStdString();
+        }
+        ASSERT_TRUE(editor && editor->isVisible());
+        EXPECT_TRUE(editor->isEnabled());
+        ASSERT_TRUE(waitUntil([&] { return ftp->myFTPSocket->IsLoggedIn(); }));
+        ASSERT_EQ(ftp->myFTPSocket->Port(), newBox.ftpPort());
+        messages.clear();
+        editor->ccOkCancel1_OkAction();
+        ASSERT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
+        EXPECT_EQ(messages.first(), "The text was not sent: it came from the receiver 'Living room', and the "
+                                    "receiver now is 'Attic'. The text stays here; switch back to 'Living room' "
+                                    "to put it in the box.");
+        ASSERT_TRUE(editor && editor->isVisible());
+        EXPECT_TRUE(editor->isEnabled());
+        EXPECT_EQ(editor->efEditText->Text(), edited);
+        EXPECT_EQ(readAll(newBox.rootPath(path)), "the new receiver's own\n");
+        EXPECT_EQ(readAll(oldBox.rootPath(path)), text);
+        EXPECT_TRUE(newBox.ftpArguments("STOR").isEmpty());
+
+        // Back on the receiver the text came from, it goes where it belongs.
+        gate.letGo();
+        BoxesTable::instance().setListIndex(0);
+        ASSERT_TRUE(waitUntil([&] { return ftp->myFTPSocket->IsLoggedIn(); }));
+        ASSERT_EQ(ftp->myFTPSocket->Port(), oldBox.ftpPort());
+        messages.clear();
+        editor->ccOkCancel1_OkAction();
+        ASSERT_TRUE(waitUntil([&] { return done.size() == (c.whileSending ? 2 : 1); }));
+        EXPECT_TRUE(done.last().first().toBool());
+        EXPECT_EQ(readAll(oldBox.rootPath(path)), edited.toUtf8());
+        EXPECT_TRUE(waitUntil([&] { return !editor || !editor->isVisible(); }));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+        EXPECT_TRUE(newBox.ftpArguments("STOR").isEmpty());
     }
 }
 

@@ -7,12 +7,15 @@
 #include "movies/MovieShellJobs.h"
 #include "movies/tools/wFtpMovieProgress.h"
 #include "platform/ui/PushButton.h"
+#include "support/FileModes.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QTimer>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -266,6 +269,65 @@ TEST_F(MovieTransferTest, UploadsGoUpUnderAHiddenNameAndAskBeforeReplacing) {
     EXPECT_EQ(readAll(box.rootPath(users)), "the user's own");
     EXPECT_EQ(leftParts(box, "/media/hdd/movie/"), QStringList{QFileInfo(users).fileName()});
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+// On a receiver whose FTP server refuses SITE CHMOD, a recording uploaded over an older one and a
+// meta file written by a rename go in all the same, and the end names the mode each one lost.
+TEST_F(MovieTransferTest, AModeTheServerDidNotKeepIsTold) {
+    FakeBox::Options o;
+    o.extraArgs = {"--ftp-refuse-chmod"};
+    FakeBox refusing(o);
+    ASSERT_TRUE(refusing.started());
+    aimAt(refusing);
+    load();
+    const int row = rowOf("Tatort");
+    ASSERT_GE(row, 0);
+    const QString recording = pane->movieAt(row)->FileName;
+    const QString meta = recording + ".meta";
+    const QString uploaded = "/media/hdd/movie/Kept private.ts";
+    ASSERT_TRUE(writeFile(refusing.rootPath(uploaded), "the old one"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeFile(dir.filePath("Kept private.ts"), QByteArray(100000, 'k')));
+    wMovie::hooks().renameMovie = [](const QString& text, const QString&) {
+        QStringList edited = text.split('\n');
+        edited[1] = "Tatort: Private";
+        return edited.join('\n');
+    };
+    const struct {
+        const char* what;
+        QString path;
+        std::function<void()> run;
+    } cases[] = {
+        {"an upload over an older recording", uploaded,
+         [&] {
+             QSignalSpy ended(pane, &wMovie::ftpJobEnded);
+             pane->doUploadMoviesToCureentLocation({dir.filePath("Kept private.ts")}, "/media/hdd/movie/");
+             ASSERT_TRUE(waitFor(ended));
+         }},
+        {"the meta file of a rename", meta,
+         [&] {
+             load();
+             ASSERT_GE(rowOf("Tatort"), 0);
+             pane->lbMovies->setListIndex(rowOf("Tatort"));
+             rename();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(QFile::encodeName(refusing.rootPath(c.path)).constData(), 0600), 0);
+        messages.clear();
+        ASSERT_NO_FATAL_FAILURE(c.run());
+        const int now = FileModes::modeOf(refusing.rootPath(c.path));
+        ASSERT_NE(now, 0600) << "the server kept the mode after all";
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        EXPECT_TRUE(messages.first().startsWith("The receiver's FTP server did not take the mode"))
+            << messages.first().toStdString();
+        EXPECT_TRUE(messages.first().endsWith("\n" + c.path + ": 0600 before, now " +
+                                              QString::number(now, 8).rightJustified(4, '0')))
+            << messages.first().toStdString();
+    }
+    EXPECT_EQ(readAll(refusing.rootPath(uploaded)), QByteArray(100000, 'k'));
+    EXPECT_TRUE(QString::fromUtf8(readAll(refusing.rootPath(meta))).contains("\nTatort: Private\n"));
 }
 
 TEST_F(MovieTransferTest, AStoppedUploadLeavesNoFile) {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include "receiver/DreamboxMovies.h"
 #include "receiver/NfsExports.h"
 #include "support/FakeBox.h"
+#include "support/FileModes.h"
 #include "tools/wNFSMount.h"
 #include "ui/DropOnRowListbox.h"
 
@@ -232,6 +234,35 @@ TEST_F(NfsMountTest, ACutOrRefusedMapUploadLeavesTheOldMapWhole) {
         EXPECT_TRUE(faulty.telnetLines().contains("/etc/init.d/networking restart"));
         EXPECT_EQ(webPaths(faulty, "/web/removelocation").size(), 2);
     }
+}
+
+// A map kept private on a receiver whose FTP server refuses SITE CHMOD: the new map is in place,
+// the mode it lost is told, and the network restarts as ever.
+TEST_F(NfsMountTest, AMapThatLostItsModeIsTold) {
+    FakeBox::Options o;
+    o.extraArgs = {"--ftp-refuse-chmod"};
+    FakeBox refusing(o);
+    ASSERT_TRUE(refusing.started());
+    pointAtFakeBox(refusing);
+    const QString map = refusing.rootPath("/etc/auto.network");
+    writeText(map, "NAS -fstype=cifs,rw ://192.168.1.20/x\n"
+                   "Mac_Old -fstype=nfs,rw,soft,tcp,nolock 192.168.1.2:/home/u/Old\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(map).constData(), 0600), 0);
+    Sheet s(dir, exportsFile);
+    ASSERT_TRUE(s.open());
+    s.w->pbOk->Push();
+    ASSERT_TRUE(waitUntil([&] { return s.w.isNull(); })) << s.messages.join(" | ").toStdString();
+    EXPECT_TRUE(readText(map).startsWith("NAS -fstype=cifs,rw ://192.168.1.20/x\n")) << readText(map).toStdString();
+    EXPECT_TRUE(readText(map).contains("Mac_Old")) << readText(map).toStdString();
+    const int now = FileModes::modeOf(map);
+    ASSERT_NE(now, 0600) << "the server kept the mode after all";
+    const QStringList told = s.messages.filter("auto.network");
+    ASSERT_EQ(told.size(), 1) << s.messages.join(" | ").toStdString();
+    EXPECT_EQ(told.first(),
+              "The receiver's FTP server did not take the mode of these files (SITE CHMOD); each is in place "
+              "with another mode:\n/etc/auto.network: 0600 before, now " +
+                  QString::number(now, 8).rightJustified(4, '0'));
+    EXPECT_TRUE(refusing.telnetLines().contains("/etc/init.d/networking restart"));
 }
 
 TEST_F(NfsMountTest, DeclinedRightsChangeNothing) {

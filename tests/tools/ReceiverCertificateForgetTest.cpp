@@ -4,12 +4,18 @@
 // trusts the certificate the receiver then shows.
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
+#include "movies/DownloadSocket.h"
+#include "movies/MovieDownloadQueue.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Listbox.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
+#include "receiver/MoviesClass.h"
 #include "receiver/ReceiverCertificates.h"
 #include "receiver/ReceiverQueue.h"
+#include "receiver/RecordingRelay.h"
 #include "tools/wPreferences.h"
+#include "tools/wTeletext.h"
 
 #include "support/FakeBox.h"
 #include "support/QuestionAnswerer.h"
@@ -18,9 +24,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -198,6 +208,86 @@ TEST_F(ReceiverCertificateForget, YesAtTheRefusalTrustsTheNewCertificateNext) {
     ASSERT_TRUE(waitUntil([&] { return answerer.asked.size() == 1; }));
     ASSERT_TRUE(waitUntil(noQuestionShown));
     EXPECT_EQ(ReceiverCertificates::pin(profile), earlierKey);
+}
+
+// A movie download, the recording relay that players read through, and the teletext page ask
+// the same question at a changed key, and take nothing from the receiver; after a Yes the next
+// one trusts the key the receiver shows now.
+TEST_F(ReceiverCertificateForget, DownloadsTheRelayAndTheTeletextAskTheSameQuestion) {
+    const QString path = QStringLiteral("/media/hdd/movie/Forget.ts");
+    const QByteArray recording(200000, 'r');
+    QDir().mkpath(QFileInfo(box->rootPath(path)).absolutePath());
+    {
+        QFile f(box->rootPath(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(recording);
+    }
+    QTemporaryDir downloads;
+    MovieDownloadQueue queue;
+    const struct {
+        const char* what;
+        std::function<bool()> fetch; // whether it got the receiver's answer
+    } cases[] = {
+        {"a movie download",
+         [&] {
+             MoviesClass movie;
+             movie.FileName = path;
+             movie.Title = QStringLiteral("Forget");
+             QPointer<DownloadSocket> d = queue.add(movie, downloads.path());
+             queue.doNextDownload();
+             EXPECT_TRUE(waitUntil([&] { return !d->isDownloading && !d->Waiting; }));
+             if (!d->Successfull)
+                 return false;
+             QFile got(d->myFile);
+             const bool whole = got.open(QIODevice::ReadOnly) && got.readAll() == recording;
+             got.remove();
+             return whole;
+         }},
+        {"the recording relay",
+         [&] {
+             HttpClient::Request player;
+             player.url = RecordingRelay::addressFor(path);
+             player.timeoutSeconds = 60;
+             EXPECT_TRUE(player.url.startsWith("http://127.0.0.1:")) << player.url.toStdString();
+             const HttpClient::Response answer = HttpClient::get(player);
+             return answer.status == 200 && answer.body == recording;
+         }},
+        {"the teletext",
+         [&] {
+             const qsizetype before = box->httpPaths().filter("/teletext").size();
+             QPointer<wTeletext> t = wTeletext::instance();
+             t->show();
+             EXPECT_TRUE(waitUntil([&] { return t->loaded(); }));
+             t->close();
+             EXPECT_TRUE(waitUntil([&] { return t.isNull(); }));
+             return box->httpPaths().filter("/teletext").size() > before;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReceiverCertificates::forget(profile);
+        ReceiverCertificates::trustOnFirstUse(profile, earlierKey);
+        const qsizetype before = box->requests("https").size();
+        answerer.type({Qt::Key_Y});
+        EXPECT_FALSE(c.fetch()) << "a changed key was taken";
+        ASSERT_TRUE(waitUntil([&] { return ReceiverCertificates::pin(profile) == QByteArray(); }));
+        ASSERT_TRUE(waitUntil(noQuestionShown));
+        ASSERT_EQ(answerer.asked.size(), 1);
+        EXPECT_EQ(answerer.asked.first().text, LanguageConstants::kReceiverCertificateChanged());
+        EXPECT_EQ(answerer.asked.first().explanation,
+                  QStringLiteral("\"Emulated\" (127.0.0.1:%1)").arg(box->httpsPort()));
+        EXPECT_EQ(answerer.asked.first().defaultCaption, LanguageConstants::kAnswerNO().remove(QLatin1Char('&')));
+        EXPECT_EQ(box->requests("https").size(), before) << "the receiver was reached with the old key";
+
+        answerer.type({});
+        EXPECT_TRUE(c.fetch());
+        // The relay's thread pins the key once its request has ended, which the player may not wait for.
+        EXPECT_TRUE(waitUntil([&] { return !ReceiverCertificates::pin(profile).value_or(QByteArray()).isEmpty(); }));
+        const QByteArray now = ReceiverCertificates::pin(profile).value_or(QByteArray());
+        EXPECT_NE(now, earlierKey);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(answerer.asked.isEmpty());
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "receiver/BoxAddress.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPrograms.h"
+#include "receiver/ReceiverCertificates.h"
 #include "receiver/RecordingRelay.h"
 #include "receiver/RunFailure.h"
 
@@ -74,8 +75,9 @@ QString playableAddress(const QString& address) {
     HttpClient::Request upstream;
     upstream.url = BoxAddress::stripLogin(address);
     Dreambox::SetDreamboxLogin(upstream);
-    const QString relayed = RecordingRelay::addressFor(upstream, url.fileName().isEmpty() ? QStringLiteral("stream")
-                                                                                         : url.fileName());
+    const QString relayed =
+        RecordingRelay::addressFor(upstream, url.fileName().isEmpty() ? QStringLiteral("stream") : url.fileName(),
+                                   ReceiverCertificates::profileOf(Dreambox::state()));
     return relayed.isEmpty() ? BoxAddress::stripLogin(address) : relayed;
 }
 

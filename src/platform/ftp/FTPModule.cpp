@@ -35,4 +35,14 @@ QString JoinPath(const QString& folder, const QString& name) {
     return folder + '/' + name;
 }
 
+QString WithModesNotKept(const QString& message, const QStringList& modesNotKept, const QString& things) {
+    if (modesNotKept.isEmpty())
+        return message;
+    return (message.isEmpty() ? QString() : message + '\n') +
+           QStringLiteral("The receiver's FTP server did not take the mode of these %1 (SITE CHMOD); each is in "
+                          "place with another mode:\n")
+               .arg(things) +
+           modesNotKept.join('\n');
+}
+
 } // namespace FTPModule

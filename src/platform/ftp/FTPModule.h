@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // Helpers of the FTP layer that panes use on their own.
 namespace FTPModule {
@@ -14,5 +15,11 @@ QString ParentDirectory(const QString& path, const QString& separator = QStringL
 
 // path joined with name by exactly one "/" ("/" + "a" is "/a", "/etc/" + "a" is "/etc/a").
 QString JoinPath(const QString& folder, const QString& name);
+
+// message with, on lines of their own, the files an upload put in place with another mode than
+// they had (a server that refuses SITE CHMOD: FTPQueue::ModesNotKept, "path: 0755 before, now
+// 0644"); message as it is where every mode held. things names the files ("files", "picons").
+QString WithModesNotKept(const QString& message, const QStringList& modesNotKept,
+                         const QString& things = QStringLiteral("files"));
 
 } // namespace FTPModule

@@ -126,6 +126,9 @@ def parse_args(argv=None):
     p.add_argument("--ftp-cut-after", action="append", metavar="CMD:PATTERN",
                    help="FTP runs command CMD on a receiver path matching the pattern, then ends the session "
                         "without its answer (logged: event cut)")
+    p.add_argument("--ftp-cut-armed", action="append", metavar="CMD:FILE",
+                   help="FTP ends the session when command CMD arrives while FILE exists, before it runs, "
+                        "and removes FILE (logged: event cut)")
     p.add_argument("--ftp-refuse-once", action="append", metavar="CMD:PATTERN",
                    help="FTP answers command CMD on a receiver path matching the pattern 550 without running "
                         "it (logged: event refused)")

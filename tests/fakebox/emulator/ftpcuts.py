@@ -6,9 +6,12 @@ matching the pattern (shell wildcards over the whole path, "*" crossing "/"), be
 client cannot tell whether it happened. --ftp-refuse-once CMD:PATTERN answers the command 550
 without running it. For RNTO the path is the new name. Each rule acts on the first command it
 matches only, so that a client's next try goes through. A cut logs {"proto": "ftp", "event": "cut",
-"cmd": CMD, "arg": path}, a refusal the same with "event": "refused"."""
+"cmd": CMD, "arg": path}, a refusal the same with "event": "refused".
+--ftp-cut-armed CMD:FILE ends the session when the command CMD arrives while FILE exists, before it
+runs, and removes FILE: a test arms it for the one command it means (a keep-alive's PWD)."""
 
 import fnmatch
+import os
 
 
 def _rule(box, option, cmd, path):
@@ -28,6 +31,21 @@ def _rule(box, option, cmd, path):
     return None
 
 
+def _armed(box, cmd):
+    """True when an --ftp-cut-armed rule for the command has its file; the file goes, so that the
+    rule acts once for each arming."""
+    for rule in getattr(box.opts, "ftp_cut_armed", None) or []:
+        want, _, trigger = rule.partition(":")
+        if want.upper() != cmd.upper() or not trigger:
+            continue
+        try:
+            os.remove(trigger)
+        except FileNotFoundError:
+            continue
+        return True
+    return False
+
+
 class CutCommands:
     """Mixin of the FTP handler; the box's options ftp_cut_before, ftp_cut_after and
     ftp_refuse_once hold the rules."""
@@ -37,6 +55,10 @@ class CutCommands:
 
     def process_command(self, cmd, *args, **kwargs):
         path = args[0] if args and isinstance(args[0], str) else ""
+        if _armed(self.box, cmd):
+            self.box.log.write("ftp", event="cut", cmd=cmd, arg=path)
+            self.close()
+            return None
         before = _rule(self.box, "ftp_cut_before", cmd, path)
         if before is not None:
             self.box.log.write("ftp", event="cut", cmd=cmd, arg=before)
