@@ -109,11 +109,8 @@ struct Figure {
         return higherIsBetter ? *std::max_element(rounds.begin(), rounds.end())
                               : *std::min_element(rounds.begin(), rounds.end());
     }
-    double median() const {
-        QList<double> s = rounds;
-        std::sort(s.begin(), s.end());
-        return s.isEmpty() ? 0 : s.at(s.size() / 2);
-    }
+    // The same rule as the judged figure's and the final table's.
+    double median() const { return medianOf(rounds); }
     // The first rounds of fresh processes this process measured.
     QList<double> firstRounds() const {
         if (!firstsOfProcesses.isEmpty())

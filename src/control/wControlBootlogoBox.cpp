@@ -42,12 +42,6 @@ QString bootlogoTempFolder(const QString& name) {
     return path;
 }
 
-// The receiver's temporary name for a file being uploaded: beside it, hidden.
-QString uploadName(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return path.left(slash + 1) + QLatin1Char('.') + path.mid(slash + 1) + QStringLiteral(".new");
-}
-
 QString fileOfPath(const QString& path) {
     return path.section(QLatin1Char('/'), -1);
 }
@@ -137,29 +131,19 @@ QList<LogoFtpJob::Step> wControl::logoUploadSteps(const QList<QPair<QString, QSt
     for (const auto& f : files) {
         const QString path = f.first;
         const QString local = f.second;
+        // Through the engine's part file, renamed over the old logo once whole: a cut keeps the
+        // old one, and no file of the receiver's is taken for the part.
         LogoFtpJob::Step upload;
         upload.make = [path, local] {
             FTPQueuePtr q = LogoFtpJob::newQueue();
-            q->UploadFile(local, uploadName(path));
+            q->UploadsViaPartFile = true;
+            q->UploadFile(local, path);
             return q;
         };
         upload.check = LogoFtpJob::toldAs(
             QStringLiteral("\"%1\" could not be put on the receiver; its old file stays.\r")
                 .arg(fileOfPath(path)));
-        upload.recover = [path] {
-            FTPQueuePtr q = LogoFtpJob::newQueue();
-            q->Delete(uploadName(path), false);
-            return q;
-        };
-        LogoFtpJob::Step swap;
-        swap.make = [path] {
-            FTPQueuePtr q = LogoFtpJob::newQueue();
-            q->Rename(uploadName(path), path);
-            return q;
-        };
-        swap.check = upload.check;
-        swap.recover = upload.recover;
-        steps << upload << swap;
+        steps << upload;
     }
     return steps;
 }

@@ -37,12 +37,6 @@ BoxTransfer::BoxTransfer(QObject* parent) : QObject(parent), m_socket(new FTPSoc
 
 BoxTransfer::~BoxTransfer() = default;
 
-QString BoxTransfer::temporaryPath(const QString& remotePath) {
-    const qsizetype slash = remotePath.lastIndexOf(QLatin1Char('/'));
-    return remotePath.left(slash + 1) + QLatin1Char('.') + remotePath.mid(slash + 1) +
-           QStringLiteral(".veltrano-upload");
-}
-
 QList<BoxTransfer::Target> BoxTransfer::targets(const QString& localItem, const QString& directory,
                                                 bool e1Cable, QString* why) {
     QList<Target> out;
@@ -130,52 +124,43 @@ void BoxTransfer::onChangedDirectory() {
     queue->Name = QStringLiteral("Upload");
     // One refused file must not keep the others from the receiver.
     queue->StopOnError = false;
-    for (const Target& t : m_targets) {
-        queue->UploadFile(t.local, temporaryPath(t.remote), true, false);
-        queue->Rename(temporaryPath(t.remote), t.remote);
-    }
+    // The engine's part files: a name no file of the receiver has, the target's mode, a link kept,
+    // and nothing left behind by a refusal or a cut.
+    queue->UploadsViaPartFile = true;
+    for (const Target& t : m_targets)
+        queue->UploadFile(t.local, t.remote, true, false);
     m_step = Step::Upload;
     m_socket->Perform(queue);
 }
 
 void BoxTransfer::onQueueCompleted(const FTPQueuePtr& queue) {
-    if (m_step == Step::Cleanup) {
-        finish(Outcome::Failed, m_error);
-        return;
-    }
     if (m_step != Step::Upload)
         return;
-    // Each file's upload and rename both name its temporary path (the rename as its source).
     QHash<QString, QString> reasons;
     for (const FTPAction& a : queue->Errors())
         if (!reasons.contains(a.RemotePath))
             reasons.insert(a.RemotePath, a.Response.Text.trimmed());
+    const QStringList modes = queue->ModesNotKept();
     if (reasons.isEmpty()) {
-        finish(Outcome::Done, QString());
+        finish(Outcome::Done, FTPModule::WithModesNotKept(QString(), modes));
         return;
     }
     QStringList failed;
-    auto cleanup = std::make_shared<FTPQueue>();
-    cleanup->StopOnError = false;
     for (const Target& t : m_targets) {
-        const QString temporary = temporaryPath(t.remote);
-        const auto it = reasons.constFind(temporary);
+        const auto it = reasons.constFind(t.remote);
         if (it == reasons.constEnd())
             continue;
         failed << (it->isEmpty() ? t.remote : t.remote + QStringLiteral(" (") + *it + QLatin1Char(')'));
-        // What stayed under a temporary name goes again; the receiver's own file is untouched.
-        cleanup->Delete(temporary, false);
     }
-    m_error = QStringLiteral("Not sent to the receiver:\n") + failed.join(QLatin1Char('\n'));
-    m_step = Step::Cleanup;
-    if (!m_socket->Perform(cleanup))
-        finish(Outcome::Failed, m_error);
+    finish(Outcome::Failed,
+           FTPModule::WithModesNotKept(QStringLiteral("Not sent to the receiver:\n") + failed.join(QLatin1Char('\n')),
+                                       modes));
 }
 
 void BoxTransfer::onError(const QString& text) {
     if (m_step == Step::Done || m_step == Step::Idle)
         return;
-    finish(Outcome::Failed, m_step == Step::Cleanup ? m_error : text);
+    finish(Outcome::Failed, text);
 }
 
 void BoxTransfer::finish(Outcome outcome, const QString& message) {

@@ -8,10 +8,11 @@
 class FTPSocket;
 
 // Puts one local file, or every file of one local folder, into a directory of the current
-// receiver over FTP. Each file goes up under a temporary name beside its target and is then
-// renamed over it, so a broken transfer never leaves a half file where the receiver reads
-// one. A failing file does not stop the others; the end is always reported with what went
-// wrong (refused login, lost connection, time-out, missing directory, refused upload).
+// receiver over FTP. Each file goes up through the FTP engine's part file and is renamed over
+// its target once whole, so a broken transfer never leaves a half file where the receiver reads
+// one; a target's mode is kept (or the end says it could not be) and a link stays a link. A
+// failing file does not stop the others; the end is always reported with what went wrong
+// (refused login, lost connection, time-out, missing directory, refused upload).
 //
 // On an Enigma1 cable receiver a folder's files other than "services" and "services.locked"
 // go into the "cable" sub-directory of the target. Sub-folders are not sent.
@@ -38,8 +39,6 @@ public:
     };
     static QList<Target> targets(const QString& localItem, const QString& directory, bool e1Cable,
                                  QString* why = nullptr);
-    // The name a file travels under before it is renamed into place.
-    static QString temporaryPath(const QString& remotePath);
 
     Outcome outcome() const { return m_outcome; }
     QString errorText() const { return m_error; }
@@ -50,7 +49,7 @@ signals:
     void finished(BoxTransfer::Outcome outcome, const QString& message);
 
 private:
-    enum class Step { Idle, Login, Directory, Upload, Cleanup, Done };
+    enum class Step { Idle, Login, Directory, Upload, Done };
     void onLoggedIn();
     void onChangedDirectory();
     void onQueueCompleted(const FTPQueuePtr& queue);

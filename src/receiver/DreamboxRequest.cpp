@@ -67,8 +67,9 @@ void addLogin(const State& s, HttpClient::Request& r) {
     r.headers.append({"Authorization", HttpClient::basicAuthorization(s.BoxUserName, s.BoxPassword)});
 }
 
+// One rule for the key's profile: the Box page's forget row names the same one.
 QString certificateProfile(const State& s) {
-    return ReceiverCertificates::profileKey(s.BoxName, s.BoxIP, connectPort(s));
+    return ReceiverCertificates::profileOf(s);
 }
 
 // HTTPS: the receiver's pinned key, or trust on first use. False where the pins could not be read:

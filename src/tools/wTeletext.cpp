@@ -115,8 +115,7 @@ wTeletext::wTeletext(QWidget* parent) : Dialog(parent, parent ? Qt::Sheet : Qt::
         // Receivers carry self-signed certificates: their key is the one pinned to the profile,
         // or pinned now when none is yet; a changed one is refused with the question every
         // request asks.
-        page.acceptCertificate = [certificateProfile = ReceiverCertificates::profileKey(box.BoxName, box.BoxIP,
-                                                                                          port)](const QByteArray& der) {
+        page.acceptCertificate = [certificateProfile = ReceiverCertificates::profileOf(box)](const QByteArray& der) {
             return ReceiverCertificates::acceptKey(certificateProfile, publicKeyHash(der));
         };
         page.loaded = [self = QPointer<wTeletext>(this)](bool) {

@@ -135,7 +135,8 @@ void wBoxTransfer::transferFinished(BoxTransfer::Outcome outcome, const QString&
     m_outcome = outcome;
     m_message = message;
     m_ended = true;
-    if (outcome == BoxTransfer::Outcome::Failed) {
+    // A failure, and a success with something to say (a mode the receiver did not keep).
+    if (outcome != BoxTransfer::Outcome::Cancelled && !message.isEmpty()) {
         if (hooks().showMessage)
             hooks().showMessage(this, message);
         else

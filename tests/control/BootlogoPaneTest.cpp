@@ -294,6 +294,12 @@ TEST_F(LogoPaneTest, GetPutBackupAndRestoreAgainstTheReceiver) {
 
     // Put: a new picture in place of the receiver's, the old one kept on this computer.
     const QByteArray oldLogo = bytes(box.rootPath("/usr/share/bootlogo.mvi"));
+    // A file of the user's under a hidden name beside the logo is not the upload's to take.
+    {
+        QFile own(box.rootPath("/usr/share/.bootlogo.mvi.new"));
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("the user's own");
+    }
     QImage blue(1280, 720, QImage::Format_RGB32);
     blue.fill(Qt::blue);
     pane->doDragedBootlogo(blue, "");
@@ -310,7 +316,8 @@ TEST_F(LogoPaneTest, GetPutBackupAndRestoreAgainstTheReceiver) {
                                 "-of", "csv=p=0", onBox},
                                60000)
                     .output.contains("mpeg2video,720")); // the receiver's format 0
-    EXPECT_FALSE(QFileInfo::exists(box.rootPath("/usr/share/.bootlogo.mvi.new")));
+    EXPECT_TRUE(QDir(box.rootPath("/usr/share")).entryList({"*.part"}, QDir::Hidden | QDir::Files).isEmpty());
+    EXPECT_EQ(bytes(box.rootPath("/usr/share/.bootlogo.mvi.new")), "the user's own");
     const QDir backups(wControl::receiverBackupFolder("Boot Logos"));
     const QStringList stamps = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(stamps.size(), 1);

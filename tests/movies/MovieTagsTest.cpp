@@ -95,7 +95,7 @@ TEST_F(MovieTagsTest, AChangedListGoesUpAndReplacesTheFile) {
     EXPECT_EQ(readAll(box.rootPath("/etc/enigma2/movietags")), QByteArray("Kinder\nNachrichten\nSerie\nSport\nDoku"))
         << "the recording's own tag is not added to the receiver's list";
     EXPECT_EQ(chosen, std::optional<QStringList>(QStringList({"Urlaub"})));
-    EXPECT_FALSE(QFile::exists(box.rootPath("/etc/enigma2/.movietags.part")));
+    EXPECT_TRUE(QDir(box.rootPath("/etc/enigma2")).entryList({"*.part"}, QDir::Hidden | QDir::Files).isEmpty());
 }
 
 TEST_F(MovieTagsTest, AListThatCouldNotBeReadIsNeitherShownNorWritten) {
@@ -138,7 +138,7 @@ TEST_F(MovieTagsTest, AListThatCouldNotBeReadIsNeitherShownNorWritten) {
 
 TEST_F(MovieTagsTest, AFailedTransferIsReportedAndTheDialogStays) {
     FakeBox::Options o;
-    o.extraArgs = {"--ftp-refuse-upload", ".movietags.part"};
+    o.extraArgs = {"--ftp-refuse-stor", "/etc/enigma2/.movietags.*.part"};
     FakeBox box(o);
     ASSERT_TRUE(box.started());
     aimAt(box);
@@ -156,6 +156,7 @@ TEST_F(MovieTagsTest, AFailedTransferIsReportedAndTheDialogStays) {
     EXPECT_EQ(w->rows().size(), 4);
     EXPECT_TRUE(w->ccOkCancel1->pbOk()->isEnabled());
     EXPECT_EQ(readAll(box.rootPath("/etc/enigma2/movietags")), before);
+    EXPECT_TRUE(QDir(box.rootPath("/etc/enigma2")).entryList({"*.part"}, QDir::Hidden | QDir::Files).isEmpty());
 }
 
 TEST_F(MovieTagsTest, ARefusedLoginIsReportedAndOkTriesAgain) {

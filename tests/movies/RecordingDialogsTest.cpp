@@ -231,7 +231,7 @@ TEST_F(EitEditorTest, OkWritesTheRecordBesideTheRecordingAndKeepsItsHeader) {
     EXPECT_EQ(e->extended, "Zeile eins\nZeile zwei");
     EXPECT_EQ(e->header.language, EitFile::read(before)->header.language);
     EXPECT_TRUE(QDir(box.rootPath(movie->MovieLocation()))
-                    .entryList({"*.part", "*.veltrano-upload"}, QDir::Hidden | QDir::Files)
+                    .entryList({"*.part"}, QDir::Hidden | QDir::Files)
                     .isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return pane->lbMovies->ListIndex() >= 0; }, 600000));
     EXPECT_EQ(pane->movieAt(pane->lbMovies->ListIndex())->FileName, movie->FileName);
@@ -243,7 +243,7 @@ TEST_F(EitEditorTest, AFailedUploadIsReportedAndTheTextsStay) {
     load();
     const auto movie = pane->movieAt(rowOf("Tatort"));
     const QString eitName = Globals::ReplaceSuffix(movie->RealFileName(), ".eit");
-    o.extraArgs = {"--ftp-refuse-upload", "." + eitName + ".veltrano-upload"};
+    o.extraArgs = {"--ftp-refuse-stor", "*/." + eitName + ".*.part"};
     FakeBox refusing(o);
     ASSERT_TRUE(refusing.started());
     aimAt(refusing);

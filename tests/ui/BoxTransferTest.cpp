@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -75,7 +76,7 @@ TEST_F(BoxTransferTest, FileGoesBehindTheDirectoryTextAndReplacesTheReceiversCop
     EXPECT_TRUE(r.shown.isEmpty());
     // Binary: the line ends arrive as they were.
     EXPECT_EQ(readAll(box.rootPath("/etc/tuxbox/satellites.xml")), "<satellites>\r\n\t<sat name=\"x\"/>\r\n</satellites>\r\n");
-    EXPECT_FALSE(QFile::exists(box.rootPath("/etc/tuxbox/.satellites.xml.veltrano-upload")));
+    EXPECT_TRUE(QDir(box.rootPath("/etc/tuxbox")).entryList({"*.part"}, QDir::Hidden | QDir::Files).isEmpty());
 }
 
 TEST_F(BoxTransferTest, EntityInAFileNameIsSentAsItsCharacter) {
@@ -217,7 +218,7 @@ TEST_F(BoxTransferTest, FailuresEndWithAMessageAndLeaveTheReceiversFiles) {
     EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Failed);
     ASSERT_EQ(r.shown.size(), 1);
     EXPECT_TRUE(r.shown[0].contains("/etc/enigma2/lamedb.d/lamedb")) << r.shown[0].toStdString();
-    EXPECT_FALSE(QFile::exists(box.rootPath("/etc/enigma2/lamedb.d/.lamedb.veltrano-upload")));
+    EXPECT_TRUE(QDir(box.rootPath("/etc/enigma2/lamedb.d")).entryList({"*.part"}, QDir::Hidden | QDir::Files).isEmpty());
 
     EXPECT_EQ(readAll(box.rootPath("/etc/enigma2/lamedb")), before);
 }
@@ -321,3 +322,51 @@ TEST_F(BoxTransferTest, ASettingsUploadStopsBeforeItsFilesGoInPlace) {
 }
 
 } // namespace
+
+// The file editor's and the .eit editor's put: a script keeps its mode, a link stays a link, and a
+// user's file that happens to carry a hidden name beside the target is left alone. Where the server
+// refuses SITE CHMOD, the file still goes in and the end names the mode it lost.
+TEST_F(BoxTransferTest, APutKeepsTheModeAndTheLinkOrSaysWhichModeWasLost) {
+    for (const bool refuseChmod : {false, true}) {
+        SCOPED_TRACE(refuseChmod);
+        FakeBox::Options o;
+        if (refuseChmod)
+            o.extraArgs = {"--ftp-refuse-chmod"};
+        FakeBox box(o);
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        aimAtFakeBox(box, "Box", "enigma2");
+        const QString dir = box.rootPath("/home/root");
+        QDir().mkpath(dir + "/real");
+        writeFile(dir + "/run.sh", "#!/bin/sh\necho old\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(dir + "/run.sh").constData(), 0755), 0);
+        writeFile(dir + "/real/conf", "old conf");
+        ASSERT_EQ(::symlink("real/conf", QFile::encodeName(dir + "/conf").constData()), 0);
+        writeFile(dir + "/.run.sh.veltrano-upload", "the user's own");
+
+        writeFile(local.filePath("run.sh"), "#!/bin/sh\necho new\n");
+        Upload r = upload(local.filePath("run.sh"), "/home/root/");
+        EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Done) << r.message.toStdString();
+        EXPECT_EQ(readAll(dir + "/run.sh"), "#!/bin/sh\necho new\n");
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(dir + "/run.sh").constData(), &st), 0);
+        const int now = int(st.st_mode & 07777);
+        if (refuseChmod) {
+            ASSERT_NE(now, 0755);
+            ASSERT_EQ(r.shown.size(), 1);
+            EXPECT_TRUE(r.shown[0].endsWith("\n/home/root/run.sh: 0755 before, now " +
+                                            QString::number(now, 8).rightJustified(4, '0')))
+                << r.shown[0].toStdString();
+        } else {
+            EXPECT_EQ(now, 0755);
+            EXPECT_TRUE(r.shown.isEmpty()) << r.shown.join('|').toStdString();
+        }
+        EXPECT_EQ(readAll(dir + "/.run.sh.veltrano-upload"), "the user's own");
+
+        writeFile(local.filePath("conf"), "new conf");
+        r = upload(local.filePath("conf"), "/home/root/");
+        EXPECT_EQ(r.outcome, BoxTransfer::Outcome::Done) << r.message.toStdString();
+        EXPECT_TRUE(QFileInfo(dir + "/conf").isSymLink());
+        EXPECT_EQ(readAll(dir + "/real/conf"), "new conf");
+        EXPECT_TRUE(QDir(dir).entryList({"*.part"}, QDir::Hidden | QDir::Files).isEmpty());
+    }
+}

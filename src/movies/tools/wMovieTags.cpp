@@ -244,13 +244,12 @@ void wMovieTags::UploadMovieTags() {
         message(QStringLiteral("Error writing \"movietags\""), file.errorString());
         return;
     }
-    // Sent under a hidden name and renamed over the old list: a broken transfer keeps it.
-    const QString remote = Globals::MovieTagsPath();
-    const QString part = QStringLiteral("/etc/enigma2/.movietags.part");
+    // Through the engine's part file, renamed over the old list once whole: a broken transfer
+    // keeps it, and no file of the receiver's is taken for the part.
     myFtpQueue = std::make_shared<FTPQueue>();
     myFtpQueue->Name = QStringLiteral("MovieTags");
-    myFtpQueue->UploadFile(local, part, true, false);
-    myFtpQueue->Rename(part, remote);
+    myFtpQueue->UploadsViaPartFile = true;
+    myFtpQueue->UploadFile(local, Globals::MovieTagsPath(), true, false);
     ccOkCancel1->pbOk()->setEnabled(false);
     m_ftp->start(myFtpQueue);
 }
@@ -263,14 +262,7 @@ void wMovieTags::queueCompleted(const FTPQueuePtr& queue) {
     ccOkCancel1->pbOk()->setEnabled(true);
     const QList<FTPAction> errors = queue->Errors();
     if (!errors.isEmpty()) {
-        // The part file goes again; the receiver keeps its old list.
-        if (!queue->Item(1).Done) {
-            auto cleanUp = std::make_shared<FTPQueue>();
-            cleanUp->Name = QStringLiteral("CleanUp");
-            cleanUp->StopOnError = false;
-            cleanUp->Delete(queue->Item(0).RemotePath, false);
-            m_ftp->start(cleanUp);
-        }
+        // The engine removed its part file; the receiver keeps its old list.
         message(QStringLiteral("ERROR Uploading \"movietags\""), errors.first().Response.Text);
         return;
     }
