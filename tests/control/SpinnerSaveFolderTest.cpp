@@ -102,7 +102,15 @@ TEST_F(SpinnerSaveFolder, AFolderOfTheNameIsReplacedAfterYesAndKeptAfterNo) {
         });
         pane->SaveSpinnerFolder();
         EXPECT_TRUE(shown);
-        ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.name));
+        if (c.linkTo) {
+            // What is replaced is the folder the link leads to: the question names it.
+            ASSERT_EQ(questions.asked.size(), 1);
+            EXPECT_EQ(questions.asked[0], QString("\"%1\" is a link to \"%2\". Do you want to replace that folder?")
+                                              .arg(c.name, QFileInfo(saved).canonicalFilePath()));
+            EXPECT_EQ(questions.defaults[0], QMessageBox::No);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.name));
+        }
         EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
         EXPECT_EQ(QFileInfo(named).isSymLink(), c.linkTo != nullptr) << "a link stays a link";
         EXPECT_EQ(namesIn(saved), c.answer == QMessageBox::Yes ? frames : older);
@@ -198,14 +206,17 @@ TEST_F(SpinnerSaveFolder, ARowClickedThenSaveOrReturn) {
     }
 }
 
-// No name would replace the folder shown: Save then does nothing, and asks nothing.
+// No name would replace the folder shown: Save is off then, and nothing is asked.
 TEST_F(SpinnerSaveFolder, NoNameReplacesNothing) {
     ControlDialogs::hooks().chooseSaveFolder = nullptr;
     olderSpinner(places + "/older");
     K::Questions questions(K::Questions::click(QMessageBox::Yes));
     K::whenUp([&](QFileDialog* d) {
+        EXPECT_TRUE(K::acceptButton(d)->isEnabled());
         K::typeName(d, "");
+        EXPECT_FALSE(K::acceptButton(d)->isEnabled());
         K::click(K::acceptButton(d));
+        K::pressReturn(d);
         EXPECT_TRUE(d->isVisible());
         d->reject();
     });
