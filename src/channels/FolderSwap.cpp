@@ -924,8 +924,16 @@ QStringList recover(const QString& target) {
         return {};
     if (there == PathBytes::Presence::Absent) {
         // A crash between moving the old folder aside and putting the new one in place.
-        if (asides.size() == 1 && renamePath(asides.first(), target, &ignored))
+        if (asides.size() == 1 && renamePath(asides.first(), target, &ignored)) {
             syncPath(parent, true, &ignored);
+        } else {
+            // Which to put back is not known: each stays, with the new folder that marks its swap
+            // as cut short.
+            builds.removeIf([&asides](const QString& b) {
+                return std::any_of(asides.begin(), asides.end(),
+                                   [&b](const QString& a) { return a.right(kSuffix) == b.right(kSuffix); });
+            });
+        }
     } else {
         for (const QString& a : std::as_const(asides)) {
             if (!building.contains(a.right(kSuffix))) {
