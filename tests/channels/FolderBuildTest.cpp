@@ -453,7 +453,7 @@ TEST_F(FolderBuildTest, AnOldFolderAsideIsKeptWhereAFolderWasMadeSince) {
         QStringList kept;
         QString notice;
         if (c.viaRecover) {
-            kept = FolderSwap::recover(place);
+            kept = FolderSwap::recover(FolderSwap::resolve(place));
         } else {
             FolderBuild next;
             QString why;
@@ -464,16 +464,16 @@ TEST_F(FolderBuildTest, AnOldFolderAsideIsKeptWhereAFolderWasMadeSince) {
         }
         EXPECT_EQ(treeOf(place), standing) << "what stands under the name stays";
         EXPECT_EQ(leftovers(name), QStringList());
-        const QString copy = places + "/" + name + " (old copy)";
+        const QString copy = QFileInfo(places).canonicalFilePath() + "/" + name + " (old copy)";
         if (c.kept) {
             EXPECT_EQ(kept, QStringList{copy});
             EXPECT_EQ(treeOf(copy), kOld);
             if (!c.viaRecover) {
-                EXPECT_EQ(notice, "An older copy of \"" + place + "\", left by a save that was cut short, was kept as \"" +
+                EXPECT_EQ(notice, "An older copy of \"" + FolderSwap::resolve(place) + "\", left by a save that was cut short, was kept as \"" +
                                       copy + "\".");
             }
             // Kept for good: a later build leaves it alone.
-            EXPECT_EQ(FolderSwap::recover(place), QStringList());
+            EXPECT_EQ(FolderSwap::recover(FolderSwap::resolve(place)), QStringList());
             EXPECT_EQ(treeOf(copy), kOld);
         } else {
             EXPECT_EQ(kept, QStringList());
@@ -481,6 +481,34 @@ TEST_F(FolderBuildTest, AnOldFolderAsideIsKeptWhereAFolderWasMadeSince) {
             EXPECT_FALSE(PathBytes::exists(copy));
             EXPECT_EQ(standing, kNew);
         }
+    }
+}
+
+// Long names are counted in the bytes the disk stores: a name whose build folder still fits
+// (255 bytes) is replaced; a longer one is refused with the system's words and the name, and what
+// stands there stays whole.
+TEST_F(FolderBuildTest, ALongNonAsciiNameIsReplacedOrRefusedWhole) {
+    const struct {
+        int letters; // "ä", two bytes each
+        bool fits;
+    } cases[] = {{118, true}, {125, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letters);
+        const QString place = places + "/" + QString(c.letters, QChar(0xE4));
+        fill(place, kOld);
+        FolderBuild build;
+        QString why;
+        ASSERT_EQ(build.begin(place, &why), c.fits) << why.toStdString();
+        if (c.fits) {
+            fill(build.built(), kNew);
+            ASSERT_TRUE(build.finish(&why)) << why.toStdString();
+            EXPECT_EQ(treeOf(place), kNew);
+        } else {
+            EXPECT_TRUE(why.contains(place)) << why.toStdString();
+            EXPECT_TRUE(why.contains(PathBytes::errorText(ENAMETOOLONG))) << why.toStdString();
+            EXPECT_EQ(treeOf(place), kOld);
+        }
+        EXPECT_EQ(leftovers(QString(c.letters, QChar(0xE4))), QStringList());
     }
 }
 

@@ -435,5 +435,24 @@ TEST_F(SpinnerSaveFolder, PermissionsComeOutAsTheUserExpects) {
     }
 }
 
+// A save cut short between its two renames (no swap in one step) leaves the old folder aside and
+// its new one beside it; the user then made a folder under the name by hand. The next save keeps
+// that old folder where the user sees it, says where, and saves as asked.
+TEST_F(SpinnerSaveFolder, AnOldCopyLeftByACutSaveIsKeptAndTold) {
+    olderSpinner(places + "/.older.old-Ab12Cd");
+    ASSERT_TRUE(QDir().mkpath(places + "/.older.saving-Ab12Cd"));
+    writeText(places + "/.older.saving-Ab12Cd/wait1.png", "half");
+    ASSERT_TRUE(QDir().mkpath(places + "/older"));
+    writeText(places + "/older/mine.txt", "made by hand");
+    saveTo = places + "/older";
+    pane->SaveSpinnerFolder();
+    const QString at = QFileInfo(places).canonicalFilePath();
+    const QString copy = at + "/older (old copy)";
+    EXPECT_EQ(messages, QStringList{"An older copy of \"" + at + "/older\", left by a save that was cut short, was kept as \"" + copy + "\"."});
+    EXPECT_EQ(namesIn(copy), QStringList({"notes.txt", "wait7.png", "wait8.png"}));
+    EXPECT_EQ(namesIn(places + "/older"), QStringList({"wait1.png", "wait2.png", "wait3.png"}));
+    EXPECT_EQ(namesIn(places), QStringList({"older", "older (old copy)"}));
+}
+
 } // namespace spinner_save_folder
 } // namespace
