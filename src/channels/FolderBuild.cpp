@@ -63,7 +63,8 @@ QString FolderBuild::replaceQuestion(const QString& path) {
     const QString place = FolderSwap::resolve(path);
     struct stat st;
     if (!PathBytes::look(place, &st, false))
-        return QStringLiteral("\"%1\" is a link to \"%2\", which is not there. Do you want to make that folder?")
+        return QStringLiteral(
+                   "\"%1\" is a link to \"%2\", which is not there. Do you want to make that folder?")
             .arg(chosen.fileName(), place);
     return QStringLiteral("\"%1\" is a link to \"%2\". Do you want to replace that %3?")
         .arg(chosen.fileName(), place,
@@ -73,7 +74,8 @@ QString FolderBuild::replaceQuestion(const QString& path) {
 QString FolderBuild::keptNotice() const {
     QStringList lines;
     for (const QString& copy : m_kept)
-        lines << QStringLiteral("An older copy of \"%1\", left by a save that was cut short, was kept as \"%2\".")
+        lines << QStringLiteral(
+                     "An older copy of \"%1\", left by a save that was cut short, was kept as \"%2\".")
                      .arg(m_keptFor, copy);
     return lines.join(QLatin1Char('\n'));
 }

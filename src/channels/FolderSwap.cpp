@@ -919,7 +919,8 @@ QStringList recover(const QString& target) {
     }
     QStringList kept;
     QString ignored;
-    const PathBytes::Presence there = asides.isEmpty() ? PathBytes::Presence::Absent : PathBytes::presence(target);
+    const PathBytes::Presence there =
+        asides.isEmpty() ? PathBytes::Presence::Absent : PathBytes::presence(target);
     if (there == PathBytes::Presence::Unknown)
         return {};
     if (there == PathBytes::Presence::Absent) {

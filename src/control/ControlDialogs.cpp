@@ -50,7 +50,8 @@ QString chooseSaveFolder(QWidget* window, const QString& prompt, const QString& 
     // With no name to suggest the dialog opens in the folder: the folder itself is not the proposal.
     const QString proposed = name.isEmpty() ? QDir(folder).absolutePath() + QLatin1Char('/')
                                             : QDir(folder).filePath(name);
-    return FileDialogs::getSaveFolderName(window, prompt, proposed, &FolderBuild::replaceQuestion, QString(), true);
+    return FileDialogs::getSaveFolderName(window, prompt, proposed, &FolderBuild::replaceQuestion, QString(),
+                                          true);
 }
 
 bool chooseColor(QWidget* window, const QString& prompt, QColor& colour) {

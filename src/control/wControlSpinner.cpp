@@ -641,7 +641,8 @@ void wControl::SaveSpinnerFolder() {
     if (!build.begin(target, &why) || !copyEntries(SpinnerFolder, build.built(), &why, &skipped) ||
         !build.finish(&why)) {
         build.abandon();
-        QStringList notes{QStringLiteral("The spinner could not be saved to ") + target + QStringLiteral(": ") + why};
+        QStringList notes{QStringLiteral("The spinner could not be saved to ") + target +
+                          QStringLiteral(": ") + why};
         if (!build.keptNotice().isEmpty())
             notes << build.keptNotice();
         tellUser(notes.join(QLatin1Char('\n')));

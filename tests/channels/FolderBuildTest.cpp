@@ -397,11 +397,13 @@ TEST_F(FolderBuildTest, TheQuestionNamesWhatALinkLeadsTo) {
         {"new", QString()},
         {"folder", "folder already exists.\nDo you want to replace it?"},
         {"file", "file already exists.\nDo you want to replace it?"},
-        {"to folder", "\"to folder\" is a link to \"" + at + "/folder\". Do you want to replace that folder?"},
-        {"to to folder", "\"to to folder\" is a link to \"" + at + "/folder\". Do you want to replace that folder?"},
+        {"to folder",
+         "\"to folder\" is a link to \"" + at + "/folder\". Do you want to replace that folder?"},
+        {"to to folder",
+         "\"to to folder\" is a link to \"" + at + "/folder\". Do you want to replace that folder?"},
         {"to file", "\"to file\" is a link to \"" + at + "/file\". Do you want to replace that file?"},
-        {"to nothing",
-         "\"to nothing\" is a link to \"" + at + "/nowhere\", which is not there. Do you want to make that folder?"},
+        {"to nothing", "\"to nothing\" is a link to \"" + at +
+                           "/nowhere\", which is not there. Do you want to make that folder?"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FolderBuild::replaceQuestion(places + "/" + c.name), c.question) << c.name;
@@ -423,7 +425,8 @@ TEST_F(FolderBuildTest, AnOldFolderAsideIsKeptWhereAFolderWasMadeSince) {
     } cases[] = {
         {"cut between the renames, a folder made since", FolderSwap::Step::OldAside, true, false, true},
         {"the same, through recover()", FolderSwap::Step::OldAside, true, true, true},
-        {"the new folder in place, the old one not yet gone", FolderSwap::Step::NewInPlace, false, false, false},
+        {"the new folder in place, the old one not yet gone", FolderSwap::Step::NewInPlace, false, false,
+         false},
         {"the same, through recover()", FolderSwap::Step::NewInPlace, false, true, false},
     };
     for (const auto& c : cases) {
@@ -469,8 +472,8 @@ TEST_F(FolderBuildTest, AnOldFolderAsideIsKeptWhereAFolderWasMadeSince) {
             EXPECT_EQ(kept, QStringList{copy});
             EXPECT_EQ(treeOf(copy), kOld);
             if (!c.viaRecover) {
-                EXPECT_EQ(notice, "An older copy of \"" + FolderSwap::resolve(place) + "\", left by a save that was cut short, was kept as \"" +
-                                      copy + "\".");
+                EXPECT_EQ(notice, "An older copy of \"" + FolderSwap::resolve(place) +
+                                      "\", left by a save that was cut short, was kept as \"" + copy + "\".");
             }
             // Kept for good: a later build leaves it alone.
             EXPECT_EQ(FolderSwap::recover(FolderSwap::resolve(place)), QStringList());

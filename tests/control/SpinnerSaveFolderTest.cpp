@@ -105,8 +105,9 @@ TEST_F(SpinnerSaveFolder, AFolderOfTheNameIsReplacedAfterYesAndKeptAfterNo) {
         if (c.linkTo) {
             // What is replaced is the folder the link leads to: the question names it.
             ASSERT_EQ(questions.asked.size(), 1);
-            EXPECT_EQ(questions.asked[0], QString("\"%1\" is a link to \"%2\". Do you want to replace that folder?")
-                                              .arg(c.name, QFileInfo(saved).canonicalFilePath()));
+            EXPECT_EQ(questions.asked[0],
+                      QString("\"%1\" is a link to \"%2\". Do you want to replace that folder?")
+                          .arg(c.name, QFileInfo(saved).canonicalFilePath()));
             EXPECT_EQ(questions.defaults[0], QMessageBox::No);
         } else {
             ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.name));
@@ -448,7 +449,9 @@ TEST_F(SpinnerSaveFolder, AnOldCopyLeftByACutSaveIsKeptAndTold) {
     pane->SaveSpinnerFolder();
     const QString at = QFileInfo(places).canonicalFilePath();
     const QString copy = at + "/older (old copy)";
-    EXPECT_EQ(messages, QStringList{"An older copy of \"" + at + "/older\", left by a save that was cut short, was kept as \"" + copy + "\"."});
+    EXPECT_EQ(messages,
+              QStringList{"An older copy of \"" + at +
+                          "/older\", left by a save that was cut short, was kept as \"" + copy + "\"."});
     EXPECT_EQ(namesIn(copy), QStringList({"notes.txt", "wait7.png", "wait8.png"}));
     EXPECT_EQ(namesIn(places + "/older"), QStringList({"wait1.png", "wait2.png", "wait3.png"}));
     EXPECT_EQ(namesIn(places), QStringList({"older", "older (old copy)"}));

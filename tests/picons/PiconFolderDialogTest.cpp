@@ -16,11 +16,11 @@
 
 #include "core/Globals.h"
 #include "core/LanguageConstants.h"
-#include "picons/wPiconWindows.h"
-#include "platform/sys/PathBytes.h"
 #include "core/QuarnPrefs.h"
 #include "picons/wPiconEditor.h"
+#include "picons/wPiconWindows.h"
 #include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/FileDialogs.h"
 #include "receiver/Dreambox.h"
 #include "support/FakeBox.h"
@@ -163,8 +163,9 @@ TEST_F(PiconFolderDialog, AnExistingFolderIsReplacedAfterYesAndKeptAfterNo) {
         if (c.linkTo) {
             // What is replaced is the folder the link leads to: the question names it.
             ASSERT_EQ(questions.asked.size(), 1);
-            EXPECT_EQ(questions.asked[0], QString("\"%1\" is a link to \"%2\". Do you want to replace that folder?")
-                                              .arg(c.name, QFileInfo(real).canonicalFilePath()));
+            EXPECT_EQ(questions.asked[0],
+                      QString("\"%1\" is a link to \"%2\". Do you want to replace that folder?")
+                          .arg(c.name, QFileInfo(real).canonicalFilePath()));
             EXPECT_EQ(questions.defaults[0], QMessageBox::No);
         } else {
             ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.name));
@@ -323,14 +324,15 @@ TEST_F(PiconFolderDialog, ThePiconFolderIsNeverReplaced) {
         messages.clear();
         // A refusal has only OK; a question is answered Yes.
         K::Questions questions([](QMessageBox* box) {
-            WindowMouse::click(box->button(box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok));
+            WindowMouse::click(
+                box->button(box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok));
         });
         K::whenUp([&](QFileDialog* d) {
             K::typeName(d, name);
             K::pressReturn(d);
             ASSERT_TRUE(d->isVisible()) << "refused, the dialog stays up";
-            EXPECT_EQ(questions.asked,
-                      QStringList{L::kPiconFolderRefused().arg(QDir::cleanPath(QDir(dir.path()).filePath(name)))});
+            EXPECT_EQ(questions.asked, QStringList{L::kPiconFolderRefused().arg(
+                                           QDir::cleanPath(QDir(dir.path()).filePath(name)))});
             EXPECT_EQ(K::nameField(d)->text(), name);
             if (!last) {
                 d->reject();

@@ -415,9 +415,14 @@ TEST_F(SaveFolderDialog, AWholeFolderSaveNeedsANameAndTellsARefusalFirst) {
     const auto download = [this](const QString& proposed) {
         return FileDialogs::getSaveFolderName(
             nullptr, "Download Picons", proposed,
-            [](const QString& folder) { return QFileInfo::exists(folder) ? "replace " + QFileInfo(folder).fileName() + "?" : QString(); },
+            [](const QString& folder) {
+                return QFileInfo::exists(folder) ? "replace " + QFileInfo(folder).fileName() + "?"
+                                                 : QString();
+            },
             "Download", true,
-            [this](const QString& folder) { return folder == at("other") ? QString("not other") : QString(); });
+            [this](const QString& folder) {
+                return folder == at("other") ? QString("not other") : QString();
+            });
     };
     K::Questions questions([](QMessageBox* box) {
         WindowMouse::click(box->button(box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok));
@@ -450,7 +455,8 @@ TEST_F(SaveFolderDialog, AWholeFolderSaveNeedsANameAndTellsARefusalFirst) {
 
     // Where a test answers in place of the dialog, a refused name is told and nothing is chosen.
     questions.asked.clear();
-    FileDialogs::setRunnerForTest([this](const QString&, const QString&) { return QStringList{at("other")}; });
+    FileDialogs::setRunnerForTest(
+        [this](const QString&, const QString&) { return QStringList{at("other")}; });
     EXPECT_TRUE(download(at(kLater)).isEmpty());
     EXPECT_EQ(questions.asked, QStringList{"not other"});
     FileDialogs::setRunnerForTest(nullptr);
