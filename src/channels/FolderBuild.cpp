@@ -5,6 +5,8 @@
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cerrno>
@@ -50,8 +52,37 @@ FolderBuild::~FolderBuild() {
     abandon();
 }
 
+QString FolderBuild::replaceQuestion(const QString& path) {
+    const QFileInfo chosen(path);
+    if (!PathBytes::exists(path))
+        return QString();
+    if (!chosen.isSymLink())
+        return QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+            .arg(chosen.fileName());
+    // The link stays; what it leads to is replaced, so that is what the user is asked about.
+    const QString place = FolderSwap::resolve(path);
+    struct stat st;
+    if (!PathBytes::look(place, &st, false))
+        return QStringLiteral(
+                   "\"%1\" is a link to \"%2\", which is not there. Do you want to make that folder?")
+            .arg(chosen.fileName(), place);
+    return QStringLiteral("\"%1\" is a link to \"%2\". Do you want to replace that %3?")
+        .arg(chosen.fileName(), place,
+             S_ISDIR(st.st_mode) ? QStringLiteral("folder") : QStringLiteral("file"));
+}
+
+QString FolderBuild::keptNotice() const {
+    QStringList lines;
+    for (const QString& copy : m_kept)
+        lines << QStringLiteral(
+                     "An older copy of \"%1\", left by a save that was cut short, was kept as \"%2\".")
+                     .arg(m_keptFor, copy);
+    return lines.join(QLatin1Char('\n'));
+}
+
 bool FolderBuild::begin(const QString& path, QString* error) {
     abandon();
+    m_kept.clear();
     const QString place = FolderSwap::resolve(path);
     if (FolderSwap::parts::nameOf(place).isEmpty()) {
         *error = QStringLiteral("\"%1\" cannot be replaced").arg(path);
@@ -64,7 +95,8 @@ bool FolderBuild::begin(const QString& path, QString* error) {
     }
     // What a build or a swap of this name cut short left beside it goes first (an old folder left
     // aside with none under the name is put back).
-    FolderSwap::recover(place);
+    m_kept = FolderSwap::recover(place);
+    m_keptFor = place;
     struct stat st;
     bool there = PathBytes::look(place, &st, false);
     if (!there && !PathBytes::isAbsence(errno)) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -13,7 +14,8 @@
 // The new folder is ".NAME.saving-XXXXXX" beside the item (FolderSwap's name), and the folder's
 // lock is held while it is built: the next build of the name (also after a crash) removes what a
 // build cut short left there, and puts an old folder back that a swap cut short left aside
-// (FolderSwap::recover), and nothing else beside it.
+// (FolderSwap::recover), and nothing else beside it; where a folder was made under the name since,
+// that old folder is kept under a name the user sees (kept()).
 //
 // A folder replaced keeps its permissions; a new one gets those of any new folder of the user
 // (the umask), or fewer where keepAtMost asks.
@@ -24,9 +26,18 @@ public:
     FolderBuild(const FolderBuild&) = delete;
     FolderBuild& operator=(const FolderBuild&) = delete;
 
+    // The question to ask before path is replaced, No the default: empty where nothing is there.
+    // Where path is a link, it names the link and the item it leads to, which is what is replaced.
+    static QString replaceQuestion(const QString& path);
+
     // Makes the new folder for path; false with *error set (what could not be done, naming the
     // item, with the system's words) when it cannot: nothing is changed then.
     bool begin(const QString& path, QString* error);
+    // Old copies begin() found beside the item that were no leftovers of this program (a save cut
+    // short, and a folder made under the name since): kept, each at the path given; and the words
+    // that tell the user where (empty where none was kept).
+    QStringList kept() const { return m_kept; }
+    QString keptNotice() const;
     // The item replaced (path with its links followed), and the folder being built.
     QString place() const { return m_place; }
     QString built() const { return m_built; }
@@ -43,6 +54,8 @@ public:
 private:
     QString m_place;
     QString m_built;
+    QStringList m_kept;
+    QString m_keptFor;
     FolderLock m_lock;
     bool m_replacesFolder = false;
     mode_t m_oldMode = 0;

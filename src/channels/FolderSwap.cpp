@@ -781,7 +781,8 @@ bool syncToDisk(const QStringList& files, QString* error, bool made) {
     return true;
 }
 
-bool swapIn(const QString& built, const QString& target, QString* error, bool* busy) {
+bool swapIn(const QString& builtFolder, const QString& target, QString* error, bool* busy) {
+    QString built = builtFolder;
     const QString parent = parentOf(target);
     struct stat st;
     const bool existed = PathBytes::look(target, &st, false);
@@ -835,9 +836,31 @@ bool swapIn(const QString& built, const QString& target, QString* error, bool* b
             return giveUp(why, error);
         }
     }
-    // No swap in one step here: the old folder goes aside, then the new one takes its name.
-    const QString aside = leftoverName(target, kOld);
+    // No swap in one step here: the old folder goes aside, then the new one takes its name. The
+    // aside's name ends as the new folder's does, so that recover() tells a swap cut short (the new
+    // folder still beside it) from one that finished (the new folder gone, as it took the name).
     QString why;
+    QString aside;
+    const QString builtName = nameOf(built);
+    if (parentOf(built) == parent && leftoverKind(builtName, nameOf(target)) == kSaving) {
+        const QString paired = parent + QStringLiteral("/.") + nameOf(target) + QLatin1Char('.') + kOld +
+                               builtName.right(kSuffix);
+        if (PathBytes::presence(paired) == PathBytes::Presence::Absent)
+            aside = paired;
+    }
+    while (aside.isEmpty()) {
+        const QString named = leftoverName(target, kSaving);
+        const QString paired = parent + QStringLiteral("/.") + nameOf(target) + QLatin1Char('.') + kOld +
+                               nameOf(named).right(kSuffix);
+        if (PathBytes::presence(paired) != PathBytes::Presence::Absent)
+            continue;
+        if (!renamePath(built, named, &why)) {
+            renameBusy();
+            return giveUp(why, error);
+        }
+        built = named;
+        aside = paired;
+    }
     if (!renamePath(target, aside, &why)) {
         renameBusy();
         return giveUp(why, error);
@@ -857,23 +880,24 @@ bool swapIn(const QString& built, const QString& target, QString* error, bool* b
     return true;
 }
 
-void recover(const QString& target) {
+QStringList recover(const QString& target) {
     const QString parent = parentOf(target);
     const QString name = nameOf(target);
     if (name.isEmpty())
-        return;
+        return {};
     // While another program saves the folder, what is beside it is that save's: the folder it
     // builds and the old one it is about to remove. Nothing is removed without the lock.
     const FolderLock lock = FolderLock::tryTake(target);
     if (!lock.held())
-        return;
+        return {};
     // Which aside folder is the one to put back is told only by the whole listing, and a look at
     // each: otherwise nothing is touched.
     bool whole = false;
     const QStringList items = PathBytes::list(parent, &whole);
     if (!whole)
-        return;
-    QStringList asides;
+        return {};
+    QStringList asides, builds;
+    QSet<QString> building; // the name endings of the new folders still beside target
     for (const QString& item : items) {
         const QString kind = leftoverKind(item, name);
         if (kind.isEmpty())
@@ -881,32 +905,70 @@ void recover(const QString& target) {
         struct stat st;
         if (!PathBytes::look(parent + QLatin1Char('/') + item, &st, false)) {
             if (!PathBytes::isAbsence(errno))
-                return;
+                return {};
             continue;
         }
         if (!S_ISDIR(st.st_mode))
             continue;
-        if (kind == kSaving)
-            FolderWalk::removeTree(parent + QLatin1Char('/') + item);
-        else if (kind == kOld)
+        if (kind == kSaving) {
+            builds << parent + QLatin1Char('/') + item;
+            building.insert(item.right(kSuffix));
+        } else if (kind == kOld) {
             asides << parent + QLatin1Char('/') + item;
+        }
     }
-    if (asides.isEmpty())
-        return;
+    QStringList kept;
     QString ignored;
-    const PathBytes::Presence there = PathBytes::presence(target);
+    const PathBytes::Presence there =
+        asides.isEmpty() ? PathBytes::Presence::Absent : PathBytes::presence(target);
     if (there == PathBytes::Presence::Unknown)
-        return;
+        return {};
     if (there == PathBytes::Presence::Absent) {
         // A crash between moving the old folder aside and putting the new one in place.
         if (asides.size() == 1 && renamePath(asides.first(), target, &ignored)) {
             syncPath(parent, true, &ignored);
-            return;
+        } else {
+            // Which to put back is not known: each stays, with the new folder that marks its swap
+            // as cut short.
+            builds.removeIf([&asides](const QString& b) {
+                return std::any_of(asides.begin(), asides.end(),
+                                   [&b](const QString& a) { return a.right(kSuffix) == b.right(kSuffix); });
+            });
         }
-        return;
+    } else {
+        for (const QString& a : std::as_const(asides)) {
+            if (!building.contains(a.right(kSuffix))) {
+                // Its new folder took the name: the old one is what that finished swap left.
+                FolderWalk::removeTree(a);
+                continue;
+            }
+            // The swap was cut short and what stands under the name was put there since (by the
+            // user): the old folder is no leftover, and goes where the user sees it.
+            QString moved;
+            for (int n = 1; n < 1000 && moved.isEmpty(); ++n) {
+                const QString keep = parent + QLatin1Char('/') + name + QStringLiteral(" (old copy") +
+                                     (n > 1 ? QLatin1Char(' ') + QString::number(n) : QString()) +
+                                     QLatin1Char(')');
+                if (PathBytes::presence(keep) != PathBytes::Presence::Absent)
+                    continue;
+                if (renamePath(a, keep, &ignored))
+                    moved = keep;
+                break;
+            }
+            if (!moved.isEmpty()) {
+                syncPath(parent, true, &ignored);
+                kept << moved;
+            } else {
+                // It stays under its own name, and so does its new folder, which tells the next
+                // recover() the same.
+                builds.removeIf([&a](const QString& b) { return b.right(kSuffix) == a.right(kSuffix); });
+                kept << a;
+            }
+        }
     }
-    for (const QString& a : asides)
-        FolderWalk::removeTree(a);
+    for (const QString& b : std::as_const(builds))
+        FolderWalk::removeTree(b);
+    return kept;
 }
 
 } // namespace FolderSwap

@@ -37,10 +37,13 @@ bool syncToDisk(const QStringList& files, QString* error, bool made = false);
 bool swapIn(const QString& built, const QString& target, QString* error, bool* busy = nullptr);
 
 // Finishes or rolls back an interrupted swap of target (a resolved path): an aside folder
-// whose target is missing is renamed back, every other leftover beside target is removed.
+// whose target is missing is renamed back; one whose swap finished (its new folder took the name)
+// is removed, with every new folder left beside target. An aside folder of a swap cut short while
+// something stands under the name again (the user made it since) is no leftover: it is kept, as
+// "NAME (old copy)" (" 2", ... where that is taken), and its path answered for the user to be told.
 // Nothing is touched unless this program holds target's FolderLock (or can take it now): without
 // it, what lies beside target may be another program's save under way.
-void recover(const QString& target);
+QStringList recover(const QString& target);
 // recover() for a folder the user names in any way (through a link, or an aside folder
 // itself); answers the folder to use.
 QString restore(const QString& folder);

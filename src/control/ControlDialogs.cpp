@@ -1,9 +1,9 @@
 // The desktop's dialogs for the Bootlogo and Spinner pages, or the tests' answers.
 #include "control/ControlDialogs.h"
 
+#include "channels/FolderBuild.h"
 #include "core/GlobalsWindows.h"
 #include "platform/sys/Keyboard.h"
-#include "platform/sys/PathBytes.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/FileDialogs.h"
 
@@ -12,7 +12,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
 
 namespace ControlDialogs {
@@ -48,16 +47,11 @@ QString chooseSaveFile(QWidget* window, const QString& prompt, const QString& fo
 QString chooseSaveFolder(QWidget* window, const QString& prompt, const QString& folder, const QString& name) {
     if (hooks().chooseSaveFolder)
         return hooks().chooseSaveFolder(prompt, folder, name);
-    const auto replacing = [](const QString& path) {
-        if (!PathBytes::exists(path))
-            return QString();
-        return QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-            .arg(QFileInfo(path).fileName());
-    };
     // With no name to suggest the dialog opens in the folder: the folder itself is not the proposal.
     const QString proposed = name.isEmpty() ? QDir(folder).absolutePath() + QLatin1Char('/')
                                             : QDir(folder).filePath(name);
-    return FileDialogs::getSaveFolderName(window, prompt, proposed, replacing, QString(), true);
+    return FileDialogs::getSaveFolderName(window, prompt, proposed, &FolderBuild::replaceQuestion, QString(),
+                                          true);
 }
 
 bool chooseColor(QWidget* window, const QString& prompt, QColor& colour) {

@@ -653,10 +653,16 @@ void wControl::SaveSpinnerFolder() {
     if (!build.begin(target, &why) || !copyEntries(SpinnerFolder, build.built(), &why, &skipped) ||
         !build.finish(&why)) {
         build.abandon();
-        tellUser(QStringLiteral("The spinner could not be saved to ") + target + QStringLiteral(": ") + why);
+        QStringList notes{QStringLiteral("The spinner could not be saved to ") + target +
+                          QStringLiteral(": ") + why};
+        if (!build.keptNotice().isEmpty())
+            notes << build.keptNotice();
+        tellUser(notes.join(QLatin1Char('\n')));
         return;
     }
     QStringList notes;
+    if (!build.keptNotice().isEmpty())
+        notes << build.keptNotice();
     if (!why.isEmpty())
         notes << QStringLiteral("The spinner was saved to ") + target + QStringLiteral(", but ") + why;
     if (!skipped.isEmpty())

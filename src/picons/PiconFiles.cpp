@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QUrl>
 
@@ -138,22 +137,6 @@ QString reached(const QString& path) {
     return real.isEmpty() ? QDir::cleanPath(FolderSwap::resolve(path)) : real;
 }
 
-// A new empty folder beside path under a hidden name no item had, with the mode a folder made
-// anew gets (0777 less the umask); empty when none could be made.
-QString emptyFolderBeside(const QString& path) {
-    const QFileInfo at(path);
-    for (int tries = 0; tries < 100; ++tries) {
-        const QString name = at.absolutePath() + QStringLiteral("/.") + at.fileName().left(200) +
-                             QStringLiteral(".new-") +
-                             QString::number(QRandomGenerator::global()->generate(), 36);
-        if (::mkdir(PathBytes::encode(name).constData(), 0777) == 0)
-            return name;
-        if (errno != EEXIST)
-            return QString();
-    }
-    return QString();
-}
-
 bool sameOrHolds(const QString& folder, const QString& inner) {
     return folder.compare(inner, Qt::CaseInsensitive) == 0 || folder == QLatin1String("/") ||
            inner.startsWith(folder + QLatin1Char('/'), Qt::CaseInsensitive);
@@ -172,32 +155,6 @@ QString newFolderRefusal(const QString& target, const QString& piconFolder) {
     if (sameOrHolds(t, p) || sameOrHolds(reached(t), reached(p)))
         return LanguageConstants::kPiconFolderRefused().arg(t);
     return QString();
-}
-
-bool makeEmptyFolder(const QString& target, QString* why) {
-    // Through a link the folder it names is replaced, and the link stays.
-    const QString place = FolderSwap::resolve(target);
-    QString error;
-    if (PathBytes::presence(place) == PathBytes::Presence::Absent) {
-        if (!PathBytes::makePath(place)) {
-            error = PathBytes::errorText(errno);
-        }
-    } else {
-        // An empty folder made beside it trades places with it in one step, so the name never
-        // stands empty; the old one goes after.
-        const QString built = emptyFolderBeside(place);
-        if (built.isEmpty())
-            error = PathBytes::errorText(errno);
-        else if (FolderSwap::swapIn(built, place, &error))
-            error.clear();
-        else if (error.isEmpty())
-            error = QStringLiteral("Could not replace \"%1\"").arg(place);
-    }
-    if (error.isEmpty() && !PathBytes::isDir(place))
-        error = QStringLiteral("\"%1\" is not a folder").arg(place);
-    if (why)
-        *why = error;
-    return error.isEmpty();
 }
 
 QStringList copyAll(const QList<QPair<QString, QString>>& sourcesAndNames, const QString& folder,

@@ -41,10 +41,6 @@ QString localFile(const QUrl& url);
 // the picon folder itself or a folder holding it, also by way of a link, is refused, as replacing
 // it would take the picons away.
 QString newFolderRefusal(const QString& target, const QString& piconFolder);
-// Makes target an empty folder: made where nothing is there, else what stands there (a folder
-// with its contents, a file; through a link what it names, the link kept) is replaced. False with
-// why (may be null) where it is not an empty folder afterwards.
-bool makeEmptyFolder(const QString& target, QString* why = nullptr);
 
 // Copies each (source, file name) into folder. Existing files of the same name are
 // replaced; a name given twice in one call (without regard to case) gets "_2", "_3", ... before

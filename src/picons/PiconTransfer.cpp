@@ -82,7 +82,6 @@ QString PiconTransfer::remoteName(const QString& localFile) {
 FTPQueuePtr PiconTransfer::uploadQueue(const QStringList& files, const QString& boxPath) {
     auto queue = std::make_shared<FTPQueue>();
     queue->StopOnError = false;
-    queue->UploadsViaPartFile = true;
     queue->CreateDirectory(boxPath);
     for (const QString& f : files)
         queue->UploadFile(f, boxPath + remoteName(f), true, false);

@@ -382,28 +382,28 @@ bool wPiconEditor::cDestinationPicon_MouseDown(int, int) {
 // ---- a copy of the picon set ----
 
 // A new folder chosen in the folder-save dialog: an item of the chosen name is replaced (after a
-// Yes, No the default), but never the picon folder or a folder holding it (told); empty when
+// Yes, No the default; through a link, the question names what it leads to), but never the picon
+// folder or a folder holding it (told before any question, the dialog kept up); empty when
 // cancelled or refused. What stands under the name is not touched here: the new folder is built
 // beside it (FolderBuild) and takes its place only once whole.
 QString wPiconEditor::makeNewFolder(const QString& title, const QString& start, const QString& suggested) {
     // The download's button says what it does; the copy of the set saves.
     const QString button = title == L::kDownloadPicons() ? L::kDownload() : QString();
-    const auto replacing = [](const QString& path) {
-        if (!PathBytes::exists(path))
-            return QString();
-        return QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
-            .arg(QFileInfo(path).fileName());
+    const QString piconFolder = myPiconFolder.path();
+    const auto refusal = [piconFolder](const QString& path) {
+        return PiconFiles::newFolderRefusal(path, piconFolder);
     };
     const QString target =
         hooks().chooseSaveName
             ? hooks().chooseSaveName(title, start, suggested)
-            : FileDialogs::getSaveFolderName(this, title, start + QLatin1Char('/') + suggested, replacing,
-                                             button, true);
+            : FileDialogs::getSaveFolderName(this, title, start + QLatin1Char('/') + suggested,
+                                             &FolderBuild::replaceQuestion, button, true, refusal);
     if (target.isEmpty())
         return QString();
-    const QString refusal = PiconFiles::newFolderRefusal(target, myPiconFolder.path());
-    if (!refusal.isEmpty()) {
-        tell(refusal);
+    // Also what a test answers in place of the dialog.
+    const QString why = refusal(target);
+    if (!why.isEmpty()) {
+        tell(why);
         return QString();
     }
     return QDir::cleanPath(QFileInfo(target).absoluteFilePath());
@@ -429,11 +429,16 @@ void wPiconEditor::bbSave_Action() {
     // The copy is made beside what stands under the name, and replaces it only once whole.
     auto build = std::make_shared<FolderBuild>();
     QString why;
-    if (!build->begin(target, &why)) {
+    const bool begun = build->begin(target, &why);
+    // An old copy kept beside the name is told, whatever comes of this one.
+    const QString kept = build->keptNotice();
+    if (!begun) {
         Beep::beep();
-        tell(why);
+        tell(kept.isEmpty() ? why : why + QLatin1Char('\n') + kept);
         return;
     }
+    if (!kept.isEmpty())
+        tell(kept);
     // A copy of a private folder stays private.
     struct stat st;
     if (PathBytes::look(myPiconFolder.path(), &st, true))

@@ -230,11 +230,16 @@ void wPiconEditor::bbGetFromBox_Action() {
     // Downloaded beside what stands under the name, which stays until the download has ended.
     auto build = std::make_shared<FolderBuild>();
     QString why;
-    if (!build->begin(target, &why)) {
+    const bool begun = build->begin(target, &why);
+    // An old copy kept beside the name is told, whatever comes of this one.
+    const QString kept = build->keptNotice();
+    if (!begun) {
         Beep::beep();
-        tell(why);
+        tell(kept.isEmpty() ? why : why + QLatin1Char('\n') + kept);
         return;
     }
+    if (!kept.isEmpty())
+        tell(kept);
     m_previousPiconFolder = myPiconFolder.path();
     m_pendingDownloadFolder = target;
     m_downloadBuild = build;

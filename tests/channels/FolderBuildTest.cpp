@@ -118,9 +118,10 @@ protected:
     QString places;
 };
 
-// A new name, a folder replaced (a private one, one behind a link) and a file replaced: until the
-// finish the old item stands as it was; after it the new folder, the link kept, the permissions of
-// the folder replaced kept and a new one's those of any new folder (or fewer, where asked).
+// A new name, a folder replaced (a private one, one behind a link), a file replaced and a link to
+// nothing (the folder is made where it leads): until the finish the old item stands as it was;
+// after it the new folder, the link kept, the permissions of the folder replaced kept and a new
+// one's those of any new folder (or fewer, where asked).
 TEST_F(FolderBuildTest, TheNewFolderTakesTheNameOnlyAtTheFinish) {
     const struct {
         const char* what;
@@ -137,6 +138,7 @@ TEST_F(FolderBuildTest, TheNewFolderTakesTheNameOnlyAtTheFinish) {
         {"a private folder", "closed", "folder", 0700, nullptr, 07777, 0700},
         {"a folder behind a link", "link", "folder", 0750, "real", 07777, 0750},
         {"a file", "plain file", "file", 0644, nullptr, 07777, 0},
+        {"a link to nothing yet", "dangling", nullptr, 0, "nowhere", 07777, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -376,6 +378,141 @@ TEST_F(FolderBuildTest, PipesAndSocketsDoNotStopIt) {
     EXPECT_TRUE(PathBytes::exists(place + "/new pipe"));
     EXPECT_FALSE(PathBytes::exists(place + "/old pipe"));
     EXPECT_EQ(leftovers("older"), QStringList());
+}
+
+// The question before a name is replaced names what is replaced: through a link (or a chain of
+// them), the link and the item it leads to.
+TEST_F(FolderBuildTest, TheQuestionNamesWhatALinkLeadsTo) {
+    fill(places + "/folder", kOld);
+    writeBytes(places + "/file", "a file");
+    ASSERT_TRUE(QFile::link("folder", places + "/to folder"));
+    ASSERT_TRUE(QFile::link("to folder", places + "/to to folder"));
+    ASSERT_TRUE(QFile::link("file", places + "/to file"));
+    ASSERT_TRUE(QFile::link("nowhere", places + "/to nothing"));
+    const QString at = QFileInfo(places).canonicalFilePath();
+    const struct {
+        const char* name;
+        QString question;
+    } cases[] = {
+        {"new", QString()},
+        {"folder", "folder already exists.\nDo you want to replace it?"},
+        {"file", "file already exists.\nDo you want to replace it?"},
+        {"to folder",
+         "\"to folder\" is a link to \"" + at + "/folder\". Do you want to replace that folder?"},
+        {"to to folder",
+         "\"to to folder\" is a link to \"" + at + "/folder\". Do you want to replace that folder?"},
+        {"to file", "\"to file\" is a link to \"" + at + "/file\". Do you want to replace that file?"},
+        {"to nothing", "\"to nothing\" is a link to \"" + at +
+                           "/nowhere\", which is not there. Do you want to make that folder?"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FolderBuild::replaceQuestion(places + "/" + c.name), c.question) << c.name;
+}
+
+// Where the file system cannot swap in one step: a build killed between the two renames, then a
+// folder made by hand under the name before the next build. The old folder aside is no leftover
+// of a finished swap: the next build keeps it under a name the user sees and says where; a build
+// killed once the new folder took the name leaves an old folder that does go. The settings save's
+// way through recover() does the same.
+TEST_F(FolderBuildTest, AnOldFolderAsideIsKeptWhereAFolderWasMadeSince) {
+    const Tree byHand{{"mine.txt", "made by hand"}};
+    const struct {
+        const char* what;
+        FolderSwap::Step killAt;
+        bool madeByHand;
+        bool viaRecover;
+        bool kept;
+    } cases[] = {
+        {"cut between the renames, a folder made since", FolderSwap::Step::OldAside, true, false, true},
+        {"the same, through recover()", FolderSwap::Step::OldAside, true, true, true},
+        {"the new folder in place, the old one not yet gone", FolderSwap::Step::NewInPlace, false, false,
+         false},
+        {"the same, through recover()", FolderSwap::Step::NewInPlace, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QString("spinner%1%2").arg(int(c.killAt)).arg(c.viaRecover);
+        const QString place = places + "/" + name;
+        fill(place, kOld);
+        const int code = inChild([&] {
+            FolderSwap::setStepHook([&](FolderSwap::Step s) {
+                if (s == c.killAt)
+                    std::raise(SIGKILL);
+                return s != FolderSwap::Step::Exchange;
+            });
+            FolderBuild build;
+            QString why;
+            if (!build.begin(place, &why))
+                return 2;
+            fill(build.built(), kNew);
+            return build.finish(&why) ? 0 : 3;
+        });
+        ASSERT_EQ(code, -1) << "killed";
+        if (c.madeByHand) {
+            ASSERT_FALSE(PathBytes::exists(place));
+            fill(place, byHand);
+        }
+        const Tree standing = treeOf(place);
+        QStringList kept;
+        QString notice;
+        if (c.viaRecover) {
+            kept = FolderSwap::recover(FolderSwap::resolve(place));
+        } else {
+            FolderBuild next;
+            QString why;
+            ASSERT_TRUE(next.begin(place, &why)) << why.toStdString();
+            kept = next.kept();
+            notice = next.keptNotice();
+            next.abandon();
+        }
+        EXPECT_EQ(treeOf(place), standing) << "what stands under the name stays";
+        EXPECT_EQ(leftovers(name), QStringList());
+        const QString copy = QFileInfo(places).canonicalFilePath() + "/" + name + " (old copy)";
+        if (c.kept) {
+            EXPECT_EQ(kept, QStringList{copy});
+            EXPECT_EQ(treeOf(copy), kOld);
+            if (!c.viaRecover) {
+                EXPECT_EQ(notice, "An older copy of \"" + FolderSwap::resolve(place) +
+                                      "\", left by a save that was cut short, was kept as \"" + copy + "\".");
+            }
+            // Kept for good: a later build leaves it alone.
+            EXPECT_EQ(FolderSwap::recover(FolderSwap::resolve(place)), QStringList());
+            EXPECT_EQ(treeOf(copy), kOld);
+        } else {
+            EXPECT_EQ(kept, QStringList());
+            EXPECT_EQ(notice, QString());
+            EXPECT_FALSE(PathBytes::exists(copy));
+            EXPECT_EQ(standing, kNew);
+        }
+    }
+}
+
+// Long names are counted in the bytes the disk stores: a name whose build folder still fits
+// (255 bytes) is replaced; a longer one is refused with the system's words and the name, and what
+// stands there stays whole.
+TEST_F(FolderBuildTest, ALongNonAsciiNameIsReplacedOrRefusedWhole) {
+    const struct {
+        int letters; // "ä", two bytes each
+        bool fits;
+    } cases[] = {{118, true}, {125, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letters);
+        const QString place = places + "/" + QString(c.letters, QChar(0xE4));
+        fill(place, kOld);
+        FolderBuild build;
+        QString why;
+        ASSERT_EQ(build.begin(place, &why), c.fits) << why.toStdString();
+        if (c.fits) {
+            fill(build.built(), kNew);
+            ASSERT_TRUE(build.finish(&why)) << why.toStdString();
+            EXPECT_EQ(treeOf(place), kNew);
+        } else {
+            EXPECT_TRUE(why.contains(place)) << why.toStdString();
+            EXPECT_TRUE(why.contains(PathBytes::errorText(ENAMETOOLONG))) << why.toStdString();
+            EXPECT_EQ(treeOf(place), kOld);
+        }
+        EXPECT_EQ(leftovers(QString(c.letters, QChar(0xE4))), QStringList());
+    }
 }
 
 } // namespace folder_build

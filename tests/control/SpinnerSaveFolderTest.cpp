@@ -102,7 +102,16 @@ TEST_F(SpinnerSaveFolder, AFolderOfTheNameIsReplacedAfterYesAndKeptAfterNo) {
         });
         pane->SaveSpinnerFolder();
         EXPECT_TRUE(shown);
-        ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.name));
+        if (c.linkTo) {
+            // What is replaced is the folder the link leads to: the question names it.
+            ASSERT_EQ(questions.asked.size(), 1);
+            EXPECT_EQ(questions.asked[0],
+                      QString("\"%1\" is a link to \"%2\". Do you want to replace that folder?")
+                          .arg(c.name, QFileInfo(saved).canonicalFilePath()));
+            EXPECT_EQ(questions.defaults[0], QMessageBox::No);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.name));
+        }
         EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
         EXPECT_EQ(QFileInfo(named).isSymLink(), c.linkTo != nullptr) << "a link stays a link";
         EXPECT_EQ(namesIn(saved), c.answer == QMessageBox::Yes ? frames : older);
@@ -198,14 +207,17 @@ TEST_F(SpinnerSaveFolder, ARowClickedThenSaveOrReturn) {
     }
 }
 
-// No name would replace the folder shown: Save then does nothing, and asks nothing.
+// No name would replace the folder shown: Save is off then, and nothing is asked.
 TEST_F(SpinnerSaveFolder, NoNameReplacesNothing) {
     ControlDialogs::hooks().chooseSaveFolder = nullptr;
     olderSpinner(places + "/older");
     K::Questions questions(K::Questions::click(QMessageBox::Yes));
     K::whenUp([&](QFileDialog* d) {
+        EXPECT_TRUE(K::acceptButton(d)->isEnabled());
         K::typeName(d, "");
+        EXPECT_FALSE(K::acceptButton(d)->isEnabled());
         K::click(K::acceptButton(d));
+        K::pressReturn(d);
         EXPECT_TRUE(d->isVisible());
         d->reject();
     });
@@ -422,6 +434,27 @@ TEST_F(SpinnerSaveFolder, PermissionsComeOutAsTheUserExpects) {
         ASSERT_EQ(::stat(QFile::encodeName(saveTo + "/wait1.png").constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, mode_t(0666 & ~mask)) << std::oct << (st.st_mode & 0777);
     }
+}
+
+// A save cut short between its two renames (no swap in one step) leaves the old folder aside and
+// its new one beside it; the user then made a folder under the name by hand. The next save keeps
+// that old folder where the user sees it, says where, and saves as asked.
+TEST_F(SpinnerSaveFolder, AnOldCopyLeftByACutSaveIsKeptAndTold) {
+    olderSpinner(places + "/.older.old-Ab12Cd");
+    ASSERT_TRUE(QDir().mkpath(places + "/.older.saving-Ab12Cd"));
+    writeText(places + "/.older.saving-Ab12Cd/wait1.png", "half");
+    ASSERT_TRUE(QDir().mkpath(places + "/older"));
+    writeText(places + "/older/mine.txt", "made by hand");
+    saveTo = places + "/older";
+    pane->SaveSpinnerFolder();
+    const QString at = QFileInfo(places).canonicalFilePath();
+    const QString copy = at + "/older (old copy)";
+    EXPECT_EQ(messages,
+              QStringList{"An older copy of \"" + at +
+                          "/older\", left by a save that was cut short, was kept as \"" + copy + "\"."});
+    EXPECT_EQ(namesIn(copy), QStringList({"notes.txt", "wait7.png", "wait8.png"}));
+    EXPECT_EQ(namesIn(places + "/older"), QStringList({"wait1.png", "wait2.png", "wait3.png"}));
+    EXPECT_EQ(namesIn(places), QStringList({"older", "older (old copy)"}));
 }
 
 } // namespace spinner_save_folder

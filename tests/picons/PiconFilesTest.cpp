@@ -165,38 +165,6 @@ TEST(PiconFiles, NewFolderNeverTakesThePiconFoldersPlace) {
             << c.target.toStdString() << " for " << c.piconFolder.toStdString();
 }
 
-// An empty folder in the place of what was there: made, or a folder (with its contents) or a file
-// replaced, through a link the folder it names, the link kept.
-TEST(PiconFiles, EmptyFolderReplacesWhatWasThere) {
-    QTemporaryDir dir;
-    QDir().mkpath(dir.filePath("old/sub"));
-    putFile(dir.filePath("old/a.png"), "a");
-    putFile(dir.filePath("file"), "f");
-    QDir().mkpath(dir.filePath("real"));
-    putFile(dir.filePath("real/b.png"), "b");
-    ASSERT_TRUE(QFile::link("real", dir.filePath("link")));
-    ASSERT_TRUE(QFile::link("nowhere", dir.filePath("dangling")));
-    for (const QString name : {"new", "old", "file", "link", "dangling"}) {
-        SCOPED_TRACE(name.toStdString());
-        const QString target = dir.filePath(name);
-        QString why;
-        ASSERT_TRUE(PiconFiles::makeEmptyFolder(target, &why)) << why.toStdString();
-        EXPECT_TRUE(QFileInfo(target).isDir());
-        EXPECT_TRUE(QDir(target).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-    }
-    EXPECT_TRUE(QFileInfo(dir.filePath("link")).isSymLink());
-    EXPECT_TRUE(QFileInfo(dir.filePath("dangling")).isSymLink());
-    // The mode of a folder made anew, also where it replaced one.
-    ASSERT_TRUE(QDir().mkdir(dir.filePath("reference")));
-    EXPECT_EQ(QFileInfo(dir.filePath("old")).permissions(), QFileInfo(dir.filePath("reference")).permissions());
-    QDir().rmdir(dir.filePath("reference"));
-    EXPECT_TRUE(QFileInfo(dir.filePath("nowhere")).isDir());
-    QStringList left =
-        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    EXPECT_EQ(left, QStringList({"dangling", "file", "link", "new", "nowhere", "old", "real"}))
-        << "nothing of the swap beside them";
-}
-
 // Channel-name copies: a name given twice gets "_2"; a name from outside stays in the folder.
 TEST(PiconFiles, CopiesUnderChannelNames) {
     QTemporaryDir dir;

@@ -15,11 +15,12 @@
 #include <sys/stat.h>
 
 #include "core/Globals.h"
-#include "picons/wPiconWindows.h"
-#include "platform/sys/PathBytes.h"
+#include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "picons/wPiconEditor.h"
+#include "picons/wPiconWindows.h"
 #include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/FileDialogs.h"
 #include "receiver/Dreambox.h"
 #include "support/FakeBox.h"
@@ -34,6 +35,7 @@ namespace {
 namespace picon_folder_dialog {
 
 namespace K = FileDialogKeys;
+namespace L = LanguageConstants;
 
 QStringList namesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -158,7 +160,16 @@ TEST_F(PiconFolderDialog, AnExistingFolderIsReplacedAfterYesAndKeptAfterNo) {
         else
             e->bbSave_Action();
         EXPECT_TRUE(shown);
-        ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.name));
+        if (c.linkTo) {
+            // What is replaced is the folder the link leads to: the question names it.
+            ASSERT_EQ(questions.asked.size(), 1);
+            EXPECT_EQ(questions.asked[0],
+                      QString("\"%1\" is a link to \"%2\". Do you want to replace that folder?")
+                          .arg(c.name, QFileInfo(real).canonicalFilePath()));
+            EXPECT_EQ(questions.defaults[0], QMessageBox::No);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.name));
+        }
         if (c.answer == QMessageBox::Yes) {
             if (c.start == Start::Download) {
                 ASSERT_TRUE(waitUntil([&] { return done; }));
@@ -300,28 +311,49 @@ TEST_F(PiconFolderDialog, ARowClickedThenSaveOrReturn) {
     }
 }
 
-// The picon folder itself, also by a link of another name, is refused: replacing it would take
-// the picons away before they are copied.
+// The picon folder itself, also by a link of another name, and a folder holding it are refused in
+// the dialog, before any question: replacing it would take the picons away before they are copied.
+// The dialog stays up for another name, which is then saved.
 TEST_F(PiconFolderDialog, ThePiconFolderIsNeverReplaced) {
     ASSERT_TRUE(QFile::link(folder, dir.filePath("to picons")));
     wPiconEditor* e = openEditor();
-    for (const char* name : {"picons", "to picons"}) {
-        SCOPED_TRACE(name);
+    const QString holding = QDir::cleanPath(dir.path());
+    for (const QString& name : {QStringLiteral("picons"), QStringLiteral("to picons"), holding}) {
+        SCOPED_TRACE(name.toStdString());
+        const bool last = name == holding;
         messages.clear();
-        K::Questions questions(K::Questions::click(QMessageBox::Yes));
+        // A refusal has only OK; a question is answered Yes.
+        K::Questions questions([](QMessageBox* box) {
+            WindowMouse::click(
+                box->button(box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok));
+        });
         K::whenUp([&](QFileDialog* d) {
             K::typeName(d, name);
+            K::pressReturn(d);
+            ASSERT_TRUE(d->isVisible()) << "refused, the dialog stays up";
+            EXPECT_EQ(questions.asked, QStringList{L::kPiconFolderRefused().arg(
+                                           QDir::cleanPath(QDir(dir.path()).filePath(name)))});
+            EXPECT_EQ(K::nameField(d)->text(), name);
+            if (!last) {
+                d->reject();
+                return;
+            }
+            K::typeName(d, "picons copy");
             K::pressReturn(d);
         });
         e->bbSave_Action();
         ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
-        EXPECT_EQ(questions.asked.size(), 1);
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_EQ(e->myPiconFolder.path(), folder);
+        EXPECT_EQ(questions.asked.size(), 1) << questions.asked.join("|").toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
         EXPECT_EQ(namesIn(folder), QStringList{"1_0_1_ABCD_1_1_C00000_0_0_0.png"});
+        if (last) {
+            EXPECT_EQ(e->myPiconFolder.path(), dir.filePath("picons copy")) << "another name is saved";
+            EXPECT_EQ(namesIn(dir.filePath("picons copy")), QStringList{"1_0_1_ABCD_1_1_C00000_0_0_0.png"});
+        } else {
+            EXPECT_EQ(e->myPiconFolder.path(), folder);
+        }
     }
 }
-
 
 // A download into a folder of the name that does not end well (the receiver has no such folder,
 // the session breaks off, Cancel): the old folder stays as it was, whole, and stays the picon

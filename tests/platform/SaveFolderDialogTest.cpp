@@ -407,4 +407,59 @@ TEST_F(SaveFolderDialog, AFolderWithASetIsChosenOnlyWithAYes) {
     FileDialogs::setRunnerForTest(nullptr);
 }
 
+// Saved whole in the place of what is there (a picon download), no name would replace the folder
+// shown: Download is off while the field is empty, and Return chooses nothing; a path that opens a
+// folder, or a name, turns it on. A name the caller refuses is told before any question, and the
+// dialog stays up for another.
+TEST_F(SaveFolderDialog, AWholeFolderSaveNeedsANameAndTellsARefusalFirst) {
+    const auto download = [this](const QString& proposed) {
+        return FileDialogs::getSaveFolderName(
+            nullptr, "Download Picons", proposed,
+            [](const QString& folder) {
+                return QFileInfo::exists(folder) ? "replace " + QFileInfo(folder).fileName() + "?"
+                                                 : QString();
+            },
+            "Download", true,
+            [this](const QString& folder) {
+                return folder == at("other") ? QString("not other") : QString();
+            });
+    };
+    K::Questions questions([](QMessageBox* box) {
+        WindowMouse::click(box->button(box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok));
+    });
+    K::whenUp([&](QFileDialog* d) {
+        QPushButton* button = K::acceptButton(d);
+        EXPECT_TRUE(button->isEnabled()) << "the name proposed";
+        K::typeName(d, "");
+        EXPECT_FALSE(button->isEnabled());
+        K::pressReturn(d);
+        EXPECT_TRUE(d->isVisible());
+        K::typeName(d, "stick/");
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(label(d), QFileDialog::tr("&Open").toStdString());
+        K::typeName(d, "  ");
+        EXPECT_FALSE(button->isEnabled());
+        K::clickRow(d, at("empty"));
+        EXPECT_FALSE(button->isEnabled()) << "a row clicked names nothing to save";
+        K::typeName(d, "other");
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(label(d), "Download");
+        K::pressReturn(d);
+        ASSERT_TRUE(d->isVisible()) << "refused, the dialog stays up";
+        EXPECT_EQ(questions.asked, QStringList{"not other"}) << "told before any question";
+        K::typeName(d, "empty");
+        K::click(button);
+    });
+    EXPECT_EQ(QDir::cleanPath(download(at(kLater))).toStdString(), at("empty").toStdString());
+    EXPECT_EQ(questions.asked, QStringList({"not other", "replace empty?"}));
+
+    // Where a test answers in place of the dialog, a refused name is told and nothing is chosen.
+    questions.asked.clear();
+    FileDialogs::setRunnerForTest(
+        [this](const QString&, const QString&) { return QStringList{at("other")}; });
+    EXPECT_TRUE(download(at(kLater)).isEmpty());
+    EXPECT_EQ(questions.asked, QStringList{"not other"});
+    FileDialogs::setRunnerForTest(nullptr);
+}
+
 } // namespace

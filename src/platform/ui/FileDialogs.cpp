@@ -1,6 +1,7 @@
 #include "platform/ui/FileDialogs.h"
 
 #include "platform/sys/PathBytes.h"
+#include "platform/ui/Beep.h"
 
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
@@ -101,9 +102,10 @@ public:
             setLabelText(Accept, label);
     }
 
-    void savesFolders(Replacing replacing, bool replacesWhole) {
+    void savesFolders(Replacing replacing, bool replacesWhole, Replacing refusal) {
         m_folders = true;
         m_replacing = std::move(replacing);
+        m_refusal = std::move(refusal);
         m_replacesWhole = replacesWhole;
         setOption(DontUseNativeDialog); // the desktop's own dialog cannot choose a folder to save into
         if (QPushButton* save = saveButton()) {
@@ -157,8 +159,8 @@ protected:
     // always saves or opens what the name field says.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (m_folders && watched == saveButton()) {
-            if (event->type() == QEvent::EnabledChange && !saveButton()->isEnabled())
-                saveButton()->setEnabled(true);
+            if (event->type() == QEvent::EnabledChange && saveButton()->isEnabled() != saves())
+                saveButton()->setEnabled(saves());
             else if (event->type() == QEvent::Paint)
                 sayWhatSaveDoes();
         }
@@ -202,8 +204,10 @@ private:
     void acceptFolder() {
         const QString text = nameText();
         // Saved whole in the place of what is there, no name would replace the folder shown.
-        if (m_replacesWhole && text.trimmed().isEmpty())
+        if (!saves()) {
+            Beep::beep();
             return;
+        }
         const QString path = pathOfName(text);
         if (opensFolder(text)) {
             if (PathBytes::isDir(path)) {
@@ -224,6 +228,13 @@ private:
         }
         if (parentMissing(this, windowTitle(), path))
             return;
+        if (m_refusal) {
+            const QString why = m_refusal(path);
+            if (!why.isEmpty()) {
+                QMessageBox::warning(this, windowTitle(), why);
+                return;
+            }
+        }
         if (m_replacing) {
             const QString question = m_replacing(path);
             if (!question.isEmpty() && !askToReplace(this, windowTitle(), question))
@@ -233,7 +244,11 @@ private:
         QDialog::accept();
     }
 
-    // Save for a name or none, Open for a path that opens a folder; never off.
+    // Whether Save has something to do: saved whole in the place of what is there, no name would
+    // replace the folder shown.
+    bool saves() const { return !m_replacesWhole || !nameText().trimmed().isEmpty(); }
+
+    // Save for a name or none, Open for a path that opens a folder; off only where saves() says.
     void sayWhatSaveDoes() {
         QPushButton* save = saveButton();
         if (!save)
@@ -243,8 +258,8 @@ private:
                                                       : m_label;
         if (save->text() != label)
             save->setText(label);
-        if (!save->isEnabled())
-            save->setEnabled(true);
+        if (save->isEnabled() != saves())
+            save->setEnabled(saves());
     }
 
     QString m_typed;
@@ -252,6 +267,7 @@ private:
     bool m_folders = false;
     bool m_replacesWhole = false;
     Replacing m_replacing;
+    Replacing m_refusal;
 };
 
 // The name the desktop's own dialog gave, as typed: Qt adds the default suffix to it only after
@@ -266,7 +282,8 @@ QString typedInDesktopDialog(QFileDialog& dialog) {
 
 QString runSave(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                 QString* selectedFilter, QFileDialog::Options options, const QString& button,
-                bool folders = false, Replacing replacing = {}, bool replacesWhole = false) {
+                bool folders = false, Replacing replacing = {}, bool replacesWhole = false,
+                Replacing refusal = {}) {
     SaveDialog dialog(parent, caption, QString(), filter);
     dialog.setOptions(dialog.options() | options);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -275,7 +292,7 @@ QString runSave(QWidget* parent, const QString& caption, const QString& dir, con
     dialog.setDefaultSuffix(suffix);
     dialog.setSaveLabel(button);
     if (folders)
-        dialog.savesFolders(std::move(replacing), replacesWhole);
+        dialog.savesFolders(std::move(replacing), replacesWhole, std::move(refusal));
     if (selectedFilter && !selectedFilter->isEmpty())
         dialog.selectNameFilter(*selectedFilter);
     prepare(dialog, dir);
@@ -396,20 +413,26 @@ QString getSaveFileName(QWidget* parent, const QString& caption, const QString& 
 }
 
 QString getSaveFolderName(QWidget* parent, const QString& caption, const QString& proposed,
-                          const Replacing& replacing, const QString& button, bool replacesWhole) {
+                          const Replacing& replacing, const QString& button, bool replacesWhole,
+                          const Replacing& refusal) {
     QString chosen;
     if (state().runner) {
         // The question is asked of what a test answers in place of the dialog as well.
         chosen = first(state().runner(QStringLiteral("save"), startFor(proposed, false)));
         if (!chosen.isEmpty() && parentMissing(parent, caption, QDir::cleanPath(chosen)))
             chosen.clear();
+        const QString why = chosen.isEmpty() || !refusal ? QString() : refusal(QDir::cleanPath(chosen));
+        if (!why.isEmpty()) {
+            QMessageBox::warning(parent, caption, why);
+            chosen.clear();
+        }
         const QString question =
             chosen.isEmpty() || !replacing ? QString() : replacing(QDir::cleanPath(chosen));
         if (!question.isEmpty() && !askToReplace(parent, caption, question))
             chosen.clear();
     } else {
         chosen = runSave(parent, caption, proposed, QString(), nullptr, {}, button, true, replacing,
-                         replacesWhole);
+                         replacesWhole, refusal);
     }
     // The next dialog opens beside the folder saved, also when it was there already.
     if (!chosen.isEmpty())

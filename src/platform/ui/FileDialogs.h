@@ -36,12 +36,14 @@ QString getSaveFileName(QWidget* parent = nullptr, const QString& caption = {}, 
 // chosen (empty: nothing to ask): No keeps the dialog up, and where a test answers in place of the
 // dialog, No (or a folder not there) chooses nothing. button names the action in place of Save
 // ("Download"). A file of the name is refused, unless replacesWhole (what is saved takes the place
-// of the item of the name): a file is then asked about as a folder is, and with no name Save does
-// nothing, as the folder shown is never replaced.
+// of the item of the name): a file is then asked about as a folder is, and with no name Save is
+// off, as the folder shown is never replaced. refusal(folder) gives why a name cannot be chosen
+// (empty: it can): told before any question, and the dialog stays up for another name; where a
+// test answers in place of the dialog, told, and nothing is chosen.
 using Replacing = std::function<QString(const QString& folder)>;
 QString getSaveFolderName(QWidget* parent, const QString& caption, const QString& proposed,
                           const Replacing& replacing = {}, const QString& button = {},
-                          bool replacesWhole = false);
+                          bool replacesWhole = false, const Replacing& refusal = {});
 // The suffix a save dialog adds to a typed name, as QFileDialog::setDefaultSuffix does: the one
 // of a filter of a single "*.ext" pattern ("Box Profiles (*.vlt)" gives "vlt"), else none. Where
 // the desktop's own dialog is used, the name with its suffix is asked about (replace, default No)
