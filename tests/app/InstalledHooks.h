@@ -5,7 +5,9 @@
 #include "core/GlobalsHooks.h"
 #include "receiver/DreamboxHooks.h"
 #include "receiver/VLCShell.h"
+#include "streaming/StreamingPrefsPage.h"
 #include "streaming/wStream.h"
+#include "streaming/wStreamToDiskManager.h"
 #include "webif/WebIfMobileModule.h"
 #include "webif/WebIfModule.h"
 
@@ -13,7 +15,8 @@ class InstalledHooks {
 public:
     InstalledHooks()
         : globals(Globals::hooks()), dreambox(Dreambox::hooks()), stream(wStream::hooks()),
-          vlcShell(VLCShell::hooks()), web(WebIfModule::hooks()), mobile(WebIfMobileModule::hooks()) {}
+          vlcShell(VLCShell::hooks()), web(WebIfModule::hooks()), mobile(WebIfMobileModule::hooks()),
+          toDisk(wStreamToDiskManager::hooks()), streamingPrefs(StreamingPrefsPage::hooks()) {}
 
     void restore() const {
         // The timers' stop is chained once per process, whatever window comes after.
@@ -25,6 +28,8 @@ public:
         VLCShell::hooks() = vlcShell;
         WebIfModule::hooks() = web;
         WebIfMobileModule::hooks() = mobile;
+        wStreamToDiskManager::hooks() = toDisk;
+        StreamingPrefsPage::hooks() = streamingPrefs;
     }
 
 private:
@@ -34,4 +39,6 @@ private:
     VLCShell::Hooks vlcShell;
     WebIfModule::Hooks web;
     WebIfMobileModule::Hooks mobile;
+    wStreamToDiskManager::Hooks toDisk;
+    StreamingPrefsPage::Hooks streamingPrefs;
 };
