@@ -6,6 +6,7 @@
 #include "app/AppMainWindow.h"
 #include "core/QuarnPrefs.h"
 #include "app/cAutoUpdate.h"
+#include "InstalledHooks.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "receiver/Dreambox.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 class AppFixture : public ::testing::Test {
 protected:
@@ -26,6 +28,7 @@ protected:
         savedHome = qgetenv("HOME");
         qputenv("HOME", home.path().toUtf8());
         QFile::remove(prefFile());
+        installed.emplace();
         prepare();
     }
 
@@ -89,6 +92,8 @@ protected:
         ReceiverQueue::waitForIdle(10000);
         app.reset();
         AppMainWindow::reset();
+        if (installed)
+            installed->restore();
         AppDeps::hooks() = AppDeps::Hooks();
         cAutoUpdate::hooks() = cAutoUpdate::Hooks();
         Globals::reset();
@@ -107,6 +112,7 @@ protected:
 
     QTemporaryDir home;
     QByteArray savedHome;
+    std::optional<InstalledHooks> installed;
     std::unique_ptr<App> app;
     QStringList messages, asked, fatal, receiverCalls, opened, revealed;
     QList<QStringList> mails;

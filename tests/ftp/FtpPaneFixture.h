@@ -160,6 +160,8 @@ protected:
     void TearDown() override {
         delete host;
         MoviesTest::TearDown();
+        // The favourites and listing choices the pane stored were this test's own.
+        QuarnPrefs::reset();
     }
     // Lists path and waits until it is the folder shown: a listing under way when it was asked
     // for (the pane's own first one, say) is shown before it.

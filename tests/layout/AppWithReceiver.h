@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/AppDeps.h"
 #include "app/AppMainWindow.h"
+#include "app/InstalledHooks.h"
 #include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
 #include "mainwindow/wMain.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 // Work of the receiver queue done and its results shown.
 inline void settle() {
@@ -55,6 +57,7 @@ protected:
         Globals::reset();
         Dreambox::reset();
         AppMainWindow::reset();
+        installed.emplace();
         // A user past the first start, whose start checks the receiver (a first start checks none).
         QuarnPrefs::InitPrefFile(App::kPrefFileName(), true);
         QuarnPrefs::SetPref("FirstStartOfVeltrano", false);
@@ -102,6 +105,8 @@ protected:
         messageGuard.stop();
         app.reset();
         AppMainWindow::reset();
+        if (installed)
+            installed->restore();
         AppDeps::hooks() = AppDeps::Hooks();
         Globals::reset();
         Dreambox::reset();
@@ -112,6 +117,7 @@ protected:
         QLocale::setDefault(savedLocale);
     }
 
+    std::optional<InstalledHooks> installed;
     QTemporaryDir home;
     QByteArray savedHome;
     QString savedStyle;

@@ -4,6 +4,7 @@
 #include "StreamPaneFixture.h"
 
 #include "app/AppStreaming.h"
+#include "app/InstalledHooks.h"
 #include "core/GlobalsHooks.h"
 #include "mainwindow/wMain.h"
 #include "platform/ui/BevelButton.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <optional>
 
 namespace {
 
@@ -39,6 +41,7 @@ protected:
         Globals::reset();
         Dreambox::reset();
         VLCRuns::reset();
+        installed.emplace();
         wMain::destroy();
         wMain::clearPaneFactories();
         wMain::hooks() = wMain::Hooks();
@@ -62,11 +65,15 @@ protected:
         wMain::destroy();
         wMain::clearPaneFactories();
         wMain::hooks() = wMain::Hooks();
+        // The streaming wiring and the real info window were this test's own.
+        if (installed)
+            installed->restore();
         VLCRuns::reset();
         Dreambox::reset();
         Globals::reset();
         QuarnPrefs::reset();
     }
+    std::optional<InstalledHooks> installed;
 
     // One pass of the refresh timer, to its end.
     void onePass(wStream* pane) {

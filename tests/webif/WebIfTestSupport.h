@@ -3,6 +3,7 @@
 // framed answer out, with the log lines it writes and the bundle's real web files.
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
+#include "webif/WebIfMobileModule.h"
 #include "webif/WebIfModule.h"
 
 #include <QByteArray>
@@ -19,6 +20,8 @@ protected:
         WebIfModule::reset();
         Globals::reset();
         savedHooks = Globals::hooks();
+        // Tests that put the server's own phone login in place take it out again.
+        savedMobileHooks = WebIfMobileModule::hooks();
         Globals::hooks().webIFWriteLog = [this](const QString& client, const QString& action) {
             logLines << client + " | " + action;
         };
@@ -36,6 +39,7 @@ protected:
         WebIfModule::reset();
         WebIfModule::shared() = {};
         Globals::hooks() = savedHooks;
+        WebIfMobileModule::hooks() = savedMobileHooks;
         Globals::reset();
     }
 
@@ -83,4 +87,5 @@ protected:
     int logWindowClosed = 0;
     int streamsKilled = 0;
     Globals::Hooks savedHooks;
+    WebIfMobileModule::Hooks savedMobileHooks;
 };
