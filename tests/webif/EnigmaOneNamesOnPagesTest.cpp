@@ -4,6 +4,7 @@
 #include "MobileFixture.h"
 
 #include "core/GlobalsParse.h"
+#include "receiver/DreamboxTimers.h"
 #include "webif/WebIfModule.h"
 
 #include <QRegularExpression>
@@ -118,6 +119,32 @@ TEST_F(EnigmaOneNamesOnPages, ThePhoneShowsChannelsAndEventsDecodedOnce) {
 
         afresh();
     }
+}
+
+// Timer names arrive decoded from the receiver's list: a reference the user typed into the name
+// is not decoded again on the phone.
+TEST_F(EnigmaOneNamesOnPages, ATimerNameIsDecodedOnlyWhereTheListIsRead) {
+    FakeBox::Options o;
+    o.generation = FakeBox::Generation::Enigma1;
+    auto box = startBox(o);
+    WebIfSession phone(MobileTest::kPhone, QByteArray("Sec-Fetch-Site: same-origin\r\nUser-Agent: ") +
+                                               MobileTest::kIPhone + "\r\n");
+    keepCookie(phone, phone.ask("POST", "/mobile/loginMobile", "user=phone&password=s3cret"));
+    const auto get = [&phone](const QByteArray& path) { return body(phone.ask("GET", path, {})); };
+    get("/mobile/MobileTV");
+    get("/mobile/MobileTV");
+    get("/mobile/selectBouquet?selected=0");
+    get("/mobile/ShowChannels");
+    ASSERT_FALSE(WebIfMobileModule::state().myBouquetEPG.isEmpty());
+
+    TimerClass timer;
+    timer.ServiceRef = WebIfMobileModule::state().myBouquetEPG.first()->Service;
+    timer.NameOfTvShow = "Kim &amp; Tim <1>";
+    timer.Start = qint32(QDateTime::currentSecsSinceEpoch() / 60 * 60 + 86400);
+    timer.Duration = 3600;
+    timer.EventAction = 1;
+    ASSERT_TRUE(Dreambox::AddTimerEvent(timer).contains("successfully"));
+    EXPECT_TRUE(holds(get("/mobile/ShowTimers"), html("Kim &amp; Tim <1>")));
 }
 
 TEST_F(EnigmaOneNamesOnPages, TheBrowsersGuideAndTvPageShowThemDecodedOnce) {
