@@ -10,6 +10,7 @@
 #include "receiver/EpgClass.h"
 #include "receiver/ReceiverQueue.h"
 #include "webif/WebIfPages.h"
+#include "webif/WebIfReceiverTexts.h"
 
 #include <QDateTime>
 
@@ -93,6 +94,7 @@ void EpgPage(const Reply& reply) {
         [reference, radio] {
             EpgList events;
             Dreambox::getEpgFromBouquet(events, reference, radio);
+            WebIfReceiverTexts::decodeBouquetGuide(events);
             return events;
         },
         [reply, name](const EpgList& events) { reply(WebAnswer::page(epgPageText(name, events))); });
@@ -125,7 +127,7 @@ void epgZap(const QString& query, const QString& client, const Reply& reply) {
             }
             WebIfModule::logLine(WebIfModule::shared().PassedIP,
                                    QStringLiteral("changed channel in epg to: ") + name);
-            state().LastSelectedChannelName = Dreambox::state().CurrentServiceName;
+            state().LastSelectedChannelName = WebIfReceiverTexts::running(Dreambox::state().CurrentServiceName);
             WebTvRadioPage(reply);
         });
     });

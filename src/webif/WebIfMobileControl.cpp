@@ -18,6 +18,7 @@
 #include "webif/WebAnswer.h"
 #include "webif/WebIfMobileInternal.h"
 #include "webif/WebIfModule.h"
+#include "webif/WebIfReceiverTexts.h"
 
 namespace WebIfMobileModule::detail {
 
@@ -41,7 +42,8 @@ void boxControl(const CallPtr& call) {
             const Dreambox::State& d = Dreambox::state();
             state().mysRef = d.CurrenteServiceReference;
             call->answer(MobilePages::showMobileBoxControl(
-                {d.BoxName, d.CurrentServiceName, d.CurrentEventName, d.CurrentEventDescription,
+                {d.BoxName, WebIfReceiverTexts::running(d.CurrentServiceName),
+                 WebIfReceiverTexts::running(d.CurrentEventName), d.CurrentEventDescription,
                  d.NextEventName, d.NextEventDescription, d.CurrentEventStartDate, d.CurrentEventEndDate,
                  d.NextEventStartDate, d.NextEventEndDate, d.CurrentEventRemaining}));
         });

@@ -16,6 +16,7 @@
 #include "receiver/GlobalsPrograms.h"
 #include "webif/MobilePages.h"
 #include "webif/WebIfMobileInternal.h"
+#include "webif/WebIfReceiverTexts.h"
 
 namespace WebIfMobileModule::detail {
 
@@ -106,6 +107,7 @@ void selectBouquet(const CallPtr& call) {
         [reference = bouquet->Service, radio, picons, app = appName(), box = boxName(), infoOwner] {
             Result r;
             Dreambox::getEpgFromBouquet(r.entries, reference, radio, infoOwner);
+            WebIfReceiverTexts::decodeBouquetGuide(r.entries);
             QStringList piconPaths;
             for (const auto& e : r.entries) {
                 QString ref = e->Service;

@@ -23,6 +23,7 @@
 #include "webif/MobileFiles.h"
 #include "webif/MobilePages.h"
 #include "webif/WebIfMobileInternal.h"
+#include "webif/WebIfReceiverTexts.h"
 
 namespace WebIfMobileModule::detail {
 
@@ -246,8 +247,8 @@ void setValuesForReadyToStream() {
         s.StreamEventEndDate = e.EventEndDate();
     } else {
         const Dreambox::State& d = Dreambox::state();
-        s.StreamChannelName = d.CurrentServiceName;
-        s.StreamEventName = d.CurrentEventName;
+        s.StreamChannelName = WebIfReceiverTexts::running(d.CurrentServiceName);
+        s.StreamEventName = WebIfReceiverTexts::running(d.CurrentEventName);
         s.StreamEventDescription = d.CurrentEventDescriptionExtended;
         s.StreamEventStartDate = d.CurrentEventStartDate;
         s.StreamEventEndDate = d.CurrentEventEndDate;
@@ -357,7 +358,7 @@ void doStreamSetup(const CallPtr& call) {
 void audioTracks(const CallPtr& call) {
     const State& s = state();
     const bool receiverTracks = !s.isMovie && !s.isFileStream && zapsReceiver();
-    const QString service = Dreambox::state().CurrentServiceName;
+    const QString service = WebIfReceiverTexts::running(Dreambox::state().CurrentServiceName);
     if (!receiverTracks) {
         call->answer(MobilePages::getAudioTracks(appName(), service, nullptr, s.CurrentSelectedAudioTrack));
         return;

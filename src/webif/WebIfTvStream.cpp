@@ -7,6 +7,7 @@
 #include "receiver/GlobalsPrograms.h"
 #include "receiver/StreamRuns.h"
 #include "webif/WebIfPages.h"
+#include "webif/WebIfReceiverTexts.h"
 
 #include <QVariant>
 
@@ -123,7 +124,7 @@ QString tvRadioPageText(const QString& boxes) {
     s.StreamProblem.clear();
     page.fillHtml(QStringLiteral("#channel_name#"),
                   s.LastSelectedChannelName.isEmpty() ? QStringLiteral("---") : s.LastSelectedChannelName);
-    const QString event = Dreambox::state().CurrentEventName;
+    const QString event = WebIfReceiverTexts::running(Dreambox::state().CurrentEventName);
     const bool e1 = Dreambox::isEnigma1();
     if (e1)
         s.doZap = true;

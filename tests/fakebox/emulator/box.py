@@ -140,6 +140,11 @@ def parse_args(argv=None):
     p.add_argument("--zap-names", action="store_true",
                    help="Enigma1: the zap page names the first TV bouquet and its first channel with a character "
                         "reference, \";\" and \")\" (see web_e1.ZAP_BOUQUET, ZAP_CHANNEL)")
+    p.add_argument("--zap-channel", default=None, metavar="TEXT",
+                   help="Enigma1: the zap page names the first TV bouquet's first channel so, as it stands "
+                        "(references undecoded)")
+    p.add_argument("--zap-title", default=None, metavar="TEXT",
+                   help="Enigma1: the zap page gives the running event of that channel this title, as it stands")
     p.add_argument("--telnet-copy-hold", default=None, metavar="FILE",
                    help="the emulated cp copies the first MiB of each file (logged: event held) and goes on "
                         "once FILE exists")

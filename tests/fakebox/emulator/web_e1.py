@@ -1,7 +1,6 @@
 """Enigma1 web interface: HTML and JavaScript pages with the markers programs search for,
 plus the few XML pages (/xml/boxinfo, /xml/serviceepg, /xml/timers) and /root file reads."""
 
-import copy
 import os
 import time
 
@@ -48,15 +47,26 @@ ZAP_CHANNEL = "Das Erste &amp; HD; Eins"
 
 
 def _zap_renamed(opts, radio, n, b, entries):
-    """The first TV bouquet's name and its first channel's entry under --zap-names."""
-    if radio or n != 0 or not getattr(opts, "zap_names", False):
+    """The first TV bouquet's name and its first channel's entry under --zap-names, --zap-channel
+    and --zap-title."""
+    channel, title = getattr(opts, "zap_channel", None), getattr(opts, "zap_title", None)
+    names = getattr(opts, "zap_names", False)
+    if radio or n != 0 or not (names or channel is not None or title is not None):
         return b.name, entries
     renamed = list(entries)
     if renamed:
-        first = copy.copy(renamed[0])
-        first.name = ZAP_CHANNEL
-        renamed[0] = first
-    return ZAP_BOUQUET, renamed
+        first = renamed[0]
+        renamed[0] = _ZapEntry(first.ref, channel if channel is not None else ZAP_CHANNEL if names else first.name,
+                               title)
+    return ZAP_BOUQUET if names else b.name, renamed
+
+
+class _ZapEntry:
+    """A channel of the zap page under another name, its running event perhaps under another title."""
+    __slots__ = ("ref", "name", "zap_title")
+
+    def __init__(self, ref, name, zap_title):
+        self.ref, self.name, self.zap_title = ref, name, zap_title
 
 
 class E1Web(BoxPages):
@@ -407,8 +417,9 @@ class E1Web(BoxPages):
         name = entry.name
         ev = epg.event_at(entry.ref, t)
         if ev is not None:
+            title = getattr(entry, "zap_title", None)
             name = "%s - %s (%d) %s" % (name, time.strftime("%H:%M", time.localtime(ev.start)),
-                                        ev.duration // 60, ev.title)
+                                        ev.duration // 60, ev.title if title is None else title)
         if self.settings.lookup(entry.ref) is not None:
             name = _orbital_text(self.settings.orbital_of(entry.ref)) + " " + name
         return _js(name)
