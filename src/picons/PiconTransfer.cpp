@@ -52,6 +52,12 @@ PiconTransfer::PiconTransfer(QObject* parent) : QObject(parent), m_socket(new FT
         if (m_running)
             end(false, brokenMessage(false));
     });
+    connect(m_socket, &FTPSocket::ConnectionsClosed, this, [this] {
+        if (m_ending) {
+            m_ending = false;
+            emit finished(m_endOk, m_endMessage, m_endFailed);
+        }
+    });
     connect(m_socket, &FTPSocket::TimedOut, this, [this](const FTPCommand&, const FTPResponse&) {
         if (m_running)
             end(false, brokenMessage(true));
@@ -240,5 +246,13 @@ void PiconTransfer::end(bool ok, const QString& message, const QStringList& fail
                                "CHMOD); each is in place with another mode:\n") +
                 modes.join(QLatin1Char('\n'));
     }
-    emit finished(ok, told, failed);
+    // A download's worker may be writing its last file still: the end is told once it has stopped.
+    m_endOk = ok;
+    m_endMessage = told;
+    m_endFailed = failed;
+    m_ending = true;
+    if (m_socket->ClosingConnections() == 0) {
+        m_ending = false;
+        emit finished(ok, told, failed);
+    }
 }

@@ -252,6 +252,12 @@ private:
     void refreshBouquetTool();
     void transferDone(bool ok, const QString& message, const QStringList& failed);
     void showProgress(const QString& task, const QString& status);
+    // The editor closes: a transfer under way stops, and a download cut so leaves the folder of
+    // its name as it was.
+    void stopTransferAtClose();
+    // The editor goes: the FTP worker is stopped and joined before the folder a download
+    // builds goes.
+    void dropTransfer();
     void setServiceLabels(bool other, const QString& reference);
     QStringList referencesOfDrag(const QMimeData* item) const;
     // The drag brings a PNG file first.
@@ -267,4 +273,5 @@ private:
     // The folder the download is built in, beside m_pendingDownloadFolder.
     std::shared_ptr<FolderBuild> m_downloadBuild;
     QString m_previousPiconFolder;
+    bool m_closing = false;
 };

@@ -113,10 +113,13 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
         if (build && build->active())
             said.replace(build->built() + QLatin1Char('/'), folder + QLatin1Char('/'));
         told = said;
+        // The FTP worker has stopped by now: nothing is written into the build any more.
         const bool stopped = myFTPSocket->cancelled();
         const bool replaces = build && PathBytes::presence(build->place()) != PathBytes::Presence::Absent;
+        // Closing the editor stops a download without keeping any of it.
+        const bool closedOn = stopped && m_closing;
         QString why;
-        if (build && (ok || (stopped && !replaces)) && build->finish(&why)) {
+        if (build && (ok || (stopped && !replaces && !closedOn)) && build->finish(&why)) {
             myPiconFolder.setPath(folder);
             if (!why.isEmpty())
                 told += (told.isEmpty() ? QString() : QStringLiteral("\n")) + why;
@@ -124,7 +127,7 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
             if (build)
                 build->abandon();
             myPiconFolder.setPath(m_previousPiconFolder);
-            if (!why.isEmpty() || replaces) {
+            if (!closedOn && (!why.isEmpty() || replaces)) {
                 QStringList lines;
                 if (!told.isEmpty())
                     lines << told;
@@ -142,6 +145,23 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
     if (!told.isEmpty())
         tell(told);
     emit transferFinished(ok, said);
+}
+
+void wPiconEditor::stopTransferAtClose() {
+    m_closing = true;
+    myFTPSocket->cancel();
+}
+
+void wPiconEditor::dropTransfer() {
+    if (!myFTPSocket)
+        return;
+    disconnect(myFTPSocket, nullptr, this, nullptr);
+    // Its socket joins the threads of its connections as it goes.
+    delete myFTPSocket;
+    myFTPSocket = nullptr;
+    if (m_downloadBuild)
+        m_downloadBuild->abandon();
+    m_downloadBuild.reset();
 }
 
 // The options sheet before a transfer; true when confirmed (the choices are then stored).
