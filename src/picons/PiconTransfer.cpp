@@ -125,6 +125,13 @@ void PiconTransfer::cancel() {
     end(false, QString());
 }
 
+bool PiconTransfer::halt() {
+    cancel();
+    m_socket->JoinClosedConnections();
+    m_ending = false;
+    return m_endOk || m_cancelled;
+}
+
 void PiconTransfer::onLoggedIn() {
     if (!m_running)
         return;

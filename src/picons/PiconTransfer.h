@@ -45,6 +45,9 @@ public:
     // a download into the picon folder; the caller reads it back in finished.
     void start(const FTPQueuePtr& queue, const QString& action, bool deleteOld = false);
     void cancel();
+    // Stops the transfer now and joins its FTP worker; nothing is raised. True when the transfer
+    // (the last, or the one stopped) ran whole or was stopped by the user, false when it failed.
+    bool halt();
     // Also while an ended transfer waits for its FTP worker to stop (finished comes then).
     bool running() const { return m_running || m_ending; }
     // Whether the last transfer ended by cancel().

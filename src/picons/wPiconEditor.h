@@ -252,11 +252,10 @@ private:
     void refreshBouquetTool();
     void transferDone(bool ok, const QString& message, const QStringList& failed);
     void showProgress(const QString& task, const QString& status);
-    // The editor closes: a transfer under way stops, and a download cut so leaves the folder of
-    // its name as it was.
+    // The editor closes: a transfer under way stops, as with Cancel.
     void stopTransferAtClose();
-    // The editor goes: the FTP worker is stopped and joined before the folder a download
-    // builds goes.
+    // The editor goes: the FTP worker is stopped and joined before the download's build is
+    // finished or removed.
     void dropTransfer();
     void setServiceLabels(bool other, const QString& reference);
     QStringList referencesOfDrag(const QMimeData* item) const;

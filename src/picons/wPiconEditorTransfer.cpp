@@ -116,18 +116,19 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
         // The FTP worker has stopped by now: nothing is written into the build any more.
         const bool stopped = myFTPSocket->cancelled();
         const bool replaces = build && PathBytes::presence(build->place()) != PathBytes::Presence::Absent;
-        // Closing the editor stops a download without keeping any of it.
-        const bool closedOn = stopped && m_closing;
         QString why;
-        if (build && (ok || (stopped && !replaces && !closedOn)) && build->finish(&why)) {
+        if (build && (ok || (stopped && !replaces)) && build->finish(&why)) {
             myPiconFolder.setPath(folder);
+            // Closed meanwhile: the next start opens it, as it would have after Cancel.
+            if (m_closing)
+                QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), folder);
             if (!why.isEmpty())
                 told += (told.isEmpty() ? QString() : QStringLiteral("\n")) + why;
         } else {
             if (build)
                 build->abandon();
             myPiconFolder.setPath(m_previousPiconFolder);
-            if (!closedOn && (!why.isEmpty() || replaces)) {
+            if (!why.isEmpty() || replaces) {
                 QStringList lines;
                 if (!told.isEmpty())
                     lines << told;
@@ -153,15 +154,19 @@ void wPiconEditor::stopTransferAtClose() {
 }
 
 void wPiconEditor::dropTransfer() {
-    if (!myFTPSocket)
-        return;
     disconnect(myFTPSocket, nullptr, this, nullptr);
-    // Its socket joins the threads of its connections as it goes.
-    delete myFTPSocket;
-    myFTPSocket = nullptr;
-    if (m_downloadBuild)
-        m_downloadBuild->abandon();
-    m_downloadBuild.reset();
+    const bool kept = myFTPSocket->halt();
+    const std::shared_ptr<FolderBuild> build = std::move(m_downloadBuild);
+    if (!build || !build->active())
+        return;
+    // A download whose end nobody heard: as after Cancel, what arrived takes the name where nothing
+    // stood there, and the next start opens it; else the old folder stays. Nothing is told now.
+    const bool replaces = PathBytes::presence(build->place()) != PathBytes::Presence::Absent;
+    QString why;
+    if (kept && (!myFTPSocket->cancelled() || !replaces) && build->finish(&why))
+        QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), m_pendingDownloadFolder);
+    else
+        build->abandon();
 }
 
 // The options sheet before a transfer; true when confirmed (the choices are then stored).

@@ -629,7 +629,7 @@ TEST_F(PiconEditorWindow, CancelClosesTheTransferWindowAndSaysNothing) {
 // A folder download that ends before the last picon: after Cancel the new folder stays with
 // what had arrived, as the picon folder (also for the next start), and nothing is said; a
 // session that breaks off takes its folder away again, leaves the old picon folder and says so.
-// Closing the editor keeps none of it. Each ends only once the FTP worker has stopped writing
+// Closing the editor stops it as Cancel does. Each ends only once the FTP worker has stopped writing
 // into the folder built beside the name, so no part file of a picon cut short is left anywhere.
 TEST_F(PiconEditorWindow, AStoppedFolderDownloadKeepsWhatArrivedABrokenOneDoesNot) {
     // Picons that take a while each through a slowed connection: a few seconds each, and all
@@ -718,20 +718,28 @@ TEST_F(PiconEditorWindow, AStoppedFolderDownloadKeepsWhatArrivedABrokenOneDoesNo
             before = arrived();
             ASSERT_TRUE(e->transferWindow);
         }
-        if (ending.stop == Stop::Cancel)
+        if (ending.stop == Stop::Cancel) {
             QTest::mouseClick(e->transferWindow->pbCancel, Qt::LeftButton);
+        }
         if (closes) {
             wPiconEditor::closeIfOpen();
-            if (ending.stop == Stop::Close)
+            if (ending.stop == Stop::Close) {
                 ASSERT_TRUE(waitUntil([&] { return done; }));
+            }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             ASSERT_TRUE(e.isNull());
+            // As after Cancel: what had arrived is the folder the next start opens.
             EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
             EXPECT_EQ(beside(), QStringList());
-            EXPECT_FALSE(QFileInfo::exists(target)) << "nothing of a download the editor's close cut stays";
-            EXPECT_EQ(QuarnPrefs::GetPref(QStringLiteral("PiconFolderForEditor"), QString()), folder);
-            if (ending.stop == Stop::Close)
+            const QStringList kept = QDir(target).entryList({"*.png"}, QDir::Files);
+            for (const QString& name : std::as_const(before))
+                EXPECT_TRUE(kept.contains(name)) << name.toStdString();
+            EXPECT_FALSE(kept.contains(large));
+            EXPECT_EQ(partFiles(target), QStringList()) << "only whole picons stay";
+            EXPECT_EQ(QuarnPrefs::GetPref(QStringLiteral("PiconFolderForEditor"), QString()), target);
+            if (ending.stop == Stop::Close) {
                 EXPECT_EQ(threadsAtEnd, 0) << "the end came while the FTP worker still ran";
+            }
             continue;
         }
         ASSERT_TRUE(waitUntil([&] { return done; }));
@@ -748,8 +756,9 @@ TEST_F(PiconEditorWindow, AStoppedFolderDownloadKeepsWhatArrivedABrokenOneDoesNo
             EXPECT_LT(kept.size(), names.size()) << "Cancel came while the picons went";
             EXPECT_EQ(e->lbPicons->ListCount(), kept.size());
             EXPECT_EQ(partFiles(target), QStringList()) << "only whole picons stay";
-            if (holds)
+            if (holds) {
                 EXPECT_FALSE(kept.contains(large));
+            }
             if (!before.isEmpty()) {
                 QFile whole(target + "/" + before.first());
                 ASSERT_TRUE(whole.open(QIODevice::ReadOnly));

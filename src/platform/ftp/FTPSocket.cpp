@@ -176,6 +176,12 @@ int FTPSocket::ClosingConnections() const {
     return n;
 }
 
+void FTPSocket::JoinClosedConnections() {
+    for (const auto& engine : std::as_const(m_retired))
+        engine->join();
+    m_retired.clear();
+}
+
 void FTPSocket::dropConnection(bool sendQuit) {
     if (m_engine)
         retire(true, sendQuit && m_loggedIn);

@@ -79,6 +79,8 @@ public:
     int ConnectionThreads() const;
     // Connections closed that have not ended yet: their threads may still write a file they fetched.
     int ClosingConnections() const;
+    // Stops the closed connections at once and joins their threads (as the socket's end does).
+    void JoinClosedConnections();
     // Nothing to do: the socket works on its own thread and its events come through the event loop.
     void Poll() {}
 
