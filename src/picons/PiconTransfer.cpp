@@ -53,6 +53,12 @@ PiconTransfer::PiconTransfer(QObject* parent) : QObject(parent), m_socket(new FT
         if (m_running)
             end(false, brokenMessage(false));
     });
+    connect(m_socket, &FTPSocket::ConnectionsClosed, this, [this] {
+        if (m_ending) {
+            m_ending = false;
+            emit finished(m_endOk, m_endMessage, m_endFailed);
+        }
+    });
     connect(m_socket, &FTPSocket::TimedOut, this, [this](const FTPCommand&, const FTPResponse&) {
         if (m_running)
             end(false, brokenMessage(true));
@@ -117,6 +123,13 @@ void PiconTransfer::cancel() {
     m_cancelled = true;
     // The user stopped it: there is nothing to tell.
     end(false, QString());
+}
+
+bool PiconTransfer::halt() {
+    cancel();
+    m_socket->JoinClosedConnections();
+    m_ending = false;
+    return m_endOk || m_cancelled;
 }
 
 void PiconTransfer::onLoggedIn() {
@@ -232,5 +245,14 @@ void PiconTransfer::end(bool ok, const QString& message, const QStringList& fail
     QStringList modes = m_modesNotKept;
     if (m_queue && !m_deleting)
         modes << m_queue->ModesNotKept();
-    emit finished(ok, FTPModule::WithModesNotKept(message, modes, QStringLiteral("picons")), failed);
+    const QString told = FTPModule::WithModesNotKept(message, modes, QStringLiteral("picons"));
+    // A download's worker may be writing its last file still: the end is told once it has stopped.
+    m_endOk = ok;
+    m_endMessage = told;
+    m_endFailed = failed;
+    m_ending = true;
+    if (m_socket->ClosingConnections() == 0) {
+        m_ending = false;
+        emit finished(ok, told, failed);
+    }
 }

@@ -45,7 +45,11 @@ public:
     // a download into the picon folder; the caller reads it back in finished.
     void start(const FTPQueuePtr& queue, const QString& action, bool deleteOld = false);
     void cancel();
-    bool running() const { return m_running; }
+    // Stops the transfer now and joins its FTP worker; nothing is raised. True when the transfer
+    // (the last, or the one stopped) ran whole or was stopped by the user, false when it failed.
+    bool halt();
+    // Also while an ended transfer waits for its FTP worker to stop (finished comes then).
+    bool running() const { return m_running || m_ending; }
     // Whether the last transfer ended by cancel().
     bool cancelled() const { return m_cancelled; }
     QString action() const { return m_action; }
@@ -56,6 +60,7 @@ public:
 
 signals:
     void progress(const QString& task, const QString& status);
+    // Raised once the FTP worker has stopped writing: a download's folder may be moved or removed.
     // ok: every action ran to its end (a folder download may have left picons out: the message
     // names them). message: what to tell the user (empty when nothing, as after Cancel).
     // failedRemote: the receiver paths of the failed actions.
@@ -78,6 +83,11 @@ private:
     bool m_running = false;
     bool m_cancelled = false;
     bool m_deleting = false;
+    // Ended, and waiting for the connection's thread to stop before finished is raised.
+    bool m_ending = false;
+    bool m_endOk = false;
+    QString m_endMessage;
+    QStringList m_endFailed;
     QStringList m_oldNames;
     QStringList m_modesNotKept; // of the upload, once the deletions run
 };

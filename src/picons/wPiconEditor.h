@@ -252,6 +252,11 @@ private:
     void refreshBouquetTool();
     void transferDone(bool ok, const QString& message, const QStringList& failed);
     void showProgress(const QString& task, const QString& status);
+    // The editor closes: a transfer under way stops, as with Cancel.
+    void stopTransferAtClose();
+    // The editor goes: the FTP worker is stopped and joined before the download's build is
+    // finished or removed.
+    void dropTransfer();
     void setServiceLabels(bool other, const QString& reference);
     QStringList referencesOfDrag(const QMimeData* item) const;
     // The drag brings a PNG file first.
@@ -267,4 +272,5 @@ private:
     // The folder the download is built in, beside m_pendingDownloadFolder.
     std::shared_ptr<FolderBuild> m_downloadBuild;
     QString m_previousPiconFolder;
+    bool m_closing = false;
 };

@@ -155,6 +155,7 @@ wPiconEditor::wPiconEditor(QWidget* parent) : QWidget(parent, Qt::Tool) {
 }
 
 wPiconEditor::~wPiconEditor() {
+    dropTransfer();
     if (PiconEditorLink::current() == this)
         PiconEditorLink::setCurrent(nullptr);
 }
@@ -530,7 +531,7 @@ void wPiconEditor::Event_Close() {
     Globals::state().PiconWindowIsOpen = false;
     if (PiconEditorLink::current() == this)
         PiconEditorLink::setCurrent(nullptr);
-    myFTPSocket->cancel();
+    stopTransferAtClose();
     m_import->cancel();
     wPiconPreview::closePreview();
     if (transferWindow)

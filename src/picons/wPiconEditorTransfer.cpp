@@ -113,11 +113,15 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
         if (build && build->active())
             said.replace(build->built() + QLatin1Char('/'), folder + QLatin1Char('/'));
         told = said;
+        // The FTP worker has stopped by now: nothing is written into the build any more.
         const bool stopped = myFTPSocket->cancelled();
         const bool replaces = build && PathBytes::presence(build->place()) != PathBytes::Presence::Absent;
         QString why;
         if (build && (ok || (stopped && !replaces)) && build->finish(&why)) {
             myPiconFolder.setPath(folder);
+            // Closed meanwhile: the next start opens it, as it would have after Cancel.
+            if (m_closing)
+                QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), folder);
             if (!why.isEmpty())
                 told += (told.isEmpty() ? QString() : QStringLiteral("\n")) + why;
         } else {
@@ -142,6 +146,27 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
     if (!told.isEmpty())
         tell(told);
     emit transferFinished(ok, said);
+}
+
+void wPiconEditor::stopTransferAtClose() {
+    m_closing = true;
+    myFTPSocket->cancel();
+}
+
+void wPiconEditor::dropTransfer() {
+    disconnect(myFTPSocket, nullptr, this, nullptr);
+    const bool kept = myFTPSocket->halt();
+    const std::shared_ptr<FolderBuild> build = std::move(m_downloadBuild);
+    if (!build || !build->active())
+        return;
+    // A download whose end nobody heard: as after Cancel, what arrived takes the name where nothing
+    // stood there, and the next start opens it; else the old folder stays. Nothing is told now.
+    const bool replaces = PathBytes::presence(build->place()) != PathBytes::Presence::Absent;
+    QString why;
+    if (kept && (!myFTPSocket->cancelled() || !replaces) && build->finish(&why))
+        QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), m_pendingDownloadFolder);
+    else
+        build->abandon();
 }
 
 // The options sheet before a transfer; true when confirmed (the choices are then stored).

@@ -9,8 +9,10 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QImage>
+#include <QJsonObject>
 #include <QMimeData>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -34,6 +36,7 @@
 #include "picons/PiconTransfer.h"
 #include "picons/wPiconEditor.h"
 #include "picons/wPiconWindows.h"
+#include "platform/ftp/FTPSocket.h"
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/sys/PathBytes.h"
@@ -626,6 +629,8 @@ TEST_F(PiconEditorWindow, CancelClosesTheTransferWindowAndSaysNothing) {
 // A folder download that ends before the last picon: after Cancel the new folder stays with
 // what had arrived, as the picon folder (also for the next start), and nothing is said; a
 // session that breaks off takes its folder away again, leaves the old picon folder and says so.
+// Closing the editor stops it as Cancel does. Each ends only once the FTP worker has stopped writing
+// into the folder built beside the name, so no part file of a picon cut short is left anywhere.
 TEST_F(PiconEditorWindow, AStoppedFolderDownloadKeepsWhatArrivedABrokenOneDoesNot) {
     // Picons that take a while each through a slowed connection: a few seconds each, and all
     // of them far longer than the test takes from the first one to Cancel.
@@ -633,16 +638,26 @@ TEST_F(PiconEditorWindow, AStoppedFolderDownloadKeepsWhatArrivedABrokenOneDoesNo
     for (int i = 0; i < 24; ++i)
         names
             << QStringLiteral("1_0_1_%1_1_1_C00000_0_0_0.png").arg(QString::number(0xE000 + i, 16).toUpper());
+    // Or the small picons pass at once and one of the middle, large, stops part way until the
+    // end: the worker holds its part file open in the folder being built.
+    const QString large = names[12];
+    const QStringList held = {"--ftp-hold", "/usr/share/enigma2/picon/*", "--ftp-release", dir.filePath("never")};
+    enum class Stop { Cancel, None, Close, CloseAndDelete };
     const struct {
         const char* ending;
         QStringList boxOptions;
-        bool cancel;
+        Stop stop;
     } endings[] = {
-        {"Cancel", {"--ftp-rate", "1000"}, true},
-        {"the session breaks off", {"--ftp-drop", names.last()}, false},
+        {"Cancel", {"--ftp-rate", "1000"}, Stop::Cancel},
+        {"Cancel while a picon is part way in", held, Stop::Cancel},
+        {"the session breaks off", {"--ftp-drop", names.last()}, Stop::None},
+        {"the editor closed", held, Stop::Close},
+        {"the editor closed and gone before the worker stopped", held, Stop::CloseAndDelete},
     };
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.ending);
+        const bool holds = ending.boxOptions == held;
+        const bool closes = ending.stop == Stop::Close || ending.stop == Stop::CloseAndDelete;
         FakeBox::Options options;
         options.extraArgs = ending.boxOptions;
         FakeBox box(options);
@@ -656,48 +671,99 @@ TEST_F(PiconEditorWindow, AStoppedFolderDownloadKeepsWhatArrivedABrokenOneDoesNo
         for (const QString& name : std::as_const(names)) {
             QFile f(boxFolder + "/" + name);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
+            f.write(holds && name == large ? bytes.repeated(100) : bytes);
         }
         messages.clear();
-        wPiconEditor* e = openEditor();
+        QPointer<wPiconEditor> e = openEditor();
         bool done = false;
+        int threadsAtEnd = -1;
         QObject listening;
-        QObject::connect(e, &wPiconEditor::transferFinished, &listening,
-                         [&](bool, const QString&) { done = true; });
+        QObject::connect(e, &wPiconEditor::transferFinished, &listening, [&](bool, const QString&) {
+            done = true;
+            threadsAtEnd = e->myFTPSocket->socket()->ConnectionThreads();
+        });
         const QString target = dir.filePath(QString::fromLatin1(ending.ending));
         saveName = target;
         e->bbGetFromBox_Action();
         // While it runs, the picons arrive in a folder built beside the name.
-        const auto arrived = [&] {
-            const QString beside = "." + QFileInfo(target).fileName() + ".saving-";
-            for (const QString& item : QDir(dir.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
-                if (item.startsWith(beside))
-                    return QDir(dir.filePath(item)).entryList({"*.png"}, QDir::Files);
-            }
-            return QDir(target).entryList({"*.png"}, QDir::Files);
+        const QString besidePrefix = "." + QFileInfo(target).fileName() + ".";
+        const auto beside = [&] {
+            QStringList found;
+            for (const QString& item : QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                if (item.startsWith(besidePrefix))
+                    found << item;
+            return found;
+        };
+        const auto building = [&] {
+            const QStringList found = beside();
+            return found.isEmpty() ? target : dir.filePath(found.first());
+        };
+        const auto arrived = [&] { return QDir(building()).entryList({"*.png"}, QDir::Files); };
+        const auto partFiles = [&](const QString& folder) {
+            return QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\."));
         };
         QStringList before;
-        if (ending.cancel) {
-            ASSERT_TRUE(waitUntil([&] { return !arrived().isEmpty() || done; }));
-            ASSERT_FALSE(done) << "the download ended before Cancel";
+        if (ending.stop != Stop::None) {
+            if (holds) {
+                ASSERT_TRUE(waitUntil([&] {
+                    for (const QJsonObject& entry : box.requests("ftp"))
+                        if (entry.value("event").toString() == "held")
+                            return !partFiles(building()).isEmpty() || done;
+                    return done;
+                }));
+            } else {
+                ASSERT_TRUE(waitUntil([&] { return !arrived().isEmpty() || done; }));
+            }
+            ASSERT_FALSE(done) << "the download ended before it was stopped";
             before = arrived();
             ASSERT_TRUE(e->transferWindow);
+        }
+        if (ending.stop == Stop::Cancel) {
             QTest::mouseClick(e->transferWindow->pbCancel, Qt::LeftButton);
         }
+        if (closes) {
+            wPiconEditor::closeIfOpen();
+            if (ending.stop == Stop::Close) {
+                ASSERT_TRUE(waitUntil([&] { return done; }));
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(e.isNull());
+            // As after Cancel: what had arrived is the folder the next start opens.
+            EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
+            EXPECT_EQ(beside(), QStringList());
+            const QStringList kept = QDir(target).entryList({"*.png"}, QDir::Files);
+            for (const QString& name : std::as_const(before))
+                EXPECT_TRUE(kept.contains(name)) << name.toStdString();
+            EXPECT_FALSE(kept.contains(large));
+            EXPECT_EQ(partFiles(target), QStringList()) << "only whole picons stay";
+            EXPECT_EQ(QuarnPrefs::GetPref(QStringLiteral("PiconFolderForEditor"), QString()), target);
+            if (ending.stop == Stop::Close) {
+                EXPECT_EQ(threadsAtEnd, 0) << "the end came while the FTP worker still ran";
+            }
+            continue;
+        }
         ASSERT_TRUE(waitUntil([&] { return done; }));
+        EXPECT_EQ(threadsAtEnd, 0) << "the end came while the FTP worker still ran";
         ASSERT_TRUE(waitListed(e));
-        const QString pictures = ending.cancel ? target : folder;
+        const QString pictures = ending.stop == Stop::Cancel ? target : folder;
         EXPECT_EQ(e->myPiconFolder.path(), pictures);
-        EXPECT_EQ(messages, ending.cancel ? QStringList() : QStringList{L::kPiconTransferBroken()});
-        if (ending.cancel) {
+        EXPECT_EQ(messages, ending.stop == Stop::Cancel ? QStringList() : QStringList{L::kPiconTransferBroken()});
+        EXPECT_EQ(beside(), QStringList()) << "no build stays beside the name";
+        if (ending.stop == Stop::Cancel) {
             const QStringList kept = arrived();
             for (const QString& name : std::as_const(before))
                 EXPECT_TRUE(kept.contains(name)) << name.toStdString();
             EXPECT_LT(kept.size(), names.size()) << "Cancel came while the picons went";
             EXPECT_EQ(e->lbPicons->ListCount(), kept.size());
-            QFile whole(target + "/" + before.first());
-            ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-            EXPECT_EQ(whole.readAll(), bytes) << "only whole picons stay";
+            EXPECT_EQ(partFiles(target), QStringList()) << "only whole picons stay";
+            if (holds) {
+                EXPECT_FALSE(kept.contains(large));
+            }
+            if (!before.isEmpty()) {
+                QFile whole(target + "/" + before.first());
+                ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+                EXPECT_EQ(whole.readAll(), bytes) << "only whole picons stay";
+            }
         } else {
             EXPECT_FALSE(QFileInfo::exists(target));
         }

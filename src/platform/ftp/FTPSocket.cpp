@@ -169,6 +169,19 @@ int FTPSocket::ConnectionThreads() const {
     return n;
 }
 
+int FTPSocket::ClosingConnections() const {
+    int n = 0;
+    for (const auto& engine : m_retired)
+        n += engine->waitFinished(0) ? 0 : 1;
+    return n;
+}
+
+void FTPSocket::JoinClosedConnections() {
+    for (const auto& engine : std::as_const(m_retired))
+        engine->join();
+    m_retired.clear();
+}
+
 void FTPSocket::dropConnection(bool sendQuit) {
     if (m_engine)
         retire(true, sendQuit && m_loggedIn);
@@ -228,6 +241,12 @@ bool FTPSocket::IsLoggedIn() const {
 }
 
 void FTPSocket::deliver(Event& e) {
+    if (e.kind == Event::Ended) {
+        m_retired.removeIf([](const std::shared_ptr<Engine>& engine) { return engine->waitFinished(0); });
+        if (ClosingConnections() == 0)
+            emit ConnectionsClosed();
+        return;
+    }
     if (e.generation != m_generation)
         return;
     QPointer<FTPSocket> self(this);
@@ -312,6 +331,7 @@ void FTPSocket::deliver(Event& e) {
         break;
     }
     case Event::JobDone:
+    case Event::Ended:
         break;
     }
     if (!self || m_generation != generation)

@@ -77,6 +77,10 @@ public:
     // Threads of this socket's connections that have not ended: the open one and those on their
     // way out.
     int ConnectionThreads() const;
+    // Connections closed that have not ended yet: their threads may still write a file they fetched.
+    int ClosingConnections() const;
+    // Stops the closed connections at once and joins their threads (as the socket's end does).
+    void JoinClosedConnections();
     // Nothing to do: the socket works on its own thread and its events come through the event loop.
     void Poll() {}
 
@@ -113,6 +117,9 @@ signals:
     // The socket is free again after a request (raised after the request's own final signal,
     // unless a handler of it made a new request): work that waited for it can start.
     void Ready();
+    // A closed connection's thread has ended and no other is on its way out (ClosingConnections()
+    // is 0): no file of this socket is written any more, but by a connection opened since.
+    void ConnectionsClosed();
 
 private:
     bool canStart() const;

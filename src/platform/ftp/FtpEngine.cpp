@@ -685,6 +685,11 @@ void Engine::run() {
         m_jobs.clear();
     }
     m_cv.notify_all();
+    // Whatever generation it served: the socket learns that a connection on its way out is gone
+    // (it joins this thread before it goes, so it is there to hear it).
+    Event ended;
+    ended.kind = Event::Ended;
+    m_post(std::move(ended));
 }
 
 void Engine::closeConnection(bool sendQuit) {

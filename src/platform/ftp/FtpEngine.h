@@ -59,6 +59,7 @@ struct Event {
         ActionFinished,    // index, f1 = ran to its end, response, list = the items it left out
         QueueCompleted,    // f1 = stopped early
         JobDone,           // nothing to report (a keep-alive answered)
+        Ended,             // the thread has ended: nothing of this connection writes a file any more
     };
     Kind kind = JobDone;
     quint64 generation = 0;
