@@ -5,12 +5,17 @@
 #include "FtpPaneFixture.h"
 
 #include "support/SavedTexts.h"
+#include "support/TestMenuBar.h"
 
 #include <QFileInfo>
 
 namespace name_round_trip {
 
-using NameRoundTrip = FtpPaneTest;
+// The program's menu bar is there, as it always is: its Edit keys reach the focused field.
+class NameRoundTrip : public FtpPaneTest {
+protected:
+    TestMenuBar menus;
+};
 
 bool holdsControlCharacter(const QString& text) {
     for (QChar c : text)

@@ -51,18 +51,23 @@ TEST_F(RenameRoundTrip, APastedTitleAndTypeArriveInTheMetaFile) {
         pane->lbMovies->setListIndex(row);
         bool pasted = false;
         QString title, type;
-        QTimer::singleShot(0, [&] {
+        // The sheet comes once the meta file is read: acted on as soon as it shows.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
             auto* sheet = qobject_cast<wRenameMovie*>(QApplication::activeModalWidget());
-            if (!sheet)
+            if (!sheet || !sheet->isVisible())
                 return;
+            watch.stop();
             pasted = pasteAsUser(sheet->efName, t.text) && pasteAsUser(sheet->efType, t.text);
             title = sheet->efName->Text();
             type = sheet->efType->Text();
             sheet->ccOkCancel1->pbOk()->click();
         });
+        watch.start(10);
         QSignalSpy job(pane, &wMovie::ftpJobEnded);
         QSignalSpy loaded(pane, &wMovie::movieListLoaded);
         pane->doRename();
+        ASSERT_TRUE(waitUntil([&] { return !watch.isActive(); }));
         ASSERT_TRUE(pasted);
         const QString line = TextField::asOneLine(t.text);
         EXPECT_EQ(title, line);

@@ -57,6 +57,8 @@ TEST_F(TimeshiftRoundTrip, APastedSaveNameNamesTheFileOnTheReceiver) {
         ASSERT_FALSE(box.ftpArguments(QStringLiteral("RNTO")).isEmpty());
         EXPECT_EQ(box.ftpArguments(QStringLiteral("RNTO")).last(), saved);
         EXPECT_TRUE(QFile::exists(box.rootPath(saved))) << saved.toStdString();
+        // Two texts may give the same line: each save starts with no file of its name.
+        QFile::remove(box.rootPath(saved));
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages.first().contains(QLatin1Char('"') + name + QLatin1Char('"')))
             << messages.first().toStdString();
