@@ -4,6 +4,7 @@
 // included) before anything is sent; the link sheet trims blanks at both ends of its fields.
 #include "FtpPaneFixture.h"
 
+#include "receiver/TerminalShells.h"
 #include "support/SavedTexts.h"
 #include "support/TestMenuBar.h"
 
@@ -74,11 +75,14 @@ TEST_F(NameRoundTrip, APastedFolderNameOrNewNameArrivesAsTheFieldHoldsIt) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
-TEST_F(NameRoundTrip, APastedLinkNameAndTargetArriveAsTheTrimmedFieldsHoldThem) {
+// Makes a link with each text pasted into both fields of the link sheet and checks what the
+// receiver's file system holds.
+void linksArriveAsTheTrimmedFieldsHoldThem(wFTP* pane, FakeBox& box, QPointer<wNewSymLink>& linkSheet,
+                                           const QStringList& refusals, const QStringList& messages,
+                                           const std::function<void(const QString&)>& list) {
     const QString folder = QStringLiteral("/home/root/roundlinks");
     ASSERT_TRUE(QDir().mkpath(box.rootPath(folder)));
     list(folder);
-    int links = 0;
     for (const SavedText& t : savedTexts()) {
         SCOPED_TRACE(t.what);
         const QString name = TextField::asOneLine(t.text).trimmed();
@@ -92,7 +96,6 @@ TEST_F(NameRoundTrip, APastedLinkNameAndTargetArriveAsTheTrimmedFieldsHoldThem) 
         linkSheet->ccOkCancel1_OkAction();
         ASSERT_TRUE(waitFor(done));
         ASSERT_TRUE(waitFor(shown));
-        ++links;
         EXPECT_EQ(QFile::symLinkTarget(box.rootPath(folder + "/" + name)), target);
         EXPECT_TRUE(QFileInfo(box.rootPath(folder + "/" + name)).isSymLink());
         QDir(box.rootPath(folder)).removeRecursively();
@@ -102,5 +105,28 @@ TEST_F(NameRoundTrip, APastedLinkNameAndTargetArriveAsTheTrimmedFieldsHoldThem) 
     EXPECT_TRUE(refusals.isEmpty()) << refusals.join('|').toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
+
+TEST_F(NameRoundTrip, APastedLinkNameAndTargetArriveAsTheTrimmedFieldsHoldThem) {
+    linksArriveAsTheTrimmedFieldsHoldThem(pane, box, linkSheet, refusals, messages,
+                                          [this](const QString& path) { list(path); });
+}
+
+// The same through real shells on a pseudo-terminal, whose line editors act on what is typed
+// (a tab would complete a word there if it reached the shell unquoted).
+class LinkThroughShell : public FtpPaneTest, public ::testing::WithParamInterface<TerminalShell> {
+protected:
+    LinkThroughShell() : FtpPaneTest(terminalBoxOptions(GetParam())) {}
+    TestMenuBar menus;
+};
+
+TEST_P(LinkThroughShell, APastedLinkNameAndTargetArriveAsTheTrimmedFieldsHoldThem) {
+    linksArriveAsTheTrimmedFieldsHoldThem(pane, box, linkSheet, refusals, messages,
+                                          [this](const QString& path) { list(path); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, LinkThroughShell, ::testing::ValuesIn(kTerminalShells),
+                         [](const ::testing::TestParamInfo<TerminalShell>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace name_round_trip

@@ -8,9 +8,9 @@
 #include "core/QuarnPrefs.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/TextField.h"
-#include "ui/NumbersLettersOnlyEditField.h"
 #include "receiver/BoxesTable.h"
 #include "support/SavedTexts.h"
+#include "ui/NumbersLettersOnlyEditField.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +29,8 @@ struct Field {
 // between characters and drop those at the ends, so a password copied as a line pastes as itself.
 const Field kFields[] = {
     {"timeshift path", [](wPreferences* p) -> TextField* { return p->EditField1; }, TextField::asOneLine},
-    {"download finished action", [](wPreferences* p) -> TextField* { return p->efMovieDownloadFinishedAction; },
+    {"download finished action",
+     [](wPreferences* p) -> TextField* { return p->efMovieDownloadFinishedAction; },
      TextField::withoutEndBreaks},
     {"web interface user name", [](wPreferences* p) -> TextField* { return p->efWebIfUserName; },
      TextField::withoutEndBreaks},
