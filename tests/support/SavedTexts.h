@@ -2,7 +2,12 @@
 // Texts that must arrive byte for byte where a text control's text is saved or sent: a no-break
 // space, the line and paragraph separators, a tab, trailing spaces, CR LF and LF line ends, no
 // final line end, a character beyond the first plane and a combining mark with no letter before it.
+#include "support/Focus.h"
+#include "support/SystemKeys.h"
+
+#include <QClipboard>
 #include <QString>
+#include <QWindow>
 
 #include <vector>
 
@@ -30,4 +35,17 @@ inline QString withLineFeeds(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
+}
+
+// Puts text into control as a user pastes it: the control focused as by a click, Ctrl+A, then the
+// text on the clipboard and Ctrl+V, as the display delivers the keys. False when the focus did
+// not arrive.
+inline bool pasteAsUser(QWidget* control, const QString& text) {
+    if (!focusAsByClick(control))
+        return false;
+    QWindow* system = control->window()->windowHandle();
+    systemKeyClick(system, Qt::Key_A, Qt::ControlModifier);
+    QApplication::clipboard()->setText(text);
+    systemKeyClick(system, Qt::Key_V, Qt::ControlModifier);
+    return true;
 }
