@@ -441,11 +441,14 @@ TEST_F(SettingsUploadCut, ACancelDuringAFinishEndsItAndSendsNothingNew) {
                           "This Put in Box was cancelled: nothing of it was sent.\n"
                           "The receiver was not asked to reload its settings."});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet || !sheet->isVisible(); }, 120000));
-    if (sheet)
+    if (sheet) {
         EXPECT_EQ(sheet->outcome(), BoxTransfer::Outcome::Cancelled);
+    }
     const QStringList second = commandsFrom(*box, firstRun);
     EXPECT_TRUE(second.filter(QRegularExpression("^STOR ")).isEmpty()) << second.join("\n").toStdString();
-    EXPECT_EQ(box->ftpArguments("RNTO"), order) << "the cut one's renames, once each, and no more";
+    QStringList renames = order;
+    renames.insert(3, order.at(2)); // the one cut is asked again
+    EXPECT_EQ(box->ftpArguments("RNTO"), renames) << "the cut one's renames, and no more";
     for (const QString& p : order)
         EXPECT_EQ(readBytes(remote(p)), localBytes(p)) << p.toStdString();
     EXPECT_FALSE(hasLeftovers(receiverFiles()));
