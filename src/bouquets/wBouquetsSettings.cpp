@@ -268,9 +268,10 @@ void wBouquets::GetFromBox() {
                 return;
             }
             if (!a.recordUnread.isEmpty()) {
-                p->finishFailedGet(QStringLiteral("It is not known whether a Put in Box to this receiver was cut "
-                                                  "off and waits to be finished: ") +
-                                   a.recordUnread + QLatin1Char('\n') + L::kSettingsShownUnchanged());
+                p->finishFailedGet(
+                    QStringLiteral("It is not known whether a Put in Box to this receiver was cut "
+                                   "off and waits to be finished: ") +
+                    a.recordUnread + QLatin1Char('\n') + L::kSettingsShownUnchanged());
                 return;
             }
             ServiceModul::State& sm = ServiceModul::state();

@@ -195,7 +195,7 @@ QByteArray SettingsUpload::Plan::record() const {
 }
 
 std::optional<SettingsUpload::Plan> SettingsUpload::Plan::fromRecord(const QByteArray& text, bool enigma1,
-                                                                    QString* why) {
+                                                                     QString* why) {
     auto notOne = [why](const QString& reason) -> std::optional<Plan> {
         if (why)
             *why = reason;
@@ -617,7 +617,8 @@ void SettingsUpload::onQueueCompleted(const FTPQueuePtr& queue) {
             m_cutFinished = true;
             if (m_cancelAfterFinish) {
                 m_finishingCut = false;
-                end(false, finishedFirst() + QLatin1Char('\n') + cancelledText() + QLatin1Char('\n') + noReload(),
+                end(false,
+                    finishedFirst() + QLatin1Char('\n') + cancelledText() + QLatin1Char('\n') + noReload(),
                     false);
                 return;
             }

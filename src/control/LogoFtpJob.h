@@ -78,4 +78,3 @@ private:
     bool m_running = false;
     std::function<void(const QString&)> m_finished;
 };
-

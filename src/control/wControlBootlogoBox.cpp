@@ -178,7 +178,6 @@ bool wControl::logoTransferRunning() const {
     return m_logoFtp && m_logoFtp->running();
 }
 
-
 // ---- get, put, backup, restore ---------------------------------------------------------------
 
 void wControl::DownloadBootlogoFromBox(const QString& name) {

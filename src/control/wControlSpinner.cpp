@@ -966,5 +966,3 @@ void wControl::PutSpinnerToBox() {
 void wControl::FTPSpinnerPollTimer_Action() {
     myFTPSocketSpinner->Poll();
 }
-
-

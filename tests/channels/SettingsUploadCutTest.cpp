@@ -21,10 +21,10 @@
 #include "channels/SettingsUpload.h"
 #include "core/GlobalsState.h"
 #include "platform/sys/TerminationSignals.h"
+#include "platform/ui/Label.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
 #include "support/ToolsTestUtil.h"
-#include "platform/ui/Label.h"
 #include "ui/wBoxTransfer.h"
 
 namespace {
@@ -436,10 +436,9 @@ TEST_F(SettingsUploadCut, ACancelDuringAFinishEndsItAndSendsNothingNew) {
     release.close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, 120000));
     EXPECT_FALSE(*result);
-    EXPECT_EQ(host.sheets,
-              QStringList{"A Put in Box that was cut off before was finished first.\n"
-                          "This Put in Box was cancelled: nothing of it was sent.\n"
-                          "The receiver was not asked to reload its settings."});
+    EXPECT_EQ(host.sheets, QStringList{"A Put in Box that was cut off before was finished first.\n"
+                                       "This Put in Box was cancelled: nothing of it was sent.\n"
+                                       "The receiver was not asked to reload its settings."});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet || !sheet->isVisible(); }, 120000));
     if (sheet) {
         EXPECT_EQ(sheet->outcome(), BoxTransfer::Outcome::Cancelled);

@@ -8,8 +8,8 @@
 
 #include <QDir>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThreadPool>
 
 #include <csignal>
@@ -326,7 +326,8 @@ TEST_F(SpinnerUploadCut, AProgramEndedAtEachStepLeavesAWholeSpinnerThatTheNextRu
             SCOPED_TRACE(std::string(signal == SIGKILL ? "SIGKILL at " : "SIGTERM at ") + step.what);
             const QString release = temp.filePath("release");
             QFile::remove(release);
-            FakeBox box(options(FakeBox::Generation::OpenWebif, step.hold + QStringList{"--ftp-release", release}));
+            FakeBox box(
+                options(FakeBox::Generation::OpenWebif, step.hold + QStringList{"--ftp-release", release}));
             ASSERT_TRUE(box.started()) << box.errorString().toStdString();
             makePane();
             logoReceiver(box);

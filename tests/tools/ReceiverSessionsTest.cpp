@@ -306,7 +306,8 @@ TEST_F(ReceiverSessionsTest, APasswordWithQuotesAndShellWordsIsTakenAsTyped) {
         o.generation = generation;
         FakeBox box(o);
         ASSERT_TRUE(box.started());
-        aimAtFakeBox(box, QStringLiteral("Emulated"), e1 ? QStringLiteral("enigma1") : QStringLiteral("enigma2"));
+        aimAtFakeBox(box, QStringLiteral("Emulated"),
+                     e1 ? QStringLiteral("enigma1") : QStringLiteral("enigma2"));
         Dreambox::state().BoxPassword = QStringLiteral("dreambox");
         RestoreOnExit restore(wChangeBoxPassword::showResult());
         QStringList results;
@@ -320,13 +321,13 @@ TEST_F(ReceiverSessionsTest, APasswordWithQuotesAndShellWordsIsTakenAsTyped) {
         patientTelnetLogins();
         ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
         ASSERT_EQ(results.size(), 1);
-        EXPECT_EQ(results[0], "Password changed successfully to:\r" + QString(password.size(), QChar(0x2022)));
+        EXPECT_EQ(results[0],
+                  "Password changed successfully to:\r" + QString(password.size(), QChar(0x2022)));
         EXPECT_EQ(Dreambox::state().BoxPassword, password);
         // The receiver was given exactly what was typed: its web login takes the new password.
         const qsizetype before = box.requests("http").size();
-        EXPECT_FALSE(Dreambox::getUrlTextFromBox(e1 ? QStringLiteral("/cgi-bin/status")
-                                                    : QStringLiteral("/web/about"),
-                                                 10)
+        EXPECT_FALSE(Dreambox::getUrlTextFromBox(
+                         e1 ? QStringLiteral("/cgi-bin/status") : QStringLiteral("/web/about"), 10)
                          .isEmpty());
         const QList<QJsonObject> asked = box.requests("http").mid(before);
         ASSERT_FALSE(asked.isEmpty());
