@@ -231,6 +231,7 @@ void wBouquets::GetFromBox() {
         ServicesAnswer services;
         BouquetsAnswer bouquets;
         bool cutPut = false;
+        QString recordUnread; // why the record could not be read, when it may be there
     };
     QPointer<wBouquets> self(this);
     ReceiverQueue::post(
@@ -245,13 +246,17 @@ void wBouquets::GetFromBox() {
             Dreambox::getUserRadioBouquets();
             a.bouquets.tv = Dreambox::state().UserTvBouquet;
             a.bouquets.radio = Dreambox::state().UserRadioBouquet;
-            // The record a Put in Box keeps beside the set until it ended (the body comes whatever
-            // the status, so its own first line tells).
-            if (Dreambox::isEnigma1())
-                a.cutPut = Dreambox::getUrlTextFromBox(QStringLiteral("/root/var/tuxbox/config/enigma/") +
-                                                           SettingsUpload::recordName(),
-                                                       60)
-                               .startsWith(QLatin1String("veltrano settings upload"));
+            // The record a Put in Box keeps beside the set until it ended. Only a receiver that says
+            // it is not there has none: an unread one may be there.
+            if (Dreambox::isEnigma1()) {
+                const QString record =
+                    SettingsUpload::settingsDirectory(true) + QLatin1Char('/') + SettingsUpload::recordName();
+                const Dreambox::FileText file = Dreambox::getFile(record);
+                if (file.ok())
+                    a.cutPut = file.text.startsWith(QLatin1String("veltrano settings upload"));
+                else if (file.status != 404)
+                    a.recordUnread = file.failure(record);
+            }
             return a;
         },
         [self](const Answer& a) {
@@ -260,6 +265,13 @@ void wBouquets::GetFromBox() {
             wBouquets* p = self;
             if (a.services.services.trimmed().isEmpty() || (a.bouquets.tv.isEmpty() && a.bouquets.radio.isEmpty())) {
                 p->finishFailedGet(L::kReceiverAnsweredNothing() + QLatin1Char('\n') + L::kSettingsShownUnchanged());
+                return;
+            }
+            if (!a.recordUnread.isEmpty()) {
+                p->finishFailedGet(
+                    QStringLiteral("It is not known whether a Put in Box to this receiver was cut "
+                                   "off and waits to be finished: ") +
+                    a.recordUnread + QLatin1Char('\n') + L::kSettingsShownUnchanged());
                 return;
             }
             ServiceModul::State& sm = ServiceModul::state();

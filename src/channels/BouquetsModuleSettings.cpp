@@ -1465,8 +1465,9 @@ void UploadUserSettings(const QString& folder, std::function<void(bool ok)> done
                      [upload, finish](bool ok, const QString& message) {
                          upload->deleteLater();
                          if (!ok) {
-                             // A cancel was the user's own; nothing to tell.
-                             if (!upload->cancelled())
+                             // A cancel that changed nothing was the user's own; after an earlier
+                             // cut upload was finished, the user learns what the receiver holds.
+                             if (!upload->cancelledUntouched())
                                  host().showInfo(message, true);
                              finish(false);
                              return;

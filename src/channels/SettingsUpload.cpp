@@ -194,7 +194,8 @@ QByteArray SettingsUpload::Plan::record() const {
     return text;
 }
 
-std::optional<SettingsUpload::Plan> SettingsUpload::Plan::fromRecord(const QByteArray& text, QString* why) {
+std::optional<SettingsUpload::Plan> SettingsUpload::Plan::fromRecord(const QByteArray& text, bool enigma1,
+                                                                     QString* why) {
     auto notOne = [why](const QString& reason) -> std::optional<Plan> {
         if (why)
             *why = reason;
@@ -243,6 +244,23 @@ std::optional<SettingsUpload::Plan> SettingsUpload::Plan::fromRecord(const QByte
     }
     if (!ended || !mode || !plan.deleteDirectory.startsWith(QLatin1Char('/')))
         return notOne(QStringLiteral("it does not say where its old files are"));
+    // The record is a file on the receiver: only the folders this program puts a set into may be
+    // renamed in or removed from, whatever else it names.
+    const QString settings = directoryKey(settingsDirectory(enigma1));
+    QStringList setFolders{settings};
+    if (enigma1)
+        setFolders << directoryKey(settings + QStringLiteral("cable"));
+    const QString satellites = directoryKey(satellitesDirectory(enigma1));
+    auto outside = [](const QString& folder) {
+        return QStringLiteral("it names a folder this program does not put settings into: ") + folder;
+    };
+    if (!setFolders.contains(plan.deleteDirectory))
+        return notOne(outside(plan.deleteDirectory));
+    for (const Item& item : std::as_const(plan.items)) {
+        const QString folder = directoryKey(item.directory);
+        if (!setFolders.contains(folder) && folder != satellites)
+            return notOne(outside(item.directory));
+    }
     return plan;
 }
 
@@ -312,6 +330,8 @@ bool SettingsUpload::start(const QString& folder) {
     m_found = Plan();
     m_finishingCut = false;
     m_cutFinished = false;
+    m_cancelAfterFinish = false;
+    m_cancelled = false;
     m_error.clear();
     QList<Item>& items = m_plan.items;
     // What is not listed, or not looked at, is not sent: the receiver would keep an old copy of it,
@@ -379,7 +399,17 @@ bool SettingsUpload::cancel() {
     case Step::WriteRecord:
         m_cancelled = true;
         m_socket->Abort(true);
-        fail(QStringLiteral("Cancelled"));
+        fail(m_cutFinished ? QStringLiteral("This Put in Box was cancelled.") : QStringLiteral("Cancelled"));
+        return true;
+    case Step::Rename:
+    case Step::List:
+    case Step::Delete:
+        if (!m_finishingCut)
+            return false;
+        // A set half renamed into place is finished first, so that the receiver holds one it reads
+        // whole; nothing of this upload's own set goes after it.
+        m_cancelled = true;
+        m_cancelAfterFinish = true;
         return true;
     default:
         return false;
@@ -449,7 +479,7 @@ void SettingsUpload::readRecord(const QString& local) {
     QString why = read ? QString() : file.errorString();
     std::optional<Plan> plan;
     if (read)
-        plan = Plan::fromRecord(text, &why);
+        plan = Plan::fromRecord(text, Dreambox::isEnigma1(), &why);
     m_scratch.reset();
     if (!plan && why == QLatin1String("cut")) {
         // Cut short while it was sent, so before any of its files went into place: this upload's
@@ -585,6 +615,13 @@ void SettingsUpload::onQueueCompleted(const FTPQueuePtr& queue) {
         }
         if (m_finishingCut) {
             m_cutFinished = true;
+            if (m_cancelAfterFinish) {
+                m_finishingCut = false;
+                end(false,
+                    finishedFirst() + QLatin1Char('\n') + cancelledText() + QLatin1Char('\n') + noReload(),
+                    false);
+                return;
+            }
             uploadNew();
             return;
         }
@@ -790,8 +827,8 @@ void SettingsUpload::failRenames(const QString& why, bool cut) {
                                          : QStringLiteral("."));
     }
     if (m_finishingCut)
-        lines << QStringLiteral("Nothing of this Put in Box was sent.");
-    lines << QStringLiteral("The receiver was not asked to reload its settings.");
+        lines << notSent();
+    lines << noReload();
     end(false, lines.join(QLatin1Char('\n')), cut);
 }
 
@@ -809,8 +846,8 @@ void SettingsUpload::failDeletes(const QString& why, const QStringList& left) {
         lines << QStringLiteral("Still on the receiver: ") + nameList(left);
     lines << QStringLiteral("The next Put in Box removes the old files.");
     if (m_finishingCut)
-        lines << QStringLiteral("Nothing of this Put in Box was sent.");
-    lines << QStringLiteral("The receiver was not asked to reload its settings.");
+        lines << notSent();
+    lines << noReload();
     end(false, lines.join(QLatin1Char('\n')), !m_socket->IsLoggedIn());
 }
 
@@ -818,10 +855,23 @@ QString SettingsUpload::finishedFirst() {
     return QStringLiteral("A Put in Box that was cut off before was finished first.");
 }
 
+QString SettingsUpload::cancelledText() {
+    return QStringLiteral("This Put in Box was cancelled: nothing of it was sent.");
+}
+
+QString SettingsUpload::notSent() const {
+    return m_cancelled ? cancelledText() : QStringLiteral("Nothing of this Put in Box was sent.");
+}
+
+QString SettingsUpload::noReload() {
+    return QStringLiteral("The receiver was not asked to reload its settings.");
+}
+
 QString SettingsUpload::untouched() const {
     return m_cutFinished
                ? QStringLiteral("A Put in Box that was cut off before was finished first: the receiver "
-                                "holds its settings whole. None of the new files was put in place.")
+                                "holds its settings whole. None of the new files was put in place.\n") +
+                     noReload()
                : QStringLiteral("Nothing was put in place: the receiver keeps its settings.");
 }
 

@@ -41,10 +41,15 @@ public:
     // only a true answer.
     bool start(const QString& folder);
     // Stops an upload whose new files are not yet being put in place: what arrived is removed
-    // again and finished(false) follows. Later the upload runs to its end (a set half renamed
-    // into place is finished first): false then.
+    // again and finished(false) follows. While a set an earlier upload left half renamed into
+    // place is being finished, that finish runs to its end first (the receiver must hold a set
+    // it reads whole), then finished(false) follows with nothing of the new set sent. Once the
+    // new set is being put in place, the upload runs to its end: false then.
     bool cancel();
     bool cancelled() const { return m_cancelled; }
+    // A cancel that left the receiver as it was: there is nothing to tell. After a cancel that
+    // came once an earlier cut upload was being finished, the message says what became of it.
+    bool cancelledUntouched() const { return m_cancelled && !m_cutFinished && !m_cancelAfterFinish; }
 
     // The receiver directories by generation.
     static QString settingsDirectory(bool enigma1);
@@ -84,8 +89,9 @@ private:
         bool removes(const QString& name) const;
         QByteArray record() const;
         // *why: "cut" for a record cut short while it was sent (so nothing of it went into place),
-        // else what does not read.
-        static std::optional<Plan> fromRecord(const QByteArray& text, QString* why = nullptr);
+        // else what does not read. Only the folders an upload to a receiver of that generation
+        // writes are taken.
+        static std::optional<Plan> fromRecord(const QByteArray& text, bool enigma1, QString* why = nullptr);
     };
     enum class Step {
         Idle,
@@ -121,6 +127,9 @@ private:
     void fail(const QString& message);
     QString untouched() const;
     static QString finishedFirst();
+    static QString cancelledText();
+    QString notSent() const;
+    static QString noReload();
     void succeed();
     void end(bool ok, const QString& message, bool closeAtOnce);
     void endDeleting();
@@ -132,6 +141,7 @@ private:
     Plan m_found; // the set of an earlier upload that a cut left half in place
     bool m_finishingCut = false;
     bool m_cutFinished = false;
+    bool m_cancelAfterFinish = false; // a cancel asked while the cut one was being finished
     // Listings of the directories the sets go into, as they were before any rename of this run.
     QHash<QString, QSet<QString>> m_listings;
     QStringList m_toList;

@@ -4,7 +4,19 @@
 #include "platform/ftp/FTPSocket.h"
 #include "receiver/Dreambox.h"
 
-LogoFtpJob::LogoFtpJob(FTPSocket* socket, QObject* parent) : QObject(parent), m_socket(socket) {
+LogoFtpJob::LogoFtpJob(FTPSocket* socket, const QString& loginFailedText, QObject* parent)
+    : QObject(parent), m_socket(socket) {
+    connect(socket, &FTPSocket::LoggedIn, this, &LogoFtpJob::loggedIn);
+    connect(socket, &FTPSocket::QueueCompleted, this, &LogoFtpJob::queueCompleted);
+    connect(socket, &FTPSocket::LoginFailed, this,
+            [this, loginFailedText](const FTPResponse&) { loginFailed(loginFailedText); });
+    connect(socket, &FTPSocket::TCPError, this, [this](qint32 code) {
+        connectionFailed(code == 103 ? QStringLiteral("The receiver's name could not be resolved.")
+                                     : QStringLiteral("The receiver's FTP server could not be reached."));
+    });
+    connect(socket, &FTPSocket::TimedOut, this, [this](const FTPCommand&, const FTPResponse&) {
+        connectionFailed(QStringLiteral("The receiver's FTP server did not answer in time."));
+    });
     connect(socket, &FTPSocket::ListReceived, this,
             [this](const FTPListing& listing, bool) { listEnded(&listing, FTPResponse()); });
     // A listing the server refuses ends in this alone; a queue's refusals end in its completion.
@@ -154,15 +166,4 @@ void LogoFtpJob::end(const QString& error) {
         m_finished = nullptr;
         done(error);
     }
-}
-
-void bindFtpFailures(FTPSocket* socket, LogoFtpJob* job) {
-    QObject::connect(socket, &FTPSocket::TCPError, job, [job](qint32 code) {
-        job->connectionFailed(code == 103
-                                  ? QStringLiteral("The receiver's name could not be resolved.")
-                                  : QStringLiteral("The receiver's FTP server could not be reached."));
-    });
-    QObject::connect(socket, &FTPSocket::TimedOut, job, [job](const FTPCommand&, const FTPResponse&) {
-        job->connectionFailed(QStringLiteral("The receiver's FTP server did not answer in time."));
-    });
 }

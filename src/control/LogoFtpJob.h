@@ -17,8 +17,9 @@ class FTPSocket;
 // transfer (after its recovery queue, if it has one), and so nothing is changed on the
 // receiver after a failed backup or upload. A step may list a folder instead, so that later steps
 // act on what is there. The end is reported once: finished(error), the
-// error empty on success. A refused login, a connection that cannot be made and a time-out
-// end it too, with their message. Starting a transfer drops the one still running.
+// error empty on success. A refused login (told as loginFailedText), a connection that cannot be
+// made and a time-out end it too, with their message. Starting a transfer drops the one still
+// running. The job listens to every event of the socket it reads itself.
 class LogoFtpJob : public QObject {
     Q_OBJECT
 public:
@@ -39,16 +40,10 @@ public:
         std::function<QString(const FTPListing* listing, const FTPResponse& refusal)> listed;
     };
 
-    LogoFtpJob(FTPSocket* socket, QObject* parent);
+    LogoFtpJob(FTPSocket* socket, const QString& loginFailedText, QObject* parent);
 
     void start(const QList<Step>& steps, std::function<void(const QString& error)> finished);
     bool running() const { return m_running; }
-
-    // The socket's events, passed on by the page's handlers.
-    void loggedIn();
-    void queueCompleted(const FTPQueuePtr& queue);
-    void loginFailed(const QString& message);
-    void connectionFailed(const QString& message);
 
     // The login of the current receiver: its address, the forwarded FTP port over the
     // internet (21 otherwise), its user and password.
@@ -65,6 +60,10 @@ public:
                                                           const QString& tail = QString());
 
 private:
+    void loggedIn();
+    void queueCompleted(const FTPQueuePtr& queue);
+    void loginFailed(const QString& message);
+    void connectionFailed(const QString& message);
     void runStep();
     void listEnded(const FTPListing* listing, const FTPResponse& refusal);
     void endRecovered(const FTPQueue* recovery, const QString& error);
@@ -79,6 +78,3 @@ private:
     bool m_running = false;
     std::function<void(const QString&)> m_finished;
 };
-
-// Tells the job when its socket cannot reach the receiver or the receiver stops answering.
-void bindFtpFailures(FTPSocket* socket, LogoFtpJob* job);

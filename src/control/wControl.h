@@ -620,9 +620,6 @@ public:
     void dummy_Paint(Graphics& g);
     bool bbBootlogoBackup_MouseDown(int x, int y);
     void bbBootlogoBackup_Open();
-    void myFTPSocketBootlogo_LoggedIn();
-    void myFTPSocketBootlogo_QueueCompleted(const std::shared_ptr<FTPQueue>& queue);
-    void myFTPSocketBootlogo_LoginFailed(const FTPResponse& response);
     bool bbBootlogoGetFromBox_MouseDown(int x, int y);
     void bbBootlogoGetFromBox_Open();
     bool bbBootlogoSaveAs_MouseDown(int x, int y);
@@ -638,9 +635,6 @@ public:
     void cSpinnerPlayback_Paint(Graphics& g);
     void spinnerPlaybackTimer_Action();
     void FTPSpinnerPollTimer_Action();
-    void myFTPSocketSpinner_LoggedIn();
-    void myFTPSocketSpinner_QueueCompleted(const std::shared_ptr<FTPQueue>& queue);
-    void myFTPSocketSpinner_LoginFailed(const FTPResponse& response);
     void bbUploadSpinner_Action();
     void lGifCount_Open();
     void lGifSize_Open();

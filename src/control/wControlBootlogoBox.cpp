@@ -162,18 +162,6 @@ bool wControl::logoTransferRunning() const {
     return m_logoFtp && m_logoFtp->running();
 }
 
-void wControl::myFTPSocketBootlogo_LoggedIn() {
-    m_logoFtp->loggedIn();
-}
-
-void wControl::myFTPSocketBootlogo_QueueCompleted(const std::shared_ptr<FTPQueue>& queue) {
-    m_logoFtp->queueCompleted(queue);
-}
-
-void wControl::myFTPSocketBootlogo_LoginFailed(const FTPResponse&) {
-    m_logoFtp->loginFailed(QStringLiteral("FTP-Login failed"));
-}
-
 // ---- get, put, backup, restore ---------------------------------------------------------------
 
 void wControl::DownloadBootlogoFromBox(const QString& name) {

@@ -113,12 +113,7 @@ void wControl::bindBootlogoPage() {
     connect(dummy, &Canvas::Paint, this, &wControl::dummy_Paint);
     bbBootlogoBackup->onMouseDown = [this](int x, int y) { return bbBootlogoBackup_MouseDown(x, y); };
     connect(bbBootlogoBackup, &BevelButton::Open, this, &wControl::bbBootlogoBackup_Open);
-    connect(myFTPSocketBootlogo, &FTPSocket::LoggedIn, this, &wControl::myFTPSocketBootlogo_LoggedIn);
-    connect(myFTPSocketBootlogo, &FTPSocket::QueueCompleted, this,
-            &wControl::myFTPSocketBootlogo_QueueCompleted);
-    connect(myFTPSocketBootlogo, &FTPSocket::LoginFailed, this, &wControl::myFTPSocketBootlogo_LoginFailed);
-    m_logoFtp = new LogoFtpJob(myFTPSocketBootlogo, this);
-    bindFtpFailures(myFTPSocketBootlogo, m_logoFtp);
+    m_logoFtp = new LogoFtpJob(myFTPSocketBootlogo, QStringLiteral("FTP-Login failed"), this);
     bbBootlogoGetFromBox->onMouseDown = [this](int x, int y) { return bbBootlogoGetFromBox_MouseDown(x, y); };
     connect(bbBootlogoGetFromBox, &BevelButton::Open, this, &wControl::bbBootlogoGetFromBox_Open);
     bbBootlogoSaveAs->onMouseDown = [this](int x, int y) { return bbBootlogoSaveAs_MouseDown(x, y); };

@@ -3,6 +3,7 @@
 #include "control/wControl.h"
 #include "control/wControlLayout.h"
 
+#include "core/GlobalsLog.h"
 #include "core/LanguageConstants.h"
 #include "platform/ftp/FTPSocket.h"
 #include "platform/ui/BevelButton.h"
@@ -88,12 +89,11 @@ void wControl::bindSpinnerPage() {
     connect(cSpinnerPlayback, &Canvas::Paint, this, &wControl::cSpinnerPlayback_Paint);
     connect(spinnerPlaybackTimer, &Timer::Action, this, &wControl::spinnerPlaybackTimer_Action);
     connect(FTPSpinnerPollTimer, &Timer::Action, this, &wControl::FTPSpinnerPollTimer_Action);
-    connect(myFTPSocketSpinner, &FTPSocket::LoggedIn, this, &wControl::myFTPSocketSpinner_LoggedIn);
-    connect(myFTPSocketSpinner, &FTPSocket::QueueCompleted, this,
-            &wControl::myFTPSocketSpinner_QueueCompleted);
-    connect(myFTPSocketSpinner, &FTPSocket::LoginFailed, this, &wControl::myFTPSocketSpinner_LoginFailed);
-    m_spinnerFtp = new LogoFtpJob(myFTPSocketSpinner, this);
-    bindFtpFailures(myFTPSocketSpinner, m_spinnerFtp);
+    connect(myFTPSocketSpinner, &FTPSocket::LoggedIn, this,
+            [] { Globals::WriteToDebugWindow(QStringLiteral("Spinner successfull > #PERFORM QUEUE#")); });
+    connect(myFTPSocketSpinner, &FTPSocket::LoginFailed, this,
+            [] { Globals::WriteToDebugWindow(QStringLiteral("Spinner Login failed")); });
+    m_spinnerFtp = new LogoFtpJob(myFTPSocketSpinner, QStringLiteral("Login Failed"), this);
     connect(bbUploadSpinner, &BevelButton::Action, this, &wControl::bbUploadSpinner_Action);
     connect(lGifCount, &Label::Open, this, &wControl::lGifCount_Open);
     connect(lGifSize, &Label::Open, this, &wControl::lGifSize_Open);

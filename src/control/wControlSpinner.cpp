@@ -972,17 +972,3 @@ void wControl::PutSpinnerToBox() {
 void wControl::FTPSpinnerPollTimer_Action() {
     myFTPSocketSpinner->Poll();
 }
-
-void wControl::myFTPSocketSpinner_LoggedIn() {
-    Globals::WriteToDebugWindow(QStringLiteral("Spinner successfull > #PERFORM QUEUE#"));
-    m_spinnerFtp->loggedIn();
-}
-
-void wControl::myFTPSocketSpinner_QueueCompleted(const std::shared_ptr<FTPQueue>& queue) {
-    m_spinnerFtp->queueCompleted(queue);
-}
-
-void wControl::myFTPSocketSpinner_LoginFailed(const FTPResponse&) {
-    Globals::WriteToDebugWindow(QStringLiteral("Spinner Login failed"));
-    m_spinnerFtp->loginFailed(QStringLiteral("Login Failed"));
-}

@@ -68,12 +68,7 @@ std::optional<QString> driveInfoText(const QString& sessionText) {
 QStringList errorLines(const QString& sessionText) {
     static const QRegularExpression error(QStringLiteral("^(mv|cp|mkdir|df|rm|-sh): "));
     QStringList found;
-    for (QString line : sessionText.split(QLatin1Char('\n'))) {
-        line.remove(QLatin1Char('\r'));
-        // A shell without line editing prints the continuation prompts of a long typed line in
-        // front of its first output.
-        while (line.startsWith(QLatin1String("> ")))
-            line.remove(0, 2);
+    for (const QString& line : TelnetQueue::OutputLines(sessionText)) {
         if (error.match(line).hasMatch())
             found << line;
     }

@@ -54,24 +54,30 @@ QString say(const char* marker, const QString& quotedPath = {}) {
     return "echo \"<\"\"" + word.mid(1) + "\"" + (quotedPath.isEmpty() ? QString() : " " + quotedPath);
 }
 
-// The session's lines that begin with a marker, each without it. A shell without line editing
-// prints its continuation prompts ("> ") when it reads the typed lines, in front of the first line
-// of output: those go first. The echo of a typed line never begins with a marker (its names are
-// quoted).
+// The session's lines that begin with a marker, each without it. The echo of a typed line never
+// begins with a marker (its names are quoted).
 QStringList markedLines(const QString& sessionText, const QString& marker) {
     QStringList found;
-    for (QString line : sessionText.split(QLatin1Char('\n'))) {
-        line.remove(QLatin1Char('\r'));
-        qsizetype at = 0;
-        while (QStringView(line).mid(at).startsWith(QLatin1String("> ")))
-            at += 2;
-        if (QStringView(line).mid(at).startsWith(marker))
-            found << line.mid(at + marker.size());
+    for (const QString& line : TelnetQueue::OutputLines(sessionText)) {
+        if (line.startsWith(marker))
+            found << line.mid(marker.size());
     }
     return found;
 }
 
 } // namespace
+
+QStringList TelnetQueue::OutputLines(const QString& sessionText) {
+    QStringList lines;
+    for (QString line : sessionText.split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\r'));
+        qsizetype at = 0;
+        while (QStringView(line).mid(at).startsWith(QLatin1String("> ")))
+            at += 2;
+        lines << line.mid(at);
+    }
+    return lines;
+}
 
 QString TelnetQueue::HiddenCopyName(const QString& path) {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));

@@ -49,6 +49,10 @@ public:
     static QStringList LeftoverCopies(const QString& sessionText);
     // How many MoveRecording lines ran to their end in a session's text.
     static qint32 FinishedRecordings(const QString& sessionText);
+    // The lines of a session's text as the commands wrote them: without CR, and without the
+    // continuation prompts ("> ") a shell without line editing prints in front of the first line
+    // of output when it reads a long typed line.
+    static QStringList OutputLines(const QString& sessionText);
     void CreateDirectory(const QString& path);
     qint32 QueueCount() const { return qint32(myCommands.size()); }
     void RestartEnigma2autoNetwork();

@@ -18,7 +18,8 @@ class SettingsUpload;
 //     w->init(file, "/etc/tuxbox/", QString());
 //     w->exec();
 // A settings upload (SettingsUpload) shows through the same sheet, with the step it is at;
-// its Cancel stops the upload before the new files are put in place.
+// its Cancel stops the upload before the new files are put in place (a set that an earlier, cut
+// upload left half in place is finished first, and the sheet stays until then).
 class wBoxTransfer : public Dialog {
     Q_OBJECT
 public:

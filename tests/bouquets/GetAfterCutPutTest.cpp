@@ -101,6 +101,29 @@ TEST_F(GetAfterCutPut, AGetTellsOfACutPutInBoxAndChangesNothingOnTheReceiver) {
     }
 }
 
+// Enigma1 reads the record through the web interface: a record that does not come (the receiver
+// gives no answer for it) is not "no record". The user is told that it is not known whether a cut
+// Put in Box waits, and the settings shown stay.
+TEST_F(GetAfterCutPut, AnEnigma1RecordThatCannotBeReadIsToldAndChangesNothing) {
+    const QString record = "/var/tuxbox/config/enigma/" + SettingsUpload::recordName();
+    FakeBox::Options o;
+    o.generation = FakeBox::Generation::Enigma1;
+    o.extraArgs = {"--stall", "--stall-path", "/root" + record};
+    FakeBox box(o);
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    openFirstBouquet();
+    const QStringList shown = rows(pane->lbUserBouquet);
+    ASSERT_FALSE(shown.isEmpty());
+    aimAt(box, "enigma1");
+    sheets.clear();
+    EXPECT_FALSE(getFromBox());
+    EXPECT_EQ(sheets, QStringList{"It is not known whether a Put in Box to this receiver was cut off and "
+                                  "waits to be finished: The receiver did not answer when " +
+                                  record + " was read.\nThe settings shown are unchanged."});
+    EXPECT_EQ(rows(pane->lbUserBouquet), shown);
+    EXPECT_TRUE(box.httpPaths().contains("/root" + record));
+}
+
 // A folder that only bears the record's name is no record: a Get tells of no cut, as a Put in
 // Box finds none there either.
 TEST_F(GetAfterCutPut, AFolderNamedLikeTheRecordTellsOfNoCut) {

@@ -21,9 +21,11 @@
 #include "channels/SettingsUpload.h"
 #include "core/GlobalsState.h"
 #include "platform/sys/TerminationSignals.h"
+#include "platform/ui/Label.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
 #include "support/ToolsTestUtil.h"
+#include "ui/wBoxTransfer.h"
 
 namespace {
 
@@ -355,6 +357,27 @@ TEST_F(SettingsUploadCut, ARecordThatDoesNotReadStopsTheUploadAndChangesNothing)
          {},
          "veltrano settings upload 2\ndelete all %2Fetc%2Fenigma2%2F\nfile %2Fetc%2Fenigma2 ..%2Fx\nend\n",
          "no plain name"},
+        // Made by hand, or damaged: it would rename in, or remove the bouquets of, another folder.
+        {"old files in /tmp",
+         {},
+         "veltrano settings upload 2\ndelete all %2Ftmp%2F\nend\n",
+         "does not put settings into: /tmp/"},
+        {"a file for /tmp",
+         {},
+         "veltrano settings upload 2\ndelete all %2Fetc%2Fenigma2%2F\nfile %2Ftmp lamedb\nend\n",
+         "does not put settings into: /tmp"},
+        {"old files in a folder outside, spelled through the settings folder",
+         {},
+         "veltrano settings upload 2\ndelete all %2Fetc%2Fenigma2%2F..%2F..%2Ftmp%2F\nend\n",
+         "does not put settings into: /etc/enigma2/../../tmp/"},
+        {"the other generation's settings folder",
+         {},
+         "veltrano settings upload 2\ndelete all %2Fvar%2Ftuxbox%2Fconfig%2Fenigma%2F\nend\n",
+         "does not put settings into: /var/tuxbox/config/enigma/"},
+        {"a cable folder on Enigma2",
+         {},
+         "veltrano settings upload 2\ndelete all %2Fetc%2Fenigma2%2Fcable%2F\nend\n",
+         "does not put settings into: /etc/enigma2/cable/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -363,6 +386,12 @@ TEST_F(SettingsUploadCut, ARecordThatDoesNotReadStopsTheUploadAndChangesNothing)
         ASSERT_TRUE(QFile::exists(remote(record)));
         if (!c.text.isEmpty())
             writeBytes(remote(record), c.text);
+        // What a record naming another folder would remove or rename there.
+        ASSERT_TRUE(QDir().mkpath(remote("/tmp")));
+        const QMap<QString, QByteArray> outside{{"/tmp/userbouquet.outside.tv", "#NAME Outside\n"},
+                                                {"/tmp/.lamedb.veltrano-upload", "eDVB services /4/\n"}};
+        for (auto it = outside.begin(); it != outside.end(); ++it)
+            writeBytes(remote(it.key()), it.value());
         const QMap<QString, QByteArray> before = receiverFiles();
         const int firstRun = int(box->requests("ftp").size());
         EXPECT_FALSE(upload());
@@ -373,8 +402,101 @@ TEST_F(SettingsUploadCut, ARecordThatDoesNotReadStopsTheUploadAndChangesNothing)
         EXPECT_TRUE(message.endsWith("Nothing was put in place: the receiver keeps its settings."))
             << message.toStdString();
         EXPECT_EQ(receiverFiles(), before);
+        for (auto it = outside.begin(); it != outside.end(); ++it)
+            EXPECT_EQ(readBytes(remote(it.key())), it.value()) << it.key().toStdString();
+        EXPECT_FALSE(QFile::exists(remote("/tmp/lamedb")));
         EXPECT_FALSE(writesAny(commandsFrom(*box, firstRun)))
             << commandsFrom(*box, firstRun).join("\n").toStdString();
+        EXPECT_FALSE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
+    }
+}
+
+// A Cancel while a cut upload is being finished: the finish runs to its end (the receiver holds
+// the cut set whole), nothing of the new set goes, no reload is asked, and the user is told both.
+TEST_F(SettingsUploadCut, ACancelDuringAFinishEndsItAndSendsNothingNew) {
+    const QStringList order = referenceOrder();
+    ASSERT_GE(order.size(), 8);
+    // Run 1: renames 1 and 2 pass, 3 is cut. Run 2's finish waits at its first rename (the 4th
+    // of the emulator's run).
+    aimAt({"--ftp-cut-rename", "3", "--ftp-hold-rename", "4"});
+    EXPECT_FALSE(upload());
+    const int firstRun = int(box->requests("ftp").size());
+    auto ended = std::make_shared<bool>(false);
+    auto result = std::make_shared<bool>(true);
+    startUpload(ended, result);
+    auto* running = qApp->findChild<SettingsUpload*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(running, nullptr);
+    QPointer<wBoxTransfer> sheet = wBoxTransfer::showSettingsUpload(running, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ftpEvents("held") == 1; }, 120000));
+    sheet->close();
+    EXPECT_TRUE(sheet && sheet->isVisible()) << "the sheet stays until the finish has ended";
+    EXPECT_EQ(sheet->stProgress->text(), "Cancelling...");
+    QFile release(gate.filePath("release"));
+    ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+    release.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, 120000));
+    EXPECT_FALSE(*result);
+    EXPECT_EQ(host.sheets, QStringList{"A Put in Box that was cut off before was finished first.\n"
+                                       "This Put in Box was cancelled: nothing of it was sent.\n"
+                                       "The receiver was not asked to reload its settings."});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet || !sheet->isVisible(); }, 120000));
+    if (sheet) {
+        EXPECT_EQ(sheet->outcome(), BoxTransfer::Outcome::Cancelled);
+    }
+    const QStringList second = commandsFrom(*box, firstRun);
+    EXPECT_TRUE(second.filter(QRegularExpression("^STOR ")).isEmpty()) << second.join("\n").toStdString();
+    QStringList renames = order;
+    renames.insert(3, order.at(2)); // the one cut is asked again
+    EXPECT_EQ(box->ftpArguments("RNTO"), renames) << "the cut one's renames, and no more";
+    for (const QString& p : order)
+        EXPECT_EQ(readBytes(remote(p)), localBytes(p)) << p.toStdString();
+    EXPECT_FALSE(hasLeftovers(receiverFiles()));
+    EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
+    EXPECT_FALSE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
+    delete sheet;
+}
+
+// After a finished cut the new set is cancelled while it is sent, or refused: the user is told
+// that the cut one was finished, that none of the new files is in place, and that no reload was
+// asked.
+TEST_F(SettingsUploadCut, ACancelOrFailureAfterAFinishTellsOfTheFinish) {
+    const QString big = "alternatives.big.tv";
+    const QString waiting = "/etc/enigma2/." + big + ".veltrano-upload";
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "refused");
+        QFile::remove(gate.filePath("release"));
+        QFile::remove(local + "/" + big);
+        aimAt({"--ftp-cut-rename", "3", cancel ? "--ftp-hold" : "--ftp-refuse-stor", waiting});
+        EXPECT_FALSE(upload());
+        // Only the next set holds the file the emulator stops at (large enough to be held).
+        QByteArray text = "#NAME Big\n";
+        while (text.size() < 200 * 1024)
+            text += "#SERVICE 1:0:1:6D66:437:1:C00000:0:0:0:\n";
+        writeBytes(local + "/" + big, text);
+        auto ended = std::make_shared<bool>(false);
+        auto result = std::make_shared<bool>(true);
+        startUpload(ended, result);
+        if (cancel) {
+            auto* running = qApp->findChild<SettingsUpload*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(running, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ftpEvents("held") == 1; }, 120000));
+            EXPECT_TRUE(running->cancel());
+            QFile release(gate.filePath("release"));
+            ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, 120000));
+        EXPECT_FALSE(*result);
+        ASSERT_EQ(host.sheets.size(), 1);
+        const QString message = host.sheets.first();
+        EXPECT_TRUE(message.startsWith(cancel ? "This Put in Box was cancelled.\n" : "Upload failed: "))
+            << message.toStdString();
+        EXPECT_TRUE(message.endsWith("A Put in Box that was cut off before was finished first: the receiver "
+                                     "holds its settings whole. None of the new files was put in place.\n"
+                                     "The receiver was not asked to reload its settings."))
+            << message.toStdString();
+        EXPECT_FALSE(QFile::exists(remote("/etc/enigma2/" + SettingsUpload::recordName())));
+        EXPECT_FALSE(QFile::exists(remote("/etc/enigma2/" + big)));
+        EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
         EXPECT_FALSE(box->httpPaths().contains("/web/servicelistreload?mode=0"));
     }
 }

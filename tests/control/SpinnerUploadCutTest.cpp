@@ -8,7 +8,16 @@
 
 #include <QDir>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThreadPool>
+
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/sys/TerminationSignals.h"
 
 namespace {
 namespace spinner_upload_cut {
@@ -285,6 +294,127 @@ TEST_F(SpinnerUploadCut, ASpinnerThatIsALinkGoesAsALinkAndItsFolderStays) {
     EXPECT_EQ(skinItems(box), QStringList{"spinner"});
     EXPECT_EQ(filesAt(users), kOldFrames);
     EXPECT_EQ(bytes(users + "/wait1.png"), oldFirst);
+}
+
+// A frame too large to pass the emulator's hold at once: noise does not compress.
+void writeNoiseFrame(const QString& path) {
+    QImage i(300, 300, QImage::Format_ARGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < i.height(); ++y)
+        for (int x = 0; x < i.width(); ++x)
+            i.setPixel(x, y, random.generate());
+    ASSERT_TRUE(i.save(path, "PNG"));
+    ASSERT_GT(QFileInfo(path).size(), 100 * 1024);
+}
+
+// The program ended (killed, or told to quit) while the upload waits at each of its steps: the
+// receiver keeps a whole spinner, the old one in place or set aside; a download tells what it
+// finds, and the next upload finishes, leaving only the new spinner.
+TEST_F(SpinnerUploadCut, AProgramEndedAtEachStepLeavesAWholeSpinnerThatTheNextRunFinishes) {
+    const struct {
+        const char* what;
+        QStringList hold;
+        bool aside; // the old spinner set aside, none in place
+    } steps[] = {
+        {"backing up", {"--ftp-hold", kSkin + "/spinner/wait3.png"}, false},
+        {"sending the new frames", {"--ftp-hold", kSkin + "/.veltrano-spinner-new/wait2.png"}, false},
+        {"setting the old one aside", {"--ftp-hold-rename", "1"}, false},
+        {"putting the new one in place", {"--ftp-hold-rename", "2"}, true},
+    };
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::string(signal == SIGKILL ? "SIGKILL at " : "SIGTERM at ") + step.what);
+            const QString release = temp.filePath("release");
+            QFile::remove(release);
+            FakeBox box(
+                options(FakeBox::Generation::OpenWebif, step.hold + QStringList{"--ftp-release", release}));
+            ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+            makePane();
+            logoReceiver(box);
+            const QString spinner = box.rootPath(kSkin + "/spinner");
+            const QString aside = box.rootPath(kSkin + "/.veltrano-spinner-old");
+            ASSERT_NO_FATAL_FAILURE(writeNoiseFrame(spinner + "/wait3.png"));
+            const QByteArray oldThird = bytes(spinner + "/wait3.png");
+            const QString mine = temp.filePath("mine");
+            QDir(mine).removeRecursively();
+            writeFrames(mine, {1, 2, 3});
+            ASSERT_NO_FATAL_FAILURE(writeNoiseFrame(mine + "/wait2.png"));
+            folder = mine;
+            pane->OpenSpinnerFolderDialog();
+            ASSERT_EQ(pane->myPNGs.size(), 3);
+
+            ToolJobs::waitForIdle();
+            QThreadPool::globalInstance()->waitForDone();
+            std::fflush(nullptr);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                TerminationSignals::catchAll();
+                TerminationSignals::quitOnThem(*qApp);
+                pane->PutSpinnerToBox();
+                QCoreApplication::exec();
+                // What the quit takes down with the application.
+                pane = nullptr;
+                window.reset();
+                QCoreApplication::processEvents();
+                std::fflush(nullptr);
+                ::_exit(0);
+            }
+            ASSERT_GT(pid, 0);
+            // The child's own event loop runs meanwhile; this one waits on the receiver's log only.
+            bool held = false;
+            for (int i = 0; i < 6000 && !held; ++i) {
+                for (const QJsonObject& e : box.requests("ftp"))
+                    held = held || e.value("event").toString() == "held";
+                if (!held)
+                    ::usleep(20000);
+            }
+            ::kill(pid, signal);
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            ASSERT_TRUE(held);
+            if (signal == SIGKILL)
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            else
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            QFile gate(release);
+            ASSERT_TRUE(gate.open(QIODevice::WriteOnly));
+            gate.close();
+
+            // A whole spinner: the old one in place, or set aside with none in place.
+            const QString whole = step.aside ? aside : spinner;
+            EXPECT_EQ(filesAt(whole), kOldFrames);
+            EXPECT_EQ(bytes(whole + "/wait3.png"), oldThird);
+            EXPECT_EQ(QFileInfo::exists(spinner), !step.aside);
+
+            // A download tells what it finds and changes nothing.
+            const QStringList before = skinItems(box);
+            messages.clear();
+            pane->getSpinnerFromBox();
+            settleLogos();
+            EXPECT_EQ(skinItems(box), before);
+            if (step.aside) {
+                ASSERT_EQ(messages.size(), 1);
+                EXPECT_TRUE(messages[0].contains("The receiver has no spinner in place"))
+                    << messages[0].toStdString();
+            } else {
+                EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+            }
+
+            // The next upload finishes: the new spinner in place, nothing of the program's beside it.
+            QDir(wControl::receiverBackupFolder(QString())).removeRecursively();
+            messages.clear();
+            folder = mine; // the download showed the receiver's spinner
+            pane->OpenSpinnerFolderDialog();
+            pane->PutSpinnerToBox();
+            settleLogos();
+            EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+            EXPECT_EQ(filesAt(spinner), kNewFrames);
+            EXPECT_EQ(bytes(spinner + "/wait2.png"), bytes(mine + "/wait2.png"));
+            EXPECT_EQ(skinItems(box), QStringList{"spinner"});
+            if (HasFailure())
+                return;
+        }
+    }
 }
 
 } // namespace spinner_upload_cut

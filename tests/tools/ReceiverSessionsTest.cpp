@@ -295,6 +295,49 @@ TEST_F(ReceiverSessionsTest, APasswordChangeCutBeforeItsAnswerIsJudgedByALogin) 
     }
 }
 
+// A new password typed into the sheet with quotes, shell words and a colon reaches passwd as it
+// stands, on both generations: the receiver's web login takes it afterwards, letter for letter.
+TEST_F(ReceiverSessionsTest, APasswordWithQuotesAndShellWordsIsTakenAsTyped) {
+    const QString password = QStringLiteral("it's \"q\" $HOME `id` \\ ;&|* a:b %41");
+    for (const auto generation : {FakeBox::Generation::OpenWebif, FakeBox::Generation::Enigma1}) {
+        const bool e1 = generation == FakeBox::Generation::Enigma1;
+        SCOPED_TRACE(e1 ? "enigma1" : "enigma2");
+        FakeBox::Options o;
+        o.generation = generation;
+        FakeBox box(o);
+        ASSERT_TRUE(box.started());
+        aimAtFakeBox(box, QStringLiteral("Emulated"),
+                     e1 ? QStringLiteral("enigma1") : QStringLiteral("enigma2"));
+        Dreambox::state().BoxPassword = QStringLiteral("dreambox");
+        RestoreOnExit restore(wChangeBoxPassword::showResult());
+        QStringList results;
+        wChangeBoxPassword::showResult() = [&](const QString& m, const QString&) { results.append(m); };
+        QPointer<wChangeBoxPassword> w = wChangeBoxPassword::instance();
+        w->show();
+        w->efPassword1->setText(password);
+        w->efPassword2->setText(password);
+        ASSERT_TRUE(w->ccOkCancel1->pbOk()->isEnabled());
+        QTest::mouseClick(w->ccOkCancel1->pbOk(), Qt::LeftButton);
+        patientTelnetLogins();
+        ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
+        ASSERT_EQ(results.size(), 1);
+        EXPECT_EQ(results[0],
+                  "Password changed successfully to:\r" + QString(password.size(), QChar(0x2022)));
+        EXPECT_EQ(Dreambox::state().BoxPassword, password);
+        // The receiver was given exactly what was typed: its web login takes the new password.
+        const qsizetype before = box.requests("http").size();
+        EXPECT_FALSE(Dreambox::getUrlTextFromBox(
+                         e1 ? QStringLiteral("/cgi-bin/status") : QStringLiteral("/web/about"), 10)
+                         .isEmpty());
+        const QList<QJsonObject> asked = box.requests("http").mid(before);
+        ASSERT_FALSE(asked.isEmpty());
+        for (const QJsonObject& j : asked)
+            EXPECT_NE(j.value("auth").toString(), "rejected") << j.value("path").toString().toStdString();
+        for (const QString& line : box.telnetLines())
+            EXPECT_FALSE(line.contains(password));
+    }
+}
+
 // A new password with a byte the receiver's terminal takes as a key is refused in words naming
 // that byte; the sheet stays up with it, and no session starts.
 TEST_F(ReceiverSessionsTest, APasswordWithAControlByteIsRefusedInWords) {
