@@ -418,6 +418,8 @@ QString wNFSMount::outcomeText() const {
 }
 
 void wNFSMount::UpdateMacExports() {
+    // What an earlier OK did is told with that run only.
+    m_map = MapOutcome::Untouched;
     if (MapState == AutoNetworkClass::MapAnswer::Failed) {
         Beep::beep();
         showMessage(LanguageConstants::kNfsAutoNetworkUnreadable());

@@ -871,6 +871,15 @@ bool Engine::fail(const Outcome& o, FTPResponse& response, bool last) {
 QString Engine::brokenText(const Outcome& o) const {
     if (o.localFailed || m_keyMismatch)
         return {};
+    // The server named its passive port and libcurl failed to reach it: no command followed.
+    const QString passive = o.lastCommand.Text.section(' ', 0, 0).toUpper();
+    const bool dataConnect = (passive == QLatin1String("EPSV") || passive == QLatin1String("PASV")) &&
+                             (o.lastReply.Code == 227 || o.lastReply.Code == 229);
+    if (dataConnect && (o.idle || o.code == CURLE_OPERATION_TIMEDOUT))
+        return QStringLiteral("the receiver's data connection could not be opened in %1 seconds")
+            .arg(qMax(1, m_settings.connectTimeoutSeconds));
+    if (dataConnect && o.code == CURLE_COULDNT_CONNECT)
+        return QStringLiteral("the receiver's data connection could not be opened");
     if (o.idle || o.code == CURLE_OPERATION_TIMEDOUT)
         return QStringLiteral("nothing came through for %1 seconds, so it was stopped")
             .arg(qMax(1, m_settings.timeoutSeconds));
