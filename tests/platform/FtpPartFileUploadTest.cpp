@@ -292,18 +292,23 @@ TEST(FtpPartFileUpload, ADataConnectionThatCannotBeOpenedIsToldAsThat) {
     ASSERT_NO_FATAL_FAILURE(writeBytes(local.filePath("new"), "#!/bin/sh\necho new\n"));
     const struct {
         const char* mode;
+        const char* from; // the first passive request that fails: 1 the folder's listing, 2 the upload
         const char* remote;
         bool old; // a file is there before
         const char* said;
     } cases[] = {
-        {"refuse", "/tmp/run.sh", true, "the receiver's data connection could not be opened; the old file is kept"},
-        {"refuse", "/tmp/fresh.sh", false, "the receiver's data connection could not be opened"},
-        {"silent", "/tmp/run.sh", true,
+        {"refuse", "2", "/tmp/run.sh", true,
+         "the receiver's data connection could not be opened; the old file is kept"},
+        {"refuse", "2", "/tmp/fresh.sh", false, "the receiver's data connection could not be opened"},
+        {"silent", "2", "/tmp/run.sh", true,
          "the receiver's data connection could not be opened in 2 seconds; the old file is kept"},
+        // The folder could not be listed: nothing is said of a file not seen.
+        {"refuse", "1", "/tmp/run.sh", true, "the receiver's data connection could not be opened"},
+        {"silent", "1", "/tmp/run.sh", true, "the receiver's data connection could not be opened in 2 seconds"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mode) + " " + c.remote);
-        FakeBox box(withArgs({"--ftp-dead-pasv", c.mode}));
+        SCOPED_TRACE(std::string(c.mode) + " from " + c.from + " " + c.remote);
+        FakeBox box(withArgs({"--ftp-dead-pasv", c.mode, "--ftp-dead-pasv-from", c.from}));
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();
         if (c.old) {
             ASSERT_NO_FATAL_FAILURE(writeBytes(box.rootPath(c.remote), "#!/bin/sh\necho old\n", 0755));
@@ -315,14 +320,16 @@ TEST(FtpPartFileUpload, ADataConnectionThatCannotBeOpenedIsToldAsThat) {
         queue->UploadFile(local.filePath("new"), c.remote);
         ASSERT_TRUE(s.perform(queue));
         ASSERT_EQ(queue->Errors().size(), 1);
-        EXPECT_EQ(queue->Errors().first().Response.Text, c.said);
+        EXPECT_EQ(queue->Errors().first().Response.Text.toStdString(), c.said);
         if (c.old)
             EXPECT_EQ(readBytes(box.rootPath(c.remote)), "#!/bin/sh\necho old\n");
         else
             EXPECT_FALSE(QFileInfo::exists(box.rootPath(c.remote)));
         EXPECT_EQ(partFilesUnder(box, "/tmp"), QStringList());
 
-        // A download over such a connection says the same, with nothing kept to speak of.
+        if (QByteArray(c.from) != "1")
+            continue;
+        // A download over such a connection says the same.
         ASSERT_NO_FATAL_FAILURE(writeBytes(box.rootPath("/tmp/get.txt"), "text\n"));
         Session d(box, 600, 2);
         ASSERT_TRUE(d.ready());
@@ -330,8 +337,7 @@ TEST(FtpPartFileUpload, ADataConnectionThatCannotBeOpenedIsToldAsThat) {
         down->DownloadFile("/tmp/get.txt", local.filePath("get.txt"));
         ASSERT_TRUE(d.perform(down));
         ASSERT_EQ(down->Errors().size(), 1);
-        EXPECT_EQ(down->Errors().first().Response.Text,
-                  QString(c.said).remove(QStringLiteral("; the old file is kept")));
+        EXPECT_EQ(down->Errors().first().Response.Text.toStdString(), c.said);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "support/Wait.h"
 
 #include "core/LanguageConstants.h"
+#include "platform/ftp/FTPSocket.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/DragItem.h"

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -21,6 +22,7 @@
 #include <openssl/x509.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -247,6 +249,7 @@ struct Engine::Outcome {
     FTPResponse lastReply;
     QList<FTPResponse> replies;
     FTPCommand lastCommand;
+    qint64 uploaded = 0; // bytes libcurl sent
     bool ok() const { return code == CURLE_OK && !localFailed; }
 };
 
@@ -497,6 +500,8 @@ Engine::Outcome Engine::perform(const Request& r) {
 
     o.code = curl_easy_perform(curl);
     curl_slist_free_all(quote);
+    if (curl_off_t sent = 0; r.source && curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &sent) == CURLE_OK)
+        o.uploaded = qint64(sent);
     if (!st.partial.Lines.isEmpty())
         o.lastReply = st.partial;
     if (o.code != CURLE_OK)
@@ -963,6 +968,7 @@ void Engine::doLogin() {
         FTPTrustStore::Pin(m_settings.host, m_settings.port, m_expectedKey);
         m_newKey = false;
     }
+    removeLeftParts();
     emitLast(Event::LoggedIn, m_cwd);
 }
 
@@ -1237,6 +1243,9 @@ bool Engine::listFolder(const QString& folder, QList<FTPListItemOriginal>& entri
     if (!o.ok()) {
         if (report || o.code != CURLE_QUOTE_ERROR)
             reportFailure(o, false);
+        // Not the server's last good reply ("227 Entering passive mode") when that is not what failed.
+        if (const QString broken = brokenText(o); !broken.isEmpty())
+            response = FTPResponse{o.lastReply.Code, broken, {broken}};
         return false;
     }
     const QDateTime now = QDateTime::currentDateTime();
@@ -1408,7 +1417,7 @@ bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString&
     r.reportTransfer = true;
     o = perform(r);
     if (!o.ok()) {
-        removeQuietly(part);
+        removeQuietly(part, o.uploaded);
         fail(o, response);
         // The target was never touched: what was there stays.
         if (landing.exists && !brokenText(o).isEmpty()) {
@@ -1424,7 +1433,7 @@ bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString&
     if (landing.exists && !landing.mode.isEmpty() && !jobAborted())
         modeRefused = !quietCommands({"SITE CHMOD " + landing.mode.toLatin1() + ' ' + encode(part)});
     if (jobAborted()) {
-        removeQuietly(part);
+        removeQuietly(part, r.sourceSize);
         return false;
     }
     Request rename;
@@ -1432,7 +1441,7 @@ bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString&
     rename.nobody = true;
     o = perform(rename);
     if (!o.ok()) {
-        removeQuietly(part);
+        removeQuietly(part, r.sourceSize);
         return fail(o, response);
     }
     response = o.lastReply;
@@ -1475,18 +1484,113 @@ bool Engine::quietCommands(const QList<QByteArray>& commands, bool ignoreJobAbor
     return perform(r).ok();
 }
 
-void Engine::removeQuietly(const QString& remote) {
+namespace {
+
+// Part files whose removal did not reach their server (a stalled or stopped receiver), per
+// server and login, with the bytes sent into each: the next login there removes them, so they do
+// not pile up on the receiver's flash.
+struct LeftPart {
+    QString path;
+    qint64 sent = 0;
+};
+
+struct LeftParts {
+    std::mutex mutex;
+    QHash<QString, QList<LeftPart>> byServer;
+};
+
+LeftParts& leftParts() {
+    // Never destroyed: engines may end after static destruction began.
+    static LeftParts* parts = new LeftParts;
+    return *parts;
+}
+
+} // namespace
+
+QString Engine::serverKey() const {
+    return m_settings.user + QLatin1Char('@') + m_settings.host.toLower() + QLatin1Char(':') +
+           QString::number(m_settings.port);
+}
+
+void Engine::removeQuietly(const QString& remote, qint64 leftSize) {
+    const auto remember = [&] {
+        if (leftSize < 0)
+            return;
+        LeftParts& parts = leftParts();
+        const std::lock_guard lock(parts.mutex);
+        parts.byServer[serverKey()].append({remote, leftSize});
+    };
     // Also after the connection was closed or the job stopped (over a new connection where the
     // old one is gone); only a hard stop leaves the part file behind.
-    if (m_hardStop.load())
+    if (m_hardStop.load()) {
+        remember();
         return;
+    }
     {
         const std::lock_guard lock(m_socketsMutex);
         m_clearing = true;
     }
-    quietCommands({"DELE " + encode(remote)}, true);
-    const std::lock_guard lock(m_socketsMutex);
-    m_clearing = false;
+    Request r;
+    r.quote = {"DELE " + encode(remote)};
+    r.nobody = true;
+    r.ignoreJobAbort = true;
+    const Outcome o = perform(r);
+    {
+        const std::lock_guard lock(m_socketsMutex);
+        m_clearing = false;
+    }
+    // A server that answered (the file was never made, or it refuses) has nothing left to remove.
+    if (!o.ok() && !o.localFailed && !(o.code == CURLE_QUOTE_ERROR && o.lastReply.Code >= 400))
+        remember();
+}
+
+void Engine::removeLeftParts() {
+    QList<LeftPart> left;
+    {
+        LeftParts& parts = leftParts();
+        const std::lock_guard lock(parts.mutex);
+        left = parts.byServer.take(serverKey());
+    }
+    QList<LeftPart> again;
+    for (const LeftPart& part : left) {
+        if (m_hardStop.load()) {
+            again.append(part);
+            continue;
+        }
+        Request size;
+        size.quote = {"TYPE I", "SIZE " + encode(part.path)};
+        size.nobody = true;
+        size.ignoreJobAbort = true;
+        const Outcome o = perform(size);
+        if (!o.ok()) {
+            // Not there any more, or no size to tell: left alone. A server that did not answer is
+            // asked again at the next login.
+            if (!(o.code == CURLE_QUOTE_ERROR && o.lastReply.Code >= 400))
+                again.append(part);
+            continue;
+        }
+        bool known = false;
+        qint64 now = -1;
+        for (const FTPResponse& reply : o.replies)
+            if (reply.Code == 213)
+                now = reply.Text.trimmed().mid(4).trimmed().toLongLong(&known);
+        // What the server kept of the upload is at most what was sent; anything else was written
+        // by someone else since and stays.
+        if (!known || now < 0 || now > part.sent)
+            continue;
+        Request dele;
+        dele.quote = {"DELE " + encode(part.path)};
+        dele.nobody = true;
+        dele.ignoreJobAbort = true;
+        const Outcome gone = perform(dele);
+        if (!gone.ok() && !(gone.code == CURLE_QUOTE_ERROR && gone.lastReply.Code >= 400))
+            again.append(part);
+    }
+    if (!again.isEmpty()) {
+        LeftParts& parts = leftParts();
+        const std::lock_guard lock(parts.mutex);
+        parts.byServer[serverKey()].append(again);
+    }
 }
 
 void Engine::fileDone(const QString& remote, const QString& local, const FTPAction& a, qint64 size,

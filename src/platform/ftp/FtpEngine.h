@@ -204,7 +204,11 @@ private:
     // Commands whose outcome is nobody's business but the caller's: no events. With ignoreJobAbort
     // they go on after the job was stopped or the connection closed (a hard stop still ends them).
     bool quietCommands(const QList<QByteArray>& commands, bool ignoreJobAbort = false);
-    void removeQuietly(const QString& remote);
+    // leftSize: the bytes sent into the part file; a part file whose removal could not reach the
+    // server is then removed at the next login to it.
+    void removeQuietly(const QString& remote, qint64 leftSize = -1);
+    void removeLeftParts();
+    QString serverKey() const;
     // After a refused SITE CHMOD: names the file with its mode before and now, unless they match.
     void noteModeNotKept(const Landing& landing);
     bool downloadTree(const QString& remote, const QString& local, const FTPAction& a, bool stopOnError,

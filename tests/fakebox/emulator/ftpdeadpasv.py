@@ -29,7 +29,7 @@ class _DeadPorts:
 
 
 class DeadPassive:
-    """Mixin of the FTP handler, armed by --ftp-dead-pasv refuse|silent."""
+    """Mixin of the FTP handler, armed by --ftp-dead-pasv refuse|silent (and --ftp-dead-pasv-from N)."""
 
     box = None
     _dead_ports = None
@@ -37,6 +37,10 @@ class DeadPassive:
     def _dead_port(self):
         mode = getattr(self.box.opts, "ftp_dead_pasv", None)
         if not mode:
+            return None
+        # Counted per session: the passive requests before the N-th one still work.
+        self._passive_count = getattr(self, "_passive_count", 0) + 1
+        if self._passive_count < getattr(self.box.opts, "ftp_dead_pasv_from", 1):
             return None
         if DeadPassive._dead_ports is None:
             DeadPassive._dead_ports = _DeadPorts(self.box.address)
