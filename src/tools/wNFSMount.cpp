@@ -152,7 +152,6 @@ void wNFSMount::CreateControls() {
     // A network restart that takes the receiver away must not leave the sheet waiting for ever.
     myTelnetSocket->IdleTimeoutSec = 60;
     myFTPSocket = new FTPSocket(this);
-    myFTPSocket->Secure = false;
     myFTPSocket->ConnectionType = 0;
     myExportsWriter = new NfsExports::Writer(this);
 

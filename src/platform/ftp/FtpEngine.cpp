@@ -1,7 +1,6 @@
 #include "platform/ftp/FtpEngine.h"
 
 #include "platform/ftp/FTPModule.h"
-#include "platform/ftp/FTPTrustStore.h"
 #include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sys/FileNames.h"
@@ -18,8 +17,6 @@
 #include <cerrno>
 
 #include <curl/curl.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <mutex>
@@ -145,19 +142,6 @@ QString unreadableFolder(const QString& folder) {
 
 QString quotedName(const QString& path) {
     return '"' + (path == "/" ? path : path.section('/', -1)) + '"';
-}
-
-int verifyCertificate(X509_STORE_CTX* ctx, void* arg) {
-    return static_cast<Engine*>(arg)->onVerifyCertificate(ctx);
-}
-
-CURLcode sslContext(CURL*, void* sslctx, void* userptr) {
-    auto* ctx = static_cast<SSL_CTX*>(sslctx);
-    // Receivers' certificates are self-signed, so instead of a chain check the server's key is
-    // compared with the one trusted for this receiver (FTPTrustStore).
-    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
-    SSL_CTX_set_cert_verify_callback(ctx, verifyCertificate, userptr);
-    return CURLE_OK;
 }
 
 QString cleanPath(const QString& path) {
@@ -390,26 +374,6 @@ bool Engine::abortRequested(const PerformState& st) const {
     return st.actionSeq != 0 && m_abortAction.load() == st.actionSeq;
 }
 
-int Engine::onVerifyCertificate(void* storeContext) {
-    auto* ctx = static_cast<X509_STORE_CTX*>(storeContext);
-    const QByteArray key = HttpClient::publicKeySha256(X509_STORE_CTX_get0_cert(ctx));
-    if (key.isEmpty()) {
-        X509_STORE_CTX_set_error(ctx, X509_V_ERR_UNSPECIFIED);
-        return 0;
-    }
-    if (m_expectedKey.isEmpty()) {
-        // First use: this key is trusted for the rest of the session, and pinned after login.
-        m_expectedKey = key;
-        m_newKey = true;
-        return 1;
-    }
-    if (key == m_expectedKey)
-        return 1;
-    m_keyMismatch = true;
-    X509_STORE_CTX_set_error(ctx, X509_V_ERR_CERT_REJECTED);
-    return 0;
-}
-
 Engine::Outcome Engine::perform(const Request& r) {
     Outcome o;
     CURL* curl = static_cast<CURL*>(m_curl);
@@ -465,15 +429,6 @@ Engine::Outcome Engine::perform(const Request& r) {
     // A stalled data connection: nothing for the time-out counts as timed out.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(qMax(1, m_settings.timeoutSeconds)));
-    if (m_settings.secure) {
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-        curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
-        // libcurl's chain and name checks stay off; the context callback installs the key check.
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, sslContext);
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, this);
-    }
 
     curl_slist* quote = nullptr;
     for (const QByteArray& q : r.quote)
@@ -794,16 +749,7 @@ bool Engine::reportFailure(const Outcome& o, bool last, bool duringLogin) {
         return false;
     Event e;
     e.last = last;
-    if (m_keyMismatch) {
-        e.kind = duringLogin ? Event::LoginFailed : Event::ProtocolError;
-        e.response = FTPResponse::local(
-            QStringLiteral("The FTP server at %1 port %2 shows another TLS key than at the first "
-                           "connection; the connection was refused. If the receiver really has a new "
-                           "certificate, forget its saved key and log in again.")
-                .arg(m_settings.host)
-                .arg(m_settings.port));
-        e.sessionEnded = true;
-    } else if (o.localFailed) {
+    if (o.localFailed) {
         e.kind = Event::ProtocolError;
         e.response = FTPResponse::local(o.localError);
     } else if (o.idle || o.code == CURLE_OPERATION_TIMEDOUT) {
@@ -824,17 +770,9 @@ bool Engine::reportFailure(const Outcome& o, bool last, bool duringLogin) {
         e.kind = duringLogin ? Event::LoginFailed : Event::ProtocolError;
         e.response = o.lastReply.Lines.isEmpty() ? FTPResponse::local(o.error) : o.lastReply;
         e.sessionEnded = true;
-    } else if (o.code == CURLE_USE_SSL_FAILED) {
-        e.kind = duringLogin ? Event::LoginFailed : Event::ProtocolError;
-        e.response = FTPResponse::local(QStringLiteral("The FTP server does not offer TLS (AUTH TLS): ") +
-                                        (o.lastReply.Text.isEmpty() ? o.error : o.lastReply.Text));
-        e.sessionEnded = true;
     } else if (duringLogin) {
         e.kind = Event::LoginFailed;
-        if (o.code == CURLE_SSL_CONNECT_ERROR || o.code == CURLE_PEER_FAILED_VERIFICATION)
-            e.response = FTPResponse::local(QStringLiteral("TLS connection failed: ") + o.error);
-        else
-            e.response = o.lastReply.Code >= 400 ? o.lastReply : FTPResponse::local(o.error);
+        e.response = o.lastReply.Code >= 400 ? o.lastReply : FTPResponse::local(o.error);
         e.sessionEnded = true;
     } else {
         e.kind = Event::ProtocolError;
@@ -874,7 +812,7 @@ bool Engine::fail(const Outcome& o, FTPResponse& response, bool last) {
 }
 
 QString Engine::brokenText(const Outcome& o) const {
-    if (o.localFailed || m_keyMismatch)
+    if (o.localFailed)
         return {};
     // The server named its passive port and libcurl failed to reach it: no command followed.
     const QString passive = o.lastCommand.Text.section(' ', 0, 0).toUpper();
@@ -932,25 +870,6 @@ void Engine::execute(const Job& job) {
 
 void Engine::doLogin() {
     progress(kTaskLogin, QStringLiteral("Connecting"));
-    if (m_settings.secure) {
-        const auto pinned = FTPTrustStore::PinnedKey(m_settings.host, m_settings.port);
-        // An unreadable store could hold this server's pin: trusting whatever key it shows now
-        // would check nothing.
-        if (!pinned) {
-            Event e;
-            e.kind = Event::LoginFailed;
-            e.last = true;
-            e.sessionEnded = true;
-            e.response = FTPResponse::local(
-                QStringLiteral("The saved TLS keys of the receivers (\"%1\") could not be read; "
-                               "no connection was made.")
-                    .arg(FTPTrustStore::StoreFile()));
-            emitEvent(e);
-            m_dead = true;
-            return;
-        }
-        m_expectedKey = *pinned;
-    }
     Request r;
     r.nobody = true;
     const Outcome o = perform(r);
@@ -964,10 +883,6 @@ void Engine::doLogin() {
         m_cwd = cleanPath(decode(QByteArray(entry)));
     if (m_cwd.isEmpty())
         m_cwd = QStringLiteral("/");
-    if (m_settings.secure && m_newKey) {
-        FTPTrustStore::Pin(m_settings.host, m_settings.port, m_expectedKey);
-        m_newKey = false;
-    }
     removeLeftParts();
     emitLast(Event::LoggedIn, m_cwd);
 }

@@ -33,7 +33,6 @@ struct Settings {
     int port = 21;
     QString user;
     QString password;
-    bool secure = false;
     int timeoutSeconds = 30;
     int connectTimeoutSeconds = 10;
     QStringConverter::Encoding encoding = QStringConverter::Utf8;
@@ -122,11 +121,10 @@ public:
     void join();               // shuts down hard unless ended, and joins the thread
     int controlSocket() const { return m_fd.load(); } // -1 while a job runs or when unknown
 
-    // For the libcurl and TLS callbacks (defined in the source file).
+    // For the libcurl callbacks (defined in the source file).
     struct Request;
     struct Outcome;
     struct PerformState;
-    int onVerifyCertificate(void* storeContext);
     void onLine(PerformState& st, bool incoming, const QByteArray& line);
     bool abortRequested(const PerformState& st) const;
     void emitEvent(Event e);
@@ -236,11 +234,6 @@ private:
     std::shared_ptr<Transcript> m_transcript;
     void* m_curl = nullptr;
     QString m_cwd = QStringLiteral("/");
-
-    // TLS: the key this session accepts (pinned earlier, or seen at the first handshake).
-    QByteArray m_expectedKey;
-    bool m_newKey = false;
-    bool m_keyMismatch = false;
 
     // Current job, for events and aborts
     quint64 m_jobGeneration = 0;
