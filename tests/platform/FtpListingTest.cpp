@@ -144,4 +144,3 @@ TEST(FtpModule, ParentDirectory) {
     for (const auto& [path, parent] : cases)
         EXPECT_EQ(FTPModule::ParentDirectory(path), parent) << path;
 }
-

@@ -304,7 +304,8 @@ TEST(FtpPartFileUpload, ADataConnectionThatCannotBeOpenedIsToldAsThat) {
          "the receiver's data connection could not be opened in 2 seconds; the old file is kept"},
         // The folder could not be listed: nothing is said of a file not seen.
         {"refuse", "1", "/tmp/run.sh", true, "the receiver's data connection could not be opened"},
-        {"silent", "1", "/tmp/run.sh", true, "the receiver's data connection could not be opened in 2 seconds"},
+        {"silent", "1", "/tmp/run.sh", true,
+         "the receiver's data connection could not be opened in 2 seconds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " from " + c.from + " " + c.remote);

@@ -651,4 +651,3 @@ TEST(FtpSocket, ASocketThatGoesEndsItsThreadsWhileTheServerIsSilent) {
     }
     QCoreApplication::processEvents();
 }
-

@@ -192,13 +192,16 @@ TEST(StoppedReceiver, APartFileLeftOnAStoppedServerIsRemovedAtTheNextLogin) {
         }
         // Once going on, the server finishes the part file and lets it go.
         QString part;
-        ASSERT_TRUE(waitUntil([&] {
-            part.clear();
-            for (const QString& name : filesIn(box.rootPath("/tmp/held")))
-                if (name.startsWith(".run.sh.") && name.endsWith(".part") && name != ".run.sh.0badc0de.part")
-                    part = box.rootPath("/tmp/held/" + name);
-            return !part.isEmpty() && !holdsOpen(emulator, part);
-        }, 600000));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                part.clear();
+                for (const QString& name : filesIn(box.rootPath("/tmp/held")))
+                    if (name.startsWith(".run.sh.") && name.endsWith(".part") &&
+                        name != ".run.sh.0badc0de.part")
+                        part = box.rootPath("/tmp/held/" + name);
+                return !part.isEmpty() && !holdsOpen(emulator, part);
+            },
+            600000));
         ASSERT_LE(QFileInfo(part).size(), size);
         if (grown) {
             QFile f(part);

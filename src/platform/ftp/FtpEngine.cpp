@@ -17,9 +17,9 @@
 #include <cerrno>
 
 #include <curl/curl.h>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <utility>
