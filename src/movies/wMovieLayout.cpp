@@ -153,7 +153,6 @@ void wMovie::CreateControls() {
     myTelnetSocket->TimeoutSec = 5;
     myFTPSocket = new FTPSocket(this);
     myFTPSocket->setObjectName("myFTPSocket");
-    myFTPSocket->Secure = false;
 
     const char* const socketNames[] = {"FTPSocket", "TelnetSocket"};
     const QRect labelRects[] = {QRect(585, 546, 100, 20), QRect(679, 545, 100, 20)};

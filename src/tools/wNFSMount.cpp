@@ -152,7 +152,6 @@ void wNFSMount::CreateControls() {
     // A network restart that takes the receiver away must not leave the sheet waiting for ever.
     myTelnetSocket->IdleTimeoutSec = 60;
     myFTPSocket = new FTPSocket(this);
-    myFTPSocket->Secure = false;
     myFTPSocket->ConnectionType = 0;
     myExportsWriter = new NfsExports::Writer(this);
 
@@ -418,6 +417,8 @@ QString wNFSMount::outcomeText() const {
 }
 
 void wNFSMount::UpdateMacExports() {
+    // What an earlier OK did is told with that run only.
+    m_map = MapOutcome::Untouched;
     if (MapState == AutoNetworkClass::MapAnswer::Failed) {
         Beep::beep();
         showMessage(LanguageConstants::kNfsAutoNetworkUnreadable());

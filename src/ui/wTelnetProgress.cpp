@@ -74,7 +74,6 @@ void wTelnetProgress::CreateControls() {
     connect(PushButton1, &PushButton::Action, this, &wTelnetProgress::PushButton1_Action);
 
     myFTPSocket = new FTPSocket(this);
-    myFTPSocket->Secure = false;
     connect(myFTPSocket, &FTPSocket::LoggedIn, this, &wTelnetProgress::myFTPSocket_LoggedIn);
     connect(myFTPSocket, &FTPSocket::ListReceived, this,
             [this](const FTPListing& listing, bool) { myFTPSocket_ListReceived(listing); });

@@ -1,6 +1,5 @@
 #include "platform/ftp/FTPListing.h"
 #include "platform/ftp/FTPModule.h"
-#include "platform/ftp/FTPTrustStore.h"
 
 #include <QFile>
 #include <QLocale>
@@ -144,18 +143,4 @@ TEST(FtpModule, ParentDirectory) {
     };
     for (const auto& [path, parent] : cases)
         EXPECT_EQ(FTPModule::ParentDirectory(path), parent) << path;
-}
-
-TEST(FtpTrustStore, PinsForgetsAndKeepsOtherServers) {
-    QFile::remove(FTPTrustStore::StoreFile());
-    FTPTrustStore::Pin("Box.local", 21, "AAA=");
-    FTPTrustStore::Pin("10.0.0.2", 2121, "BBB=");
-    EXPECT_EQ(FTPTrustStore::PinnedKey("box.local", 21), "AAA=");
-    EXPECT_EQ(FTPTrustStore::PinnedKey("box.local", 2121), "");
-    FTPTrustStore::Pin("box.local", 21, "CCC=");
-    EXPECT_EQ(FTPTrustStore::PinnedKey("box.local", 21), "CCC=");
-    FTPTrustStore::Forget("box.local", 21);
-    EXPECT_EQ(FTPTrustStore::PinnedKey("box.local", 21), "");
-    EXPECT_EQ(FTPTrustStore::PinnedKey("10.0.0.2", 2121), "BBB=");
-    QFile::remove(FTPTrustStore::StoreFile());
 }

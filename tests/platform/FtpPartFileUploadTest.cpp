@@ -65,7 +65,9 @@ QStringList partFilesUnder(const FakeBox& box, const QString& folder) {
 
 // A logged-in socket on the emulator, recording what it reports.
 struct Session {
-    explicit Session(const FakeBox& box, int timeoutSeconds = 600) {
+    explicit Session(const FakeBox& box, int timeoutSeconds = 600, int connectTimeoutSeconds = 0) {
+        if (connectTimeoutSeconds > 0)
+            socket.ConnectTimeoutSeconds = connectTimeoutSeconds;
         QObject::connect(&socket, &FTPSocket::LoggedIn, [this] { loggedIn = true; });
         QObject::connect(&socket, &FTPSocket::QueueCompleted, [this](const FTPQueuePtr& q) { completed = q; });
         QObject::connect(&socket, &FTPSocket::ListReceived, [this](const FTPListing&, bool) { ++listings; });
@@ -280,6 +282,63 @@ TEST(FtpPartFileUpload, ACutOrStalledUploadSaysWhatHappened) {
         } else {
             EXPECT_FALSE(QFileInfo::exists(box.rootPath(c.remote)));
         }
+    }
+}
+
+// A data connection that cannot be opened (its passive port refuses, or never answers) is told as
+// that, with the connect time-out's seconds where it waited, not as a cut or a long silence.
+TEST(FtpPartFileUpload, ADataConnectionThatCannotBeOpenedIsToldAsThat) {
+    QTemporaryDir local;
+    ASSERT_NO_FATAL_FAILURE(writeBytes(local.filePath("new"), "#!/bin/sh\necho new\n"));
+    const struct {
+        const char* mode;
+        const char* from; // the first passive request that fails: 1 the folder's listing, 2 the upload
+        const char* remote;
+        bool old; // a file is there before
+        const char* said;
+    } cases[] = {
+        {"refuse", "2", "/tmp/run.sh", true,
+         "the receiver's data connection could not be opened; the old file is kept"},
+        {"refuse", "2", "/tmp/fresh.sh", false, "the receiver's data connection could not be opened"},
+        {"silent", "2", "/tmp/run.sh", true,
+         "the receiver's data connection could not be opened in 2 seconds; the old file is kept"},
+        // The folder could not be listed: nothing is said of a file not seen.
+        {"refuse", "1", "/tmp/run.sh", true, "the receiver's data connection could not be opened"},
+        {"silent", "1", "/tmp/run.sh", true,
+         "the receiver's data connection could not be opened in 2 seconds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " from " + c.from + " " + c.remote);
+        FakeBox box(withArgs({"--ftp-dead-pasv", c.mode, "--ftp-dead-pasv-from", c.from}));
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        if (c.old) {
+            ASSERT_NO_FATAL_FAILURE(writeBytes(box.rootPath(c.remote), "#!/bin/sh\necho old\n", 0755));
+        }
+        Session s(box, 600, 2);
+        ASSERT_TRUE(s.ready());
+        auto queue = std::make_shared<FTPQueue>();
+        queue->UploadsViaPartFile = true;
+        queue->UploadFile(local.filePath("new"), c.remote);
+        ASSERT_TRUE(s.perform(queue));
+        ASSERT_EQ(queue->Errors().size(), 1);
+        EXPECT_EQ(queue->Errors().first().Response.Text.toStdString(), c.said);
+        if (c.old)
+            EXPECT_EQ(readBytes(box.rootPath(c.remote)), "#!/bin/sh\necho old\n");
+        else
+            EXPECT_FALSE(QFileInfo::exists(box.rootPath(c.remote)));
+        EXPECT_EQ(partFilesUnder(box, "/tmp"), QStringList());
+
+        if (QByteArray(c.from) != "1")
+            continue;
+        // A download over such a connection says the same.
+        ASSERT_NO_FATAL_FAILURE(writeBytes(box.rootPath("/tmp/get.txt"), "text\n"));
+        Session d(box, 600, 2);
+        ASSERT_TRUE(d.ready());
+        auto down = std::make_shared<FTPQueue>();
+        down->DownloadFile("/tmp/get.txt", local.filePath("get.txt"));
+        ASSERT_TRUE(d.perform(down));
+        ASSERT_EQ(down->Errors().size(), 1);
+        EXPECT_EQ(down->Errors().first().Response.Text.toStdString(), c.said);
     }
 }
 

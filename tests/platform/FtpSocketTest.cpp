@@ -1,5 +1,4 @@
 #include "platform/ftp/FTPSocket.h"
-#include "platform/ftp/FTPTrustStore.h"
 #include "support/FtpServer.h"
 #include "support/ReadFault.h"
 #include "support/RefusingPort.h"
@@ -124,7 +123,6 @@ void writeLocal(const QString& path, const QByteArray& data) {
 class FtpSocketTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QFile::remove(FTPTrustStore::StoreFile());
         ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
         server.writeFile("a.txt", "hello\n");
         server.makeFolder("sub");
@@ -652,127 +650,4 @@ TEST(FtpSocket, ASocketThatGoesEndsItsThreadsWhileTheServerIsSilent) {
         s.reset();
     }
     QCoreApplication::processEvents();
-}
-
-TEST(FtpSocket, ExplicitTlsPinsTheKeyOnFirstUseAndRefusesAnotherOne) {
-    QFile::remove(FTPTrustStore::StoreFile());
-    FtpServer::Options o;
-    o.tls = true;
-    FtpServer server(o);
-    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
-    server.writeFile("etc/lamedb", "eDVB services /4/\n");
-    QTemporaryDir local;
-
-    FTPSocket s;
-    s.Secure = true;
-    Recorder rec(s);
-    s.Login("127.0.0.1", server.port(), server.user(), server.password());
-    ASSERT_TRUE(rec.waitFor("LoggedIn"))
-        << rec.events.join(", ").toStdString() << rec.response.Text.toStdString();
-    EXPECT_EQ(FTPTrustStore::PinnedKey("127.0.0.1", server.port()), server.keyPin());
-    auto q = std::make_shared<FTPQueue>();
-    q->DownloadFile("/etc/lamedb", local.filePath("lamedb"));
-    ASSERT_TRUE(s.Perform(q));
-    ASSERT_TRUE(rec.waitFor("QueueCompleted"));
-    EXPECT_FALSE(rec.queue->HasErrors()) << rec.response.Text.toStdString();
-    EXPECT_EQ(readLocal(local.filePath("lamedb")), "eDVB services /4/\n");
-    const QStringList commands = server.commands();
-    EXPECT_TRUE(commands.contains("AUTH TLS"));
-    EXPECT_TRUE(commands.contains("PROT P"));
-    EXPECT_LT(commands.indexOf("AUTH TLS"), commands.indexOf("PASS"));
-
-    // A second login to the same server is accepted with the pinned key.
-    FTPSocket again;
-    again.Secure = true;
-    Recorder againRec(again);
-    again.Login("127.0.0.1", server.port(), server.user(), server.password());
-    ASSERT_TRUE(againRec.waitFor("LoggedIn"));
-
-    // Another key for that receiver is refused before the password goes out.
-    FTPTrustStore::Pin("127.0.0.1", server.port(), "c29tZW9uZSBlbHNlJ3Mga2V5IGhhc2ggMTIzNDU2Nzg=");
-    server.clearCommands();
-    FTPSocket other;
-    other.Secure = true;
-    Recorder otherRec(other);
-    other.Login("127.0.0.1", server.port(), server.user(), server.password());
-    ASSERT_TRUE(otherRec.waitFor("LoginFailed"));
-    EXPECT_TRUE(otherRec.response.Text.contains("TLS key")) << otherRec.response.Text.toStdString();
-    EXPECT_FALSE(other.IsConnected());
-    EXPECT_FALSE(server.commands().contains("PASS"));
-    EXPECT_EQ(FTPTrustStore::PinnedKey("127.0.0.1", server.port()),
-              "c29tZW9uZSBlbHNlJ3Mga2V5IGhhc2ggMTIzNDU2Nzg=");
-    QFile::remove(FTPTrustStore::StoreFile());
-}
-
-// The pins are read by the program alone: a new store is the owner's alone whatever the umask,
-// and one another program opened to others is made so again at the next pin.
-TEST(FTPTrustStore, ThePinsAreTheOwnersAlone) {
-    QFile::remove(FTPTrustStore::StoreFile());
-    const mode_t mask = ::umask(022);
-    const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                        QFileDevice::WriteOther;
-    FTPTrustStore::Pin("127.0.0.1", 2121, "a2V5IG9uZQ==");
-    EXPECT_EQ(QFileInfo(FTPTrustStore::StoreFile()).permissions() & others, QFileDevice::Permissions());
-    QFile(FTPTrustStore::StoreFile()).setPermissions(QFileInfo(FTPTrustStore::StoreFile()).permissions() |
-                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    FTPTrustStore::Pin("127.0.0.1", 2122, "a2V5IHR3bw==");
-    EXPECT_EQ(QFileInfo(FTPTrustStore::StoreFile()).permissions() & others, QFileDevice::Permissions());
-    EXPECT_EQ(FTPTrustStore::PinnedKey("127.0.0.1", 2121), "a2V5IG9uZQ==");
-    EXPECT_EQ(FTPTrustStore::PinnedKey("127.0.0.1", 2122), "a2V5IHR3bw==");
-    ::umask(mask);
-    QFile::remove(FTPTrustStore::StoreFile());
-}
-
-// A store that cannot be read proves no pin absent: a secure login is refused before the password
-// goes out, and nothing is written over the store (a FIFO under its name, a file whose reads fail).
-TEST(FTPTrustStore, AStoreThatCannotBeReadRefusesTheLoginAndIsLeftAsItIs) {
-    const QByteArray store = QFile::encodeName(FTPTrustStore::StoreFile());
-    QFile::remove(FTPTrustStore::StoreFile());
-    ASSERT_EQ(::mkfifo(store.constData(), 0600), 0);
-    FtpServer::Options o;
-    o.tls = true;
-    FtpServer server(o);
-    ASSERT_TRUE(server.isRunning()) << server.error().toStdString();
-    FTPSocket s;
-    s.Secure = true;
-    Recorder rec(s);
-    s.Login("127.0.0.1", server.port(), server.user(), server.password());
-    ASSERT_TRUE(rec.waitFor("LoginFailed")) << rec.events.join(", ").toStdString();
-    EXPECT_TRUE(rec.response.Text.contains("could not be read")) << rec.response.Text.toStdString();
-    EXPECT_FALSE(server.commands().contains("PASS"));
-    FTPTrustStore::Pin("127.0.0.1", server.port(), "a2V5IG9uZQ==");
-    struct stat st {};
-    ASSERT_EQ(::lstat(store.constData(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
-    ::unlink(store.constData());
-
-    SKIP_WITHOUT_READ_FAULTS();
-    FTPTrustStore::Pin("127.0.0.1", 2121, "a2V5IG9uZQ==");
-    QFile kept(FTPTrustStore::StoreFile());
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    const QByteArray before = kept.readAll();
-    kept.close();
-    const int result = ReadFault::run(FTPTrustStore::StoreFile(), false, [] {
-        if (FTPTrustStore::PinnedKey("127.0.0.1", 2121).has_value())
-            return 1;
-        FTPTrustStore::Pin("127.0.0.1", 2122, "a2V5IHR3bw==");
-        FTPTrustStore::Forget("127.0.0.1", 2121);
-        return 0;
-    });
-    EXPECT_RAN_WITH_READ_FAULT(result);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), before);
-    QFile::remove(FTPTrustStore::StoreFile());
-}
-
-TEST(FtpSocket, SecureLoginToAServerWithoutTlsFails) {
-    FtpServer server;
-    ASSERT_TRUE(server.isRunning());
-    FTPSocket s;
-    s.Secure = true;
-    Recorder rec(s);
-    s.Login("127.0.0.1", server.port(), server.user(), server.password());
-    ASSERT_TRUE(rec.waitFor("LoginFailed"));
-    EXPECT_TRUE(rec.response.Text.contains("TLS")) << rec.response.Text.toStdString();
-    EXPECT_FALSE(server.commands().contains("PASS"));
 }

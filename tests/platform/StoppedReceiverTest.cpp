@@ -143,5 +143,80 @@ TEST(StoppedReceiver, AnUploadThatTheStoppedServerHoldsIsToldAndLeavesTheOldFile
             << name.toStdString();
 }
 
+// Whether a process holds a file open.
+bool holdsOpen(pid_t pid, const QString& path) {
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    const QString fds = QString("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System))
+        if (QFileInfo(fds + "/" + fd).symLinkTarget() == wanted)
+            return true;
+    return false;
+}
+
+// The part file of an upload that the stopped server held stays behind, since its removal went to
+// the stopped server. The next login to that server removes it, if it is still as the upload left
+// it (no bigger than what was sent), and only that name; one that grew since is someone's and stays.
+TEST(StoppedReceiver, APartFileLeftOnAStoppedServerIsRemovedAtTheNextLogin) {
+    for (const bool grown : {false, true}) {
+        SCOPED_TRACE(grown ? "grown since" : "as left");
+        QTemporaryDir gate;
+        const QString release = gate.filePath("release");
+        FakeBox::Options o;
+        o.extraArgs = {"--ftp-hold", "/tmp/held/*", "--ftp-release", release};
+        FakeBox box(o);
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        const QByteArray old = "#!/bin/sh\necho old\n";
+        ASSERT_TRUE(writeBytes(box.rootPath("/tmp/held/run.sh"), old));
+        // Someone else's hidden file of the same form, never sent by this program.
+        const QByteArray other = "kept";
+        ASSERT_TRUE(writeBytes(box.rootPath("/tmp/held/.run.sh.0badc0de.part"), other));
+        QTemporaryDir local;
+        const qint64 size = 24 * 1024 * 1024;
+        ASSERT_TRUE(writeBytes(local.filePath("big"), QByteArray(size, 'n')));
+
+        const pid_t emulator = emulatorOf(box);
+        ASSERT_GT(emulator, 0);
+        {
+            Session s(box, 2);
+            ASSERT_TRUE(s.ready());
+            auto queue = std::make_shared<FTPQueue>();
+            queue->UploadsViaPartFile = true;
+            queue->UploadFile(local.filePath("big"), "/tmp/held/run.sh");
+            ASSERT_TRUE(s.socket.Perform(queue));
+            ASSERT_TRUE(waitUntil([&] { return heldOnce(box); }));
+            Stopped stopped(emulator);
+            ASSERT_TRUE(stopped.ok());
+            ASSERT_TRUE(writeBytes(release, "go"));
+            ASSERT_TRUE(waitUntil([&] { return s.completed != nullptr; }, 600000));
+            ASSERT_EQ(queue->Errors().size(), 1);
+        }
+        // Once going on, the server finishes the part file and lets it go.
+        QString part;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                part.clear();
+                for (const QString& name : filesIn(box.rootPath("/tmp/held")))
+                    if (name.startsWith(".run.sh.") && name.endsWith(".part") &&
+                        name != ".run.sh.0badc0de.part")
+                        part = box.rootPath("/tmp/held/" + name);
+                return !part.isEmpty() && !holdsOpen(emulator, part);
+            },
+            600000));
+        ASSERT_LE(QFileInfo(part).size(), size);
+        if (grown) {
+            QFile f(part);
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            ASSERT_EQ(f.write(QByteArray(size + 1, 'x')), size + 1);
+        }
+
+        Session after(box, 30);
+        ASSERT_TRUE(after.ready());
+        EXPECT_EQ(QFileInfo::exists(part), grown);
+        EXPECT_EQ(readBytes(box.rootPath("/tmp/held/run.sh")), old);
+        EXPECT_EQ(readBytes(box.rootPath("/tmp/held/.run.sh.0badc0de.part")), other);
+        EXPECT_FALSE(box.ftpArguments("DELE").join(" ").contains("0badc0de"));
+    }
+}
+
 } // namespace
 } // namespace stopped_receiver

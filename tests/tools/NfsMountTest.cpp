@@ -16,6 +16,7 @@
 #include "support/Wait.h"
 
 #include "core/LanguageConstants.h"
+#include "platform/ftp/FTPSocket.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/DragItem.h"
@@ -373,6 +374,39 @@ TEST(NfsMountFtp, RefusedFtpLoginIsToldAndNothingFollows) {
     EXPECT_FALSE(s.w.isNull()); // the sheet stays for Cancel
     EXPECT_EQ(readText(box.rootPath("/etc/auto.network")), "NAS -fstype=cifs ://192.168.1.20/x\n");
     EXPECT_TRUE(box.requests("telnet").isEmpty());
+    Dreambox::reset();
+}
+
+// A second OK is told its own outcome only: after a first run that removed the old locations and
+// then failed at the FTP login, a second run that fails before touching the receiver (a declined
+// question, then an error of the FTP connection) says nothing of what the first one did.
+TEST(NfsMountFtp, ASecondOkIsNotToldTheFirstRunsOutcome) {
+    FakeBox::Options o;
+    o.noAuth = true; // the web interface answers; FTP refuses the wrong password
+    FakeBox box(o);
+    ASSERT_TRUE(box.started());
+    QTemporaryDir dir;
+    pointAtFakeBox(box);
+    Dreambox::state().BoxPassword = "wrong";
+    writeText(box.rootPath("/etc/auto.network"), "NAS -fstype=cifs ://192.168.1.20/x\n");
+    const QString exports = dir.filePath("exports");
+    writeText(exports, "/srv/a 127.0.0.1(rw)\n");
+    Sheet s(dir, exports);
+    ASSERT_TRUE(s.open());
+    const QString firstOutcome = "The movie locations of this computer's old mounts were removed";
+    s.w->pbOk->Push();
+    ASSERT_TRUE(waitUntil([&] { return !s.messages.filter("FTP login failed").isEmpty(); }))
+        << s.messages.join(" | ").toStdString();
+    EXPECT_TRUE(s.messages.last().contains(firstOutcome)) << s.messages.last().toStdString();
+    ASSERT_FALSE(s.w.isNull());
+
+    s.messages.clear();
+    s.allow = false;
+    s.w->pbOk->Push();
+    emit s.w->myFTPSocket->TCPError(111);
+    ASSERT_FALSE(s.messages.isEmpty());
+    EXPECT_EQ(s.messages.last(), LanguageConstants::kNfsFtpConnectionFailed().arg(111));
+    EXPECT_TRUE(s.messages.filter(firstOutcome).isEmpty()) << s.messages.join(" | ").toStdString();
     Dreambox::reset();
 }
 

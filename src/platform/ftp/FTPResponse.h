@@ -5,7 +5,7 @@
 
 // One reply of the FTP server. Text is the reply's last line as the server sent it ("530 Login
 // incorrect.", "230-..." for a reply cut off after a partial line); replies made up by the client
-// itself (a local file that cannot be written, a refused TLS key) have Code 0 and the message alone.
+// itself (a local file that cannot be written) have Code 0 and the message alone.
 struct FTPResponse {
     int Code = 0;
     QString Text;

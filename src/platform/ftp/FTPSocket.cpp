@@ -46,7 +46,6 @@ void FTPSocket::Login(const QString& host, int port, const QString& user, const 
     s.port = port;
     s.user = user;
     s.password = password;
-    s.secure = Secure;
     s.timeoutSeconds = TimeoutSeconds;
     s.connectTimeoutSeconds = ConnectTimeoutSeconds;
     s.encoding = Encoding;
@@ -227,7 +226,7 @@ bool FTPSocket::peerGone() const {
     }
     char peek[4];
     const ssize_t n = ::recv(fd, peek, sizeof peek, MSG_PEEK | MSG_DONTWAIT);
-    if (n == 0 || (n >= 3 && !Secure && QByteArray(peek, 3) == "421"))
+    if (n == 0 || (n >= 3 && QByteArray(peek, 3) == "421"))
         m_peerGone = true;
     return m_peerGone;
 }

@@ -17,16 +17,12 @@ class Transcript;
 struct Event;
 } // namespace ftpinternal
 
-// An FTP control connection (RFC 959, explicit TLS when Secure) that carries out one action at a
+// A plain FTP control connection (RFC 959) that carries out one action at a
 // time: a login, a listing, a folder request, a rename or a whole FTPQueue. The work runs on a
 // thread of its own; every outcome arrives as a signal on the GUI thread, in the order it happened.
 // A request made while the socket is busy, or before it is logged in, is dropped (the call returns
 // false) and raises nothing. A connection that the server dropped while idle shows as not connected;
 // the next request makes it again.
-//
-// TLS: receivers carry self-signed certificates, so the key the server shows at the first
-// successful login is pinned for that address and port (FTPTrustStore); a later connection with
-// another key is refused with LoginFailed (or ProtocolError) saying so.
 //
 // The socket lives on the GUI thread.
 class FTPSocket : public QObject {
@@ -36,8 +32,7 @@ public:
     ~FTPSocket() override;
 
     // Settings, read at each Login.
-    bool Secure = false;         // AUTH TLS for the control and data connections
-    int ConnectionType = 0;      // kept for the panes' layouts; the TLS version is negotiated
+    int ConnectionType = 0;      // kept for the panes' layouts
     QString CertificatePassword; // no client certificate is used
     QStringConverter::Encoding Encoding = QStringConverter::Utf8; // of names, paths and listings
     int TimeoutSeconds = 30;       // a reply or data that does not come within this raises TimedOut

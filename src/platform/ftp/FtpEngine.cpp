@@ -1,7 +1,6 @@
 #include "platform/ftp/FtpEngine.h"
 
 #include "platform/ftp/FTPModule.h"
-#include "platform/ftp/FTPTrustStore.h"
 #include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sys/FileNames.h"
@@ -10,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -17,8 +17,7 @@
 #include <cerrno>
 
 #include <curl/curl.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -145,19 +144,6 @@ QString quotedName(const QString& path) {
     return '"' + (path == "/" ? path : path.section('/', -1)) + '"';
 }
 
-int verifyCertificate(X509_STORE_CTX* ctx, void* arg) {
-    return static_cast<Engine*>(arg)->onVerifyCertificate(ctx);
-}
-
-CURLcode sslContext(CURL*, void* sslctx, void* userptr) {
-    auto* ctx = static_cast<SSL_CTX*>(sslctx);
-    // Receivers' certificates are self-signed, so instead of a chain check the server's key is
-    // compared with the one trusted for this receiver (FTPTrustStore).
-    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
-    SSL_CTX_set_cert_verify_callback(ctx, verifyCertificate, userptr);
-    return CURLE_OK;
-}
-
 QString cleanPath(const QString& path) {
     QString p;
     p.reserve(path.size());
@@ -247,6 +233,7 @@ struct Engine::Outcome {
     FTPResponse lastReply;
     QList<FTPResponse> replies;
     FTPCommand lastCommand;
+    qint64 uploaded = 0; // bytes libcurl sent
     bool ok() const { return code == CURLE_OK && !localFailed; }
 };
 
@@ -387,26 +374,6 @@ bool Engine::abortRequested(const PerformState& st) const {
     return st.actionSeq != 0 && m_abortAction.load() == st.actionSeq;
 }
 
-int Engine::onVerifyCertificate(void* storeContext) {
-    auto* ctx = static_cast<X509_STORE_CTX*>(storeContext);
-    const QByteArray key = HttpClient::publicKeySha256(X509_STORE_CTX_get0_cert(ctx));
-    if (key.isEmpty()) {
-        X509_STORE_CTX_set_error(ctx, X509_V_ERR_UNSPECIFIED);
-        return 0;
-    }
-    if (m_expectedKey.isEmpty()) {
-        // First use: this key is trusted for the rest of the session, and pinned after login.
-        m_expectedKey = key;
-        m_newKey = true;
-        return 1;
-    }
-    if (key == m_expectedKey)
-        return 1;
-    m_keyMismatch = true;
-    X509_STORE_CTX_set_error(ctx, X509_V_ERR_CERT_REJECTED);
-    return 0;
-}
-
 Engine::Outcome Engine::perform(const Request& r) {
     Outcome o;
     CURL* curl = static_cast<CURL*>(m_curl);
@@ -462,15 +429,6 @@ Engine::Outcome Engine::perform(const Request& r) {
     // A stalled data connection: nothing for the time-out counts as timed out.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(qMax(1, m_settings.timeoutSeconds)));
-    if (m_settings.secure) {
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-        curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
-        // libcurl's chain and name checks stay off; the context callback installs the key check.
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, sslContext);
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, this);
-    }
 
     curl_slist* quote = nullptr;
     for (const QByteArray& q : r.quote)
@@ -497,6 +455,8 @@ Engine::Outcome Engine::perform(const Request& r) {
 
     o.code = curl_easy_perform(curl);
     curl_slist_free_all(quote);
+    if (curl_off_t sent = 0; r.source && curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &sent) == CURLE_OK)
+        o.uploaded = qint64(sent);
     if (!st.partial.Lines.isEmpty())
         o.lastReply = st.partial;
     if (o.code != CURLE_OK)
@@ -794,16 +754,7 @@ bool Engine::reportFailure(const Outcome& o, bool last, bool duringLogin) {
         return false;
     Event e;
     e.last = last;
-    if (m_keyMismatch) {
-        e.kind = duringLogin ? Event::LoginFailed : Event::ProtocolError;
-        e.response = FTPResponse::local(
-            QStringLiteral("The FTP server at %1 port %2 shows another TLS key than at the first "
-                           "connection; the connection was refused. If the receiver really has a new "
-                           "certificate, forget its saved key and log in again.")
-                .arg(m_settings.host)
-                .arg(m_settings.port));
-        e.sessionEnded = true;
-    } else if (o.localFailed) {
+    if (o.localFailed) {
         e.kind = Event::ProtocolError;
         e.response = FTPResponse::local(o.localError);
     } else if (o.idle || o.code == CURLE_OPERATION_TIMEDOUT) {
@@ -824,17 +775,9 @@ bool Engine::reportFailure(const Outcome& o, bool last, bool duringLogin) {
         e.kind = duringLogin ? Event::LoginFailed : Event::ProtocolError;
         e.response = o.lastReply.Lines.isEmpty() ? FTPResponse::local(o.error) : o.lastReply;
         e.sessionEnded = true;
-    } else if (o.code == CURLE_USE_SSL_FAILED) {
-        e.kind = duringLogin ? Event::LoginFailed : Event::ProtocolError;
-        e.response = FTPResponse::local(QStringLiteral("The FTP server does not offer TLS (AUTH TLS): ") +
-                                        (o.lastReply.Text.isEmpty() ? o.error : o.lastReply.Text));
-        e.sessionEnded = true;
     } else if (duringLogin) {
         e.kind = Event::LoginFailed;
-        if (o.code == CURLE_SSL_CONNECT_ERROR || o.code == CURLE_PEER_FAILED_VERIFICATION)
-            e.response = FTPResponse::local(QStringLiteral("TLS connection failed: ") + o.error);
-        else
-            e.response = o.lastReply.Code >= 400 ? o.lastReply : FTPResponse::local(o.error);
+        e.response = o.lastReply.Code >= 400 ? o.lastReply : FTPResponse::local(o.error);
         e.sessionEnded = true;
     } else {
         e.kind = Event::ProtocolError;
@@ -874,8 +817,17 @@ bool Engine::fail(const Outcome& o, FTPResponse& response, bool last) {
 }
 
 QString Engine::brokenText(const Outcome& o) const {
-    if (o.localFailed || m_keyMismatch)
+    if (o.localFailed)
         return {};
+    // The server named its passive port and libcurl failed to reach it: no command followed.
+    const QString passive = o.lastCommand.Text.section(' ', 0, 0).toUpper();
+    const bool dataConnect = (passive == QLatin1String("EPSV") || passive == QLatin1String("PASV")) &&
+                             (o.lastReply.Code == 227 || o.lastReply.Code == 229);
+    if (dataConnect && (o.idle || o.code == CURLE_OPERATION_TIMEDOUT))
+        return QStringLiteral("the receiver's data connection could not be opened in %1 seconds")
+            .arg(qMax(1, m_settings.connectTimeoutSeconds));
+    if (dataConnect && o.code == CURLE_COULDNT_CONNECT)
+        return QStringLiteral("the receiver's data connection could not be opened");
     if (o.idle || o.code == CURLE_OPERATION_TIMEDOUT)
         return QStringLiteral("nothing came through for %1 seconds, so it was stopped")
             .arg(qMax(1, m_settings.timeoutSeconds));
@@ -923,25 +875,6 @@ void Engine::execute(const Job& job) {
 
 void Engine::doLogin() {
     progress(kTaskLogin, QStringLiteral("Connecting"));
-    if (m_settings.secure) {
-        const auto pinned = FTPTrustStore::PinnedKey(m_settings.host, m_settings.port);
-        // An unreadable store could hold this server's pin: trusting whatever key it shows now
-        // would check nothing.
-        if (!pinned) {
-            Event e;
-            e.kind = Event::LoginFailed;
-            e.last = true;
-            e.sessionEnded = true;
-            e.response = FTPResponse::local(
-                QStringLiteral("The saved TLS keys of the receivers (\"%1\") could not be read; "
-                               "no connection was made.")
-                    .arg(FTPTrustStore::StoreFile()));
-            emitEvent(e);
-            m_dead = true;
-            return;
-        }
-        m_expectedKey = *pinned;
-    }
     Request r;
     r.nobody = true;
     const Outcome o = perform(r);
@@ -955,10 +888,7 @@ void Engine::doLogin() {
         m_cwd = cleanPath(decode(QByteArray(entry)));
     if (m_cwd.isEmpty())
         m_cwd = QStringLiteral("/");
-    if (m_settings.secure && m_newKey) {
-        FTPTrustStore::Pin(m_settings.host, m_settings.port, m_expectedKey);
-        m_newKey = false;
-    }
+    removeLeftParts();
     emitLast(Event::LoggedIn, m_cwd);
 }
 
@@ -1233,6 +1163,9 @@ bool Engine::listFolder(const QString& folder, QList<FTPListItemOriginal>& entri
     if (!o.ok()) {
         if (report || o.code != CURLE_QUOTE_ERROR)
             reportFailure(o, false);
+        // Not the server's last good reply ("227 Entering passive mode") when that is not what failed.
+        if (const QString broken = brokenText(o); !broken.isEmpty())
+            response = FTPResponse{o.lastReply.Code, broken, {broken}};
         return false;
     }
     const QDateTime now = QDateTime::currentDateTime();
@@ -1404,7 +1337,7 @@ bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString&
     r.reportTransfer = true;
     o = perform(r);
     if (!o.ok()) {
-        removeQuietly(part);
+        removeQuietly(part, o.uploaded);
         fail(o, response);
         // The target was never touched: what was there stays.
         if (landing.exists && !brokenText(o).isEmpty()) {
@@ -1420,7 +1353,7 @@ bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString&
     if (landing.exists && !landing.mode.isEmpty() && !jobAborted())
         modeRefused = !quietCommands({"SITE CHMOD " + landing.mode.toLatin1() + ' ' + encode(part)});
     if (jobAborted()) {
-        removeQuietly(part);
+        removeQuietly(part, r.sourceSize);
         return false;
     }
     Request rename;
@@ -1428,7 +1361,7 @@ bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString&
     rename.nobody = true;
     o = perform(rename);
     if (!o.ok()) {
-        removeQuietly(part);
+        removeQuietly(part, r.sourceSize);
         return fail(o, response);
     }
     response = o.lastReply;
@@ -1471,18 +1404,113 @@ bool Engine::quietCommands(const QList<QByteArray>& commands, bool ignoreJobAbor
     return perform(r).ok();
 }
 
-void Engine::removeQuietly(const QString& remote) {
+namespace {
+
+// Part files whose removal did not reach their server (a stalled or stopped receiver), per
+// server and login, with the bytes sent into each: the next login there removes them, so they do
+// not pile up on the receiver's flash.
+struct LeftPart {
+    QString path;
+    qint64 sent = 0;
+};
+
+struct LeftParts {
+    std::mutex mutex;
+    QHash<QString, QList<LeftPart>> byServer;
+};
+
+LeftParts& leftParts() {
+    // Never destroyed: engines may end after static destruction began.
+    static LeftParts* parts = new LeftParts;
+    return *parts;
+}
+
+} // namespace
+
+QString Engine::serverKey() const {
+    return m_settings.user + QLatin1Char('@') + m_settings.host.toLower() + QLatin1Char(':') +
+           QString::number(m_settings.port);
+}
+
+void Engine::removeQuietly(const QString& remote, qint64 leftSize) {
+    const auto remember = [&] {
+        if (leftSize < 0)
+            return;
+        LeftParts& parts = leftParts();
+        const std::lock_guard lock(parts.mutex);
+        parts.byServer[serverKey()].append({remote, leftSize});
+    };
     // Also after the connection was closed or the job stopped (over a new connection where the
     // old one is gone); only a hard stop leaves the part file behind.
-    if (m_hardStop.load())
+    if (m_hardStop.load()) {
+        remember();
         return;
+    }
     {
         const std::lock_guard lock(m_socketsMutex);
         m_clearing = true;
     }
-    quietCommands({"DELE " + encode(remote)}, true);
-    const std::lock_guard lock(m_socketsMutex);
-    m_clearing = false;
+    Request r;
+    r.quote = {"DELE " + encode(remote)};
+    r.nobody = true;
+    r.ignoreJobAbort = true;
+    const Outcome o = perform(r);
+    {
+        const std::lock_guard lock(m_socketsMutex);
+        m_clearing = false;
+    }
+    // A server that answered (the file was never made, or it refuses) has nothing left to remove.
+    if (!o.ok() && !o.localFailed && !(o.code == CURLE_QUOTE_ERROR && o.lastReply.Code >= 400))
+        remember();
+}
+
+void Engine::removeLeftParts() {
+    QList<LeftPart> left;
+    {
+        LeftParts& parts = leftParts();
+        const std::lock_guard lock(parts.mutex);
+        left = parts.byServer.take(serverKey());
+    }
+    QList<LeftPart> again;
+    for (const LeftPart& part : left) {
+        if (m_hardStop.load()) {
+            again.append(part);
+            continue;
+        }
+        Request size;
+        size.quote = {"TYPE I", "SIZE " + encode(part.path)};
+        size.nobody = true;
+        size.ignoreJobAbort = true;
+        const Outcome o = perform(size);
+        if (!o.ok()) {
+            // Not there any more, or no size to tell: left alone. A server that did not answer is
+            // asked again at the next login.
+            if (!(o.code == CURLE_QUOTE_ERROR && o.lastReply.Code >= 400))
+                again.append(part);
+            continue;
+        }
+        bool known = false;
+        qint64 now = -1;
+        for (const FTPResponse& reply : o.replies)
+            if (reply.Code == 213)
+                now = reply.Text.trimmed().mid(4).trimmed().toLongLong(&known);
+        // What the server kept of the upload is at most what was sent; anything else was written
+        // by someone else since and stays.
+        if (!known || now < 0 || now > part.sent)
+            continue;
+        Request dele;
+        dele.quote = {"DELE " + encode(part.path)};
+        dele.nobody = true;
+        dele.ignoreJobAbort = true;
+        const Outcome gone = perform(dele);
+        if (!gone.ok() && !(gone.code == CURLE_QUOTE_ERROR && gone.lastReply.Code >= 400))
+            again.append(part);
+    }
+    if (!again.isEmpty()) {
+        LeftParts& parts = leftParts();
+        const std::lock_guard lock(parts.mutex);
+        parts.byServer[serverKey()].append(again);
+    }
 }
 
 void Engine::fileDone(const QString& remote, const QString& local, const FTPAction& a, qint64 size,

@@ -33,7 +33,6 @@ struct Settings {
     int port = 21;
     QString user;
     QString password;
-    bool secure = false;
     int timeoutSeconds = 30;
     int connectTimeoutSeconds = 10;
     QStringConverter::Encoding encoding = QStringConverter::Utf8;
@@ -123,11 +122,10 @@ public:
     void join();               // shuts down hard unless ended, and joins the thread
     int controlSocket() const { return m_fd.load(); } // -1 while a job runs or when unknown
 
-    // For the libcurl and TLS callbacks (defined in the source file).
+    // For the libcurl callbacks (defined in the source file).
     struct Request;
     struct Outcome;
     struct PerformState;
-    int onVerifyCertificate(void* storeContext);
     void onLine(PerformState& st, bool incoming, const QByteArray& line);
     bool abortRequested(const PerformState& st) const;
     void emitEvent(Event e);
@@ -205,7 +203,11 @@ private:
     // Commands whose outcome is nobody's business but the caller's: no events. With ignoreJobAbort
     // they go on after the job was stopped or the connection closed (a hard stop still ends them).
     bool quietCommands(const QList<QByteArray>& commands, bool ignoreJobAbort = false);
-    void removeQuietly(const QString& remote);
+    // leftSize: the bytes sent into the part file; a part file whose removal could not reach the
+    // server is then removed at the next login to it.
+    void removeQuietly(const QString& remote, qint64 leftSize = -1);
+    void removeLeftParts();
+    QString serverKey() const;
     // After a refused SITE CHMOD: names the file with its mode before and now, unless they match.
     void noteModeNotKept(const Landing& landing);
     bool downloadTree(const QString& remote, const QString& local, const FTPAction& a, bool stopOnError,
@@ -233,11 +235,6 @@ private:
     std::shared_ptr<Transcript> m_transcript;
     void* m_curl = nullptr;
     QString m_cwd = QStringLiteral("/");
-
-    // TLS: the key this session accepts (pinned earlier, or seen at the first handshake).
-    QByteArray m_expectedKey;
-    bool m_newKey = false;
-    bool m_keyMismatch = false;
 
     // Current job, for events and aborts
     quint64 m_jobGeneration = 0;

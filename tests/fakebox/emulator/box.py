@@ -111,6 +111,10 @@ def parse_args(argv=None):
     p.add_argument("--ftp-cut-stor", action="append", metavar="PATTERN",
                    help="FTP ends the session after the first 64 KiB of uploads to receiver paths matching "
                         "this pattern (logged: event cut)")
+    p.add_argument("--ftp-dead-pasv", choices=("refuse", "silent"), default=None,
+                   help="EPSV and PASV name a data port that refuses, or one that never answers")
+    p.add_argument("--ftp-dead-pasv-from", type=int, default=1, metavar="N",
+                   help="with --ftp-dead-pasv: from the N-th EPSV/PASV of each FTP session on")
     p.add_argument("--ftp-refuse-chmod", action="store_true", help="FTP refuses SITE CHMOD (550)")
     p.add_argument("--ftp-refuse-rename", type=int, action="append", metavar="N",
                    help="FTP refuses the N-th rename (RNTO) of the run (550; logged: event refused) (repeatable)")

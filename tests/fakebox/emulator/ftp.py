@@ -10,6 +10,7 @@ from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 from .ftpcuts import CutCommands
+from .ftpdeadpasv import DeadPassive
 from .ftpfaults import FaultyRetr
 from .ftpgates import GatedTransfers
 from .ftprenames import RenameFaults
@@ -56,7 +57,7 @@ def make_server(box, port, certificate):
         base = FTPHandler
     # A receiver's FTP server takes names as bytes: a Latin-1 name arrives and is listed as it is.
     handler = type("FakeboxFTPHandler",
-                   (_LoggedCommands, _BytesReplies, CutCommands, FaultyRetr, RefusingStor, RefusingDele,
+                   (_LoggedCommands, _BytesReplies, DeadPassive, CutCommands, FaultyRetr, RefusingStor, RefusingDele,
                     GatedTransfers, RenameFaults, base),
                    {"unicode_errors": "surrogateescape"})
     handler.box = box
