@@ -1,7 +1,9 @@
 #include "epg/UserBouquets.h"
 
 #include "receiver/Dreambox.h"
+#include "receiver/DeliveryWatch.h"
 #include "receiver/DreamboxBouquets.h"
+#include "receiver/DreamboxHooks.h"
 #include "receiver/ReceiverQueue.h"
 
 namespace EpgLoads {
@@ -25,7 +27,12 @@ void userBouquetsThen(QObject* context, std::function<void()> next, bool tvTwice
                 Dreambox::getUserTvBouquets();
             return job;
         },
-        [next](const Dreambox::State& loaded) {
+        [next, watch = DeliveryWatch::make([] {
+             // Dropped (receiver switched, context gone): next never comes to close the progress.
+             if (Dreambox::hooks().closeInfo)
+                 Dreambox::hooks().closeInfo();
+         })](const Dreambox::State& loaded) {
+            watch->delivered();
             Dreambox::adopt(loaded, Dreambox::Adopt::UserBouquets);
             if (next)
                 next();

@@ -28,7 +28,10 @@ protected:
             Globals::ShowInfo(t, false);
         };
         Dreambox::hooks().closeInfo = [] { Globals::CloseInfoWindow(); };
-        wStream::hooks().showProgress = [](const QString& t) { Globals::ShowInfo(t, false); };
+        wStream::hooks().showProgress = [this](const QString& t) {
+            shown << t;
+            Globals::ShowInfo(t, false);
+        };
         wStream::hooks().closeProgress = [] { Globals::CloseInfoWindow(); };
     }
     void TearDown() override {
@@ -60,16 +63,25 @@ protected:
     QStringList shown;
 };
 
-TEST_F(StreamPaneLoadSwitch, TheBouquetProgressEndsWhenTheHeldLoadIsDropped) {
+TEST_F(StreamPaneLoadSwitch, TheProgressEndsWhenTheHeldLoadIsDropped) {
     enum class Then { SwitchReceiver, ClosePane };
+    const QString bouquets = LanguageConstants::kGettingTvBouquets();
+    const QString channels = LanguageConstants::kGettingEpgInformations();
     const struct {
         bool enigma1;
+        QString heldRequest;
+        QString progress;
         Then then;
-    } cases[] = {{false, Then::SwitchReceiver}, {true, Then::SwitchReceiver}, {false, Then::ClosePane}};
+    } cases[] = {{false, "/web/getservices", bouquets, Then::SwitchReceiver},
+                 {true, "/cgi-bin/getServices", bouquets, Then::SwitchReceiver},
+                 {false, "/web/getservices", bouquets, Then::ClosePane},
+                 // The first bouquet's channels, once the bouquets are in.
+                 {false, "/web/epgbouquet", channels, Then::SwitchReceiver},
+                 {false, "/web/epgbouquet", channels, Then::ClosePane}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.enigma1 ? "Enigma1" : "Enigma2")
+        SCOPED_TRACE(testing::Message() << (c.enigma1 ? "Enigma1 " : "Enigma2 ") << c.heldRequest.toStdString()
                                         << (c.then == Then::ClosePane ? ", pane closed" : ", switched"));
-        const QString bouquetRequest = c.enigma1 ? "/cgi-bin/getServices" : "/web/getservices";
+        const QString bouquetRequest = c.heldRequest;
         FakeBox::Options held;
         held.generation = c.enigma1 ? FakeBox::Generation::Enigma1 : FakeBox::Generation::OpenWebif;
         held.stall = true;
@@ -83,7 +95,7 @@ TEST_F(StreamPaneLoadSwitch, TheBouquetProgressEndsWhenTheHeldLoadIsDropped) {
         pointAt(*first, "Keller", c.enigma1);
         showPaneLoading(!c.enigma1);
         ASSERT_TRUE(waitUntil([&] { return httpPathStarts(*first, bouquetRequest); }));
-        ASSERT_TRUE(waitUntil([&] { return shown.contains(LanguageConstants::kGettingTvBouquets()); }));
+        ASSERT_TRUE(waitUntil([&] { return shown.contains(c.progress); }));
         ASSERT_TRUE(waitUntil([] { return wInfo::isOpen(); }));
 
         if (c.then == Then::SwitchReceiver) {
