@@ -1,0 +1,45 @@
+// A timer list load whose answer is held while the user switches receivers (or closes the pane):
+// the work queue drops its result, and the pane's progress ends with it.
+#include "EpgPaneFixture.h"
+
+#include "core/LanguageConstants.h"
+
+namespace {
+
+class TimerListDropTest : public EpgPaneTest {};
+
+TEST_F(TimerListDropTest, TheProgressEndsWhenTheHeldListIsDropped) {
+    for (const bool closePane : {false, true}) {
+        SCOPED_TRACE(closePane ? "pane closed" : "switched");
+        start(FakeBox::Generation::OpenWebif, {"--stall", "--stall-path", "/web/timerlist"});
+        idle();
+        int closed = 0;
+        wEpgTimer::hooks().closeProgress = [&closed] { ++closed; };
+        progress.clear();
+        pane->bbGetTimer_Action();
+        EXPECT_EQ(progress, QStringList({LanguageConstants::kGettingTimerList()}));
+        ASSERT_TRUE(waitUntil([&] { return !paths("/web/timerlist").isEmpty(); }));
+        if (closePane) {
+            delete pane;
+            pane = nullptr;
+        } else {
+            // The Box menu's switch: another receiver is current, the pane starts afresh.
+            Dreambox::state().BoxName = "Garten";
+            ReceiverInfo info;
+            info.enigma2 = true;
+            info.name = "Garten";
+            pane->initForReceiver(info);
+        }
+        // The held answer ends (the receiver goes away); its result no longer counts.
+        box->stop();
+        idle();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(closed, 1);
+        wEpgTimer::hooks().closeProgress = [] {};
+        delete pane;
+        pane = nullptr;
+        box.reset();
+    }
+}
+
+} // namespace
