@@ -3,6 +3,7 @@
 #include "EpgPaneFixture.h"
 
 #include "core/LanguageConstants.h"
+#include "receiver/DreamboxHooks.h"
 
 namespace {
 
@@ -40,6 +41,28 @@ TEST_F(TimerListDropTest, TheProgressEndsWhenTheHeldListIsDropped) {
         pane = nullptr;
         box.reset();
     }
+}
+
+// A new timer first loads the user bouquets behind "please wait...": dropped, the load still
+// closes it.
+TEST_F(TimerListDropTest, ANewTimersBouquetLoadEndsItsProgressWhenDropped) {
+    const Dreambox::Hooks saved = Dreambox::hooks();
+    start(FakeBox::Generation::OpenWebif, {"--stall", "--stall-path", "/web/getservices"});
+    idle();
+    int closed = 0;
+    Dreambox::hooks().closeInfo = [&closed] { ++closed; };
+    Dreambox::hooks().showInfo = [](const QString&) {};
+    progress.clear();
+    pane->bbCreateNewTimerEvent_Action();
+    EXPECT_EQ(progress, QStringList({"please wait..."}));
+    ASSERT_TRUE(waitUntil([&] { return !paths("/web/getservices").isEmpty(); }));
+    Dreambox::state().BoxName = "Garten";
+    box->stop();
+    idle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(wEditTimer::current(), nullptr);
+    Dreambox::hooks() = saved;
 }
 
 } // namespace
