@@ -10,10 +10,10 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "platform/sys/Keyboard.h"
+#include "receiver/DeliveryWatch.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxHooks.h"
-#include "receiver/DeliveryWatch.h"
 #include "receiver/GlobalsPicons.h"
 #include "receiver/ReceiverQueue.h"
 

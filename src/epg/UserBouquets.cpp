@@ -1,7 +1,7 @@
 #include "epg/UserBouquets.h"
 
-#include "receiver/Dreambox.h"
 #include "receiver/DeliveryWatch.h"
+#include "receiver/Dreambox.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxHooks.h"
 #include "receiver/ReceiverQueue.h"
@@ -15,6 +15,12 @@ void userBouquetsThen(QObject* context, std::function<void()> next, bool tvTwice
             next();
         return;
     }
+    // Dropped (receiver switched, context gone), the load never comes to next, which closes the
+    // progress: the drop closes it.
+    auto watch = DeliveryWatch::make([] {
+        if (Dreambox::hooks().closeInfo)
+            Dreambox::hooks().closeInfo();
+    });
     ReceiverQueue::post(
         context,
         [tvTwice] {
@@ -27,11 +33,7 @@ void userBouquetsThen(QObject* context, std::function<void()> next, bool tvTwice
                 Dreambox::getUserTvBouquets();
             return job;
         },
-        [next, watch = DeliveryWatch::make([] {
-             // Dropped (receiver switched, context gone): next never comes to close the progress.
-             if (Dreambox::hooks().closeInfo)
-                 Dreambox::hooks().closeInfo();
-         })](const Dreambox::State& loaded) {
+        [next, watch](const Dreambox::State& loaded) {
             watch->delivered();
             Dreambox::adopt(loaded, Dreambox::Adopt::UserBouquets);
             if (next)

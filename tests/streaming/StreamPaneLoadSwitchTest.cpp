@@ -79,8 +79,9 @@ TEST_F(StreamPaneLoadSwitch, TheProgressEndsWhenTheHeldLoadIsDropped) {
                  {false, "/web/epgbouquet", channels, Then::SwitchReceiver},
                  {false, "/web/epgbouquet", channels, Then::ClosePane}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.enigma1 ? "Enigma1 " : "Enigma2 ") << c.heldRequest.toStdString()
-                                        << (c.then == Then::ClosePane ? ", pane closed" : ", switched"));
+        SCOPED_TRACE(testing::Message()
+                     << (c.enigma1 ? "Enigma1 " : "Enigma2 ") << c.heldRequest.toStdString()
+                     << (c.then == Then::ClosePane ? ", pane closed" : ", switched"));
         const QString bouquetRequest = c.heldRequest;
         FakeBox::Options held;
         held.generation = c.enigma1 ? FakeBox::Generation::Enigma1 : FakeBox::Generation::OpenWebif;
