@@ -10,8 +10,10 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "platform/sys/Keyboard.h"
+#include "receiver/DeliveryWatch.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxBouquets.h"
+#include "receiver/DreamboxHooks.h"
 #include "receiver/GlobalsPicons.h"
 #include "receiver/ReceiverQueue.h"
 
@@ -99,6 +101,17 @@ void channelMenu(QObject* context, bool prepare, std::function<void(QMenu&)> fil
 }
 } // namespace
 
+namespace {
+// The load shows its progress in the info window; then closes it. A load dropped by a receiver
+// switch (or with its pane gone) never calls then, so the drop closes it instead.
+std::shared_ptr<DeliveryWatch> closesProgressIfDropped() {
+    return DeliveryWatch::make([] {
+        if (Dreambox::hooks().closeInfo)
+            Dreambox::hooks().closeInfo();
+    });
+}
+} // namespace
+
 void withLoadedUserBouquets(QObject* context, std::function<void()> then) {
     const bool tv = Dreambox::state().UserTvBouquet.isEmpty();
     const bool radio = Dreambox::state().UserRadioBouquet.isEmpty();
@@ -113,7 +126,8 @@ void withLoadedUserBouquets(QObject* context, std::function<void()> then) {
                 Dreambox::getUserRadioBouquets();
             return Dreambox::state();
         },
-        [then](const Dreambox::State& s) {
+        [then, watch = closesProgressIfDropped()](const Dreambox::State& s) {
+            watch->delivered();
             // Only what was missing: lists loaded meanwhile stay.
             Dreambox::State& d = Dreambox::state();
             if (d.UserTvBouquet.isEmpty())

@@ -16,7 +16,8 @@ class QObject;
 namespace Globals {
 
 // Loads the empty user bouquet lists on the receiver work queue, then runs then on the GUI
-// thread (at once when neither is empty).
+// thread (at once when neither is empty). A load dropped by a receiver switch, or with context
+// gone, never runs then: the drop closes the load's progress in the info window instead.
 void withLoadedUserBouquets(QObject* context, std::function<void()> then);
 
 // The user's choice of a channel menu: nothing when the menu was dismissed.

@@ -1,7 +1,9 @@
 #include "epg/UserBouquets.h"
 
+#include "receiver/DeliveryWatch.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxBouquets.h"
+#include "receiver/DreamboxHooks.h"
 #include "receiver/ReceiverQueue.h"
 
 namespace EpgLoads {
@@ -13,6 +15,12 @@ void userBouquetsThen(QObject* context, std::function<void()> next, bool tvTwice
             next();
         return;
     }
+    // Dropped (receiver switched, context gone), the load never comes to next, which closes the
+    // progress: the drop closes it.
+    auto watch = DeliveryWatch::make([] {
+        if (Dreambox::hooks().closeInfo)
+            Dreambox::hooks().closeInfo();
+    });
     ReceiverQueue::post(
         context,
         [tvTwice] {
@@ -25,7 +33,8 @@ void userBouquetsThen(QObject* context, std::function<void()> next, bool tvTwice
                 Dreambox::getUserTvBouquets();
             return job;
         },
-        [next](const Dreambox::State& loaded) {
+        [next, watch](const Dreambox::State& loaded) {
+            watch->delivered();
             Dreambox::adopt(loaded, Dreambox::Adopt::UserBouquets);
             if (next)
                 next();

@@ -276,6 +276,8 @@ private:
     std::unique_ptr<MacTimerTab> m_ownedMacTab;
     int m_listLoad = 0;
     int m_timerLoad = 0;
+    // The timer load whose progress shows (a newer one closes its own).
+    int m_timerProgress = 0;
     // A load of lbEpg is under way (GetBouquets starts no second one).
     bool m_listPending = false;
     bool m_shown = false;

@@ -14,6 +14,7 @@
 #include "platform/ui/KeyText.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Timer.h"
+#include "receiver/DeliveryWatch.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxHooks.h"
@@ -45,9 +46,16 @@ void wEpgTimer::GetTimerList() {
     lbTimers->DeleteAllRows();
     const int load = ++m_timerLoad;
     const bool known = Dreambox::isEnigma1() || Dreambox::isEnigma2();
+    m_timerProgress = load;
+    // A load dropped by a receiver switch (or with the pane gone) still ends its progress.
+    auto watch = DeliveryWatch::make([pane = QPointer<wEpgTimer>(this), load, known] {
+        if (known && (!pane || pane->m_timerProgress == load) && hooks().closeProgress)
+            hooks().closeProgress();
+    });
     ReceiverQueue::post(
         this, [] { return Dreambox::getTimerList(); },
-        [this, load, known](const TimerList& timers) {
+        [this, load, known, watch](const TimerList& timers) {
+            watch->delivered();
             if (load != m_timerLoad)
                 return;
             fillTimerList(timers);

@@ -329,6 +329,7 @@ private:
     bool m_passPending = false;
     bool m_passAgain = false;
     quint64 m_channelLoad = 0; // the newest channel load; older answers are dropped
+    quint64 m_channelProgress = 0; // the channel load whose progress shows
     int m_selectAfterLoad = -1;
     QHash<QString, int> m_rowOfService;
     bool m_rowIndexValid = false;

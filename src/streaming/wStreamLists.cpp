@@ -8,6 +8,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Timer.h"
+#include "receiver/DeliveryWatch.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxEpg.h"
 #include "receiver/ReceiverQueue.h"
@@ -18,6 +19,7 @@
 #include "ui/SlideRectControl.h"
 
 #include <QFontMetrics>
+#include <QPointer>
 #include <QStyle>
 #include <QTimer>
 
@@ -172,6 +174,14 @@ void wStream::loadChannels(const QString& bouquetReference, bool withPlayable,
     const bool radio = radioShown();
     const quint64 load = ++m_channelLoad;
     progress(LanguageConstants::kGettingEpgInformations());
+    m_channelProgress = load;
+    // A load dropped by a receiver switch (or with the pane gone) still ends its progress; a
+    // newer load closes its own.
+    auto watch = DeliveryWatch::make([pane = QPointer<wStream>(this), load] {
+        if (!pane || pane->m_channelProgress == load)
+            if (hooks().closeProgress)
+                hooks().closeProgress();
+    });
     ReceiverQueue::post(
         this,
         [bouquetReference, radio, withPlayable] {
@@ -181,7 +191,8 @@ void wStream::loadChannels(const QString& bouquetReference, bool withPlayable,
                 r.second = Dreambox::GetPlayableServices(bouquetReference);
             return r;
         },
-        [this, load, after = std::move(after)](const std::pair<EpgList, EpgList>& r) {
+        [this, load, watch, after = std::move(after)](const std::pair<EpgList, EpgList>& r) {
+            watch->delivered();
             if (load != m_channelLoad)
                 return; // another bouquet was chosen meanwhile
             fillChannelRows(r.first);

@@ -1,0 +1,31 @@
+#pragma once
+#include <QCoreApplication>
+#include <functional>
+#include <memory>
+
+// A queued job's progress must end however the job ends. The work queue drops a result after a
+// receiver switch, once its context is gone or when the queue stops; the done function is then
+// never called. Captured by the done function only (which never leaves the GUI thread), the
+// watch runs onDrop when that function goes without having called delivered().
+//
+//   auto watch = DeliveryWatch::make([] { closeProgress(); });
+//   ReceiverQueue::post(this, work, [watch](const R& r) { watch->delivered(); ... });
+class DeliveryWatch {
+public:
+    explicit DeliveryWatch(std::function<void()> onDrop) : m_onDrop(std::move(onDrop)) {}
+    ~DeliveryWatch() {
+        // Nothing is left to tidy once the application is going away.
+        if (m_onDrop && QCoreApplication::instance() && !QCoreApplication::closingDown())
+            m_onDrop();
+    }
+    DeliveryWatch(const DeliveryWatch&) = delete;
+    DeliveryWatch& operator=(const DeliveryWatch&) = delete;
+
+    static std::shared_ptr<DeliveryWatch> make(std::function<void()> onDrop) {
+        return std::make_shared<DeliveryWatch>(std::move(onDrop));
+    }
+    void delivered() { m_onDrop = nullptr; }
+
+private:
+    std::function<void()> m_onDrop;
+};
