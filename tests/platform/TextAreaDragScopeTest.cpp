@@ -3,8 +3,9 @@
 // press elsewhere, runs no drag.
 #include "platform/ui/Drags.h"
 #include "platform/ui/TextArea.h"
-#include "support/WindowMouse.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTextCursor>
 
@@ -26,6 +27,14 @@ protected:
         return TextArea::createMimeDataFromSelection();
     }
 };
+
+// Straight to the area's surface, with the buttons given: the state other tests left in QTest's
+// simulated mouse plays no part.
+void mouse(QWidget* surface, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, surface->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(surface, &e);
+}
 
 struct Case {
     const char* name;
@@ -57,16 +66,16 @@ TEST(TextAreaDragScope, ADragCountsAsRunningOnlyWhereOneCanStart) {
                                                : QPoint(first.left() + 4, first.center().y() + first.height());
         const QPoint to = from + QPoint(60, first.height());
 
-        WindowMouse::press(surface, from);
+        mouse(surface, QEvent::MouseButtonPress, from, Qt::LeftButton);
         int selectingMoves = 0;
         bool runningWhileSelecting = false;
         QObject::connect(&area, &QPlainTextEdit::selectionChanged, &area, [&] {
             ++selectingMoves;
             runningWhileSelecting |= Drags::running();
         });
-        WindowMouse::move(surface, to); // with the button held
+        mouse(surface, QEvent::MouseMove, to, Qt::LeftButton); // with the button held
         QObject::disconnect(&area, &QPlainTextEdit::selectionChanged, &area, nullptr);
-        WindowMouse::release(surface, to);
+        mouse(surface, QEvent::MouseButtonRelease, to, Qt::NoButton);
 
         if (c.dragStarts) {
             ASSERT_TRUE(area.runningAtDragStart.has_value()) << "no drag started";
