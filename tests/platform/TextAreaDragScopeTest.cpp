@@ -62,8 +62,9 @@ TEST(TextAreaDragScope, ADragCountsAsRunningOnlyWhereOneCanStart) {
         const QRect first = area.cursorRect(words);
         QWidget* surface = area.viewport();
         // On the selected word, or on the second line.
-        const QPoint from = c.pressOnSelection ? QPoint(first.left() / 2 + 2, first.center().y())
-                                               : QPoint(first.left() + 4, first.center().y() + first.height());
+        const QPoint from = c.pressOnSelection
+                                ? QPoint(first.left() / 2 + 2, first.center().y())
+                                : QPoint(first.left() + 4, first.center().y() + first.height());
         const QPoint to = from + QPoint(60, first.height());
 
         mouse(surface, QEvent::MouseButtonPress, from, Qt::LeftButton);
