@@ -37,6 +37,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -515,6 +516,21 @@ void keyedItems(QMenu* menu, QList<QAction*>& items) {
     }
 }
 
+// The user lets go of the keys. QTest releases a modifier key with that modifier still in the
+// event, and Qt takes the last key event's modifiers for those held: after a key with Shift, Shift
+// reads as held until the next key, and a later start of the program in this process would take it
+// for Shift held at start and wait for the choice of a receiver.
+void letGoOfTheModifiers() {
+    if (QGuiApplication::keyboardModifiers() == Qt::NoModifier)
+        return;
+    QWindow* window = QGuiApplication::focusWindow();
+    if (!window && wMain::exists())
+        window = wMain::instance()->windowHandle();
+    if (!window)
+        return;
+    QTest::keyRelease(window, Qt::Key_Shift); // with no modifier left
+}
+
 // Windows this check leaves out.
 const QMap<QString, QString> kHiddenMenuKeysLeftOut = {
     {"wSatfinderBig", "one of the keys ends its native window while the test's synchronous key delivery still "
@@ -522,6 +538,7 @@ const QMap<QString, QString> kHiddenMenuKeysLeftOut = {
 };
 
 TEST_F(WindowInputTest, NoKeyOfAHiddenMenuActs) {
+    const auto letGo = qScopeGuard(letGoOfTheModifiers);
     QMenuBar* bar = MenuCommands::menuBar();
     ASSERT_TRUE(bar);
     const QStringList faults =

@@ -30,7 +30,7 @@ QString longLine() {
     return line;
 }
 
-std::unique_ptr<TextArea> shownArea(int width) {
+std::unique_ptr<TextArea> wrappedArea(int width) {
     auto area = std::make_unique<TextArea>();
     area->resize(width, 200);
     area->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -42,7 +42,7 @@ std::unique_ptr<TextArea> shownArea(int width) {
 
 // What a fresh check of the text marks.
 Ranges freshMarks(const QString& text) {
-    auto fresh = shownArea(400);
+    auto fresh = wrappedArea(400);
     fresh->setText(text);
     EXPECT_TRUE(allChecked(fresh.get()));
     return marks(fresh.get());
@@ -73,7 +73,7 @@ QString difference(const Ranges& now, const Ranges& expected, const QString& tex
 TEST(SpellMarksLongLine, EveryEditAnywhereInTheLineLeavesTheMarksAFreshCheckGives) {
     PrivateHome home;
     SpellDictionary::setProgramLanguage("en");
-    auto area = shownArea(400);
+    auto area = wrappedArea(400);
     ASSERT_TRUE(focusAsByClick(area.get()));
     const QString line = longLine();
     const int middle = int(line.indexOf(QStringLiteral("scans"), 20000));
@@ -219,7 +219,7 @@ TEST(SpellMarksLongLine, EveryEditAnywhereInTheLineLeavesTheMarksAFreshCheckGive
 TEST(SpellMarksLongLine, TheMenuFindsTheMisspeltWordUnderThePointer) {
     PrivateHome home;
     SpellDictionary::setProgramLanguage("en");
-    auto area = shownArea(400);
+    auto area = wrappedArea(400);
     const QString line = longLine();
     area->setText(line);
     ASSERT_TRUE(allChecked(area.get()));

@@ -6,53 +6,90 @@
 #include <QObject>
 #include <QPointer>
 
-namespace {
+// What one hold watches (the object and those above it) and which of them asked to go meanwhile.
+struct DeletionHold::Held {
+    QList<QPointer<QObject>> watched;
+    // Compared only with objects still watched.
+    QList<const QObject*> held;
 
-// One filter on the application, not on the objects held: a hold made inside an object's own
-// event filter must not change that object's list of filters while its event goes through it.
-class HeldDeletes : public QObject {
-public:
-    explicit HeldDeletes(QObject* object) {
-        for (QObject* o = object; o; o = o->parent())
-            m_watched << o;
-        if (QCoreApplication* app = QCoreApplication::instance())
-            app->installEventFilter(this);
-    }
-    ~HeldDeletes() override {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            app->removeEventFilter(this);
-        // Posted from the handler that held them: they go once it has returned.
-        for (const QPointer<QObject>& o : std::as_const(m_watched))
-            if (o && m_held.contains(o.data()))
-                o->deleteLater();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::DeferredDelete || !isWatched(watched))
-            return false;
-        if (!m_held.contains(watched))
-            m_held << watched;
-        return true;
-    }
-
-private:
     bool isWatched(const QObject* o) const {
-        for (const QPointer<QObject>& w : m_watched)
+        for (const QPointer<QObject>& w : watched)
             if (w.data() == o)
                 return true;
         return false;
     }
-
-    QList<QPointer<QObject>> m_watched;
-    // Compared only with objects still watched.
-    QList<const QObject*> m_held;
 };
+
+namespace {
+
+// One filter on the application for every hold, installed as the application starts and kept.
+// Qt walks the application's filters by index: a filter added or removed during that walk (a hold
+// made and ended in a loop that one of the filters runs, a dialog a key opened) would shift the
+// list under it and have a filter called twice for one event, or one skipped. A filter on the
+// objects held would do the same to their own lists. So a hold only joins and leaves the stack.
+class HeldDeletes : public QObject {
+public:
+    using QObject::QObject;
+
+    // The filter, installed on the application the first time (it goes with the application).
+    static HeldDeletes* instance() {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!current() && app) {
+            current() = new HeldDeletes(app);
+            app->installEventFilter(current());
+        }
+        return current();
+    }
+    static QPointer<HeldDeletes>& current() {
+        static QPointer<HeldDeletes> filter;
+        return filter;
+    }
+
+    // The live holds, the innermost last.
+    QList<DeletionHold::Held*> holds;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::DeferredDelete)
+            return false;
+        // The innermost hold on the object keeps it; when that ends, the next one out does.
+        for (auto it = holds.crbegin(); it != holds.crend(); ++it) {
+            if (!(*it)->isWatched(watched))
+                continue;
+            if (!(*it)->held.contains(watched))
+                (*it)->held << watched;
+            return true;
+        }
+        return false;
+    }
+};
+
+void installHeldDeletes() {
+    HeldDeletes::instance();
+}
 
 } // namespace
 
-DeletionHold::DeletionHold(QObject* object) : m_filter(object ? new HeldDeletes(object) : nullptr) {}
+Q_COREAPP_STARTUP_FUNCTION(installHeldDeletes)
+
+DeletionHold::DeletionHold(QObject* object) : m_held(nullptr) {
+    HeldDeletes* filter = object ? HeldDeletes::instance() : nullptr;
+    if (!filter)
+        return;
+    m_held = new Held;
+    for (QObject* o = object; o; o = o->parent())
+        m_held->watched << o;
+    filter->holds << m_held;
+}
 
 DeletionHold::~DeletionHold() {
-    delete m_filter;
+    if (!m_held)
+        return;
+    if (HeldDeletes* filter = HeldDeletes::current())
+        filter->holds.removeOne(m_held);
+    // Posted from the handler that held them: they go once it has returned.
+    for (const QPointer<QObject>& o : std::as_const(m_held->watched))
+        if (o && m_held->held.contains(o.data()))
+            o->deleteLater();
+    delete m_held;
 }

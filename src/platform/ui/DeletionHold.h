@@ -18,6 +18,8 @@ public:
     DeletionHold(const DeletionHold&) = delete;
     DeletionHold& operator=(const DeletionHold&) = delete;
 
+    struct Held;
+
 private:
-    QObject* m_filter;
+    Held* m_held;
 };

@@ -31,6 +31,16 @@ void watchPopups() {
     QCoreApplication::instance()->installEventFilter(counter);
 }
 
+namespace {
+// As the application starts: the first control made later may be made while the application's
+// filters are walked (in a dialog that a key opened), and a filter installed then would shift
+// that walk and call a filter twice for one event.
+void watchPopupsFromTheStart() {
+    watchPopups();
+}
+} // namespace
+Q_COREAPP_STARTUP_FUNCTION(watchPopupsFromTheStart)
+
 int popupsShown() {
     return g_popups;
 }

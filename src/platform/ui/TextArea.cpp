@@ -954,9 +954,18 @@ void TextArea::mousePressEvent(QMouseEvent* e) {
     m_pressKept = kept;
     if (Mouse::isContextualPress(e))
         m_contextPressKept = m_pressKept;
+    m_dragCandidate = false;
     if (m_pressKept)
         return;
+    const QTextCursor before = textCursor();
     QPlainTextEdit::mousePressEvent(e);
+    if (!self)
+        return;
+    // Qt keeps a left press on the selection for a drag and leaves the cursor where it was; any
+    // other press moves it (or there was no selection to drag).
+    const QTextCursor after = textCursor();
+    m_dragCandidate = e->button() == Qt::LeftButton && before.hasSelection() &&
+                      after.anchor() == before.anchor() && after.position() == before.position();
     // Qt lets a press it has no use for (the right or the middle button) go on to the window,
     // which would take it for a click on its background and take the focus from the area.
     e->accept();
@@ -972,12 +981,13 @@ void TextArea::mouseMoveEvent(QMouseEvent* e) {
     // runs that drag inside this move.
     UserInput input(this, UserEdit::DraggedAway);
     std::optional<Drags::Scope> drag;
-    if (e->buttons() != Qt::NoButton)
+    if (m_dragCandidate && (e->buttons() & Qt::LeftButton))
         drag.emplace(this);
     QPlainTextEdit::mouseMoveEvent(e);
 }
 
 void TextArea::mouseReleaseEvent(QMouseEvent* e) {
+    m_dragCandidate = false;
     if (m_pressKept) {
         m_pressKept = false;
         const QPoint p = e->position().toPoint();

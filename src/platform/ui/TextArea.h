@@ -230,6 +230,8 @@ private:
     bool m_typingOpen = false;
     ControlLifecycle* m_life;
     bool m_pressKept = false;
+    // The press left the selection as it was, on it: the framework's text drag may start in a move.
+    bool m_dragCandidate = false;
     // The last contextual press went to the owner's handler: its click, not the area's menu.
     bool m_contextPressKept = false;
     bool m_ownHistory = false;
