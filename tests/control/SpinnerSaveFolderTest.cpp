@@ -104,11 +104,7 @@ TEST_F(SpinnerSaveFolder, AFolderOfTheNameIsReplacedAfterYesAndKeptAfterNo) {
         EXPECT_TRUE(shown);
         if (c.linkTo) {
             // What is replaced is the folder the link leads to: the question names it.
-            ASSERT_EQ(questions.asked.size(), 1);
-            EXPECT_EQ(questions.asked[0],
-                      QString("\"%1\" is a link to \"%2\". Do you want to replace that folder?")
-                          .arg(c.name, QFileInfo(saved).canonicalFilePath()));
-            EXPECT_EQ(questions.defaults[0], QMessageBox::No);
+            ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplaceLinked(questions, c.name, saved));
         } else {
             ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.name));
         }

@@ -10,6 +10,7 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -157,6 +158,14 @@ private:
 inline void expectAskedToReplace(const Questions& questions, const QString& name) {
     ASSERT_EQ(questions.asked.size(), 1);
     EXPECT_TRUE(questions.asked[0].contains(name + " already exists")) << questions.asked[0].toStdString();
+    EXPECT_EQ(questions.defaults[0], QMessageBox::No);
+}
+
+// One question, No its default: whether to replace the folder that name, a link, leads to (target).
+inline void expectAskedToReplaceLinked(const Questions& questions, const QString& name, const QString& target) {
+    ASSERT_EQ(questions.asked.size(), 1);
+    EXPECT_EQ(questions.asked[0], QString("\"%1\" is a link to \"%2\". Do you want to replace that folder?")
+                                      .arg(name, QFileInfo(target).canonicalFilePath()));
     EXPECT_EQ(questions.defaults[0], QMessageBox::No);
 }
 
