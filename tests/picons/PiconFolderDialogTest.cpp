@@ -48,6 +48,9 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// What the dialog is opened for: the copy of the picon folder or the download from the receiver.
+enum class Start { Copy, Download };
+
 class PiconFolderDialog : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,6 +77,24 @@ protected:
         return e;
     }
 
+    // Opens the dialog of start; it runs until the dialog is done.
+    static void begin(wPiconEditor* e, Start start) {
+        if (start == Start::Download)
+            e->bbGetFromBox_Action();
+        else
+            e->bbSave_Action();
+    }
+    // The folder named was made and became the picon folder; a download ended well first.
+    static void expectNewPiconFolder(wPiconEditor* e, Start start, const bool& done, const bool& ok,
+                                     const QString& named) {
+        if (start == Start::Download) {
+            ASSERT_TRUE(waitUntil([&] { return done; }));
+            EXPECT_TRUE(ok);
+        }
+        ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
+        EXPECT_EQ(e->myPiconFolder.path(), named) << "the new folder is the picon folder";
+    }
+
     QTemporaryDir dir;
     QString folder;
     QStringList messages;
@@ -95,7 +116,6 @@ TEST_F(PiconFolderDialog, AnExistingFolderIsReplacedAfterYesAndKeptAfterNo) {
     const QStringList boxPicons = namesIn(box.rootPath("/usr/share/enigma2/picon"));
     ASSERT_EQ(boxPicons.size(), 3);
 
-    enum class Start { Copy, Download };
     const struct {
         const char* what;
         Start start;
@@ -155,10 +175,7 @@ TEST_F(PiconFolderDialog, AnExistingFolderIsReplacedAfterYesAndKeptAfterNo) {
                 d->reject();
             }
         });
-        if (c.start == Start::Download)
-            e->bbGetFromBox_Action();
-        else
-            e->bbSave_Action();
+        begin(e, c.start);
         EXPECT_TRUE(shown);
         if (c.linkTo) {
             // What is replaced is the folder the link leads to: the question names it.
@@ -167,12 +184,7 @@ TEST_F(PiconFolderDialog, AnExistingFolderIsReplacedAfterYesAndKeptAfterNo) {
             ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.name));
         }
         if (c.answer == QMessageBox::Yes) {
-            if (c.start == Start::Download) {
-                ASSERT_TRUE(waitUntil([&] { return done; }));
-                EXPECT_TRUE(ok);
-            }
-            ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
-            EXPECT_EQ(e->myPiconFolder.path(), named) << "the new folder is the picon folder";
+            ASSERT_NO_FATAL_FAILURE(expectNewPiconFolder(e, c.start, done, ok, named));
             EXPECT_EQ(e->lbPicons->ListCount(), c.after.size());
         } else {
             EXPECT_EQ(e->myPiconFolder.path(), before);
@@ -201,7 +213,6 @@ TEST_F(PiconFolderDialog, ARowClickedThenSaveOrReturn) {
     ASSERT_EQ(boxPicons.size(), 3);
     const QStringList copied{"1_0_1_ABCD_1_1_C00000_0_0_0.png"};
 
-    enum class Start { Copy, Download };
     enum class Then { Save, Return };
     const struct {
         const char* what;
@@ -272,10 +283,7 @@ TEST_F(PiconFolderDialog, ARowClickedThenSaveOrReturn) {
                 d->reject();
             }
         });
-        if (c.start == Start::Download)
-            e->bbGetFromBox_Action();
-        else
-            e->bbSave_Action();
+        begin(e, c.start);
         ASSERT_FALSE(proposed.isEmpty()) << "the dialog proposes a name";
         if (c.asked) {
             ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.row));
@@ -284,12 +292,7 @@ TEST_F(PiconFolderDialog, ARowClickedThenSaveOrReturn) {
         }
         const QString named = dir.filePath(c.asked ? c.row : proposed);
         if (c.made) {
-            if (c.start == Start::Download) {
-                ASSERT_TRUE(waitUntil([&] { return done; }));
-                EXPECT_TRUE(ok);
-            }
-            ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
-            EXPECT_EQ(e->myPiconFolder.path(), named) << "the new folder is the picon folder";
+            ASSERT_NO_FATAL_FAILURE(expectNewPiconFolder(e, c.start, done, ok, named));
             EXPECT_EQ(namesIn(named), c.start == Start::Download ? boxPicons : copied);
         } else {
             EXPECT_FALSE(done) << "nothing was fetched";
