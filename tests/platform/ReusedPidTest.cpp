@@ -108,14 +108,7 @@ TEST(ReusedPidInNamespace, ALeftoverTempFolderWhoseIdWentToAnotherProcessIsRemov
 TEST(ReusedPid, NoEndedRunOrChildIsTakenForOneThatTookItsId) {
     if (qEnvironmentVariableIsSet(kPidNamespace) || qEnvironmentVariableIsSet(kOwnerRun))
         return;
-    const PidNamespaceRun run = runInPidNamespace("ReusedPidInNamespace.*");
-    ASSERT_TRUE(run.ended) << "the child run did not end";
-    if (run.cannotHere)
-        GTEST_SKIP() << "no pid namespace with a writable ns_last_pid here: " << run.output.toStdString();
-    if (run.output.contains("[  SKIPPED ]"))
-        GTEST_SKIP() << run.output.toStdString();
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 2 tests.")) << run.output.toStdString();
+    expectPassedInPidNamespace("ReusedPidInNamespace.*", 2);
 }
 
 // A window list of every process id in the file beside it, and each window it is asked to raise
