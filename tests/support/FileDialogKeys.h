@@ -162,7 +162,8 @@ inline void expectAskedToReplace(const Questions& questions, const QString& name
 }
 
 // One question, No its default: whether to replace the folder that name, a link, leads to (target).
-inline void expectAskedToReplaceLinked(const Questions& questions, const QString& name, const QString& target) {
+inline void expectAskedToReplaceLinked(const Questions& questions, const QString& name,
+                                       const QString& target) {
     ASSERT_EQ(questions.asked.size(), 1);
     EXPECT_EQ(questions.asked[0], QString("\"%1\" is a link to \"%2\". Do you want to replace that folder?")
                                       .arg(name, QFileInfo(target).canonicalFilePath()));

@@ -23,9 +23,10 @@ inline UnsharedRun runInPidNamespace(const QString& filter) {
     env.remove("VELTRANO_SKIP_LOG"); // a skip there is told here
     // The namespace's first process is a shell, which reaps the orphans of the run as init does:
     // the test binary must not be the one they are left to.
-    return runUnshared({"--pid", "--fork", "--mount-proc"},
-                       "echo 100 > /proc/sys/kernel/ns_last_pid || exit 77; \"$0\" --gtest_filter=\"$1\"; exit $?",
-                       {QCoreApplication::applicationFilePath(), filter}, env);
+    return runUnshared(
+        {"--pid", "--fork", "--mount-proc"},
+        "echo 100 > /proc/sys/kernel/ns_last_pid || exit 77; \"$0\" --gtest_filter=\"$1\"; exit $?",
+        {QCoreApplication::applicationFilePath(), filter}, env);
 }
 
 // The tests of filter, `tests` in number, passed in a pid namespace of a child run; skipped where

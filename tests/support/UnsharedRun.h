@@ -22,8 +22,8 @@ struct UnsharedRun {
 };
 
 // unshare with the options namespaces, then `sh -c script` with scriptArgs as $0, $1, …, in env.
-inline UnsharedRun runUnshared(const QStringList& namespaces, const QString& script, const QStringList& scriptArgs,
-                               const QProcessEnvironment& env) {
+inline UnsharedRun runUnshared(const QStringList& namespaces, const QString& script,
+                               const QStringList& scriptArgs, const QProcessEnvironment& env) {
     QStringList args;
     if (::geteuid() != 0)
         args << "--user"

@@ -20,8 +20,8 @@
 #include "platform/ui/TabPanel.h"
 #include "support/DragCounts.h"
 #include "support/SystemMouse.h"
-#include "ui/DropOnRowListbox.h"
 #include "support/WindowManagerDisplay.h"
+#include "ui/DropOnRowListbox.h"
 
 #include <QDir>
 #include <QDropEvent>
