@@ -126,7 +126,7 @@ TEST_F(SpinnerSaveFolder, AFolderOfTheNameIsReplacedAfterYesAndKeptAfterNo) {
 TEST_F(SpinnerSaveFolder, ARowClickedThenSaveOrReturn) {
     const QStringList frames{"wait1.png", "wait2.png", "wait3.png"};
     const QStringList older{"notes.txt", "wait7.png", "wait8.png"};
-    enum class Then { Save, Return };
+    using K::Then;
     const struct {
         const char* what;
         const char* row; // clicked in the list
@@ -159,17 +159,9 @@ TEST_F(SpinnerSaveFolder, ARowClickedThenSaveOrReturn) {
             shown = true;
             ASSERT_EQ(K::nameField(d)->text(), "frames");
             K::clickRow(d, places + "/" + c.row);
-            if (c.then == Then::Return) {
-                ASSERT_TRUE(QApplication::focusWidget());
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            } else {
-                K::click(K::acceptButton(d));
-            }
+            ASSERT_NO_FATAL_FAILURE(K::saveOrReturn(d, c.then));
             if (c.opens) {
-                ASSERT_TRUE(d->isVisible());
-                EXPECT_EQ(QFileInfo(d->directory().absolutePath()).canonicalFilePath(),
-                          QFileInfo(places + "/" + c.opens).canonicalFilePath());
-                EXPECT_EQ(K::nameField(d)->text(), "frames") << "the name stays to be saved in it";
+                ASSERT_NO_FATAL_FAILURE(K::expectSteppedInto(d, places + "/" + c.opens, "frames"));
             }
             if (c.opens || !c.saved) {
                 EXPECT_TRUE(d->isVisible()) << "nothing chosen yet";

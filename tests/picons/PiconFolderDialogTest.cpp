@@ -213,7 +213,7 @@ TEST_F(PiconFolderDialog, ARowClickedThenSaveOrReturn) {
     ASSERT_EQ(boxPicons.size(), 3);
     const QStringList copied{"1_0_1_ABCD_1_1_C00000_0_0_0.png"};
 
-    enum class Then { Save, Return };
+    using K::Then;
     const struct {
         const char* what;
         Start start;
@@ -266,17 +266,9 @@ TEST_F(PiconFolderDialog, ARowClickedThenSaveOrReturn) {
         K::whenUp([&](QFileDialog* d) {
             proposed = K::nameField(d)->text();
             K::clickRow(d, dir.filePath(c.row));
-            if (c.then == Then::Return) {
-                ASSERT_TRUE(QApplication::focusWidget());
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            } else {
-                K::click(K::acceptButton(d));
-            }
+            ASSERT_NO_FATAL_FAILURE(K::saveOrReturn(d, c.then));
             if (c.opens) {
-                ASSERT_TRUE(d->isVisible());
-                EXPECT_EQ(QFileInfo(d->directory().absolutePath()).canonicalFilePath(),
-                          QFileInfo(dir.filePath(c.opens)).canonicalFilePath());
-                EXPECT_EQ(K::nameField(d)->text(), proposed) << "the name stays to be saved in it";
+                ASSERT_NO_FATAL_FAILURE(K::expectSteppedInto(d, dir.filePath(c.opens), proposed));
             }
             if (!c.made) {
                 EXPECT_TRUE(d->isVisible()) << "nothing chosen yet";

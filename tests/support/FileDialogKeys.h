@@ -161,6 +161,25 @@ inline void expectAskedToReplace(const Questions& questions, const QString& name
     EXPECT_EQ(questions.defaults[0], QMessageBox::No);
 }
 
+// How what is chosen in the dialog is taken: its Save button, or Return where the focus is.
+enum class Then { Save, Return };
+inline void saveOrReturn(QFileDialog* dialog, Then then) {
+    if (then == Then::Return) {
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else {
+        click(acceptButton(dialog));
+    }
+}
+
+// The dialog is still up, stepped into folder, and its name field still holds name.
+inline void expectSteppedInto(const QFileDialog* dialog, const QString& folder, const QString& name) {
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
+              QFileInfo(folder).canonicalFilePath());
+    EXPECT_EQ(nameField(dialog)->text(), name) << "the name stays to be saved in it";
+}
+
 // One question, No its default: whether to replace the folder that name, a link, leads to (target).
 inline void expectAskedToReplaceLinked(const Questions& questions, const QString& name,
                                        const QString& target) {
