@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <memory>
 #include <sys/stat.h>
 
 #include "core/Globals.h"
@@ -77,6 +78,15 @@ protected:
         return e;
     }
 
+    // The emulator started with options, aimed at, with its picons at piconPath.
+    static void startBox(std::unique_ptr<FakeBox>& box, const QStringList& options, const QString& piconPath) {
+        FakeBox::Options o;
+        o.extraArgs = options;
+        box = std::make_unique<FakeBox>(o);
+        ASSERT_TRUE(box->started()) << box->errorString().toStdString();
+        aimAtFakeBox(*box, "Test box", "enigma2");
+        Dreambox::state().BoxPiconPath = piconPath;
+    }
     // Opens the dialog of start; it runs until the dialog is done.
     static void begin(wPiconEditor* e, Start start) {
         if (start == Start::Download)
@@ -101,19 +111,15 @@ protected:
 };
 
 TEST_F(PiconFolderDialog, AnExistingFolderIsReplacedAfterYesAndKeptAfterNo) {
-    FakeBox::Options options;
-    options.extraArgs = QStringList{"--picons", "3"};
-    FakeBox box(options);
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    aimAtFakeBox(box, "Test box", "enigma2");
-    Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
+    std::unique_ptr<FakeBox> box;
+    ASSERT_NO_FATAL_FAILURE(startBox(box, {"--picons", "3"}, "/usr/share/enigma2/picon/"));
     wPiconEditor* e = openEditor();
     bool done = false, ok = false;
     QObject::connect(e, &wPiconEditor::transferFinished, [&](bool good, const QString&) {
         done = true;
         ok = good;
     });
-    const QStringList boxPicons = namesIn(box.rootPath("/usr/share/enigma2/picon"));
+    const QStringList boxPicons = namesIn(box->rootPath("/usr/share/enigma2/picon"));
     ASSERT_EQ(boxPicons.size(), 3);
 
     const struct {
@@ -203,13 +209,9 @@ TEST_F(PiconFolderDialog, AnExistingFolderIsReplacedAfterYesAndKeptAfterNo) {
 // and Return opens the folder clicked; a file clicked becomes the name, and is replaced by the new
 // folder only after a Yes to the question.
 TEST_F(PiconFolderDialog, ARowClickedThenSaveOrReturn) {
-    FakeBox::Options options;
-    options.extraArgs = QStringList{"--picons", "3"};
-    FakeBox box(options);
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    aimAtFakeBox(box, "Test box", "enigma2");
-    Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
-    const QStringList boxPicons = namesIn(box.rootPath("/usr/share/enigma2/picon"));
+    std::unique_ptr<FakeBox> box;
+    ASSERT_NO_FATAL_FAILURE(startBox(box, {"--picons", "3"}, "/usr/share/enigma2/picon/"));
+    const QStringList boxPicons = namesIn(box->rootPath("/usr/share/enigma2/picon"));
     ASSERT_EQ(boxPicons.size(), 3);
     const QStringList copied{"1_0_1_ABCD_1_1_C00000_0_0_0.png"};
 
@@ -366,13 +368,9 @@ TEST_F(PiconFolderDialog, ADownloadThatDoesNotEndWellLeavesTheOldFolder) {
     };
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.ending);
-        FakeBox::Options options;
-        options.extraArgs = ending.boxOptions;
-        FakeBox box(options);
-        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-        aimAtFakeBox(box, "Test box", "enigma2");
-        Dreambox::state().BoxPiconPath = ending.boxPath;
-        const QString boxFolder = box.rootPath("/usr/share/enigma2/picon");
+        std::unique_ptr<FakeBox> box;
+        ASSERT_NO_FATAL_FAILURE(startBox(box, ending.boxOptions, ending.boxPath));
+        const QString boxFolder = box->rootPath("/usr/share/enigma2/picon");
         QByteArray bytes(3000, '\0');
         for (qsizetype i = 0; i < bytes.size(); ++i)
             bytes[i] = char(i * 7919 % 251);
