@@ -79,7 +79,8 @@ protected:
     }
 
     // The emulator started with options, aimed at, with its picons at piconPath.
-    static void startBox(std::unique_ptr<FakeBox>& box, const QStringList& options, const QString& piconPath) {
+    static void startBox(std::unique_ptr<FakeBox>& box, const QStringList& options,
+                         const QString& piconPath) {
         FakeBox::Options o;
         o.extraArgs = options;
         box = std::make_unique<FakeBox>(o);
