@@ -104,11 +104,7 @@ TEST_F(SpinnerSaveFolder, AFolderOfTheNameIsReplacedAfterYesAndKeptAfterNo) {
         EXPECT_TRUE(shown);
         if (c.linkTo) {
             // What is replaced is the folder the link leads to: the question names it.
-            ASSERT_EQ(questions.asked.size(), 1);
-            EXPECT_EQ(questions.asked[0],
-                      QString("\"%1\" is a link to \"%2\". Do you want to replace that folder?")
-                          .arg(c.name, QFileInfo(saved).canonicalFilePath()));
-            EXPECT_EQ(questions.defaults[0], QMessageBox::No);
+            ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplaceLinked(questions, c.name, saved));
         } else {
             ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.name));
         }
@@ -130,7 +126,7 @@ TEST_F(SpinnerSaveFolder, AFolderOfTheNameIsReplacedAfterYesAndKeptAfterNo) {
 TEST_F(SpinnerSaveFolder, ARowClickedThenSaveOrReturn) {
     const QStringList frames{"wait1.png", "wait2.png", "wait3.png"};
     const QStringList older{"notes.txt", "wait7.png", "wait8.png"};
-    enum class Then { Save, Return };
+    using K::Then;
     const struct {
         const char* what;
         const char* row; // clicked in the list
@@ -163,17 +159,9 @@ TEST_F(SpinnerSaveFolder, ARowClickedThenSaveOrReturn) {
             shown = true;
             ASSERT_EQ(K::nameField(d)->text(), "frames");
             K::clickRow(d, places + "/" + c.row);
-            if (c.then == Then::Return) {
-                ASSERT_TRUE(QApplication::focusWidget());
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            } else {
-                K::click(K::acceptButton(d));
-            }
+            ASSERT_NO_FATAL_FAILURE(K::saveOrReturn(d, c.then));
             if (c.opens) {
-                ASSERT_TRUE(d->isVisible());
-                EXPECT_EQ(QFileInfo(d->directory().absolutePath()).canonicalFilePath(),
-                          QFileInfo(places + "/" + c.opens).canonicalFilePath());
-                EXPECT_EQ(K::nameField(d)->text(), "frames") << "the name stays to be saved in it";
+                ASSERT_NO_FATAL_FAILURE(K::expectSteppedInto(d, places + "/" + c.opens, "frames"));
             }
             if (c.opens || !c.saved) {
                 EXPECT_TRUE(d->isVisible()) << "nothing chosen yet";

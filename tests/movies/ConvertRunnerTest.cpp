@@ -1,5 +1,6 @@
 // The conversion runner with the real ffmpeg: jobs one at a time, true failures, stop, and
 // the default presets converting a recording that the emulator serves.
+#include "ConvertRunnerFixture.h"
 #include "ConvertTestUtil.h"
 #include "MoviesTestUtil.h"
 
@@ -20,25 +21,8 @@ namespace {
 
 using ConvertTestUtil::probe;
 
-class ConvertRunnerTest : public MoviesTest {
+class ConvertRunnerTest : public ConvertRunnerFixture {
 protected:
-    void SetUp() override {
-        MoviesTest::SetUp();
-        if (!ConvertTestUtil::ffmpegAvailable())
-            GTEST_SKIP() << "ffmpeg is not installed";
-        input = ConvertTestUtil::sampleTs();
-        ASSERT_FALSE(input.isEmpty());
-        ASSERT_TRUE(out.isValid());
-    }
-    // Waits until the job at index has ended.
-    bool waitEnded(int index) {
-        QSignalSpy spy(&runner, &ConvertShellClass::Completed);
-        while (runner.ConvertQueue.at(index)->Status <= 1) {
-            if (!spy.wait(600000))
-                return false;
-        }
-        return true;
-    }
     // The sample as the export dialog has it after its probe (no start).
     ffmpegClass sampleProbe() const {
         ffmpegClass p(QString(), "sample");
@@ -50,9 +34,6 @@ protected:
     void add(const QString& output, const QStringList& args, double duration = 2) {
         runner.AddConversion("sample", output, "ffmpeg", args, duration, "");
     }
-    ConvertShellClass runner;
-    QString input;
-    QTemporaryDir out;
 };
 
 TEST_F(ConvertRunnerTest, CompleteJobThenAFailureByExitStatus) {

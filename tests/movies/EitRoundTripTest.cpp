@@ -1,6 +1,7 @@
 // What the user pastes into the EIT editor's title and description reaches the recording's .eit
 // on the receiver as it was given: the description with its line ends as line feeds (a text
 // area's), the title on one line (a field's: its breaks are spaces).
+#include "EitEditorFixture.h"
 #include "MoviesTestUtil.h"
 
 #include "core/GlobalsStrings.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
 #include "support/SavedTexts.h"
-#include "ui/wBoxTransfer.h"
 
 #include <QClipboard>
 #include <QKeyEvent>
@@ -30,19 +30,7 @@ void pasteInto(QWidget* w, const QString& text) {
     }
 }
 
-class EitRoundTrip : public MoviePaneTest {
-protected:
-    void SetUp() override {
-        MoviePaneTest::SetUp();
-        wBoxTransfer::hooks().showMessage = [this](QWidget*, const QString& m) { messages << m; };
-    }
-    void TearDown() override {
-        wBoxTransfer::hooks().showMessage = nullptr;
-        if (wEditMovieEIT* w = wEditMovieEIT::current())
-            delete w;
-        MoviePaneTest::TearDown();
-    }
-};
+class EitRoundTrip : public EitEditorFixture {};
 
 TEST_F(EitRoundTrip, ThePastedTitleAndDescriptionArriveAsGiven) {
     load();
@@ -52,10 +40,8 @@ TEST_F(EitRoundTrip, ThePastedTitleAndDescriptionArriveAsGiven) {
     const QString eitPath = box.rootPath(Globals::ReplaceSuffix(movie->FileName, ".eit"));
     for (const SavedText& t : savedTexts()) {
         SCOPED_TRACE(t.what);
-        wEditMovieEIT::openFor(pane, movie);
-        ASSERT_TRUE(QTest::qWaitFor([] { return wEditMovieEIT::current() != nullptr; }, 600000));
-        wEditMovieEIT* w = wEditMovieEIT::current();
-        w->showMessage = [this](const QString& m) { messages << m; };
+        wEditMovieEIT* w = openEditor(movie);
+        ASSERT_TRUE(w);
         pasteInto(w->efTitle, t.text);
         pasteInto(w->efLong, t.text);
         EXPECT_EQ(w->efLong->Text(), withLineFeeds(t.text));

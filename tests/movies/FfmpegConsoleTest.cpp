@@ -284,14 +284,7 @@ TEST_F(FfmpegConsoleTest, ProgramsLeftInTheBackgroundEndWithTheQuitAndTheConsole
 TEST(FfmpegConsoleLetGoGroupId, ANewGroupOfTheUsersThatTakesItGetsNoSignal) {
     if (qEnvironmentVariableIsSet(kPidNamespace))
         return;
-    const PidNamespaceRun run = runInPidNamespace("FfmpegConsoleInPidNamespace.*");
-    ASSERT_TRUE(run.ended) << "the child run did not end";
-    if (run.cannotHere)
-        GTEST_SKIP() << "no pid namespace with a writable ns_last_pid here: " << run.output.toStdString();
-    if (run.output.contains("[  SKIPPED ] 1 test"))
-        GTEST_SKIP() << run.output.toStdString();
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 1 test.")) << run.output.toStdString();
+    expectPassedInPidNamespace("FfmpegConsoleInPidNamespace.*", 1);
 }
 
 // A process group of the user's, not started by the program: it blocks every signal and, when

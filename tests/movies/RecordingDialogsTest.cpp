@@ -1,5 +1,6 @@
 // The recording dialogs: the meta-data sheet's round trips, the end of a disk recording, and
 // the EIT editor writing a recording's .eit on the emulator.
+#include "EitEditorFixture.h"
 #include "MoviesTestUtil.h"
 
 #include "core/GlobalsStrings.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/TextField.h"
 #include "receiver/VLCShell.h"
 #include "ui/NumbersLettersOnlyEditField.h"
-#include "ui/wBoxTransfer.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -182,27 +182,7 @@ TEST(RecordingEndTest, LengthAndEndStayInStep) {
     EXPECT_EQ(shell->EndDate, QDateTime(QDate(2024, 5, 6), QTime(20, 46)));
 }
 
-class EitEditorTest : public MoviePaneTest {
-protected:
-    void SetUp() override {
-        MoviePaneTest::SetUp();
-        wBoxTransfer::hooks().showMessage = [this](QWidget*, const QString& m) { messages << m; };
-    }
-    void TearDown() override {
-        wBoxTransfer::hooks().showMessage = nullptr;
-        if (wEditMovieEIT* w = wEditMovieEIT::current())
-            delete w;
-        MoviePaneTest::TearDown();
-    }
-    wEditMovieEIT* openEditor(const std::shared_ptr<MoviesClass>& movie) {
-        wEditMovieEIT::openFor(pane, movie);
-        EXPECT_TRUE(QTest::qWaitFor([] { return wEditMovieEIT::current() != nullptr; }, 600000));
-        wEditMovieEIT* w = wEditMovieEIT::current();
-        if (w)
-            w->showMessage = [this](const QString& m) { messages << m; };
-        return w;
-    }
-};
+class EitEditorTest : public EitEditorFixture {};
 
 TEST_F(EitEditorTest, OkWritesTheRecordBesideTheRecordingAndKeepsItsHeader) {
     load();

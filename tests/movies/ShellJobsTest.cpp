@@ -80,6 +80,14 @@ protected:
         return m;
     }
     bool exists(const QString& receiverPath) const { return QFileInfo::exists(box.rootPath(receiverPath)); }
+    // The recording of name and its meta file are still in the hdd location, and not in the usb one.
+    void expectNotMoved(const QString& name) const {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(exists("/media/hdd/movie/" + name + ".ts"));
+        EXPECT_TRUE(exists("/media/hdd/movie/" + name + ".ts.meta"));
+        EXPECT_FALSE(exists("/media/usb/movie/" + name + ".ts"));
+        EXPECT_FALSE(exists("/media/usb/movie/" + name + ".ts.meta"));
+    }
     QString run(const TelnetQueuePtr& queue) { return runTelnetQueue(runner, queue); }
 
     FakeBox box;
@@ -204,13 +212,8 @@ TEST_F(MoveTest, ATakenCompanionNameOrAFailedCopyMovesNothing) {
     EXPECT_EQ(TelnetQueue::FinishedRecordings(result), 2);
     EXPECT_EQ(TelnetQueue::ExistingTargets(result), QStringList{"/media/usb/movie/Taken.ts.cuts"});
     EXPECT_EQ(readAll(box.rootPath("/media/usb/movie/Taken.ts.cuts")), "someone else's");
-    for (const char* name : {"Taken", "Failing"}) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(exists(QString("/media/hdd/movie/") + name + ".ts"));
-        EXPECT_TRUE(exists(QString("/media/hdd/movie/") + name + ".ts.meta"));
-        EXPECT_FALSE(exists(QString("/media/usb/movie/") + name + ".ts"));
-        EXPECT_FALSE(exists(QString("/media/usb/movie/") + name + ".ts.meta"));
-    }
+    for (const char* name : {"Taken", "Failing"})
+        expectNotMoved(name);
     EXPECT_TRUE(QDir(box.rootPath("/media/usb/movie"))
                     .entryList({"*.veltrano-move"}, QDir::Hidden | QDir::AllEntries)
                     .isEmpty());
@@ -233,13 +236,8 @@ TEST_F(MoveTest, APipeOrAFolderInTheWayMovesNothingAndHangsNothing) {
     const QStringList errors = MovieShellJobs::errorLines(result);
     EXPECT_FALSE(errors.filter("Piped.ts.ap").isEmpty()) << result.toStdString();
     EXPECT_FALSE(errors.filter(".Blocked.ts.veltrano-move").isEmpty()) << result.toStdString();
-    for (const char* name : {"Piped", "Blocked"}) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE(exists(QString("/media/hdd/movie/") + name + ".ts"));
-        EXPECT_TRUE(exists(QString("/media/hdd/movie/") + name + ".ts.meta"));
-        EXPECT_FALSE(exists(QString("/media/usb/movie/") + name + ".ts"));
-        EXPECT_FALSE(exists(QString("/media/usb/movie/") + name + ".ts.meta"));
-    }
+    for (const char* name : {"Piped", "Blocked"})
+        expectNotMoved(name);
     EXPECT_TRUE(QFileInfo(pipe).isFile() == false && QFileInfo::exists(pipe));
     EXPECT_EQ(readAll(folder + "/notes"), "the user's");
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -1,5 +1,6 @@
 // A conversion whose ffmpeg was stopped (SIGSTOP, as a user's Ctrl+Z or a debugger does): Stop
 // still ends it, the job is told as aborted, no stopped ffmpeg stays behind, and the next job runs.
+#include "ConvertRunnerFixture.h"
 #include "ConvertTestUtil.h"
 #include "MoviesTestUtil.h"
 
@@ -39,20 +40,7 @@ QHash<pid_t, QByteArray> childrenRunning(const QByteArray& program) {
     return found;
 }
 
-class StoppedFfmpegTest : public MoviesTest {
-protected:
-    void SetUp() override {
-        MoviesTest::SetUp();
-        if (!ConvertTestUtil::ffmpegAvailable())
-            GTEST_SKIP() << "ffmpeg is not installed";
-        input = ConvertTestUtil::sampleTs();
-        ASSERT_FALSE(input.isEmpty());
-        ASSERT_TRUE(out.isValid());
-    }
-    ConvertShellClass runner;
-    QString input;
-    QTemporaryDir out;
-};
+class StoppedFfmpegTest : public ConvertRunnerFixture {};
 
 TEST_F(StoppedFfmpegTest, StopEndsAStoppedConversionAndTheNextRuns) {
     const QString endless = out.filePath("endless.mkv");
@@ -77,10 +65,7 @@ TEST_F(StoppedFfmpegTest, StopEndsAStoppedConversionAndTheNextRuns) {
     EXPECT_EQ(runner.ConvertQueue.at(0)->StatusText(), "Aborted!");
     EXPECT_FALSE(childrenRunning("ffmpeg").contains(ffmpeg)) << "the stopped ffmpeg is still there";
 
-    while (runner.ConvertQueue.at(1)->Status <= 1) {
-        QSignalSpy more(&runner, &ConvertShellClass::Completed);
-        ASSERT_TRUE(more.wait(600000));
-    }
+    ASSERT_TRUE(waitEnded(1));
     EXPECT_EQ(runner.ConvertQueue.at(1)->Status, 2) << runner.ConvertQueue.at(1)->ProgressLog.toStdString();
     EXPECT_EQ(ConvertTestUtil::probe(next).codecs.size(), 1);
 }

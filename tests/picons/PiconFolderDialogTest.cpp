@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <memory>
 #include <sys/stat.h>
 
 #include "core/Globals.h"
@@ -48,6 +49,9 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// What the dialog is opened for: the copy of the picon folder or the download from the receiver.
+enum class Start { Copy, Download };
+
 class PiconFolderDialog : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,28 +78,51 @@ protected:
         return e;
     }
 
+    // The emulator started with options, aimed at, with its picons at piconPath.
+    static void startBox(std::unique_ptr<FakeBox>& box, const QStringList& options,
+                         const QString& piconPath) {
+        FakeBox::Options o;
+        o.extraArgs = options;
+        box = std::make_unique<FakeBox>(o);
+        ASSERT_TRUE(box->started()) << box->errorString().toStdString();
+        aimAtFakeBox(*box, "Test box", "enigma2");
+        Dreambox::state().BoxPiconPath = piconPath;
+    }
+    // Opens the dialog of start; it runs until the dialog is done.
+    static void begin(wPiconEditor* e, Start start) {
+        if (start == Start::Download)
+            e->bbGetFromBox_Action();
+        else
+            e->bbSave_Action();
+    }
+    // The folder named was made and became the picon folder; a download ended well first.
+    static void expectNewPiconFolder(wPiconEditor* e, Start start, const bool& done, const bool& ok,
+                                     const QString& named) {
+        if (start == Start::Download) {
+            ASSERT_TRUE(waitUntil([&] { return done; }));
+            EXPECT_TRUE(ok);
+        }
+        ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
+        EXPECT_EQ(e->myPiconFolder.path(), named) << "the new folder is the picon folder";
+    }
+
     QTemporaryDir dir;
     QString folder;
     QStringList messages;
 };
 
 TEST_F(PiconFolderDialog, AnExistingFolderIsReplacedAfterYesAndKeptAfterNo) {
-    FakeBox::Options options;
-    options.extraArgs = QStringList{"--picons", "3"};
-    FakeBox box(options);
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    aimAtFakeBox(box, "Test box", "enigma2");
-    Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
+    std::unique_ptr<FakeBox> box;
+    ASSERT_NO_FATAL_FAILURE(startBox(box, {"--picons", "3"}, "/usr/share/enigma2/picon/"));
     wPiconEditor* e = openEditor();
     bool done = false, ok = false;
     QObject::connect(e, &wPiconEditor::transferFinished, [&](bool good, const QString&) {
         done = true;
         ok = good;
     });
-    const QStringList boxPicons = namesIn(box.rootPath("/usr/share/enigma2/picon"));
+    const QStringList boxPicons = namesIn(box->rootPath("/usr/share/enigma2/picon"));
     ASSERT_EQ(boxPicons.size(), 3);
 
-    enum class Start { Copy, Download };
     const struct {
         const char* what;
         Start start;
@@ -155,28 +182,16 @@ TEST_F(PiconFolderDialog, AnExistingFolderIsReplacedAfterYesAndKeptAfterNo) {
                 d->reject();
             }
         });
-        if (c.start == Start::Download)
-            e->bbGetFromBox_Action();
-        else
-            e->bbSave_Action();
+        begin(e, c.start);
         EXPECT_TRUE(shown);
         if (c.linkTo) {
             // What is replaced is the folder the link leads to: the question names it.
-            ASSERT_EQ(questions.asked.size(), 1);
-            EXPECT_EQ(questions.asked[0],
-                      QString("\"%1\" is a link to \"%2\". Do you want to replace that folder?")
-                          .arg(c.name, QFileInfo(real).canonicalFilePath()));
-            EXPECT_EQ(questions.defaults[0], QMessageBox::No);
+            ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplaceLinked(questions, c.name, real));
         } else {
             ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.name));
         }
         if (c.answer == QMessageBox::Yes) {
-            if (c.start == Start::Download) {
-                ASSERT_TRUE(waitUntil([&] { return done; }));
-                EXPECT_TRUE(ok);
-            }
-            ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
-            EXPECT_EQ(e->myPiconFolder.path(), named) << "the new folder is the picon folder";
+            ASSERT_NO_FATAL_FAILURE(expectNewPiconFolder(e, c.start, done, ok, named));
             EXPECT_EQ(e->lbPicons->ListCount(), c.after.size());
         } else {
             EXPECT_EQ(e->myPiconFolder.path(), before);
@@ -195,18 +210,13 @@ TEST_F(PiconFolderDialog, AnExistingFolderIsReplacedAfterYesAndKeptAfterNo) {
 // and Return opens the folder clicked; a file clicked becomes the name, and is replaced by the new
 // folder only after a Yes to the question.
 TEST_F(PiconFolderDialog, ARowClickedThenSaveOrReturn) {
-    FakeBox::Options options;
-    options.extraArgs = QStringList{"--picons", "3"};
-    FakeBox box(options);
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    aimAtFakeBox(box, "Test box", "enigma2");
-    Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
-    const QStringList boxPicons = namesIn(box.rootPath("/usr/share/enigma2/picon"));
+    std::unique_ptr<FakeBox> box;
+    ASSERT_NO_FATAL_FAILURE(startBox(box, {"--picons", "3"}, "/usr/share/enigma2/picon/"));
+    const QStringList boxPicons = namesIn(box->rootPath("/usr/share/enigma2/picon"));
     ASSERT_EQ(boxPicons.size(), 3);
     const QStringList copied{"1_0_1_ABCD_1_1_C00000_0_0_0.png"};
 
-    enum class Start { Copy, Download };
-    enum class Then { Save, Return };
+    using K::Then;
     const struct {
         const char* what;
         Start start;
@@ -259,27 +269,16 @@ TEST_F(PiconFolderDialog, ARowClickedThenSaveOrReturn) {
         K::whenUp([&](QFileDialog* d) {
             proposed = K::nameField(d)->text();
             K::clickRow(d, dir.filePath(c.row));
-            if (c.then == Then::Return) {
-                ASSERT_TRUE(QApplication::focusWidget());
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            } else {
-                K::click(K::acceptButton(d));
-            }
+            ASSERT_NO_FATAL_FAILURE(K::saveOrReturn(d, c.then));
             if (c.opens) {
-                ASSERT_TRUE(d->isVisible());
-                EXPECT_EQ(QFileInfo(d->directory().absolutePath()).canonicalFilePath(),
-                          QFileInfo(dir.filePath(c.opens)).canonicalFilePath());
-                EXPECT_EQ(K::nameField(d)->text(), proposed) << "the name stays to be saved in it";
+                ASSERT_NO_FATAL_FAILURE(K::expectSteppedInto(d, dir.filePath(c.opens), proposed));
             }
             if (!c.made) {
                 EXPECT_TRUE(d->isVisible()) << "nothing chosen yet";
                 d->reject();
             }
         });
-        if (c.start == Start::Download)
-            e->bbGetFromBox_Action();
-        else
-            e->bbSave_Action();
+        begin(e, c.start);
         ASSERT_FALSE(proposed.isEmpty()) << "the dialog proposes a name";
         if (c.asked) {
             ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, c.row));
@@ -288,12 +287,7 @@ TEST_F(PiconFolderDialog, ARowClickedThenSaveOrReturn) {
         }
         const QString named = dir.filePath(c.asked ? c.row : proposed);
         if (c.made) {
-            if (c.start == Start::Download) {
-                ASSERT_TRUE(waitUntil([&] { return done; }));
-                EXPECT_TRUE(ok);
-            }
-            ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
-            EXPECT_EQ(e->myPiconFolder.path(), named) << "the new folder is the picon folder";
+            ASSERT_NO_FATAL_FAILURE(expectNewPiconFolder(e, c.start, done, ok, named));
             EXPECT_EQ(namesIn(named), c.start == Start::Download ? boxPicons : copied);
         } else {
             EXPECT_FALSE(done) << "nothing was fetched";
@@ -375,13 +369,9 @@ TEST_F(PiconFolderDialog, ADownloadThatDoesNotEndWellLeavesTheOldFolder) {
     };
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.ending);
-        FakeBox::Options options;
-        options.extraArgs = ending.boxOptions;
-        FakeBox box(options);
-        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-        aimAtFakeBox(box, "Test box", "enigma2");
-        Dreambox::state().BoxPiconPath = ending.boxPath;
-        const QString boxFolder = box.rootPath("/usr/share/enigma2/picon");
+        std::unique_ptr<FakeBox> box;
+        ASSERT_NO_FATAL_FAILURE(startBox(box, ending.boxOptions, ending.boxPath));
+        const QString boxFolder = box->rootPath("/usr/share/enigma2/picon");
         QByteArray bytes(3000, '\0');
         for (qsizetype i = 0; i < bytes.size(); ++i)
             bytes[i] = char(i * 7919 % 251);

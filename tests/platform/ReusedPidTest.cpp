@@ -62,6 +62,20 @@ bool startOwner(OwnerRun& run, const char* how) {
     return false;
 }
 
+// Starts other, a program that waits, as the process of id (a thread of this run may take the id
+// first: tried again then); it may not have got the id in the end.
+void startWithId(QProcess& other, qint64 id) {
+    for (int tries = 0; tries < 20 && other.processId() != id; ++tries) {
+        if (other.state() != QProcess::NotRunning) {
+            other.kill();
+            other.waitForFinished(-1);
+        }
+        ASSERT_TRUE(nextPidAfter(pid_t(id - 1)));
+        other.start("sleep", {"600"});
+        ASSERT_TRUE(other.waitForStarted(-1));
+    }
+}
+
 // A run that crashed left its temp folder, and its process id went to another program since: the
 // next start removes the folder all the same, and sends that program nothing. A run that still
 // runs keeps its folder.
@@ -77,15 +91,7 @@ TEST(ReusedPidInNamespace, ALeftoverTempFolderWhoseIdWentToAnotherProcessIsRemov
 
     // Another program takes the id (a thread of this run may take it first: tried again then).
     QProcess other;
-    for (int tries = 0; tries < 20 && other.processId() != crashedId; ++tries) {
-        if (other.state() != QProcess::NotRunning) {
-            other.kill();
-            other.waitForFinished(-1);
-        }
-        ASSERT_TRUE(nextPidAfter(pid_t(crashedId - 1)));
-        other.start("sleep", {"600"});
-        ASSERT_TRUE(other.waitForStarted(-1));
-    }
+    ASSERT_NO_FATAL_FAILURE(startWithId(other, crashedId));
     if (other.processId() != crashedId)
         GTEST_SKIP() << "the id " << crashedId << " could not be given to another program";
 
@@ -108,14 +114,7 @@ TEST(ReusedPidInNamespace, ALeftoverTempFolderWhoseIdWentToAnotherProcessIsRemov
 TEST(ReusedPid, NoEndedRunOrChildIsTakenForOneThatTookItsId) {
     if (qEnvironmentVariableIsSet(kPidNamespace) || qEnvironmentVariableIsSet(kOwnerRun))
         return;
-    const PidNamespaceRun run = runInPidNamespace("ReusedPidInNamespace.*");
-    ASSERT_TRUE(run.ended) << "the child run did not end";
-    if (run.cannotHere)
-        GTEST_SKIP() << "no pid namespace with a writable ns_last_pid here: " << run.output.toStdString();
-    if (run.output.contains("[  SKIPPED ]"))
-        GTEST_SKIP() << run.output.toStdString();
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_TRUE(run.output.contains("[  PASSED  ] 2 tests.")) << run.output.toStdString();
+    expectPassedInPidNamespace("ReusedPidInNamespace.*", 2);
 }
 
 // A window list of every process id in the file beside it, and each window it is asked to raise
@@ -159,15 +158,7 @@ TEST(ReusedPidInNamespace, TheWindowOfAProgramThatTookAnEndedVlcsIdIsNotRaised) 
     ASSERT_TRUE(waitUntil([&] { return endedDone; }));
 
     QProcess other;
-    for (int tries = 0; tries < 20 && other.processId() != endedId; ++tries) {
-        if (other.state() != QProcess::NotRunning) {
-            other.kill();
-            other.waitForFinished(-1);
-        }
-        ASSERT_TRUE(nextPidAfter(pid_t(endedId - 1)));
-        other.start("sleep", {"600"});
-        ASSERT_TRUE(other.waitForStarted(-1));
-    }
+    ASSERT_NO_FATAL_FAILURE(startWithId(other, endedId));
     if (other.processId() != endedId)
         GTEST_SKIP() << "the id " << endedId << " could not be given to another program";
 

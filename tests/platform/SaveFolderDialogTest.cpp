@@ -228,7 +228,7 @@ TEST_F(SaveFolderDialog, SaveDoesWhatTheNameFieldSays) {
 // and is refused as no folder, whichever key. Nothing is chosen with a set in it unasked.
 TEST_F(SaveFolderDialog, ARowClickedThenSaveOrReturn) {
     const QString noFolder = "\"notes.txt\" is a file, not a folder. Choose another name.";
-    enum class Then { Save, Return };
+    using K::Then;
     const struct {
         const char* what;
         const char* row;
@@ -254,17 +254,9 @@ TEST_F(SaveFolderDialog, ARowClickedThenSaveOrReturn) {
         K::whenUp([&](QFileDialog* d) {
             K::clickRow(d, at(r.row));
             EXPECT_EQ(K::nameField(d)->text(), r.chosen.isEmpty() ? QString(r.row) : kLater);
-            if (r.then == Then::Return) {
-                ASSERT_TRUE(QApplication::focusWidget());
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            } else {
-                K::click(K::acceptButton(d));
-            }
+            ASSERT_NO_FATAL_FAILURE(K::saveOrReturn(d, r.then));
             if (r.opens) {
-                ASSERT_TRUE(d->isVisible());
-                EXPECT_EQ(QFileInfo(d->directory().absolutePath()).canonicalFilePath().toStdString(),
-                          at(r.opens).toStdString());
-                EXPECT_EQ(K::nameField(d)->text().toStdString(), kLater.toStdString());
+                ASSERT_NO_FATAL_FAILURE(K::expectSteppedInto(d, at(r.opens), kLater));
                 K::click(K::acceptButton(d));
             }
             if (r.chosen.isEmpty()) {

@@ -7,6 +7,7 @@
 #include "platform/ui/Drags.h"
 #include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
+#include "support/DragCounts.h"
 #include "support/Focus.h"
 #include "support/Spelling.h"
 #include "support/SystemMouse.h"
@@ -22,33 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace text_drags_on_display {
-
-// Counts the drag moves and drops that reach a widget.
-class DropRecorder : public QObject {
-public:
-    explicit DropRecorder(QWidget* w) { w->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::DragMove)
-            ++moves;
-        else if (e->type() == QEvent::Drop)
-            ++drops;
-        return false;
-    }
-    int moves = 0;
-    int drops = 0;
-};
-
-// Counts the moves of the pointer that the program takes.
-class PointerMoves : public QObject {
-public:
-    PointerMoves() { qApp->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseMove)
-            ++count;
-        return false;
-    }
-    int count = 0;
-};
 
 class TextDragsOnDisplay : public ::testing::Test {
 protected:

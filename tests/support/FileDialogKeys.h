@@ -10,6 +10,7 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -157,6 +158,34 @@ private:
 inline void expectAskedToReplace(const Questions& questions, const QString& name) {
     ASSERT_EQ(questions.asked.size(), 1);
     EXPECT_TRUE(questions.asked[0].contains(name + " already exists")) << questions.asked[0].toStdString();
+    EXPECT_EQ(questions.defaults[0], QMessageBox::No);
+}
+
+// How what is chosen in the dialog is taken: its Save button, or Return where the focus is.
+enum class Then { Save, Return };
+inline void saveOrReturn(QFileDialog* dialog, Then then) {
+    if (then == Then::Return) {
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else {
+        click(acceptButton(dialog));
+    }
+}
+
+// The dialog is still up, stepped into folder, and its name field still holds name.
+inline void expectSteppedInto(const QFileDialog* dialog, const QString& folder, const QString& name) {
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
+              QFileInfo(folder).canonicalFilePath());
+    EXPECT_EQ(nameField(dialog)->text(), name) << "the name stays to be saved in it";
+}
+
+// One question, No its default: whether to replace the folder that name, a link, leads to (target).
+inline void expectAskedToReplaceLinked(const Questions& questions, const QString& name,
+                                       const QString& target) {
+    ASSERT_EQ(questions.asked.size(), 1);
+    EXPECT_EQ(questions.asked[0], QString("\"%1\" is a link to \"%2\". Do you want to replace that folder?")
+                                      .arg(name, QFileInfo(target).canonicalFilePath()));
     EXPECT_EQ(questions.defaults[0], QMessageBox::No);
 }
 

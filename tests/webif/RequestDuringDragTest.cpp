@@ -18,9 +18,10 @@
 #include "platform/ui/Drags.h"
 #include "platform/ui/Listbox.h"
 #include "platform/ui/TabPanel.h"
+#include "support/DragCounts.h"
 #include "support/SystemMouse.h"
-#include "ui/DropOnRowListbox.h"
 #include "support/WindowManagerDisplay.h"
+#include "ui/DropOnRowListbox.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -33,35 +34,8 @@
 
 namespace requestDuringDrag {
 
-// Counts the drag moves and drops that reach a widget.
-class DropRecorder : public QObject {
-public:
-    explicit DropRecorder(QWidget* w) { w->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::DragMove)
-            ++moves;
-        else if (e->type() == QEvent::Drop)
-            ++drops;
-        return false;
-    }
-    int moves = 0;
-    int drops = 0;
-};
-
 // The service of kOneServiceLamedb.
 const QString kAlpha = QStringLiteral("1:0:1:1:1:1:C00000:0:0:0:");
-
-// Counts the pointer moves the program takes.
-class PointerMoves : public QObject {
-public:
-    PointerMoves() { qApp->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseMove)
-            ++count;
-        return false;
-    }
-    int count = 0;
-};
 
 class RequestDuringDragOnDisplay : public MainWindowWebServerTest {
 protected:
