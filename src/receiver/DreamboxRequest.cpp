@@ -47,10 +47,6 @@ QString connectAuthority(const State& s) {
     return s.BoxIP + ":" + QString::number(leadingInt(s.BoxPort));
 }
 
-int connectPort(const State& s) {
-    return leadingInt(s.BoxIsInternet ? s.BoxServerHttpPort : s.BoxPort);
-}
-
 // Receiver commands never carry a fragment, so a "#" is data and must not end the query.
 QString escapeCommand(const QString& command) {
     QString c = Globals::HtmlString(command);
