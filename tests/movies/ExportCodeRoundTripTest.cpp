@@ -73,7 +73,10 @@ TEST_F(ExportCodeRoundTrip, APastedTextIsTheArgumentFfmpegGets) {
     const QString argsFile = dir.filePath("args");
     const QString standIn = TestScript::write(
         dir.filePath("ffmpeg"), "printf '%s\\0' \"$@\" > \"" + argsFile.toUtf8() + ".part\" && mv \"" +
-                                    argsFile.toUtf8() + ".part\" \"" + argsFile.toUtf8() + "\"\n");
+                                    argsFile.toUtf8() + ".part\" \"" + argsFile.toUtf8() +
+                                    "\"\n"
+                                    // The output, the last argument, so that the job ends as done.
+                                    "for a; do last=$a; done; printf x > \"$last\"\n");
     QuarnPrefs::SetPref(QStringLiteral("Path_ffmpeg"), standIn);
     // The code field is under the expert settings' code switch, which the user opens first.
     for (DisclosureTriangle* open : {w->dtExpert, w->dtAddCode}) {

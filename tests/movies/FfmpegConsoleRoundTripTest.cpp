@@ -11,6 +11,7 @@
 #include "support/TestScript.h"
 #include "support/Wait.h"
 #include "ui/DropFileShellpath.h"
+#include "ui/EditFieldQNL.h"
 
 #include <QPointer>
 #include <QSignalSpy>
