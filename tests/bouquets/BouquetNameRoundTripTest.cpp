@@ -1,5 +1,6 @@
 // A bouquet name pasted into the bouquet list's own cell editor (a rename in place) reaches the
-// bouquet file of a settings save as the cell holds it.
+// bouquet file of a settings save as the cell holds it: the cell editor is the program's one-line
+// field (each run of breaks one space, none at its ends), every other character kept.
 #include "ChannelViewsSupport.h"
 #include "support/Focus.h"
 #include "support/SavedTexts.h"
@@ -7,6 +8,7 @@
 
 #include "channels/BouquetsModule.h"
 #include "core/ChannelFiles.h"
+#include "platform/ui/TextField.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -17,6 +19,7 @@ namespace bouquet_name_round_trip {
 class BouquetNameRoundTrip : public ChannelViews::Fixture {};
 
 TEST_F(BouquetNameRoundTrip, APastedNameIsTheNameInTheSavedBouquetFile) {
+    tvBouquet({{"Alpha", refOf("Alpha")}});
     DropOnRowListbox* list = pane->lbUserBouquet;
     ASSERT_GT(list->ListCount(), 0);
     for (const SavedText& t : savedTexts()) {
@@ -31,7 +34,7 @@ TEST_F(BouquetNameRoundTrip, APastedNameIsTheNameInTheSavedBouquetFile) {
         const QString held = editor->text();
         QTest::keyClick(editor, Qt::Key_Return);
         ASSERT_TRUE(waitUntil([list] { return list->ActiveCell() == nullptr; }));
-        EXPECT_EQ(held, t.text) << "what the cell holds";
+        EXPECT_EQ(held, TextField::asOneLine(t.text)) << "what the cell holds";
         EXPECT_EQ(list->Cell(0, 0), held);
         EXPECT_EQ(bouquet->Name, held);
 
