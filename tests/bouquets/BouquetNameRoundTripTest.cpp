@@ -16,7 +16,62 @@
 
 namespace bouquet_name_round_trip {
 
-class BouquetNameRoundTrip : public ChannelViews::Fixture {};
+class BouquetNameRoundTrip : public ChannelViews::Fixture {
+protected:
+    // Renames the first bouquet by pasting text into its cell editor and Return; what the cell held.
+    QString renameByPaste(const QString& text) {
+        DropOnRowListbox* list = pane->lbUserBouquet;
+        list->setListIndex(0);
+        pane->DoRenameBouquet();
+        if (!waitUntil([list] { return list->ActiveCell() != nullptr; }))
+            return "<no rename>";
+        QLineEdit* editor = list->ActiveCell();
+        if (!pasteAsUser(editor, text))
+            return "<no focus>";
+        const QString held = editor->text();
+        QTest::keyClick(editor, Qt::Key_Return);
+        if (!waitUntil([list] { return list->ActiveCell() == nullptr; }))
+            return "<still editing>";
+        return held;
+    }
+};
+
+// Put in Box of the bouquets: the receiver's bouquet file is named as the cell held it.
+TEST_F(BouquetNameRoundTrip, APastedNameIsTheNameInTheReceiversBouquetFile) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    aimAt(box);
+    Dreambox::state().BoxOS = QStringLiteral("enigma2");
+    // A settings set opened from a folder, as Put in Box sends one.
+    const QString copy = tmp.filePath("set");
+    ASSERT_TRUE(QDir().mkpath(copy));
+    for (const QString& name : QDir(fixturesFolder() + "/e2-3360").entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(fixturesFolder() + "/e2-3360/" + name, copy + "/" + name));
+    BouquetsModule::OpenSettingsFolder(copy, false);
+    pane->UpdateAllServicesListbox();
+    ASSERT_TRUE(waitForFill());
+    ASSERT_FALSE(Dreambox::state().UserTvBouquet.isEmpty()) << sheets.join(" | ").toStdString();
+    const auto bouquet = Dreambox::state().UserTvBouquet.first();
+    ASSERT_TRUE(bouquet->Service.contains("userbouquet.favourites.tv"));
+    pane->PutUserTvBouquetsInListbox();
+    ASSERT_EQ(pane->bouquetAt(0), bouquet);
+    for (const SavedText& t : savedTexts()) {
+        SCOPED_TRACE(t.what);
+        const QString held = renameByPaste(t.text);
+        EXPECT_EQ(held, TextField::asOneLine(t.text));
+        EXPECT_EQ(bouquet->Name, held);
+        ASSERT_TRUE(pane->bbPutInBox->isEnabled());
+        putAnswer = 1; // bouquets only
+        std::optional<bool> result;
+        auto c = QObject::connect(pane.get(), &wBouquets::settingsPut, [&](bool ok) { result = ok; });
+        QTest::mouseClick(pane->bbPutInBox, Qt::LeftButton);
+        waitFor([&] { return result.has_value(); });
+        QObject::disconnect(c);
+        ASSERT_EQ(result, std::optional<bool>(true)) << sheets.join(" | ").toStdString();
+        const QByteArray there = fileBytes(box.rootPath("/etc/enigma2/userbouquet.favourites.tv"));
+        EXPECT_EQ(QString::fromUtf8(there).section('\n', 0, 0), "#NAME " + held) << there.toStdString();
+    }
+}
 
 TEST_F(BouquetNameRoundTrip, APastedNameIsTheNameInTheSavedBouquetFile) {
     tvBouquet({{"Alpha", refOf("Alpha")}});
