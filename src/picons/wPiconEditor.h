@@ -248,6 +248,8 @@ private:
     // Deletes the files off the GUI thread, then reloads the list and calls after.
     void deletePicons(const QStringList& files, const std::function<void(int deleted, const QStringList& stayed)>& after);
     QString makeNewFolder(const QString& title, const QString& start, const QString& suggested);
+    // Begins a folder built beside target; on failure beeps, tells why and gives null.
+    std::shared_ptr<FolderBuild> beginFolderBuild(const QString& target);
     void dragFilesOut(Listbox* list, bool referenceForm);
     void refreshBouquetTool();
     void transferDone(bool ok, const QString& message, const QStringList& failed);

@@ -418,6 +418,22 @@ struct SetCopy {
 };
 } // namespace
 
+std::shared_ptr<FolderBuild> wPiconEditor::beginFolderBuild(const QString& target) {
+    auto build = std::make_shared<FolderBuild>();
+    QString why;
+    const bool begun = build->begin(target, &why);
+    // An old copy kept beside the name is told, whatever comes of this one.
+    const QString kept = build->keptNotice();
+    if (!begun) {
+        Beep::beep();
+        tell(kept.isEmpty() ? why : why + QLatin1Char('\n') + kept);
+        return nullptr;
+    }
+    if (!kept.isEmpty())
+        tell(kept);
+    return build;
+}
+
 void wPiconEditor::bbSave_Action() {
     if (!myPiconFolderExists())
         return;
@@ -427,18 +443,9 @@ void wPiconEditor::bbSave_Action() {
     if (target.isEmpty())
         return;
     // The copy is made beside what stands under the name, and replaces it only once whole.
-    auto build = std::make_shared<FolderBuild>();
-    QString why;
-    const bool begun = build->begin(target, &why);
-    // An old copy kept beside the name is told, whatever comes of this one.
-    const QString kept = build->keptNotice();
-    if (!begun) {
-        Beep::beep();
-        tell(kept.isEmpty() ? why : why + QLatin1Char('\n') + kept);
+    const auto build = beginFolderBuild(target);
+    if (!build)
         return;
-    }
-    if (!kept.isEmpty())
-        tell(kept);
     // A copy of a private folder stays private.
     struct stat st;
     if (PathBytes::look(myPiconFolder.path(), &st, true))

@@ -253,18 +253,9 @@ void wPiconEditor::bbGetFromBox_Action() {
     if (target.isEmpty())
         return;
     // Downloaded beside what stands under the name, which stays until the download has ended.
-    auto build = std::make_shared<FolderBuild>();
-    QString why;
-    const bool begun = build->begin(target, &why);
-    // An old copy kept beside the name is told, whatever comes of this one.
-    const QString kept = build->keptNotice();
-    if (!begun) {
-        Beep::beep();
-        tell(kept.isEmpty() ? why : why + QLatin1Char('\n') + kept);
+    const auto build = beginFolderBuild(target);
+    if (!build)
         return;
-    }
-    if (!kept.isEmpty())
-        tell(kept);
     m_previousPiconFolder = myPiconFolder.path();
     m_pendingDownloadFolder = target;
     m_downloadBuild = build;

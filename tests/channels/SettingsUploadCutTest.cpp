@@ -24,6 +24,7 @@
 #include "platform/ui/Label.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
+#include "support/HeldChildKill.h"
 #include "support/ToolsTestUtil.h"
 #include "ui/wBoxTransfer.h"
 
@@ -651,16 +652,10 @@ TEST_F(SettingsUploadCut, AProgramEndedAtEachStepLeavesAWholeSetThatTheNextRunFi
             }
             ASSERT_GT(pid, 0);
             // The child's own event loop runs meanwhile; this one waits on the receiver's log only.
-            bool held = false;
-            for (int i = 0; i < 6000 && !held; ++i) {
-                held = ftpEvents("held") > 0;
-                if (!held)
-                    ::usleep(20000);
-            }
-            ::kill(pid, signal);
-            int status = 0;
-            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-            ASSERT_TRUE(held);
+            const HeldChildKill k = killChildOnceHeld(pid, signal, [&] { return ftpEvents("held") > 0; });
+            ASSERT_TRUE(k.reaped);
+            ASSERT_TRUE(k.held);
+            const int status = k.status;
             if (signal == SIGKILL)
                 EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
             else

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/sys/TerminationSignals.h"
+#include "support/HeldChildKill.h"
 
 namespace {
 namespace spinner_upload_cut {
@@ -361,17 +362,15 @@ TEST_F(SpinnerUploadCut, AProgramEndedAtEachStepLeavesAWholeSpinnerThatTheNextRu
             }
             ASSERT_GT(pid, 0);
             // The child's own event loop runs meanwhile; this one waits on the receiver's log only.
-            bool held = false;
-            for (int i = 0; i < 6000 && !held; ++i) {
+            const HeldChildKill k = killChildOnceHeld(pid, signal, [&] {
                 for (const QJsonObject& e : box.requests("ftp"))
-                    held = held || e.value("event").toString() == "held";
-                if (!held)
-                    ::usleep(20000);
-            }
-            ::kill(pid, signal);
-            int status = 0;
-            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-            ASSERT_TRUE(held);
+                    if (e.value("event").toString() == "held")
+                        return true;
+                return false;
+            });
+            ASSERT_TRUE(k.reaped);
+            ASSERT_TRUE(k.held);
+            const int status = k.status;
             if (signal == SIGKILL)
                 EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
             else

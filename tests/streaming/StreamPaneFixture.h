@@ -1,6 +1,8 @@
 #pragma once
 // The streaming pane against the receiver emulator: a pane in a window, the current receiver
 // pointed at an emulator, the dialogs answered by the test.
+#include "core/GlobalsDialogs.h"
+#include "core/GlobalsHooks.h"
 #include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
 #include "receiver/Dreambox.h"
@@ -9,6 +11,7 @@
 #include "receiver/VLCRuns.h"
 #include "receiver/VLCShell.h"
 #include "streaming/wStream.h"
+#include "tools/wInfo.h"
 #include "support/FakeBox.h"
 #include "support/QtPrinting.h"
 #include "support/Wait.h"
@@ -91,6 +94,12 @@ protected:
 
     // The pane in a window, shown as the main window shows its tab.
     void openPane(bool enigma2 = true) {
+        showPaneLoading(enigma2);
+        idle();
+    }
+
+    // openPane() without waiting for the loads.
+    void showPaneLoading(bool enigma2) {
         window = std::make_unique<QWidget>();
         window->resize(700, 560);
         pane.reset(new wStream(window.get()));
@@ -102,7 +111,6 @@ protected:
         info.name = Dreambox::state().BoxName;
         pane->initForReceiver(info);
         pane->showPane();
-        idle();
     }
 
     static void idle() {
@@ -141,6 +149,31 @@ protected:
     bool shift = false;
     int beeps = 0;
     QTemporaryDir dir;
+};
+
+// The pane's progress goes to the program's real info window; shown collects its texts.
+class InfoWindowFixture : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        savedGlobals = Globals::hooks();
+        Globals::hooks().showInfoWindow = [](const Globals::InfoRequest& r) { wInfo::show(r); };
+        Globals::hooks().closeInfoWindow = [] { wInfo::closeIfOpen(); };
+        wStream::hooks().showProgress = [this](const QString& t) {
+            shown << t;
+            Globals::ShowInfo(t, false);
+        };
+        wStream::hooks().closeProgress = [] { Globals::CloseInfoWindow(); };
+    }
+    void TearDown() override {
+        pane.reset();
+        ReceiverQueue::waitForIdle();
+        wInfo::closeIfOpen();
+        Globals::hooks() = savedGlobals;
+        Fixture::TearDown();
+    }
+    Globals::Hooks savedGlobals;
+    QStringList shown;
 };
 
 } // namespace StreamPaneTest

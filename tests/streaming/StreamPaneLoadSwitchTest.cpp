@@ -15,52 +15,26 @@ namespace {
 
 using namespace StreamPaneTest;
 
-class StreamPaneLoadSwitch : public Fixture {
+class StreamPaneLoadSwitch : public InfoWindowFixture {
 protected:
     void SetUp() override {
-        Fixture::SetUp();
-        savedGlobals = Globals::hooks();
+        InfoWindowFixture::SetUp();
         savedDreambox = Dreambox::hooks();
-        Globals::hooks().showInfoWindow = [](const Globals::InfoRequest& r) { wInfo::show(r); };
-        Globals::hooks().closeInfoWindow = [] { wInfo::closeIfOpen(); };
         Dreambox::hooks().showInfo = [this](const QString& t) {
             shown << t;
             Globals::ShowInfo(t, false);
         };
         Dreambox::hooks().closeInfo = [] { Globals::CloseInfoWindow(); };
-        wStream::hooks().showProgress = [this](const QString& t) {
-            shown << t;
-            Globals::ShowInfo(t, false);
-        };
-        wStream::hooks().closeProgress = [] { Globals::CloseInfoWindow(); };
     }
     void TearDown() override {
         pane.reset();
         ReceiverQueue::waitForIdle();
         wInfo::closeIfOpen();
-        Globals::hooks() = savedGlobals;
         Dreambox::hooks() = savedDreambox;
-        Fixture::TearDown();
+        InfoWindowFixture::TearDown();
     }
 
-    // openPane() without waiting for the loads: one of them is held.
-    void showPaneLoading(bool enigma2) {
-        window = std::make_unique<QWidget>();
-        window->resize(700, 560);
-        pane.reset(new wStream(window.get()));
-        pane->setGeometry(20, 32, 655, 488);
-        window->show();
-        ReceiverInfo info;
-        info.enigma2 = enigma2;
-        info.enigma1 = !enigma2;
-        info.name = Dreambox::state().BoxName;
-        pane->initForReceiver(info);
-        pane->showPane();
-    }
-
-    Globals::Hooks savedGlobals;
     Dreambox::Hooks savedDreambox;
-    QStringList shown;
 };
 
 TEST_F(StreamPaneLoadSwitch, TheProgressEndsWhenTheHeldLoadIsDropped) {

@@ -15,25 +15,7 @@ namespace {
 
 using namespace StreamPaneTest;
 
-class StreamPaneProgress : public Fixture {
-protected:
-    void SetUp() override {
-        Fixture::SetUp();
-        savedGlobals = Globals::hooks();
-        Globals::hooks().showInfoWindow = [](const Globals::InfoRequest& r) { wInfo::show(r); };
-        Globals::hooks().closeInfoWindow = [] { wInfo::closeIfOpen(); };
-        wStream::hooks().showProgress = [](const QString& t) { Globals::ShowInfo(t, false); };
-        wStream::hooks().closeProgress = [] { Globals::CloseInfoWindow(); };
-    }
-    void TearDown() override {
-        pane.reset();
-        ReceiverQueue::waitForIdle();
-        wInfo::closeIfOpen();
-        Globals::hooks() = savedGlobals;
-        Fixture::TearDown();
-    }
-    Globals::Hooks savedGlobals;
-};
+class StreamPaneProgress : public InfoWindowFixture {};
 
 TEST_F(StreamPaneProgress, NoInfoWindowStaysUpAfterThePaneHasLoaded) {
     for (const bool enigma1 : {true, false}) {

@@ -39,20 +39,8 @@ namespace {
 
 // The settings pages as the program has them: restored when the pane is built, stored when
 // it closes.
-class PreferencePagesTest : public ::testing::Test {
+class PreferencePagesTest : public PreferencesPaneTest {
 protected:
-    void SetUp() override {
-        resetPreferencesState();
-        Globals::state().App_Name = "Veltrano";
-        wPreferences::links().message = [this](const QString& text, const QString&) { messages << text; };
-    }
-    void TearDown() override {
-        delete pane;
-        wPreferences::links() = {};
-        QuarnPrefs::reset();
-        Globals::reset();
-        BoxesTable::reset();
-    }
     wPreferences* open() {
         delete pane;
         pane = new wPreferences;
@@ -70,8 +58,6 @@ protected:
         open();
     }
 
-    wPreferences* pane = nullptr;
-    QStringList messages;
     QStringList questions;
     QString chosenEditor;
     bool answerYes = false;

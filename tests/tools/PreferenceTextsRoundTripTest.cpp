@@ -38,20 +38,8 @@ const Field kFields[] = {
      TextField::withoutEndBreaks},
 };
 
-class PreferenceTextsRoundTrip : public ::testing::Test {
+class PreferenceTextsRoundTrip : public PreferencesPaneTest {
 protected:
-    void SetUp() override {
-        resetPreferencesState();
-        Globals::state().App_Name = "Veltrano";
-        wPreferences::links().message = [this](const QString& text, const QString&) { messages << text; };
-    }
-    void TearDown() override {
-        delete pane;
-        wPreferences::links() = {};
-        QuarnPrefs::reset();
-        Globals::reset();
-        BoxesTable::reset();
-    }
     wPreferences* open() {
         delete pane;
         pane = new wPreferences;
@@ -59,8 +47,6 @@ protected:
         pane->show();
         return pane;
     }
-    wPreferences* pane = nullptr;
-    QStringList messages;
 };
 
 TEST_F(PreferenceTextsRoundTrip, PastedTextsComeBackFromThePreferenceFile) {
