@@ -225,7 +225,9 @@ TEST_F(PiconTransferBox, CancelAndLoginFailureEndTheTransfer) {
     });
     t.start(PiconTransfer::uploadQueue({local("b.png")}, kBoxFolder), {});
     t.cancel();
-    EXPECT_TRUE(ended);
+    // The end comes once the FTP worker has confirmed it stopped: at once, or after the last
+    // connection's worker has closed.
+    EXPECT_TRUE(waitUntil([&] { return ended; }));
     EXPECT_FALSE(t.running());
     EXPECT_TRUE(message.isEmpty()) << message.toStdString();
 }
