@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 
 #include <grp.h>
@@ -42,6 +43,7 @@
 #include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DeletionHold.h"
 #include "platform/ui/DragItem.h"
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/Label.h"
@@ -722,9 +724,17 @@ TEST_F(PiconEditorWindow, AStoppedFolderDownloadKeepsWhatArrivedABrokenOneDoesNo
             QTest::mouseClick(e->transferWindow->pbCancel, Qt::LeftButton);
         }
         if (closes) {
-            wPiconEditor::closeIfOpen();
-            if (ending.stop == Stop::Close) {
-                ASSERT_TRUE(waitUntil([&] { return done; }));
+            {
+                // Closed from a handler that holds the window's deletion (a menu's, a key's): the
+                // end comes while the editor still stands. Without the hold, the wait's own
+                // deferred deletes could take the editor first, which the next ending covers.
+                std::optional<DeletionHold> hold;
+                if (ending.stop == Stop::Close)
+                    hold.emplace(e.data());
+                wPiconEditor::closeIfOpen();
+                if (ending.stop == Stop::Close) {
+                    ASSERT_TRUE(waitUntil([&] { return done; }));
+                }
             }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             ASSERT_TRUE(e.isNull());

@@ -129,6 +129,24 @@ TEST(PressHandlerLoops, AHoldKeepsDeferredDeletionsUntilItEnds) {
         EXPECT_TRUE(topGuard);
     }
     EXPECT_TRUE(waitUntil([&] { return topGuard.isNull(); }));
+
+    // An object held while other events wait for it (a window's repaint, say) still goes, once
+    // the outermost hold on it has ended.
+    QPointer<QObject> busy = new QObject;
+    {
+        const DeletionHold outer(busy.data());
+        {
+            const DeletionHold inner(busy.data());
+            busy->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(busy);
+            QCoreApplication::postEvent(busy, new QEvent(QEvent::User));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(busy) << "the outer hold keeps it";
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(busy);
 }
 
 } // namespace pressHandlerLoops

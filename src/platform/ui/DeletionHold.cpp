@@ -85,11 +85,37 @@ DeletionHold::DeletionHold(QObject* object) : m_held(nullptr) {
 DeletionHold::~DeletionHold() {
     if (!m_held)
         return;
-    if (HeldDeletes* filter = HeldDeletes::current())
+    HeldDeletes* filter = HeldDeletes::current();
+    if (filter)
         filter->holds.removeOne(m_held);
-    // Posted from the handler that held them: they go once it has returned.
-    for (const QPointer<QObject>& o : std::as_const(m_held->watched))
-        if (o && m_held->held.contains(o.data()))
-            o->deleteLater();
+    // Posted from the handler that held them: they go once it has returned. Not by their own
+    // deleteLater: Qt drops a second deferred delete of an object while any other event is posted
+    // to it (the first, held one, still counts), and the window would never go. A fresh object's
+    // deferred delete, posted here at the same loop level, takes them with it.
+    QList<QPointer<QObject>> going;
+    for (const QPointer<QObject>& o : std::as_const(m_held->watched)) {
+        if (!o || !m_held->held.contains(o.data()))
+            continue;
+        // A hold further out that watches it too keeps it in turn.
+        Held* outer = nullptr;
+        if (filter)
+            for (auto it = filter->holds.crbegin(); it != filter->holds.crend() && !outer; ++it)
+                if ((*it)->isWatched(o.data()))
+                    outer = *it;
+        if (outer) {
+            if (!outer->held.contains(o.data()))
+                outer->held << o.data();
+        } else {
+            going << o;
+        }
+    }
     delete m_held;
+    if (going.isEmpty())
+        return;
+    auto* reaper = new QObject;
+    QObject::connect(reaper, &QObject::destroyed, [going] {
+        for (const QPointer<QObject>& o : going)
+            delete o.data();
+    });
+    reaper->deleteLater();
 }
