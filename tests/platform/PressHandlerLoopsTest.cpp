@@ -145,6 +145,12 @@ TEST(PressHandlerLoops, AHoldKeepsDeferredDeletionsUntilItEnds) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(busy) << "the outer hold keeps it";
     }
+    {
+        // A hold begun after the last one ended, before its deletion went, keeps it too.
+        const DeletionHold again(busy.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(busy) << "a hold begun since keeps it";
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(busy);
 }

@@ -48,19 +48,28 @@ public:
     // The live holds, the innermost last.
     QList<DeletionHold::Held*> holds;
 
+    // A deletion that a live hold watches (the innermost one: one further out, or one begun since
+    // the first ended) waits for that hold; false where none does.
+    static bool passOn(QObject* o) {
+        HeldDeletes* filter = current();
+        if (!filter)
+            return false;
+        for (auto it = filter->holds.crbegin(); it != filter->holds.crend(); ++it) {
+            if (!(*it)->isWatched(o))
+                continue;
+            if (!(*it)->held.contains(o))
+                (*it)->held << o;
+            return true;
+        }
+        return false;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() != QEvent::DeferredDelete)
             return false;
         // The innermost hold on the object keeps it; when that ends, the next one out does.
-        for (auto it = holds.crbegin(); it != holds.crend(); ++it) {
-            if (!(*it)->isWatched(watched))
-                continue;
-            if (!(*it)->held.contains(watched))
-                (*it)->held << watched;
-            return true;
-        }
-        return false;
+        return passOn(watched);
     }
 };
 
@@ -85,37 +94,24 @@ DeletionHold::DeletionHold(QObject* object) : m_held(nullptr) {
 DeletionHold::~DeletionHold() {
     if (!m_held)
         return;
-    HeldDeletes* filter = HeldDeletes::current();
-    if (filter)
+    if (HeldDeletes* filter = HeldDeletes::current())
         filter->holds.removeOne(m_held);
     // Posted from the handler that held them: they go once it has returned. Not by their own
     // deleteLater: Qt drops a second deferred delete of an object while any other event is posted
     // to it (the first, held one, still counts), and the window would never go. A fresh object's
     // deferred delete, posted here at the same loop level, takes them with it.
     QList<QPointer<QObject>> going;
-    for (const QPointer<QObject>& o : std::as_const(m_held->watched)) {
-        if (!o || !m_held->held.contains(o.data()))
-            continue;
-        // A hold further out that watches it too keeps it in turn.
-        Held* outer = nullptr;
-        if (filter)
-            for (auto it = filter->holds.crbegin(); it != filter->holds.crend() && !outer; ++it)
-                if ((*it)->isWatched(o.data()))
-                    outer = *it;
-        if (outer) {
-            if (!outer->held.contains(o.data()))
-                outer->held << o.data();
-        } else {
+    for (const QPointer<QObject>& o : std::as_const(m_held->watched))
+        if (o && m_held->held.contains(o.data()) && !HeldDeletes::passOn(o.data()))
             going << o;
-        }
-    }
     delete m_held;
     if (going.isEmpty())
         return;
     auto* reaper = new QObject;
     QObject::connect(reaper, &QObject::destroyed, [going] {
         for (const QPointer<QObject>& o : going)
-            delete o.data();
+            if (o && !HeldDeletes::passOn(o.data()))
+                delete o.data();
     });
     reaper->deleteLater();
 }
