@@ -1,0 +1,60 @@
+// What the settings folder's open, save and start-up expect of the recovery of a swap cut short:
+// where the user has made a folder under the name since the cut, the old set left aside is kept
+// under a name the user sees, "NAME (old copy)", and that is told, as the other saves that build
+// beside a name tell it.
+#include "ChannelsTestSupport.h"
+
+#include "channels/FolderSwap.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+namespace caller_checks_channels {
+
+using namespace BouquetsModule;
+
+class CallerChecksSettingsRecovery : public ChannelsTest {};
+
+// Left on disk as a swap without the one-step exchange leaves it when cut between its two renames
+// (the old set aside, the new one still beside it under the same ending), and then a folder the user
+// made under the name.
+TEST_F(CallerChecksSettingsRecovery, DISABLED_AnOldSetKeptBesideAFolderMadeSinceIsTold) {
+    const struct {
+        const char* way;
+        std::function<void(const QString& folder)> run;
+    } ways[] = {
+        {"opening the folder", [](const QString& folder) { OpenSettingsFolder(folder, false); }},
+        {"start-up's last settings", [](const QString& folder) { EXPECT_TRUE(RecoverSettingsFolder(folder)); }},
+        {"saving into it",
+         [this](const QString& folder) {
+             OpenSettingsFolder(path("source"), false);
+             ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+             EXPECT_TRUE(SaveUserSettings(folder));
+         }},
+    };
+    copySet(fixtures() + "/e2-3360", path("source"));
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        freshModel();
+        host.infos.clear();
+        const QString folder = path("set");
+        QDir(folder).removeRecursively();
+        QDir(path("set (old copy)")).removeRecursively();
+        copySet(fixtures() + "/e2-3360", path(".set.old-Ab12Cd"));
+        ASSERT_TRUE(QDir().mkpath(path(".set.saving-Ab12Cd")));
+        copySet(fixtures() + "/e2-3360", folder);
+
+        w.run(folder);
+
+        // What recover() does with it: kept, where the user sees it.
+        ASSERT_TRUE(QFileInfo(path("set (old copy)")).isDir());
+        EXPECT_FALSE(QFileInfo::exists(path(".set.old-Ab12Cd")));
+        // What the user is told of it.
+        const QString told = (host.sheets + host.infos + host.messages).join(" | ");
+        EXPECT_TRUE(told.contains("set (old copy)")) << told.toStdString();
+    }
+}
+
+} // namespace caller_checks_channels
+} // namespace
