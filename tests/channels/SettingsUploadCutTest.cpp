@@ -20,11 +20,10 @@
 
 #include "channels/SettingsUpload.h"
 #include "core/GlobalsState.h"
-#include "platform/sys/TerminationSignals.h"
 #include "platform/ui/Label.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
-#include "support/HeldChildKill.h"
+#include "support/HeldChildQuit.h"
 #include "support/ToolsTestUtil.h"
 #include "ui/wBoxTransfer.h"
 
@@ -636,30 +635,10 @@ TEST_F(SettingsUploadCut, AProgramEndedAtEachStepLeavesAWholeSetThatTheNextRunFi
                 QString("%1 at %2").arg(signal == SIGKILL ? "SIGKILL" : "SIGTERM", what).toStdString());
             QFile::remove(gate.filePath("release"));
             aimAt(args);
-            QThreadPool::globalInstance()->waitForDone();
-            std::fflush(nullptr);
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                TerminationSignals::catchAll();
-                TerminationSignals::quitOnThem(*qApp);
-                UploadUserSettings(local, [](bool) { ::_exit(3); });
-                QCoreApplication::exec();
-                // What the quit takes down with the application.
-                qDeleteAll(qApp->findChildren<SettingsUpload*>(QString(), Qt::FindDirectChildrenOnly));
-                QCoreApplication::processEvents();
-                std::fflush(nullptr);
-                ::_exit(0);
-            }
-            ASSERT_GT(pid, 0);
-            // The child's own event loop runs meanwhile; this one waits on the receiver's log only.
-            const HeldChildKill k = killChildOnceHeld(pid, signal, [&] { return ftpEvents("held") > 0; });
-            ASSERT_TRUE(k.reaped);
-            ASSERT_TRUE(k.held);
-            const int status = k.status;
-            if (signal == SIGKILL)
-                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-            else
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            ASSERT_NO_FATAL_FAILURE(endChildOnceHeld(
+                signal, [&] { UploadUserSettings(local, [](bool) { ::_exit(3); }); },
+                [] { qDeleteAll(qApp->findChildren<SettingsUpload*>(QString(), Qt::FindDirectChildrenOnly)); },
+                [&] { return ftpEvents("held") > 0; }));
             QFile release(gate.filePath("release"));
             ASSERT_TRUE(release.open(QIODevice::WriteOnly));
             release.close();
