@@ -352,9 +352,7 @@ TEST_F(SpinnerUploadCut, AProgramEndedAtEachStepLeavesAWholeSpinnerThatTheNextRu
                     window.reset();
                 },
                 [&] { return FtpGate::held(box) > 0; }));
-            QFile gate(release);
-            ASSERT_TRUE(gate.open(QIODevice::WriteOnly));
-            gate.close();
+            ASSERT_TRUE(QFile(release).open(QIODevice::WriteOnly));
 
             // A whole spinner: the old one in place, or set aside with none in place.
             const QString whole = step.aside ? aside : spinner;
