@@ -158,6 +158,8 @@ TEST_F(ReceiverSessionsTest, TimeshiftWithoutBufferOrLogin) {
     ASSERT_TRUE(waitUntil([&] { return w->stage() == wTimeshift::Stage::Failed; }));
     EXPECT_EQ(w->stStatus->Text(), "Error: FTP login failed!");
     w->close();
+    // Gone before the next test asks for the sheet: else it would get this one as it goes.
+    ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
 }
 
 TEST_F(ReceiverSessionsTest, PasswordChange) {
