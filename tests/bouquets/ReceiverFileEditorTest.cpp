@@ -1,5 +1,5 @@
 // The receiver file editor against the emulator: get, put with its backup, satellite removal.
-#include "BouquetsTestSupport.h"
+#include "EditFileFixture.h"
 
 #include <QDirIterator>
 #include <QTest>
@@ -7,52 +7,13 @@
 #include "bouquets/SatellitesXmlText.h"
 #include "bouquets/wBouquets.h"
 #include "bouquets/wDeleteSatTer.h"
-#include "bouquets/wEditFile.h"
 #include "core/GlobalsFiles.h"
 #include "platform/ui/BevelButton.h"
 #include "ui/UndoEditField.h"
-#include "ui/wBoxTransfer.h"
 
 namespace {
 
-class ReceiverFileEditorTest : public PaneTest {
-protected:
-    void SetUp() override {
-        PaneTest::SetUp();
-        editor = new wEditFile(nullptr);
-        editor->setAttribute(Qt::WA_DeleteOnClose, false);
-        wBoxTransfer::hooks().showMessage = [this](QWidget*, const QString& t) { sheets << t; };
-    }
-    void TearDown() override {
-        delete editor;
-        wBoxTransfer::hooks() = {};
-        PaneTest::TearDown();
-    }
-    bool get() {
-        bool ended = false, ok = false;
-        auto c = QObject::connect(editor, &wEditFile::getEnded, [&](bool r) {
-            ended = true;
-            ok = r;
-        });
-        editor->bbGet_Action();
-        waitFor([&] { return ended; });
-        QObject::disconnect(c);
-        return ok;
-    }
-    BoxTransfer::Outcome put() {
-        bool ended = false;
-        BoxTransfer::Outcome outcome = BoxTransfer::Outcome::Cancelled;
-        auto c = QObject::connect(editor, &wEditFile::putEnded, [&](BoxTransfer::Outcome o) {
-            ended = true;
-            outcome = o;
-        });
-        editor->bbPut_Action();
-        waitFor([&] { return ended; });
-        QObject::disconnect(c);
-        return outcome;
-    }
-    wEditFile* editor = nullptr;
-};
+using ReceiverFileEditorTest = EditFileTest;
 
 TEST_F(ReceiverFileEditorTest, GetFromEitherGenerationAndAFailedGetKeepsTheText) {
     for (auto generation : {FakeBox::Generation::OpenWebif, FakeBox::Generation::Enigma1}) {

@@ -20,11 +20,10 @@
 
 #include "channels/SettingsUpload.h"
 #include "core/GlobalsState.h"
-#include "platform/sys/TerminationSignals.h"
 #include "platform/ui/Label.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
-#include "support/HeldChildKill.h"
+#include "support/HeldChildQuit.h"
 #include "support/ToolsTestUtil.h"
 #include "ui/wBoxTransfer.h"
 
@@ -106,6 +105,14 @@ protected:
         aimAtFakeBox(*box);
     }
     QString remote(const QString& p) const { return box->rootPath(p); }
+    // The held transfer or rename goes on, and those that follow pass; false where the gate
+    // cannot be opened.
+    bool letGo() const {
+        QFile release(gate.filePath("release"));
+        return release.open(QIODevice::WriteOnly);
+    }
+    // The next emulator started holds again.
+    void holdAgain() const { QFile::remove(gate.filePath("release")); }
 
     // Starts an upload; *ended and *result follow once it has ended.
     void startUpload(std::shared_ptr<bool> ended, std::shared_ptr<bool> result) {
@@ -208,8 +215,7 @@ TEST_F(SettingsUploadCut, ACutWhileSendingPutsNothingInPlace) {
             startUpload(std::make_shared<bool>(), std::make_shared<bool>());
             ASSERT_TRUE(QTest::qWaitFor([&] { return ftpEvents("held") == 1; }, 120000));
             delete qApp->findChild<SettingsUpload*>(QString(), Qt::FindDirectChildrenOnly);
-            QFile release(gate.filePath("release"));
-            ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(letGo());
         }
         QMap<QString, QByteArray> after = receiverFiles();
         EXPECT_FALSE(after.contains("/etc/enigma2/" + SettingsUpload::recordName()));
@@ -432,9 +438,7 @@ TEST_F(SettingsUploadCut, ACancelDuringAFinishEndsItAndSendsNothingNew) {
     sheet->close();
     EXPECT_TRUE(sheet && sheet->isVisible()) << "the sheet stays until the finish has ended";
     EXPECT_EQ(sheet->stProgress->text(), "Cancelling...");
-    QFile release(gate.filePath("release"));
-    ASSERT_TRUE(release.open(QIODevice::WriteOnly));
-    release.close();
+    ASSERT_TRUE(letGo());
     ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, 120000));
     EXPECT_FALSE(*result);
     EXPECT_EQ(host.sheets, QStringList{"A Put in Box that was cut off before was finished first.\n"
@@ -465,7 +469,7 @@ TEST_F(SettingsUploadCut, ACancelOrFailureAfterAFinishTellsOfTheFinish) {
     const QString waiting = "/etc/enigma2/." + big + ".veltrano-upload";
     for (const bool cancel : {true, false}) {
         SCOPED_TRACE(cancel ? "cancelled" : "refused");
-        QFile::remove(gate.filePath("release"));
+        holdAgain();
         QFile::remove(local + "/" + big);
         aimAt({"--ftp-cut-rename", "3", cancel ? "--ftp-hold" : "--ftp-refuse-stor", waiting});
         EXPECT_FALSE(upload());
@@ -482,8 +486,7 @@ TEST_F(SettingsUploadCut, ACancelOrFailureAfterAFinishTellsOfTheFinish) {
             ASSERT_NE(running, nullptr);
             ASSERT_TRUE(QTest::qWaitFor([&] { return ftpEvents("held") == 1; }, 120000));
             EXPECT_TRUE(running->cancel());
-            QFile release(gate.filePath("release"));
-            ASSERT_TRUE(release.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(letGo());
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return *ended; }, 120000));
         EXPECT_FALSE(*result);
@@ -634,35 +637,13 @@ TEST_F(SettingsUploadCut, AProgramEndedAtEachStepLeavesAWholeSetThatTheNextRunFi
         for (const auto& [what, args] : steps) {
             SCOPED_TRACE(
                 QString("%1 at %2").arg(signal == SIGKILL ? "SIGKILL" : "SIGTERM", what).toStdString());
-            QFile::remove(gate.filePath("release"));
+            holdAgain();
             aimAt(args);
-            QThreadPool::globalInstance()->waitForDone();
-            std::fflush(nullptr);
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                TerminationSignals::catchAll();
-                TerminationSignals::quitOnThem(*qApp);
-                UploadUserSettings(local, [](bool) { ::_exit(3); });
-                QCoreApplication::exec();
-                // What the quit takes down with the application.
-                qDeleteAll(qApp->findChildren<SettingsUpload*>(QString(), Qt::FindDirectChildrenOnly));
-                QCoreApplication::processEvents();
-                std::fflush(nullptr);
-                ::_exit(0);
-            }
-            ASSERT_GT(pid, 0);
-            // The child's own event loop runs meanwhile; this one waits on the receiver's log only.
-            const HeldChildKill k = killChildOnceHeld(pid, signal, [&] { return ftpEvents("held") > 0; });
-            ASSERT_TRUE(k.reaped);
-            ASSERT_TRUE(k.held);
-            const int status = k.status;
-            if (signal == SIGKILL)
-                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-            else
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-            QFile release(gate.filePath("release"));
-            ASSERT_TRUE(release.open(QIODevice::WriteOnly));
-            release.close();
+            ASSERT_NO_FATAL_FAILURE(endChildOnceHeld(
+                signal, [&] { UploadUserSettings(local, [](bool) { ::_exit(3); }); },
+                [] { qDeleteAll(qApp->findChildren<SettingsUpload*>(QString(), Qt::FindDirectChildrenOnly)); },
+                [&] { return ftpEvents("held") > 0; }));
+            ASSERT_TRUE(letGo());
 
             EXPECT_EQ(missingNamedFiles(remote("/etc/enigma2")), QStringList());
             EXPECT_TRUE(QFile::exists(remote("/etc/enigma2/userbouquet.LastScanned.tv")))

@@ -2,13 +2,17 @@
 // A control pane in a window of its own, every question and file choice answered by the test.
 #include "remote/RemoteTestSupport.h"
 
+#include "control/ConsoleSession.h"
 #include "control/TelnetConsole.h"
 #include "control/wControl.h"
 #include "control/wQuickControll.h"
 #include "core/GlobalsState.h"
 #include "core/QuarnPrefs.h"
+#include "platform/ui/BevelButton.h"
+#include "platform/ui/TabPanel.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/PatientTelnet.h"
+#include "support/Wait.h"
 
 #include <QVBoxLayout>
 
@@ -76,6 +80,14 @@ protected:
         info.enigma2 = Dreambox::isEnigma2();
         info.openWebif = Dreambox::isOpenWebIF();
         pane->initForReceiver(info);
+    }
+    // The pane for the emulator on its Telnet page, its console started and logged in.
+    void loggedInConsole(const FakeBox& box) {
+        makePane();
+        receiver(box);
+        pane->tpControl->setValue(wControl::PageTelnet);
+        pane->bbStartTelnet->click();
+        ASSERT_TRUE(waitUntil([&] { return pane->telnetConsole->session()->loggedIn(); }));
     }
     static FakeBox::Options options(FakeBox::Generation generation, QStringList extra = {}) {
         FakeBox::Options o;

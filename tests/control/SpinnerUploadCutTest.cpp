@@ -17,8 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/sys/TerminationSignals.h"
-#include "support/HeldChildKill.h"
+#include "support/FtpGate.h"
+#include "support/HeldChildQuit.h"
 
 namespace {
 namespace spinner_upload_cut {
@@ -345,39 +345,14 @@ TEST_F(SpinnerUploadCut, AProgramEndedAtEachStepLeavesAWholeSpinnerThatTheNextRu
             ASSERT_EQ(pane->myPNGs.size(), 3);
 
             ToolJobs::waitForIdle();
-            QThreadPool::globalInstance()->waitForDone();
-            std::fflush(nullptr);
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                TerminationSignals::catchAll();
-                TerminationSignals::quitOnThem(*qApp);
-                pane->PutSpinnerToBox();
-                QCoreApplication::exec();
-                // What the quit takes down with the application.
-                pane = nullptr;
-                window.reset();
-                QCoreApplication::processEvents();
-                std::fflush(nullptr);
-                ::_exit(0);
-            }
-            ASSERT_GT(pid, 0);
-            // The child's own event loop runs meanwhile; this one waits on the receiver's log only.
-            const HeldChildKill k = killChildOnceHeld(pid, signal, [&] {
-                for (const QJsonObject& e : box.requests("ftp"))
-                    if (e.value("event").toString() == "held")
-                        return true;
-                return false;
-            });
-            ASSERT_TRUE(k.reaped);
-            ASSERT_TRUE(k.held);
-            const int status = k.status;
-            if (signal == SIGKILL)
-                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-            else
-                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-            QFile gate(release);
-            ASSERT_TRUE(gate.open(QIODevice::WriteOnly));
-            gate.close();
+            ASSERT_NO_FATAL_FAILURE(endChildOnceHeld(
+                signal, [&] { pane->PutSpinnerToBox(); },
+                [&] {
+                    pane = nullptr;
+                    window.reset();
+                },
+                [&] { return FtpGate::held(box) > 0; }));
+            ASSERT_TRUE(QFile(release).open(QIODevice::WriteOnly));
 
             // A whole spinner: the old one in place, or set aside with none in place.
             const QString whole = step.aside ? aside : spinner;

@@ -16,12 +16,7 @@ namespace telnet_console_round_trip {
 TEST_F(ControlPaneTest, APastedLineArrivesAtTheReceiversShellAsTheFieldHoldsIt) {
     FakeBox box;
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    makePane();
-    receiver(box);
-    pane->tpControl->setValue(wControl::PageTelnet);
-    TelnetConsole* console = pane->telnetConsole;
-    pane->bbStartTelnet->click();
-    ASSERT_TRUE(waitUntil([&] { return console->session()->loggedIn(); }));
+    ASSERT_NO_FATAL_FAILURE(loggedInConsole(box));
     for (const SavedText& t : savedTexts()) {
         SCOPED_TRACE(t.what);
         const QString line = "echo '" + t.text + "'";

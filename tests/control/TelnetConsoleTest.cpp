@@ -106,13 +106,8 @@ TEST_F(ControlPaneTest, QuickCommandsAreStoredInTheirListFormAndComeBack) {
 TEST_F(ControlPaneTest, ConsoleLogsInRunsLinesAndEndsWithTheBanner) {
     FakeBox box;
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    makePane();
-    receiver(box);
-    pane->tpControl->setValue(wControl::PageTelnet);
+    ASSERT_NO_FATAL_FAILURE(loggedInConsole(box));
     TelnetConsole* console = pane->telnetConsole;
-
-    pane->bbStartTelnet->click();
-    ASSERT_TRUE(waitUntil([&] { return loggedIn(console); }));
     ASSERT_TRUE(pane->efShellIn->isEnabled());
     typeLine(pane->efShellIn, "echo console-works");
     ASSERT_TRUE(waitUntil([&] { return pane->efShellOut->Text().count("console-works") >= 2; }));

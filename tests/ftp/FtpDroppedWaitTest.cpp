@@ -5,6 +5,7 @@
 #include "FtpMainWindowFixture.h"
 
 #include "platform/ftp/FTPSocket.h"
+#include "support/TestBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,28 +17,13 @@
 namespace ftp_dropped_wait {
 namespace {
 
-QByteArray payload(int size, char seed) {
-    QByteArray d(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        d[i] = char((i * 11 + seed + i / 113) & 0xff);
-    return d;
-}
-
 class FtpDroppedWaitTest : public FtpMainWindowTest {
 protected:
     void SetUp() override {
         MoviesTest::SetUp();
-        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-        resetMainWindow();
-        aimAt(box);
-        AppFtp::install();
-        ASSERT_NO_FATAL_FAILURE(openMainWindow());
+        ASSERT_NO_FATAL_FAILURE(openMainWindowAt(box));
         for (const char* folder : {"/tmp/free", "/tmp/listcut0", "/tmp/listcut1"})
             QDir().mkpath(box.rootPath(folder));
-    }
-    void TearDown() override {
-        closeMainWindow();
-        MoviesTest::TearDown();
     }
     // The keep-alive's PWD is cut while armed; a listing of /tmp/listcut0 and of /tmp/listcut1
     // are cut once each.
@@ -77,7 +63,7 @@ TEST_F(FtpDroppedWaitTest, AnUploadWaitingBehindADroppedKeepAliveOrListingStillA
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString name = QStringLiteral("up%1.bin").arg(round);
-        const QByteArray bytes = payload(300 * 1024 + round, char('a' + round));
+        const QByteArray bytes = TestBytes::pattern(300 * 1024 + round, char('a' + round));
         ++round;
         ASSERT_TRUE(writeFile(local.filePath(name), bytes));
         if (w->ToolsPanel->Value() == wMain::FTP) {

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QJsonObject>
 
 class FtpMainWindowTest : public MoviesTest {
 protected:
@@ -28,6 +29,18 @@ protected:
         QuarnPrefs::reset();
         Globals::state().App_Name = "Veltrano";
         Globals::state().FtpTabCount = 1;
+    }
+    void TearDown() override {
+        closeMainWindow();
+        MoviesTest::TearDown();
+    }
+    // The main window as a start of the program at box opens it, the FTP browser installed.
+    void openMainWindowAt(const FakeBox& box) {
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        resetMainWindow();
+        aimAt(box);
+        AppFtp::install();
+        ASSERT_NO_FATAL_FAILURE(openMainWindow());
     }
     // The main window, once the panes are installed; its FTP browser in ftp.
     void openMainWindow() {
@@ -57,6 +70,14 @@ protected:
             if (auto* s = qobject_cast<wFtpTransfer*>(top); s && s->isVisible())
                 return s;
         return nullptr;
+    }
+    // Commands the emulator's FTP server got.
+    static QStringList ftpCommands(const FakeBox& b) {
+        QStringList out;
+        for (const QJsonObject& e : b.requests("ftp"))
+            if (e.contains("cmd"))
+                out << e.value("cmd").toString();
+        return out;
     }
     // The part files an upload left in a folder of box.
     static QStringList partFiles(const FakeBox& box, const QString& folder) {

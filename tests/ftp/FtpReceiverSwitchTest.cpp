@@ -11,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "support/FakeBoxRow.h"
 #include "support/FtpGate.h"
+#include "support/TestBytes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,22 +22,6 @@
 // Named, so that its helpers meet no other test file's in a unity build.
 namespace ftp_receiver_switch {
 namespace {
-
-QByteArray payload(int size, char seed) {
-    QByteArray d(size, Qt::Uninitialized);
-    for (int i = 0; i < size; ++i)
-        d[i] = char((i * 7 + seed + i / 509) & 0xff);
-    return d;
-}
-
-// Commands the emulator's FTP server got.
-QStringList ftpCommands(const FakeBox& b) {
-    QStringList out;
-    for (const QJsonObject& e : b.requests("ftp"))
-        if (e.contains("cmd"))
-            out << e.value("cmd").toString();
-    return out;
-}
 
 class FtpReceiverSwitchTest : public FtpMainWindowTest {
 protected:
@@ -59,8 +44,7 @@ protected:
     }
     void TearDown() override {
         gate.letGo();
-        closeMainWindow();
-        MoviesTest::TearDown();
+        FtpMainWindowTest::TearDown();
     }
     int held() const { return FtpGate::held(oldBox); }
     QStringList partFiles() const { return FtpMainWindowTest::partFiles(oldBox, "/tmp/gated"); }
@@ -72,8 +56,8 @@ protected:
 };
 
 TEST_F(FtpReceiverSwitchTest, TransfersCutByTheSwitchAreToldAndLeaveTheOldReceiverAsItWas) {
-    const QByteArray up = payload(600 * 1024, 'u'), second = payload(300 * 1024, 's');
-    const QByteArray down = payload(700 * 1024, 'd');
+    const QByteArray up = TestBytes::pattern(600 * 1024, 'u'), second = TestBytes::pattern(300 * 1024, 's');
+    const QByteArray down = TestBytes::pattern(700 * 1024, 'd');
     ASSERT_TRUE(writeFile(oldBox.rootPath("/tmp/gated/up.bin"), "the old one"));
     ASSERT_TRUE(writeFile(oldBox.rootPath("/tmp/gated/down.bin"), down));
     ASSERT_TRUE(writeFile(local.filePath("up.bin"), up));

@@ -33,19 +33,11 @@ class FtpTabSwitchTest : public FtpMainWindowTest {
 protected:
     void SetUp() override {
         MoviesTest::SetUp();
-        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-        resetMainWindow();
-        aimAt(box);
-        AppFtp::install();
-        ASSERT_NO_FATAL_FAILURE(openMainWindow());
+        ASSERT_NO_FATAL_FAILURE(openMainWindowAt(box));
         ftp->dialogs.chooseDownloadFolder = [this] { return downloads.path(); };
         // A held transfer is quiet for as long as the test looks at it.
         ftp->myFTPSocket->TimeoutSeconds = 600;
         QDir().mkpath(box.rootPath("/tmp/gated"));
-    }
-    void TearDown() override {
-        closeMainWindow();
-        MoviesTest::TearDown();
     }
     int held() const { return FtpGate::held(box); }
     // Waits until the emulator holds one more transfer than before.

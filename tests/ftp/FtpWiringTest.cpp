@@ -13,24 +13,12 @@ class FtpWiringTest : public FtpMainWindowTest {
 protected:
     void SetUp() override {
         MoviesTest::SetUp();
-        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-        resetMainWindow();
-        aimAt(box);
-        AppFtp::install();
         AppMovieTools::install();
-        ASSERT_NO_FATAL_FAILURE(openMainWindow());
+        ASSERT_NO_FATAL_FAILURE(openMainWindowAt(box));
     }
     void TearDown() override {
-        closeMainWindow();
+        FtpMainWindowTest::TearDown();
         wFTP::hooks() = wFTP::Hooks();
-        MoviesTest::TearDown();
-    }
-    // Commands the emulator's FTP server got.
-    static QStringList ftpCommands(const FakeBox& b) {
-        QStringList out;
-        for (const QJsonObject& e : b.requests("ftp"))
-            out << e.value("cmd").toString();
-        return out;
     }
 
     FakeBox box;

@@ -2,8 +2,7 @@
 // holds it: inside single quotes as one argument (the code's splitter keeps quoted text together),
 // CR LF and CR as LF (the text area's rule), every other character kept. The stand-in for ffmpeg
 // writes the arguments it was started with, each ended by a NUL byte, so line ends in them show.
-#include "ConvertTestUtil.h"
-#include "MoviesTestUtil.h"
+#include "ExportDialogFixture.h"
 
 #include "core/QuarnPrefs.h"
 #include "movies/ConvertShellClass.h"
@@ -21,30 +20,15 @@
 
 namespace export_code_round_trip {
 
-class ExportCodeRoundTrip : public MoviesTest {
+class ExportCodeRoundTrip : public ExportDialogFixture {
 protected:
     void SetUp() override {
-        MoviesTest::SetUp();
-        QuarnPrefs::reset();
-        InputModule::reset();
-        if (!ConvertTestUtil::ffmpegAvailable())
-            GTEST_SKIP() << "ffmpeg is not installed";
-        ASSERT_TRUE(dir.isValid());
+        ExportDialogFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // A copy of its own, beside the outputs.
         sample = dir.filePath("x.ts");
         ASSERT_TRUE(QFile::copy(ConvertTestUtil::sampleTs(), sample));
-        w = new wExportMovie;
-        w->runner = &runner;
-        w->dialogs.showInfo = [this](const QString& m, const QString&) { messages << m; };
-        w->dialogs.askYesNo = [](const QString&, const QString&) { return true; };
-        w->dialogs.saveFile = [this](const QString&, const QString& name, const QString&) {
-            return dir.filePath(name);
-        };
-        w->show();
-    }
-    void TearDown() override {
-        delete w;
-        QuarnPrefs::reset();
-        MoviesTest::TearDown();
     }
     // The arguments the stand-in was started with, once it has written them.
     QStringList recordedArgs(const QString& file) {
@@ -57,11 +41,6 @@ protected:
         args.removeLast(); // after the last NUL
         return args;
     }
-    ConvertShellClass runner;
-    wExportMovie* w = nullptr;
-    QString sample;
-    QTemporaryDir dir;
-    QStringList messages;
 };
 
 TEST_F(ExportCodeRoundTrip, APastedTextIsTheArgumentFfmpegGets) {

@@ -1,8 +1,7 @@
 // The export dialog offscreen with the real ffmpeg: a local file probed and exported, a batch
 // of files into a folder that already holds their names, own code refused, presets applied,
 // and the preset editor with its category files.
-#include "ConvertTestUtil.h"
-#include "MoviesTestUtil.h"
+#include "ExportDialogFixture.h"
 #include "support/TestMenuBar.h"
 #include "support/ToolTipProbe.h"
 
@@ -43,35 +42,8 @@
 
 namespace {
 
-class ExportDialogTest : public MoviesTest {
+class ExportDialogTest : public ExportDialogFixture {
 protected:
-    void SetUp() override {
-        MoviesTest::SetUp();
-        QuarnPrefs::reset();
-        InputModule::reset();
-        if (!ConvertTestUtil::ffmpegAvailable())
-            GTEST_SKIP() << "ffmpeg is not installed";
-        sample = ConvertTestUtil::sampleTs();
-        ASSERT_FALSE(sample.isEmpty());
-        ASSERT_TRUE(dir.isValid());
-        w = new wExportMovie;
-        w->runner = &runner;
-        w->dialogs.askYesNo = [this](const QString& q, const QString&) {
-            questions << q;
-            return yes;
-        };
-        w->dialogs.showInfo = [this](const QString& m, const QString&) { messages << m; };
-        w->dialogs.saveFile = [this](const QString&, const QString& name, const QString&) {
-            suggested << name;
-            return dir.filePath(name);
-        };
-        w->show();
-    }
-    void TearDown() override {
-        delete w;
-        QuarnPrefs::reset();
-        MoviesTest::TearDown();
-    }
     void probe(const QString& file) {
         QSignalSpy spy(w, &wExportMovie::probed);
         w->CheckMovieFile(file);
@@ -94,12 +66,6 @@ protected:
                 return false;
         }
     }
-    ConvertShellClass runner;
-    wExportMovie* w = nullptr;
-    QString sample;
-    QTemporaryDir dir;
-    QStringList questions, messages, suggested;
-    bool yes = true;
 };
 
 // The pointer over the audio menu shows what the chosen track is; leaving it hides that.

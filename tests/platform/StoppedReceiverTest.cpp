@@ -3,6 +3,7 @@
 // said turns false once the receiver goes on.
 #include "platform/ftp/FTPSocket.h"
 #include "support/FakeBox.h"
+#include "support/FtpGate.h"
 #include "support/Wait.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -90,46 +92,60 @@ struct Session {
     FTPQueuePtr completed;
 };
 
-bool heldOnce(const FakeBox& box) {
-    for (const QJsonObject& e : box.requests("ftp"))
-        if (e.value("event").toString() == "held")
-            return true;
-    return false;
-}
+// An upload of local over /tmp/held/run.sh through a part file that the server holds, the server
+// then stopped and the hold let go: the upload is given up as stalled, with one error, while the
+// server stays stopped until goOn() or the end of scope (before the session goes).
+class StalledUpload {
+public:
+    StalledUpload(const FakeBox& box, const FtpGate& gate) : m_box(box), m_gate(gate), session(box, 2) {}
+    void run(const QString& local, pid_t emulator) {
+        ASSERT_TRUE(session.ready());
+        queue->UploadsViaPartFile = true;
+        queue->UploadFile(local, "/tmp/held/run.sh");
+        ASSERT_TRUE(session.socket.Perform(queue));
+        ASSERT_TRUE(waitUntil([&] { return FtpGate::held(m_box) > 0; }));
+        stopped.emplace(emulator);
+        ASSERT_TRUE(stopped->ok());
+        // Let go as soon as it runs again.
+        ASSERT_TRUE(m_gate.letGo());
+        ASSERT_TRUE(waitUntil([&] { return session.completed != nullptr; }, 600000));
+        ASSERT_EQ(queue->Errors().size(), 1);
+    }
+    void goOn() {
+        if (stopped)
+            stopped->goOn();
+    }
+
+private:
+    const FakeBox& m_box;
+    const FtpGate& m_gate;
+
+public:
+    Session session;
+    FTPQueuePtr queue = std::make_shared<FTPQueue>();
+    std::optional<Stopped> stopped;
+};
+
+const QByteArray kOld = "#!/bin/sh\necho old\n";
 
 // The FTP server stopped in the middle of an upload over a file: the upload is told as stalled
 // after the time-out with the old file kept, and once the server goes on the old file is still
 // there whole and nothing stands under another real name. (The removal of the part file went to the
 // stopped server, so the part file the server then finishes may stay.)
 TEST(StoppedReceiver, AnUploadThatTheStoppedServerHoldsIsToldAndLeavesTheOldFileOnceItGoesOn) {
-    QTemporaryDir gate;
-    const QString release = gate.filePath("release");
-    FakeBox::Options o;
-    o.extraArgs = {"--ftp-hold", "/tmp/held/*", "--ftp-release", release};
-    FakeBox box(o);
+    const FtpGate gate("/tmp/held/*");
+    FakeBox box(gate.options());
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    const QByteArray old = "#!/bin/sh\necho old\n";
-    ASSERT_TRUE(writeBytes(box.rootPath("/tmp/held/run.sh"), old));
+    ASSERT_TRUE(writeBytes(box.rootPath("/tmp/held/run.sh"), kOld));
     QTemporaryDir local;
     ASSERT_TRUE(writeBytes(local.filePath("big"), QByteArray(24 * 1024 * 1024, 'n')));
 
-    Session s(box, 2);
-    ASSERT_TRUE(s.ready());
-    auto queue = std::make_shared<FTPQueue>();
-    queue->UploadsViaPartFile = true;
-    queue->UploadFile(local.filePath("big"), "/tmp/held/run.sh");
-    ASSERT_TRUE(s.socket.Perform(queue));
-    ASSERT_TRUE(waitUntil([&] { return heldOnce(box); }));
-    Stopped stopped(emulatorOf(box));
-    ASSERT_TRUE(stopped.ok());
-    // Let go as soon as it runs again.
-    ASSERT_TRUE(writeBytes(release, "go"));
-    ASSERT_TRUE(waitUntil([&] { return s.completed != nullptr; }, 600000));
-    ASSERT_EQ(queue->Errors().size(), 1);
-    EXPECT_EQ(queue->Errors().first().Response.Text,
+    StalledUpload upload(box, gate);
+    ASSERT_NO_FATAL_FAILURE(upload.run(local.filePath("big"), emulatorOf(box)));
+    EXPECT_EQ(upload.queue->Errors().first().Response.Text,
               "nothing came through for 2 seconds, so it was stopped; the old file is kept");
 
-    stopped.goOn();
+    upload.goOn();
     // Once the server answers a new session, it has taken what was waiting for it.
     Session after(box, 30);
     ASSERT_TRUE(after.ready());
@@ -137,7 +153,7 @@ TEST(StoppedReceiver, AnUploadThatTheStoppedServerHoldsIsToldAndLeavesTheOldFile
     look->ChangeDirectory("/tmp/held");
     ASSERT_TRUE(after.socket.Perform(look));
     ASSERT_TRUE(waitUntil([&] { return after.completed != nullptr; }));
-    EXPECT_EQ(readBytes(box.rootPath("/tmp/held/run.sh")), old);
+    EXPECT_EQ(readBytes(box.rootPath("/tmp/held/run.sh")), kOld);
     for (const QString& name : filesIn(box.rootPath("/tmp/held")))
         EXPECT_TRUE(name == "run.sh" || (name.startsWith(".run.sh.") && name.endsWith(".part")))
             << name.toStdString();
@@ -159,14 +175,10 @@ bool holdsOpen(pid_t pid, const QString& path) {
 TEST(StoppedReceiver, APartFileLeftOnAStoppedServerIsRemovedAtTheNextLogin) {
     for (const bool grown : {false, true}) {
         SCOPED_TRACE(grown ? "grown since" : "as left");
-        QTemporaryDir gate;
-        const QString release = gate.filePath("release");
-        FakeBox::Options o;
-        o.extraArgs = {"--ftp-hold", "/tmp/held/*", "--ftp-release", release};
-        FakeBox box(o);
+        const FtpGate gate("/tmp/held/*");
+        FakeBox box(gate.options());
         ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-        const QByteArray old = "#!/bin/sh\necho old\n";
-        ASSERT_TRUE(writeBytes(box.rootPath("/tmp/held/run.sh"), old));
+        ASSERT_TRUE(writeBytes(box.rootPath("/tmp/held/run.sh"), kOld));
         // Someone else's hidden file of the same form, never sent by this program.
         const QByteArray other = "kept";
         ASSERT_TRUE(writeBytes(box.rootPath("/tmp/held/.run.sh.0badc0de.part"), other));
@@ -177,18 +189,8 @@ TEST(StoppedReceiver, APartFileLeftOnAStoppedServerIsRemovedAtTheNextLogin) {
         const pid_t emulator = emulatorOf(box);
         ASSERT_GT(emulator, 0);
         {
-            Session s(box, 2);
-            ASSERT_TRUE(s.ready());
-            auto queue = std::make_shared<FTPQueue>();
-            queue->UploadsViaPartFile = true;
-            queue->UploadFile(local.filePath("big"), "/tmp/held/run.sh");
-            ASSERT_TRUE(s.socket.Perform(queue));
-            ASSERT_TRUE(waitUntil([&] { return heldOnce(box); }));
-            Stopped stopped(emulator);
-            ASSERT_TRUE(stopped.ok());
-            ASSERT_TRUE(writeBytes(release, "go"));
-            ASSERT_TRUE(waitUntil([&] { return s.completed != nullptr; }, 600000));
-            ASSERT_EQ(queue->Errors().size(), 1);
+            StalledUpload upload(box, gate);
+            ASSERT_NO_FATAL_FAILURE(upload.run(local.filePath("big"), emulator));
         }
         // Once going on, the server finishes the part file and lets it go.
         QString part;
@@ -212,7 +214,7 @@ TEST(StoppedReceiver, APartFileLeftOnAStoppedServerIsRemovedAtTheNextLogin) {
         Session after(box, 30);
         ASSERT_TRUE(after.ready());
         EXPECT_EQ(QFileInfo::exists(part), grown);
-        EXPECT_EQ(readBytes(box.rootPath("/tmp/held/run.sh")), old);
+        EXPECT_EQ(readBytes(box.rootPath("/tmp/held/run.sh")), kOld);
         EXPECT_EQ(readBytes(box.rootPath("/tmp/held/.run.sh.0badc0de.part")), other);
         EXPECT_FALSE(box.ftpArguments("DELE").join(" ").contains("0badc0de"));
     }

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "TimeshiftFixture.h"
+
 #include "support/ReceiverStateTest.h"
 #include "support/RestoreOnExit.h"
 #include "support/TestMenuBar.h"
@@ -81,18 +83,6 @@ namespace {
 
 using ReceiverSessionsTest = ReceiverStateTest;
 
-// The emulator aimed at, the timeshift folder set, and the window's messages collected.
-struct TimeshiftRun {
-    FakeBox box;
-    RestoreOnExit<std::function<void(const QString&)>> restore{wTimeshift::showMessage()};
-    QStringList messages;
-    explicit TimeshiftRun(const FakeBox::Options& options = FakeBox::Options()) : box(options) {
-        aimAtFakeBox(box, QStringLiteral("Emulated"), QStringLiteral("enigma2"));
-        Globals::state().TimeshiftPath = QStringLiteral("/media/hdd/");
-        wTimeshift::showMessage() = [this](const QString& text) { messages.append(text); };
-    }
-};
-
 } // namespace
 
 TEST(TimeshiftNames, BufferProposalAndDestination) {
@@ -111,9 +101,7 @@ TEST(TimeshiftNames, BufferProposalAndDestination) {
 }
 
 TEST_F(ReceiverSessionsTest, TimeshiftIsSavedNeverOverARecording) {
-    FakeBox::Options o;
-    o.extraArgs = QStringList{QStringLiteral("--timeshift")};
-    TimeshiftRun run(o);
+    TimeshiftRun run(TimeshiftRun::withBuffer());
     const FakeBox& box = run.box;
     const QStringList& messages = run.messages;
     ASSERT_TRUE(box.started());
@@ -170,6 +158,8 @@ TEST_F(ReceiverSessionsTest, TimeshiftWithoutBufferOrLogin) {
     ASSERT_TRUE(waitUntil([&] { return w->stage() == wTimeshift::Stage::Failed; }));
     EXPECT_EQ(w->stStatus->Text(), "Error: FTP login failed!");
     w->close();
+    // Gone before the next test asks for the sheet: else it would get this one as it goes.
+    ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
 }
 
 TEST_F(ReceiverSessionsTest, PasswordChange) {

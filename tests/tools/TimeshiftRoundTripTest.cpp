@@ -3,50 +3,29 @@
 // kept, ".ts" added.
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QPointer>
-#include <QTemporaryDir>
+#include "TimeshiftFixture.h"
 
 #include "support/ReceiverStateTest.h"
-#include "support/RestoreOnExit.h"
 #include "support/SavedTexts.h"
-#include "support/ToolsTestUtil.h"
-#include "support/Wait.h"
 
-#include "core/GlobalsState.h"
 #include "platform/ui/CheckBox.h"
-#include "platform/ui/PopupMenu.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextField.h"
-#include "tools/wTimeshift.h"
 
 namespace timeshift_round_trip {
 
 using TimeshiftRoundTrip = ReceiverStateTest;
 
 TEST_F(TimeshiftRoundTrip, APastedSaveNameNamesTheFileOnTheReceiver) {
-    FakeBox::Options o;
-    o.extraArgs = QStringList{QStringLiteral("--timeshift")};
-    FakeBox box(o);
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    aimAtFakeBox(box, QStringLiteral("Emulated"), QStringLiteral("enigma2"));
-    Globals::state().TimeshiftPath = QStringLiteral("/media/hdd/");
-    QStringList messages;
-    RestoreOnExit<std::function<void(const QString&)>> restore{wTimeshift::showMessage()};
-    wTimeshift::showMessage() = [&messages](const QString& text) { messages.append(text); };
-    const QString buffer = box.rootPath(QStringLiteral("/media/hdd/timeshift.Xk2R9a"));
-    QTemporaryDir keep;
-    ASSERT_TRUE(keep.isValid());
-    const QString copy = keep.filePath(QStringLiteral("buffer"));
-    ASSERT_TRUE(QFile::copy(buffer, copy));
+    TimeshiftSaves run;
+    ASSERT_NO_FATAL_FAILURE(run.keepBuffer());
+    const FakeBox& box = run.box;
+    const QStringList& messages = run.messages;
 
     for (const SavedText& t : savedTexts()) {
         SCOPED_TRACE(t.what);
-        messages.clear();
-        ASSERT_TRUE(QFile::exists(buffer) || QFile::copy(copy, buffer));
-        QPointer<wTimeshift> w = wTimeshift::instance();
-        ASSERT_TRUE(waitUntil([&] { return w->stage() == wTimeshift::Stage::Ready; }));
-        w->pmMovieLocations->setListIndex(0);
+        QPointer<wTimeshift> w;
+        ASSERT_NO_FATAL_FAILURE(run.openReady(w));
         w->cbStopTimeshift->setValue(false);
         ASSERT_TRUE(pasteAsUser(w->efSaveName, t.text));
         const QString name = TextField::asOneLine(t.text);

@@ -2,28 +2,17 @@
 // the success message carry the same name, quotes, backslashes, dots and an empty name included.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QPointer>
-#include <QTemporaryDir>
+#include "TimeshiftFixture.h"
 
 #include "support/ReceiverStateTest.h"
-#include "support/RestoreOnExit.h"
-#include "support/ToolsTestUtil.h"
-#include "support/Wait.h"
 
-#include "core/GlobalsState.h"
 #include "platform/ui/CheckBox.h"
-#include "platform/ui/PopupMenu.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextField.h"
-#include "tools/wTimeshift.h"
 
 namespace {
 
 using TimeshiftSaveNames = ReceiverStateTest;
-
-const QString kBuffer = QStringLiteral("timeshift.Xk2R9a");
 
 TEST(TimeshiftProposal, TheTitleAsItStands) {
     const struct {
@@ -56,21 +45,11 @@ TEST(TimeshiftProposal, TheTitleAsItStands) {
 }
 
 TEST_F(TimeshiftSaveNames, TheReceiverAndTheMessageGetTheTypedName) {
-    FakeBox::Options o;
-    o.extraArgs = QStringList{QStringLiteral("--timeshift")};
-    FakeBox box(o);
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    aimAtFakeBox(box, QStringLiteral("Emulated"), QStringLiteral("enigma2"));
-    Globals::state().TimeshiftPath = QStringLiteral("/media/hdd/");
-    QStringList messages;
-    RestoreOnExit<std::function<void(const QString&)>> restore{wTimeshift::showMessage()};
-    wTimeshift::showMessage() = [&messages](const QString& text) { messages.append(text); };
-    const QString buffer = box.rootPath(QStringLiteral("/media/hdd/") + kBuffer);
-    // Each save moves the buffer away; a copy kept off the receiver brings it back.
-    QTemporaryDir keep;
-    ASSERT_TRUE(keep.isValid());
-    const QString copy = keep.filePath(kBuffer);
-    ASSERT_TRUE(QFile::copy(buffer, copy));
+    TimeshiftSaves run;
+    ASSERT_NO_FATAL_FAILURE(run.keepBuffer());
+    const FakeBox& box = run.box;
+    const QStringList& messages = run.messages;
+    const QString& buffer = run.buffer;
 
     const struct {
         QString typed, saved;
@@ -82,11 +61,8 @@ TEST_F(TimeshiftSaveNames, TheReceiverAndTheMessageGetTheTypedName) {
     int renames = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        messages.clear();
-        ASSERT_TRUE(QFile::exists(buffer) || QFile::copy(copy, buffer));
-        QPointer<wTimeshift> w = wTimeshift::instance();
-        ASSERT_TRUE(waitUntil([&] { return w->stage() == wTimeshift::Stage::Ready; }));
-        w->pmMovieLocations->setListIndex(0);
+        QPointer<wTimeshift> w;
+        ASSERT_NO_FATAL_FAILURE(run.openReady(w));
         w->cbStopTimeshift->setValue(false);
         w->efSaveName->setText(c.typed);
         w->pbSave_Action();
@@ -105,11 +81,9 @@ TEST_F(TimeshiftSaveNames, TheReceiverAndTheMessageGetTheTypedName) {
     }
 
     // A hidden recording of the name an empty field gives is kept: the rename is refused.
-    ASSERT_TRUE(QFile::copy(copy, buffer));
-    messages.clear();
-    QPointer<wTimeshift> w = wTimeshift::instance();
-    ASSERT_TRUE(waitUntil([&] { return w->stage() == wTimeshift::Stage::Ready; }));
-    w->pmMovieLocations->setListIndex(0);
+    ASSERT_TRUE(QFile::copy(run.copy, buffer));
+    QPointer<wTimeshift> w;
+    ASSERT_NO_FATAL_FAILURE(run.openReady(w));
     w->efSaveName->setText(QString());
     w->pbSave_Action();
     ASSERT_TRUE(waitUntil([&] { return messages.size() == 1; }));
