@@ -128,8 +128,9 @@ bool copyEntries(const QString& from, const QString& to, QString* why = nullptr,
 // Copies a folder's files (and sub-folders) into a new folder to; false when one could not be copied.
 // Names are taken as the disk spells them, so one that is not UTF-8 is copied under its own bytes.
 bool copyFolder(const QString& from, const QString& to, QString* why = nullptr, QStringList* skipped = nullptr) {
+    // Both set errno where they fail (QDir's mkpath tells nothing of why).
     const bool made = PathBytes::holdsKeptBytes(to) ? ::mkdir(PathBytes::encode(to).constData(), 0777) == 0
-                                                    : QDir().mkpath(to);
+                                                    : PathBytes::makePath(to);
     if (!made) {
         if (why)
             *why = QStringLiteral("Could not create \"%1\": %2").arg(to, PathBytes::errorText(errno));
@@ -289,10 +290,14 @@ void wControl::OpenAnimGif(const QString& file) {
         if (!FolderWalk::copyFile(file, gif))
             gif.clear();
     }
-    if (gif.isEmpty() || !QMovie(gif).isValid()) {
+    // Read through a descriptor of its own: what is no regular file (a FIFO would hold the page
+    // for ever, and ffmpeg after it) is no GIF.
+    QFile device;
+    if (gif.isEmpty() || !PathBytes::openForReading(device, gif) || !QMovie(&device).isValid()) {
         resetSpinnerTab();
         return;
     }
+    device.close();
     Globals::WriteToDebugWindow(QStringLiteral("Analysing file..."));
     const LogoTools::Programs programs = LogoTools::Programs::current();
     const bool eightBit = cbSpinner8Bit->Value();

@@ -4,6 +4,7 @@
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
@@ -169,8 +170,9 @@ bool wEditTelnetFastMenu::exportTo(const QString& path) const {
 }
 
 bool wEditTelnetFastMenu::importFrom(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A regular file only: a FIFO chosen by mistake would hold the window for ever.
+    QFile file;
+    if (!PathBytes::openForReading(file, path))
         return false;
     for (const QString& line : TelnetFastMenu::importText(file.readAll()))
         lbTelnetCommands->AddRow(line);

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <csignal>
+
 DontSleepTimer::DontSleepTimer(QObject* parent, const QString& why) : QTimer(parent), m_why(why) {
     setSingleShot(false);
     setInterval(10000);
@@ -34,6 +36,9 @@ DontSleepTimer::~DontSleepTimer() {
     }
     inhibitor->closeWriteChannel();
     inhibitor->terminate();
+    // A stopped child (kill -STOP, a debugger's hold) takes the request only once it goes on: until
+    // then it would hold the inhibition. Still unreaped here, so the id is still the child's.
+    ::kill(pid_t(inhibitor->processId()), SIGCONT);
 }
 
 QString DontSleepTimer::InhibitProgram() {

@@ -4,6 +4,7 @@
 #include "core/GlobalsTime.h"
 #include "core/LanguageConstants.h"
 #include "platform/sys/FileNames.h"
+#include "platform/sys/PathBytes.h"
 #include "receiver/BoxAddress.h"
 #include "receiver/ReceiverCertificates.h"
 
@@ -16,6 +17,10 @@
 #include <QThread>
 
 #include <atomic>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +43,37 @@ bool parseContentRange(const QByteArray& value, quint64& first, quint64& size) {
     size = rest.mid(slash + 1).toULongLong(&ok);
     if (!ok)
         size = 0;
+    return true;
+}
+
+// Opens the part file for writing (made where it is missing), emptied unless append: a regular
+// file only. What took its name (a FIFO, whose open for writing waits for a reader, a device) is
+// looked at and never written to; why in *why where it cannot be opened.
+bool openPart(QFile& file, const QString& part, bool append, QString* why) {
+    const auto fail = [why](int error) {
+        *why = PathBytes::errorText(error);
+        return false;
+    };
+    struct stat st;
+    if (PathBytes::look(part, &st, true) && !S_ISREG(st.st_mode))
+        return fail(S_ISDIR(st.st_mode) ? EISDIR : PathBytes::kNotRegular);
+    // Without waiting, for what took the name after the look.
+    const QByteArray p = PathBytes::encode(part);
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (append ? O_APPEND : 0);
+    const int fd = PathBytes::keepIfRegular(PathBytes::retried([&] { return ::open(p.constData(), flags, 0666); }));
+    if (fd < 0)
+        return fail(errno);
+    if (!append && PathBytes::retried([&] { return ::ftruncate(fd, 0); }) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(error);
+    }
+    const QIODevice::OpenMode mode = append ? (QIODevice::WriteOnly | QIODevice::Append) : QIODevice::WriteOnly;
+    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        *why = file.errorString();
+        ::close(fd);
+        return false;
+    }
     return true;
 }
 
@@ -91,7 +127,7 @@ void DownloadWorker::run(DownloadSocket* socket) {
         sink.headers = [&](int status, const QByteArray& headers) {
             bool lengthOk = false;
             const quint64 length = HttpClient::headerValue(headers, "Content-Length").toULongLong(&lengthOk);
-            QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate;
+            bool append = false;
             if (offset > 0 && status == 206) {
                 quint64 first = 0, size = 0;
                 if (!parseContentRange(HttpClient::headerValue(headers, "Content-Range"), first, size) ||
@@ -102,7 +138,7 @@ void DownloadWorker::run(DownloadSocket* socket) {
                 base = offset;
                 hasLength = size > 0 || lengthOk;
                 expected = size > 0 ? size : offset + length;
-                mode = QIODevice::WriteOnly | QIODevice::Append;
+                append = true;
             } else if (status == 200) {
                 hasLength = lengthOk;
                 expected = length;
@@ -116,9 +152,8 @@ void DownloadWorker::run(DownloadSocket* socket) {
                 noSpace = true;
                 return false;
             }
-            if (!file.open(mode)) {
+            if (!openPart(file, part, append, &writeError)) {
                 writeFailed = true;
-                writeError = file.errorString();
                 return false;
             }
             post([socket, expected, base] { socket->Event_HeadersReceived(expected, base); });

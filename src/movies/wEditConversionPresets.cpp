@@ -6,6 +6,7 @@
 #include "core/LanguageConstants.h"
 #include "movies/wExportMovie.h"
 #include "platform/sys/Keyboard.h"
+#include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Label.h"
@@ -433,8 +434,9 @@ bool wEditConversionPresets::_FileImport_Action(bool replace) {
                                                    QStringLiteral("Conversion Presets (*.vltc)"));
     if (file.isEmpty())
         return true;
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
+    // A regular file only: a FIFO chosen by mistake would hold the window for ever.
+    QFile in;
+    if (!PathBytes::openForReading(in, file)) {
         tell(QStringLiteral("ERROR importing Preset category!"));
         return true;
     }

@@ -589,6 +589,29 @@ TEST_F(AppFixture, KeepAwakeHoldsAnInhibitionWhileItLives) {
     EXPECT_TRUE(waitUntil([&] { return !alive(pid) && !ChildProcesses::running().contains(pid); }));
 }
 
+// An inhibitor that was stopped (kill -STOP) when the keep-awake ends still ends: a request to end
+// waits for a stopped process to go on, and until then it would keep the computer awake.
+TEST_F(AppFixture, KeepAwakeEndsAStoppedInhibitor) {
+    QTemporaryDir dir;
+    QuarnPrefs::SetPref("SystemdInhibitPath", fakeInhibitor(dir));
+    qint64 pid = 0;
+    {
+        DontSleepTimer timer;
+        pid = timer.inhibitorPid();
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(dir.filePath("args")); }));
+        ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+        ASSERT_TRUE(waitUntil([&] {
+            const char state = SingleInstance::processState(pid);
+            return state == 'T' || state == 't';
+        }));
+    }
+    const bool ended = waitUntil([&] { return !alive(pid) && !ChildProcesses::running().contains(pid); });
+    if (!ended && alive(pid))
+        ::kill(pid_t(pid), SIGKILL);
+    EXPECT_TRUE(ended);
+}
+
 namespace {
 
 // This process's standard error goes to a file while it lives (children started meanwhile

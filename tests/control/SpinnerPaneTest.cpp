@@ -4,6 +4,7 @@
 #include "platform/ui/TabPanel.h"
 
 #include "control/LogoTools.h"
+#include "core/GlobalsFiles.h"
 #include "core/QuarnPrefs.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
@@ -12,11 +13,15 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Timer.h"
 #include "ui/BevelButtons.h"
+#include "support/ChildProcess.h"
 
 #include <QMimeData>
+#include <QUrl>
 
 #include <algorithm>
 #include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -165,6 +170,75 @@ TEST_F(LogoPaneTest, GifBecomesASpinnerAndGoesBackToAGif) {
         pane->gbSpinner_DropObject(&drop, 0);
     }
     EXPECT_EQ(beeps, 3);
+}
+
+// A FIFO named as a GIF (or a link to one), opened, chosen or dropped, is no GIF: the page is
+// emptied, and nothing waits for a writer. (A watchdog ends a child that waits.)
+TEST_F(LogoPaneTest, AFifoNamedAsAGifIsNoGif) {
+    makePane();
+    const QString fifo = temp.filePath("busy.gif");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = temp.filePath("link.gif");
+    ASSERT_TRUE(QFile::link(fifo, link));
+    const QString frames = temp.filePath("frames");
+    writeFrames(frames, {1, 2});
+    const std::function<void(const QString&)> ways[] = {
+        [this](const QString& path) { pane->OpenAnimGif(path); },
+        [this](const QString& path) {
+            openFile = path;
+            pane->OpenAnimGifDialog();
+        },
+        [this](const QString& path) {
+            QMimeData drop;
+            drop.setUrls({QUrl::fromLocalFile(path)});
+            pane->gbSpinner_DropObject(&drop, 0);
+        },
+    };
+    for (const QString& path : {fifo, link}) {
+        for (size_t way = 0; way < std::size(ways); ++way) {
+            SCOPED_TRACE(path.toStdString() + " way " + std::to_string(way));
+            folder = frames;
+            pane->OpenSpinnerFolderDialog();
+            ASSERT_FALSE(pane->SpinnerFolder.isEmpty());
+            const int result = inChild([&] {
+                ::alarm(60);
+                ways[way](path);
+                return pane->SpinnerFolder.isEmpty() && pane->gbSpinnerInfo->Caption().isEmpty() &&
+                               !pane->bbSaveSpinner->isEnabled()
+                           ? 0
+                           : 1;
+            });
+            EXPECT_EQ(result, 0);
+        }
+    }
+}
+
+// A folder whose copy cannot be made is told with the system's own reason: on a read-only disk,
+// "Read-only file system".
+TEST_F(LogoPaneTest, ACopyThatCannotBeMadeTellsTheSystemsReason) {
+    makePane();
+    const QString frames = temp.filePath("frames");
+    writeFrames(frames, {1, 2});
+    const QString work = Globals::TempFolder();
+    ASSERT_FALSE(frames.startsWith(work + "/"));
+    constexpr int kNoNamespace = 77;
+    const int result = inChild([&]() -> int {
+        ::alarm(60);
+        if (!mountPrivateTmpfs(work, "size=1m"))
+            return kNoNamespace;
+        if (::mount(nullptr, QFile::encodeName(work).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return 1;
+        folder = frames;
+        pane->OpenSpinnerFolderDialog();
+        if (messages.size() != 1 || !messages.first().contains(": Read-only file system")) {
+            std::fprintf(stderr, "told: %s\n", qPrintable(messages.join(" | ")));
+            return 2;
+        }
+        return pane->SpinnerFolder.isEmpty() ? 0 : 3;
+    });
+    if (result == kNoNamespace)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(result, 0) << "what was wrong is in the error output";
 }
 
 TEST_F(LogoPaneTest, SpinnerContextMenuFollowsFirmwareAndPlayback) {

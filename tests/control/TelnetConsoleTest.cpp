@@ -28,6 +28,8 @@
 #include <QTest>
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace {
 
 bool sawEvent(const FakeBox& box, const QString& event) {
@@ -376,6 +378,11 @@ TEST_F(ControlPaneTest, EditorExportsAndImportsTheRows) {
     editor->_FileImport_Action();
     editor->_FileImport_Action();
     EXPECT_EQ(editor->rows(), (QStringList{"ls", "df -h", "free", "ls", "df -h", "free"}));
+    // A FIFO chosen adds nothing and is never read (it would wait for a writer).
+    const QString fifo = dir.filePath("Fast Menu FIFO.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(editor->importFrom(fifo));
+    EXPECT_EQ(editor->rows().size(), 6);
     editor->ccOkCancel1_CancelAction();
     wEditTelnetFastMenu::chooseSaveFile() = savedSave;
     wEditTelnetFastMenu::chooseOpenFile() = savedOpen;

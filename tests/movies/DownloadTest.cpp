@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 class DownloadTest : public MoviesTest {
@@ -193,6 +195,48 @@ TEST_F(EmulatorDownloadTest, GoesOnFromAPartFileOrStartsOver) {
         const QList<QJsonObject> sent = box.requests("http").mid(before);
         ASSERT_FALSE(sent.isEmpty());
         EXPECT_EQ(sent.first().value("range").toString(), QString::fromLatin1(c.range).arg(c.part.size()));
+    }
+}
+
+// What took the part file's name (a FIFO, whose open for writing would wait for a reader for
+// ever, a link to one, a link to a device that would swallow the recording) is never written to: the download fails and tells why, the queue
+// goes on, and the item stays as it was.
+TEST_F(EmulatorDownloadTest, WhatTookThePartFilesNameIsNeverWrittenTo) {
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& part)> make;
+        const char* why;
+    };
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QList<Case> cases = {
+        {"a FIFO", [](const QString& part) { return ::mkfifo(QFile::encodeName(part).constData(), 0600) == 0; },
+         "not a regular file"},
+        {"a link to a FIFO", [fifo](const QString& part) { return QFile::link(fifo, part); }, "not a regular file"},
+        {"a link to a device", [](const QString& part) { return QFile::link("/dev/null", part); },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.filePath(c.name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        MovieDownloadQueue queue;
+        DownloadSocket* s = queue.add(*movie, folder);
+        DownloadSocket* next = queue.add(*movie, dir.path());
+        ASSERT_TRUE(c.make(s->partFile()));
+        struct stat before;
+        ASSERT_EQ(::lstat(QFile::encodeName(s->partFile()).constData(), &before), 0);
+        ASSERT_TRUE(runQueue(queue));
+        EXPECT_FALSE(s->Successfull);
+        EXPECT_EQ(s->StatusText, QStringLiteral("Download failed... (ERROR: %1)").arg(c.why));
+        EXPECT_FALSE(QFileInfo::exists(s->myFile));
+        struct stat after;
+        ASSERT_EQ(::lstat(QFile::encodeName(s->partFile()).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_TRUE(next->Successfull) << next->StatusText.toStdString();
+        EXPECT_EQ(readAll(next->myFile), original);
+        QFile::remove(next->myFile);
     }
 }
 

@@ -274,6 +274,16 @@ TEST_F(ExportDialogTest, PresetEditorAddsAppliesExportsAndImports) {
     yes = true;
     editor->_FileImport_Action(true);
     EXPECT_EQ(editor->lbContainer->ListCount(), 1);
+
+    // A FIFO chosen is no preset file: it is told, never read (it would wait for a writer).
+    const QString fifo = dir.filePath("Presets.vltc");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QStringList told;
+    editor->dialogs.showInfo = [&told](const QString& message) { told << message; };
+    editor->dialogs.openFile = [&fifo](const QString&) { return fifo; };
+    editor->_FileImport_Action(true);
+    EXPECT_EQ(told, QStringList{"ERROR importing Preset category!"});
+    EXPECT_EQ(editor->lbContainer->ListCount(), 1);
     editor->ccOkCancel1_CancelAction();
     EXPECT_EQ(categories.size(), 1) << "Cancel keeps the application's categories";
     EXPECT_EQ(categories.at(0)->Name, "Mine");
