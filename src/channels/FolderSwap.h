@@ -181,6 +181,8 @@ bool mayReplace(const QString& target, QString* error);
 // holding files just put in place is about to be flushed (answering false fails the flush);
 // OldRemoved: a file of the old set is about to go; RecordRemoved: the record is about to go;
 // Note: a note of a temporary to be made elsewhere (makeTempElsewhere) is about to be written.
+// Recover: recover() has looked at what lies beside the name and is about to put it back or
+// remove it (answering false leaves it all).
 enum class Step {
     Built,
     Exchange,
@@ -191,7 +193,8 @@ enum class Step {
     FolderFlush,
     OldRemoved,
     RecordRemoved,
-    Note
+    Note,
+    Recover
 };
 // Called before each step; answering false fails that step as a failed system call would.
 void setStepHook(std::function<bool(Step)> hook);
