@@ -120,21 +120,21 @@ private:
     bool m_held = false;
 };
 
-// Whether another process of the program finds folder's lock busy now, and can take it later.
-int busyInOtherProcess(const QString& folder) {
-    return inChild([&] { return FolderLock::tryTake(folder).busy() ? 1 : 0; });
-}
-
 class FolderOutsideFaults : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    void TearDown() override { FolderSwap::setStepHook(nullptr); }
+    void TearDown() override {
+        FolderSwap::setStepHook(nullptr);
+        // QTemporaryDir cannot remove what it cannot name.
+        for (const QString& item : PathBytes::list(dir.path()))
+            FolderWalk::removeTree(dir.path() + "/" + item);
+    }
     QString path(const QByteArray& name) const { return PathBytes::decode(QFile::encodeName(dir.path()) + "/" + name); }
     QTemporaryDir dir;
 };
 
-// The lock file replaced while the lock is held: the folder's own lock still keeps a second
-// process out, nothing waits on a FIFO, and the release removes only the file it locked, never
+// The lock file replaced while another process holds the lock: the folder's own lock still keeps
+// this one out, nothing waits on a FIFO, and the release removes only the file it locked, never
 // what took its name (nor anything through a link).
 TEST_F(FolderOutsideFaults, ALockFileReplacedWhileHeldStillLocksAndIsNotRemovedThrough) {
     const QString users = path("users file");
@@ -170,11 +170,11 @@ TEST_F(FolderOutsideFaults, ALockFileReplacedWhileHeldStillLocksAndIsNotRemovedT
         const QByteArray lockFile = PathBytes::encode(path(".set" + QByteArray::number(n) + ".veltrano-lock"));
         struct stat replaced {};
         {
-            FolderLock lock = FolderLock::tryTake(folder);
-            ASSERT_TRUE(lock.held());
+            OtherHolder other(folder);
+            ASSERT_TRUE(other.held());
             ASSERT_TRUE(c.replace(lockFile));
             ::lstat(lockFile.constData(), &replaced);
-            EXPECT_EQ(busyInOtherProcess(folder), 1) << "the folder's own lock keeps another process out";
+            EXPECT_TRUE(FolderLock::tryTake(folder).busy()) << "the folder's own lock keeps this one out";
         }
         struct stat now {};
         if (c.replacementStays) {
@@ -183,7 +183,7 @@ TEST_F(FolderOutsideFaults, ALockFileReplacedWhileHeldStillLocksAndIsNotRemovedT
         }
         EXPECT_EQ(contentOf(users), "the user's");
         EXPECT_EQ(treeOf(folder), kOld);
-        EXPECT_EQ(busyInOtherProcess(folder), 0) << "released";
+        EXPECT_FALSE(FolderLock::tryTake(folder).busy()) << "released";
     }
 }
 

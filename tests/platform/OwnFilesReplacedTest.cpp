@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,9 +23,11 @@ namespace {
 namespace own_files_replaced {
 
 void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
+    // By its bytes: QFile would not find a folder whose name is not UTF-8.
+    const int fd = ::open(PathBytes::encode(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << PathBytes::encode(path).constData();
+    EXPECT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
 }
 
 QByteArray contentOf(const QString& path) {
@@ -82,6 +85,8 @@ TEST(OwnFilesReplaced, AnOwnerNoteThatIsNoFileHoldsNoStart) {
         FolderWalk::removeTree(held);
         FolderWalk::removeTree(dead);
     }
+    // QTemporaryDir cannot remove what it cannot name.
+    FolderWalk::removeTree(root);
 }
 
 // The run's temp folder, in a root whose name is not UTF-8, replaced by a link to a folder of the
@@ -126,6 +131,7 @@ TEST(OwnFilesReplaced, ATempFolderReplacedByALinkIsNotRemovedThrough) {
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test.")) << out.toStdString();
     EXPECT_EQ(contentOf(mine + "/keep"), "mine");
     EXPECT_EQ(QDir(mine).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"keep"});
+    FolderWalk::removeTree(PathBytes::decode(root));
 }
 
 // A folder of a tree being removed is swapped for a link to a folder outside, once the removal has
