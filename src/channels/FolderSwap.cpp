@@ -37,6 +37,11 @@ std::function<bool(Step)>& hook() {
     return h;
 }
 
+std::function<void()>& recoverHook() {
+    static std::function<void()> h;
+    return h;
+}
+
 std::function<int(ReadCall, const QByteArray&)>& readFaultHook() {
     static std::function<int(ReadCall, const QByteArray&)> h;
     return h;
@@ -553,6 +558,10 @@ void setStepHook(std::function<bool(Step)> h) {
     hook() = std::move(h);
 }
 
+void setRecoverHook(std::function<void()> hook) {
+    recoverHook() = std::move(hook);
+}
+
 void setReadFaultHook(std::function<int(ReadCall, const QByteArray&)> h) {
     readFaultHook() = std::move(h);
 }
@@ -946,8 +955,8 @@ QStringList recover(const QString& target) {
             asides << item;
         }
     }
-    if (!stepAllowed(Step::Recover))
-        return {};
+    if (recoverHook())
+        recoverHook()();
     auto presenceAt = [dirfd](const QByteArray& item) {
         struct stat st;
         const int e = lookBeside(dirfd, item, &st);

@@ -181,8 +181,6 @@ bool mayReplace(const QString& target, QString* error);
 // holding files just put in place is about to be flushed (answering false fails the flush);
 // OldRemoved: a file of the old set is about to go; RecordRemoved: the record is about to go;
 // Note: a note of a temporary to be made elsewhere (makeTempElsewhere) is about to be written.
-// Recover: recover() has looked at what lies beside the name and is about to put it back or
-// remove it (answering false leaves it all).
 enum class Step {
     Built,
     Exchange,
@@ -193,11 +191,13 @@ enum class Step {
     FolderFlush,
     OldRemoved,
     RecordRemoved,
-    Note,
-    Recover
+    Note
 };
 // Called before each step; answering false fails that step as a failed system call would.
 void setStepHook(std::function<bool(Step)> hook);
+// Called by recover() once it has looked at what lies beside the name, before it puts anything back
+// or removes it: for tests that change the folders at that moment.
+void setRecoverHook(std::function<void()> hook);
 
 // The system calls that read a record or a note, for tests that fail one: Look (fstatat), Open
 // (openat), Stat (fstat) and Read (read); Read also for each read of what an entry of a record

@@ -125,6 +125,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
     void TearDown() override {
         FolderSwap::setStepHook(nullptr);
+        FolderSwap::setRecoverHook(nullptr);
         // QTemporaryDir cannot remove what it cannot name.
         for (const QString& item : PathBytes::list(dir.path()))
             FolderWalk::removeTree(dir.path() + "/" + item);
@@ -317,15 +318,14 @@ TEST_F(FolderOutsideFaults, ARecoveryActsInTheFolderItLookedAtWhenItsParentIsSwa
         ASSERT_TRUE(fill(decoy + leftover, {{"mine.txt", "the user's"}}));
         const QString target = FolderSwap::resolve(parent + "/spinner");
         bool swapped = false;
-        FolderSwap::setStepHook([&](FolderSwap::Step s) {
-            if (s == FolderSwap::Step::Recover && !swapped) {
+        FolderSwap::setRecoverHook([&] {
+            if (!swapped) {
                 swapped = ::rename(PathBytes::encode(parent).constData(), PathBytes::encode(moved).constData()) == 0 &&
                           ::symlink(PathBytes::encode(decoy).constData(), PathBytes::encode(parent).constData()) == 0;
             }
-            return true;
         });
         FolderSwap::recover(target);
-        FolderSwap::setStepHook(nullptr);
+        FolderSwap::setRecoverHook(nullptr);
         ASSERT_TRUE(swapped);
         EXPECT_EQ(treeOf(decoy), decoyTree) << "the other folder is untouched";
         EXPECT_EQ(treeOf(moved + "/spinner"), c.targetThere ? kNew : kOld) << "acted where it looked";
