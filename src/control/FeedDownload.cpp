@@ -86,6 +86,7 @@ QString FeedDownload::partBeside(const QString& target, int* lockFd) {
             ::close(fd);
         return part;
     }
+    errno = EEXIST;
     return QString();
 }
 
@@ -155,6 +156,7 @@ void FeedDownload::runNext() {
         removeLeftParts(target);
         int lockFd = -1;
         const QString part = partBeside(target, &lockFd);
+        const int partError = part.isEmpty() ? errno : 0;
         QString error;
         // Written through the file made, not its name: a link or a FIFO put in its place while the
         // download runs is neither written through nor waited on.
@@ -171,7 +173,8 @@ void FeedDownload::runNext() {
                                   S_ISREG(now.st_mode) && now.st_dev == own.st_dev && now.st_ino == own.st_ino);
         };
         if (part.isEmpty()) {
-            error = QStringLiteral("Could not write ") + target;
+            // With the system's words: a read-only or full disk is told as that.
+            error = QStringLiteral("Could not write ") + target + QStringLiteral(": ") + PathBytes::errorText(partError);
         } else {
             // This object waits for the thread before it goes; what it posts to itself meanwhile
             // is dropped with it.

@@ -4,6 +4,8 @@
 #include "control/FeedDownload.h"
 #include "platform/sys/PathBytes.h"
 
+#include "support/CaseBlindDisk.h"
+#include "support/ChildProcess.h"
 #include "support/TestHttpServer.h"
 #include "support/Wait.h"
 
@@ -14,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +113,81 @@ TEST(FeedPartReplaced, APartFileTakenAwayMidDownloadLosesNothingAndIsNotWrittenT
         EXPECT_EQ(PathBytes::exists(replacedPart), std::string(c.what) != "removed")
             << "what took the part's name stays";
     }
+}
+
+// The downloads' folder on a read-only mount, on a full one (no file can be made) and on an exFAT
+// stick: the first two are told with the package's name and the system's words, with nothing
+// left; on the stick the package replaces the older one.
+TEST(FeedPartReplaced, AReadOnlyOrFullMountIsToldAndAnExfatStickTakesThePackage) {
+    const QByteArray package(70 * 1024 + 3, 'p');
+    TestHttpServer server([&package](const TestHttpServer::Request&) {
+        TestHttpServer::Reply reply;
+        reply.body = package;
+        return reply;
+    });
+    const QString url = server.url("/feed/pkg_1.0_all.ipk");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The one download's errors, or "ok".
+    const auto downloadInto = [&url](const QString& folder) -> QString {
+        FeedDownload download({{url, "pkg_1.0_all.ipk"}}, folder);
+        QSignalSpy finished(&download, &FeedDownload::finished);
+        download.start();
+        if (!waitUntil([&] { return finished.count() > 0; }, 120000))
+            return "not finished";
+        return finished.first().at(0).toInt() == 1 ? QString("ok") : finished.first().at(1).toStringList().join("|");
+    };
+    const struct {
+        const char* what;
+        const char* options;
+        bool readOnly;
+        int error;
+    } cases[] = {{"read-only", "size=1m", true, EROFS}, {"no file can be made", "size=1m,nr_inodes=3", false, ENOSPC}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString mount = dir.filePath(c.readOnly ? "ro" : "full");
+        const int code = inChild([&]() -> int {
+            if (!mountPrivateTmpfs(mount, c.options))
+                return 77;
+            writeFile(mount + "/pkg_1.0_all.ipk", "an older package");
+            // The root takes one inode and the package one: the third goes to a folder.
+            ::mkdir(QFile::encodeName(mount + "/taken").constData(), 0700);
+            if (c.readOnly &&
+                ::mount(nullptr, QFile::encodeName(mount).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                return 77;
+            const QString said = downloadInto(mount);
+            const QString expected = "Could not write " + mount + "/pkg_1.0_all.ipk: " + PathBytes::errorText(c.error);
+            if (said != expected) {
+                std::fprintf(stderr, "said \"%s\"\n", qPrintable(said));
+                return 1;
+            }
+            if (contentOf(mount + "/pkg_1.0_all.ipk") != "an older package")
+                return 2;
+            return PathBytes::list(mount).size() == 2 ? 0 : 3;
+        });
+        if (code == 77)
+            GTEST_SKIP() << "no mount namespace here";
+        EXPECT_EQ(code, 0) << "1: not told so, 2: the older package changed, 3: something was left";
+    }
+
+    SKIP_WITHOUT_CASE_BLIND_DISK();
+    const QString stick = dir.filePath("stick");
+    QString why;
+    const int result = CaseBlindDisk::run(
+        stick, dir.filePath("stick.img"),
+        [&]() -> int {
+            writeFile(stick + "/pkg_1.0_all.ipk", "an older package");
+            const QString said = downloadInto(stick);
+            if (said != "ok") {
+                std::fprintf(stderr, "said \"%s\"\n", qPrintable(said));
+                return 1;
+            }
+            if (contentOf(stick + "/pkg_1.0_all.ipk") != package)
+                return 2;
+            return PathBytes::list(stick) == QStringList{"pkg_1.0_all.ipk"} ? 0 : 3;
+        },
+        &why);
+    EXPECT_RAN_ON_CASE_BLIND_DISK(result, why);
 }
 
 } // namespace feed_part_replaced
