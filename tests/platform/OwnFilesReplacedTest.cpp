@@ -41,9 +41,10 @@ QByteArray contentOf(const QString& path) {
 TEST(OwnFilesReplaced, AnOwnerNoteThatIsNoFileHoldsNoStart) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // A name that is not UTF-8, with a blank and a quote, as a user's TMPDIR may have.
-    const QString root = PathBytes::decode(QFile::encodeName(dir.path()) + "/tmp \xff'dir");
-    ASSERT_EQ(::mkdir(PathBytes::encode(root).constData(), 0700), 0);
+    // A plain root, and one whose name is not UTF-8, with a blank and a quote, as a user's TMPDIR may have.
+    const QStringList roots{dir.filePath("tmp"), PathBytes::decode(QFile::encodeName(dir.path()) + "/tmp \xff'dir")};
+    for (const QString& root : roots)
+        ASSERT_EQ(::mkdir(PathBytes::encode(root).constData(), 0700), 0);
     QProcess ended;
     ended.start("/bin/true");
     ASSERT_TRUE(ended.waitForStarted());
@@ -66,8 +67,10 @@ TEST(OwnFilesReplaced, AnOwnerNoteThatIsNoFileHoldsNoStart) {
         {"a folder", [](const QString& note) { ::mkdir(PathBytes::encode(note).constData(), 0700); }},
         {"emptied", [](const QString& note) { writeBytes(note, QByteArray()); }},
     };
+    for (const QString& root : roots)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(PathBytes::encode(root).constData());
         const QString held = root + "/Veltrano_Temps-" + running + "-ab12cd";
         const QString dead = root + "/Veltrano_Temps-" + QString::number(endedPid) + "-ef34gh";
         for (const QString& folder : {held, dead}) {
@@ -86,7 +89,8 @@ TEST(OwnFilesReplaced, AnOwnerNoteThatIsNoFileHoldsNoStart) {
         FolderWalk::removeTree(dead);
     }
     // QTemporaryDir cannot remove what it cannot name.
-    FolderWalk::removeTree(root);
+    for (const QString& root : roots)
+        FolderWalk::removeTree(root);
 }
 
 // The run's temp folder, in a root whose name is not UTF-8, replaced by a link to a folder of the
