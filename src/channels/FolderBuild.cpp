@@ -1,5 +1,6 @@
 #include "channels/FolderBuild.h"
 
+#include "channels/FileAttributes.h"
 #include "channels/FolderSwap.h"
 #include "channels/FolderSwapParts.h"
 #include "platform/sys/FolderWalk.h"
@@ -56,7 +57,7 @@ QString FolderBuild::replaceQuestion(const QString& path) {
     const QFileInfo chosen(path);
     if (!PathBytes::exists(path))
         return QString();
-    if (!chosen.isSymLink())
+    if (!FileAttributes::isLink(path))
         return QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
             .arg(chosen.fileName());
     // The link stays; what it leads to is replaced, so that is what the user is asked about.

@@ -37,6 +37,11 @@ std::function<bool(Step)>& hook() {
     return h;
 }
 
+std::function<void()>& recoverHook() {
+    static std::function<void()> h;
+    return h;
+}
+
 std::function<int(ReadCall, const QByteArray&)>& readFaultHook() {
     static std::function<int(ReadCall, const QByteArray&)> h;
     return h;
@@ -506,16 +511,17 @@ QList<CutSave::UnreadNote> removeNotedTemps(const QString& folder, int dirfd, co
 
 QString resolve(const QString& path) {
     QString p = QFileInfo(path).absoluteFilePath();
-    // A bounded number of links, as the system follows them.
+    // A bounded number of links, as the system follows them. By the bytes of each name: Qt's own
+    // looks would not find a folder whose name is not UTF-8.
     for (int i = 0; i < 40; ++i) {
-        const QFileInfo info(p);
-        const QString parent = QFileInfo(info.absolutePath()).canonicalFilePath();
-        if (!parent.isEmpty() && !info.fileName().isEmpty())
-            p = QDir(parent).filePath(info.fileName());
-        const QFileInfo resolved(p);
-        if (!resolved.isSymLink())
+        const QString parent = PathBytes::canonical(parentOf(p));
+        const QString name = nameOf(p);
+        if (!parent.isEmpty() && !name.isEmpty())
+            p = (parent.endsWith(QLatin1Char('/')) ? parent : parent + QLatin1Char('/')) + name;
+        if (!FileAttributes::isLink(p))
             return p;
-        p = resolved.symLinkTarget();
+        const QString text = FileAttributes::linkText(p);
+        p = QDir::cleanPath(QDir::isAbsolutePath(text) ? text : parentOf(p) + QLatin1Char('/') + text);
     }
     return p;
 }
@@ -550,6 +556,10 @@ QString restore(const QString& folder) {
 
 void setStepHook(std::function<bool(Step)> h) {
     hook() = std::move(h);
+}
+
+void setRecoverHook(std::function<void()> hook) {
+    recoverHook() = std::move(hook);
 }
 
 void setReadFaultHook(std::function<int(ReadCall, const QByteArray&)> h) {
@@ -880,6 +890,23 @@ bool swapIn(const QString& builtFolder, const QString& target, QString* error, b
     return true;
 }
 
+// renameat() that never takes the place of what has the name now (an empty folder made there
+// meanwhile would be replaced); a file system without that check renames as before.
+// fstatat() of a bare name, a link not followed: 0 or the system's error number.
+static int lookBeside(int dirfd, const QByteArray& item, struct stat* st) {
+    return PathBytes::retried([&] { return ::fstatat(dirfd, item.constData(), st, AT_SYMLINK_NOFOLLOW); }) == 0
+               ? 0
+               : errno;
+}
+
+static bool renameFreshAt(int dirfd, const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(dirfd, from.constData(), dirfd, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    return ::renameat(dirfd, from.constData(), dirfd, to.constData()) == 0;
+}
+
 QStringList recover(const QString& target) {
     const QString parent = parentOf(target);
     const QString name = nameOf(target);
@@ -890,43 +917,60 @@ QStringList recover(const QString& target) {
     const FolderLock lock = FolderLock::tryTake(target);
     if (!lock.held())
         return {};
+    // Everything below is done in the folder looked at, through its handle: a parent given to
+    // another folder meanwhile (a link put in its place) is not where anything is put back or removed.
+    const int dirfd = PathBytes::retried(
+        [&] { return ::open(PathBytes::encode(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (dirfd < 0)
+        return {};
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{dirfd};
+    const QByteArray nameBytes = PathBytes::encode(name);
     // Which aside folder is the one to put back is told only by the whole listing, and a look at
     // each: otherwise nothing is touched.
     bool whole = false;
-    const QStringList items = PathBytes::list(parent, &whole);
+    const QStringList items = PathBytes::listAt(dirfd, &whole);
     if (!whole)
         return {};
-    QStringList asides, builds;
+    QStringList asides, builds; // bare names
     QSet<QString> building; // the name endings of the new folders still beside target
     for (const QString& item : items) {
         const QString kind = leftoverKind(item, name);
         if (kind.isEmpty())
             continue;
         struct stat st;
-        if (!PathBytes::look(parent + QLatin1Char('/') + item, &st, false)) {
-            if (!PathBytes::isAbsence(errno))
+        if (const int e = lookBeside(dirfd, PathBytes::encode(item), &st); e != 0) {
+            if (!PathBytes::isAbsence(e))
                 return {};
             continue;
         }
         if (!S_ISDIR(st.st_mode))
             continue;
         if (kind == kSaving) {
-            builds << parent + QLatin1Char('/') + item;
+            builds << item;
             building.insert(item.right(kSuffix));
         } else if (kind == kOld) {
-            asides << parent + QLatin1Char('/') + item;
+            asides << item;
         }
     }
+    if (recoverHook())
+        recoverHook()();
+    auto presenceAt = [dirfd](const QByteArray& item) {
+        struct stat st;
+        const int e = lookBeside(dirfd, item, &st);
+        return e == 0 ? PathBytes::Presence::Present
+                      : PathBytes::isAbsence(e) ? PathBytes::Presence::Absent : PathBytes::Presence::Unknown;
+    };
     QStringList kept;
-    QString ignored;
-    const PathBytes::Presence there =
-        asides.isEmpty() ? PathBytes::Presence::Absent : PathBytes::presence(target);
+    const PathBytes::Presence there = asides.isEmpty() ? PathBytes::Presence::Absent : presenceAt(nameBytes);
     if (there == PathBytes::Presence::Unknown)
         return {};
     if (there == PathBytes::Presence::Absent) {
         // A crash between moving the old folder aside and putting the new one in place.
-        if (asides.size() == 1 && renamePath(asides.first(), target, &ignored)) {
-            syncPath(parent, true, &ignored);
+        if (asides.size() == 1 && renameFreshAt(dirfd, PathBytes::encode(asides.first()), nameBytes)) {
+            ::fsync(dirfd);
         } else {
             // Which to put back is not known: each stays, with the new folder that marks its swap
             // as cut short.
@@ -939,35 +983,36 @@ QStringList recover(const QString& target) {
         for (const QString& a : std::as_const(asides)) {
             if (!building.contains(a.right(kSuffix))) {
                 // Its new folder took the name: the old one is what that finished swap left.
-                FolderWalk::removeTree(a);
+                FolderWalk::removeTreeAt(dirfd, PathBytes::encode(a));
                 continue;
             }
             // The swap was cut short and what stands under the name was put there since (by the
             // user): the old folder is no leftover, and goes where the user sees it.
             QString moved;
             for (int n = 1; n < 1000 && moved.isEmpty(); ++n) {
-                const QString keep = parent + QLatin1Char('/') + name + QStringLiteral(" (old copy") +
+                const QString keep = name + QStringLiteral(" (old copy") +
                                      (n > 1 ? QLatin1Char(' ') + QString::number(n) : QString()) +
                                      QLatin1Char(')');
-                if (PathBytes::presence(keep) != PathBytes::Presence::Absent)
+                const QByteArray keepBytes = PathBytes::encode(keep);
+                if (presenceAt(keepBytes) != PathBytes::Presence::Absent)
                     continue;
-                if (renamePath(a, keep, &ignored))
-                    moved = keep;
+                if (renameFreshAt(dirfd, PathBytes::encode(a), keepBytes))
+                    moved = parent + QLatin1Char('/') + keep;
                 break;
             }
             if (!moved.isEmpty()) {
-                syncPath(parent, true, &ignored);
+                ::fsync(dirfd);
                 kept << moved;
             } else {
                 // It stays under its own name, and so does its new folder, which tells the next
                 // recover() the same.
                 builds.removeIf([&a](const QString& b) { return b.right(kSuffix) == a.right(kSuffix); });
-                kept << a;
+                kept << parent + QLatin1Char('/') + a;
             }
         }
     }
     for (const QString& b : std::as_const(builds))
-        FolderWalk::removeTree(b);
+        FolderWalk::removeTreeAt(dirfd, PathBytes::encode(b));
     return kept;
 }
 

@@ -195,6 +195,9 @@ enum class Step {
 };
 // Called before each step; answering false fails that step as a failed system call would.
 void setStepHook(std::function<bool(Step)> hook);
+// Called by recover() once it has looked at what lies beside the name, before it puts anything back
+// or removes it: for tests that change the folders at that moment.
+void setRecoverHook(std::function<void()> hook);
 
 // The system calls that read a record or a note, for tests that fail one: Look (fstatat), Open
 // (openat), Stat (fstat) and Read (read); Read also for each read of what an entry of a record

@@ -86,6 +86,7 @@ QString FeedDownload::partBeside(const QString& target, int* lockFd) {
             ::close(fd);
         return part;
     }
+    errno = EEXIST;
     return QString();
 }
 
@@ -155,14 +156,30 @@ void FeedDownload::runNext() {
         removeLeftParts(target);
         int lockFd = -1;
         const QString part = partBeside(target, &lockFd);
+        const int partError = part.isEmpty() ? errno : 0;
         QString error;
+        // Written through the file made, not its name: a link or a FIFO put in its place while the
+        // download runs is neither written through nor waited on.
+        QString writeTo = part;
+        if (lockFd >= 0) {
+            const QString own = QStringLiteral("/proc/self/fd/%1").arg(lockFd);
+            if (::access(own.toLatin1().constData(), W_OK) == 0)
+                writeTo = own;
+        }
+        // Whether the name is still the file made: what took its place is not the program's.
+        const auto partIsOurs = [&part, lockFd] {
+            struct stat own, now;
+            return lockFd < 0 || (::fstat(lockFd, &own) == 0 && PathBytes::linkStat(part, &now) &&
+                                  S_ISREG(now.st_mode) && now.st_dev == own.st_dev && now.st_ino == own.st_ino);
+        };
         if (part.isEmpty()) {
-            error = QStringLiteral("Could not write ") + target;
+            // With the system's words: a read-only or full disk is told as that.
+            error = QStringLiteral("Could not write ") + target + QStringLiteral(": ") + PathBytes::errorText(partError);
         } else {
             // This object waits for the thread before it goes; what it posts to itself meanwhile
             // is dropped with it.
             const HttpClient::Response r =
-                HttpClient::download(request, part, [this, cancelled](qint64 got, qint64 total) {
+                HttpClient::download(request, writeTo, [this, cancelled](qint64 got, qint64 total) {
                     QMetaObject::invokeMethod(
                         this, [this, got, total] { emit progress(got, total); },
                         Qt::QueuedConnection);
@@ -178,9 +195,13 @@ void FeedDownload::runNext() {
         // Put in place in one step, so the target is never missing; a link there stays, and the
         // file it names gets the download, as every file the user names is saved.
         QString why;
+        const bool ours = part.isEmpty() || partIsOurs();
+        if (error.isEmpty() && !ours)
+            error = QStringLiteral("Could not write %1: its download file \"%2\" was removed or replaced meanwhile")
+                        .arg(target, part);
         if (error.isEmpty() && !LogoTools::replaceFile(part, target, &why))
             error = QStringLiteral("Could not write ") + target + QStringLiteral(": ") + why;
-        if (!error.isEmpty() && !part.isEmpty())
+        if (!error.isEmpty() && !part.isEmpty() && ours)
             PathBytes::remove(part);
         if (lockFd >= 0)
             ::close(lockFd);

@@ -24,7 +24,8 @@ public:
 
     // The file an item goes to in the folder; empty when its name leaves nothing usable.
     static QString targetPath(const QString& folder, const QString& feedFileName);
-    // A new hidden file beside target, made empty under a name no item had; empty when none could be made.
+    // A new hidden file beside target, made empty under a name no item had; empty (errno set) when
+    // none could be made.
     // With lockFd, the new file is held locked through *lockFd (-1 where it could not be) until
     // the caller closes it.
     static QString partBeside(const QString& target, int* lockFd = nullptr);

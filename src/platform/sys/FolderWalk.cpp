@@ -6,10 +6,13 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <thread>
 
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,14 +27,17 @@ QByteArray bytesOf(const QString& path) {
 
 } // namespace
 
-qsizetype inParallel(const std::vector<QByteArray>& paths, int (*call)(const char*)) {
-    const qsizetype count = qsizetype(paths.size());
+namespace {
+
+// Calls call(i) for i in [0, count) on several threads; answers the first i it failed for (errno
+// set), or -1.
+template <class Call> qsizetype forEachInParallel(qsizetype count, const Call& call) {
     std::atomic<qsizetype> next{0};
     std::atomic<qsizetype> failed{count};
     std::atomic<int> failedErrno{0};
     auto run = [&] {
         for (qsizetype i = next++; i < count; i = next++) {
-            if (call(paths[size_t(i)].constData()) != 0) {
+            if (call(i) != 0) {
                 const int e = errno;
                 // The first path in the list that failed, whichever thread saw it.
                 for (qsizetype seen = failed; i < seen;) {
@@ -55,35 +61,100 @@ qsizetype inParallel(const std::vector<QByteArray>& paths, int (*call)(const cha
     return failed == count ? -1 : qsizetype(failed);
 }
 
-bool removeTree(const QString& path) {
-    if (path.isEmpty())
-        return true;
+std::function<void(const QString&)>& removeHook() {
+    static std::function<void(const QString&)> h;
+    return h;
+}
+
+// Opens the folder name of dirfd (AT_FDCWD: a path) for listing, never through a link: made open
+// to its owner first where it is closed, as the tree is the program's own. -1 where it cannot.
+int openFolderAt(int dirfd, const QByteArray& name) {
+    const int pathFd = ::openat(dirfd, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (pathFd < 0)
+        return -1;
     struct stat st;
-    if (!PathBytes::linkStat(path, &st))
-        return errno == ENOENT;
-    if (!S_ISDIR(st.st_mode))
-        return ::unlink(bytesOf(path).constData()) == 0 || errno == ENOENT;
-    // Files first, then the folders deepest first; what cannot go is passed over, so that the
-    // rest still goes and the answer tells.
-    QStringList folders{path};
-    std::vector<QByteArray> files;
-    for (qsizetype f = 0; f < folders.size(); ++f) {
-        const QString folder = folders.at(f);
-        if (PathBytes::linkStat(folder, &st) && (st.st_mode & S_IRWXU) != S_IRWXU)
-            ::chmod(bytesOf(folder).constData(), (st.st_mode & 07777) | S_IRWXU);
-        for (const QString& item : PathBytes::list(folder)) {
-            const QString itemPath = folder + QLatin1Char('/') + item;
-            if (PathBytes::linkStat(itemPath, &st) && S_ISDIR(st.st_mode))
-                folders << itemPath;
-            else
-                files.push_back(bytesOf(itemPath));
+    if (::fstat(pathFd, &st) == 0 && (st.st_mode & S_IRWXU) != S_IRWXU) {
+        // Through the handle: the name may have been given to something else since the open.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(pathFd);
+        ::chmod(self.constData(), (st.st_mode & 07777) | S_IRWXU);
+    }
+    const int fd = ::openat(pathFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(pathFd);
+    return fd;
+}
+
+// Removes what the open folder fd holds (path: its path, for the hook), folders deepest first, by
+// names relative to the folder's handle: a folder of the tree that is swapped for a link meanwhile
+// is not followed, so nothing outside the tree goes. What cannot go is passed over.
+void emptyFolderAt(int fd, const QString& path) {
+    std::vector<QByteArray> names;
+    if (const int listFd = ::dup(fd); listFd >= 0) {
+        if (DIR* d = ::fdopendir(listFd)) {
+            while (const dirent* e = ::readdir(d)) {
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    names.emplace_back(e->d_name);
+            }
+            ::closedir(d);
+        } else {
+            ::close(listFd);
         }
     }
+    if (removeHook())
+        removeHook()(path);
+    std::vector<QByteArray> files;
+    for (const QByteArray& name : names) {
+        struct stat st;
+        if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode)) {
+            files.push_back(name);
+            continue;
+        }
+        const int sub = openFolderAt(fd, name);
+        if (sub < 0) {
+            // Taken for something else since the look: it goes as a file would, or stays.
+            files.push_back(name);
+            continue;
+        }
+        emptyFolderAt(sub, path + QLatin1Char('/') + PathBytes::decode(name));
+        ::close(sub);
+        ::unlinkat(fd, name.constData(), AT_REMOVEDIR);
+    }
     // A settings folder holds hundreds of bouquet files.
-    inParallel(files, ::unlink);
-    for (qsizetype f = folders.size() - 1; f >= 0; --f)
-        ::rmdir(bytesOf(folders.at(f)).constData());
-    return !PathBytes::linkStat(path, &st) && errno == ENOENT;
+    forEachInParallel(qsizetype(files.size()), [&](qsizetype i) {
+        const char* name = files[size_t(i)].constData();
+        // A name that became a folder meanwhile is left, with what it holds.
+        return ::unlinkat(fd, name, 0);
+    });
+}
+
+} // namespace
+
+qsizetype inParallel(const std::vector<QByteArray>& paths, int (*call)(const char*)) {
+    return forEachInParallel(qsizetype(paths.size()), [&](qsizetype i) { return call(paths[size_t(i)].constData()); });
+}
+
+bool removeTreeAt(int dirfd, const QByteArray& name) {
+    if (name.isEmpty())
+        return true;
+    struct stat st;
+    if (::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlinkat(dirfd, name.constData(), 0) == 0 || errno == ENOENT;
+    const int fd = openFolderAt(dirfd, name);
+    if (fd >= 0) {
+        emptyFolderAt(fd, PathBytes::decode(name));
+        ::close(fd);
+    }
+    ::unlinkat(dirfd, name.constData(), AT_REMOVEDIR);
+    return ::fstatat(dirfd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+}
+
+bool removeTree(const QString& path) {
+    return path.isEmpty() || removeTreeAt(AT_FDCWD, bytesOf(path));
+}
+
+void setRemoveTreeHook(std::function<void(const QString& folder)> hook) {
+    removeHook() = std::move(hook);
 }
 
 bool copyFile(const QString& from, const QString& to, QString* why) {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // Walks of the program's own folders that may hold names from outside (a bouquet file named in
@@ -21,8 +22,15 @@ qsizetype inParallel(const std::vector<QByteArray>& paths, int (*call)(const cha
 
 // Removes the item and everything below it, without following links; a folder that is closed
 // to its owner is opened first, as the tree is the program's own. True when nothing of it stays
-// (also when there was nothing).
+// (also when there was nothing). Every folder below path is reached through its parent's handle,
+// never through a link, also where one is swapped for a link while the removal runs.
 bool removeTree(const QString& path);
+// removeTree() of the item name of the folder open as dirfd: also where that folder's path is
+// given to another folder meanwhile, only what is in it goes.
+bool removeTreeAt(int dirfd, const QByteArray& name);
+// Called by removeTree() once it has listed a folder, before it removes what that holds: for tests
+// that swap a folder for a link at that moment.
+void setRemoveTreeHook(std::function<void(const QString& folder)> hook);
 
 // Copies the file's bytes to a new file at to (never over one that is there), made as any new
 // file of the user (umask); a regular file only (PathBytes::openRegular). False, with why in *why

@@ -172,17 +172,10 @@ QStringList list(const QString& folder) {
     return list(folder, &whole);
 }
 
-QStringList list(const QString& folder, bool* whole) {
+namespace {
+// The items of an open listing, which is closed here.
+QStringList listed(DIR* dir, bool* whole) {
     QStringList items;
-    *whole = false;
-    if (folder.isEmpty()) {
-        errno = ENOENT;
-        return items;
-    }
-    const QByteArray path = encode(folder);
-    DIR* dir = retried([&] { return ::opendir(path.constData()); }, [](DIR* d) { return !d; });
-    if (!dir)
-        return items;
     // An interrupted read of the listing is made again: one cut short there would pass for a
     // folder without the rest of its items.
     const auto next = [dir] {
@@ -204,6 +197,37 @@ QStringList list(const QString& folder, bool* whole) {
     *whole = error == 0;
     errno = error;
     return items;
+}
+} // namespace
+
+QStringList list(const QString& folder, bool* whole) {
+    *whole = false;
+    if (folder.isEmpty()) {
+        errno = ENOENT;
+        return {};
+    }
+    const QByteArray path = encode(folder);
+    DIR* dir = retried([&] { return ::opendir(path.constData()); }, [](DIR* d) { return !d; });
+    if (!dir)
+        return {};
+    return listed(dir, whole);
+}
+
+QStringList listAt(int dirfd, bool* whole) {
+    *whole = false;
+    const int fd = ::dup(dirfd);
+    if (fd < 0)
+        return {};
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return {};
+    }
+    // The copy shares its place in the listing with dirfd: from the start.
+    ::rewinddir(dir);
+    return listed(dir, whole);
 }
 
 bool linkStat(const QString& path, struct stat* st) {

@@ -35,6 +35,8 @@ QStringList list(const QString& folder);
 // The same; *whole false (errno saying why) where the folder could not be opened or its listing
 // failed before its end: what is answered then is only part of what it holds.
 QStringList list(const QString& folder, bool* whole);
+// The same of the folder open as dirfd (which stays open).
+QStringList listAt(int dirfd, bool* whole);
 
 // lstat() and stat() of a path; false when it fails (errno set).
 bool linkStat(const QString& path, struct stat* st);

@@ -1,6 +1,7 @@
 #include "platform/sys/Paths.h"
 
 #include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,15 +24,23 @@ namespace {
 
 const QLatin1String kTempPrefix("Veltrano_Temps-");
 
+// Taken as the bytes the variable holds: a temp folder whose name is not UTF-8 is found as it is
+// spelt (QDir::tempPath() would give another name).
 QString tempRoot() {
-    const QString root = qEnvironmentVariable("VELTRANO_TEMP_ROOT");
-    return root.isEmpty() ? QDir::tempPath() : root;
+    for (const char* variable : {"VELTRANO_TEMP_ROOT", "TMPDIR"}) {
+        QByteArray root = qgetenv(variable);
+        while (root.size() > 1 && root.endsWith('/'))
+            root.chop(1);
+        if (!root.isEmpty())
+            return PathBytes::decode(root);
+    }
+    return QDir::tempPath();
 }
 
 // A real folder (no link) that belongs to this user.
 bool isOwnFolder(const QString& path) {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+    return ::lstat(PathBytes::encode(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
            st.st_uid == ::getuid();
 }
 
@@ -113,7 +122,7 @@ void writeOwnerRecord(const QString& folder) {
     const QByteArray record = ownerRecord(::getpid());
     if (record.isEmpty())
         return;
-    const int fd = ::open(QFile::encodeName(folder + QLatin1String(kOwnerFile)).constData(),
+    const int fd = ::open(PathBytes::encode(folder + QLatin1String(kOwnerFile)).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
@@ -128,10 +137,23 @@ void writeOwnerRecord(const QString& folder) {
 bool ownerRuns(pid_t pid, const QString& folder) {
     if (!processRuns(pid))
         return false;
-    QFile f(folder + QLatin1String(kOwnerFile));
-    if (!procIsOurs() || !f.open(QIODevice::ReadOnly))
+    if (!procIsOurs())
         return true;
-    const QByteArray recorded = f.read(256);
+    // Only a regular file is read, not through a link and without waiting: a FIFO put under the
+    // name would hold the start of every later run.
+    const int fd = ::open(PathBytes::encode(folder + QLatin1String(kOwnerFile)).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    struct stat st;
+    QByteArray recorded(256, Qt::Uninitialized);
+    const ssize_t got = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+                            ? PathBytes::retried([&] { return ::read(fd, recorded.data(), size_t(recorded.size())); })
+                            : -1;
+    ::close(fd);
+    if (got < 0)
+        return true;
+    recorded.truncate(got);
     const QList<QByteArray> fields = recorded.trimmed().split(' ');
     if (!recorded.endsWith('\n') || fields.size() != 3 || fields.at(0) != QByteArray::number(pid))
         return true;
@@ -143,7 +165,7 @@ bool ownerRuns(pid_t pid, const QString& folder) {
 
 int lockFolder(const QString& path) {
     const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        ::open(PathBytes::encode(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -168,7 +190,7 @@ QString tempFolder() {
         if (isOwnFolder(run.path))
             return run.path;
         // Removed while the program runs: made again under the same name, if nobody took it.
-        if (::mkdir(QFile::encodeName(run.path).constData(), 0700) == 0) {
+        if (::mkdir(PathBytes::encode(run.path).constData(), 0700) == 0) {
             run.unlock();
             run.lock = lockFolder(run.path);
             writeOwnerRecord(run.path);
@@ -177,18 +199,18 @@ QString tempFolder() {
     }
     const QString root = tempRoot();
     QDir().mkpath(root);
-    QByteArray name = QFile::encodeName(root + QLatin1Char('/') + kTempPrefix + QString::number(::getpid()) +
+    QByteArray name = PathBytes::encode(root + QLatin1Char('/') + kTempPrefix + QString::number(::getpid()) +
                                         QStringLiteral("-XXXXXX"));
     // mkdtemp makes a new folder with mode 0700: nothing another user prepared is ever used. Where
     // the temp folder takes none (full, read-only), one in the preference folder, which is this
     // user's alone; never a name anybody could make first.
     if (!::mkdtemp(name.data())) {
-        name = QFile::encodeName(prefsFolder() + QLatin1Char('/') + kTempPrefix +
+        name = PathBytes::encode(prefsFolder() + QLatin1Char('/') + kTempPrefix +
                                  QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
         if (!::mkdtemp(name.data()))
             return prefsFolder() + QLatin1Char('/') + kTempPrefix + QString::number(::getpid());
     }
-    run.path = QFile::decodeName(name);
+    run.path = PathBytes::decode(name);
     run.unlock();
     run.lock = lockFolder(run.path);
     writeOwnerRecord(run.path);
@@ -206,9 +228,7 @@ void removeTempFolder() {
 void removeLeftoverTempFolders() {
     // Also the preference folder, where a run makes its folder when the temp folder takes none.
     for (const QString& root : {tempRoot(), prefsFolder()}) {
-        const QStringList names = QDir(root).entryList({kTempPrefix + QLatin1Char('*')},
-                                                       QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-        for (const QString& name : names) {
+        for (const QString& name : PathBytes::list(root)) {
             const pid_t pid = ownerOf(name);
             const QString path = root + QLatin1Char('/') + name;
             if (pid == 0 || pid == ::getpid() || !isOwnFolder(path) || ownerRuns(pid, path))
