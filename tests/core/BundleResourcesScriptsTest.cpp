@@ -4,6 +4,8 @@
 #include "platform/sys/Charset.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/sys/Scripts.h"
+#include "platform/sys/Shell.h"
+#include "platform/sys/SingleInstance.h"
 #include "support/TestScript.h"
 #include "support/Wait.h"
 
@@ -16,6 +18,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 using BundleResources::scriptParameter;
@@ -241,4 +244,29 @@ TEST_F(BundleScriptJobs, QuitEndsOnlyTheVlcThisProgramStarted) {
     // Its name is VLC's once it runs.
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(running); }));
     EXPECT_EQ(Scripts::quitOwnVlc(), 1);
+}
+
+// A player the user stopped (or one a debugger holds) quits all the same: a stopped process keeps
+// a termination signal pending until it goes on.
+TEST_F(BundleScriptJobs, QuitEndsAStoppedVlcToo) {
+    const QString running = path("vlc-runs");
+    const QString vlc = makeProgram("vlc", "touch '" + running + "'\nwhile true; do sleep 0.2; done");
+    const QList<qint64> before = ChildProcesses::running();
+    ASSERT_TRUE(Scripts::playInVlc(vlc, "/tmp/playlist.m3u", false));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(running); }));
+    qint64 pid = 0;
+    for (const qint64 p : ChildProcesses::running())
+        if (!before.contains(p))
+            pid = p;
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+    ASSERT_TRUE(waitUntil([&] {
+        const char state = SingleInstance::processState(pid);
+        return state == 'T' || state == 't';
+    }));
+    EXPECT_EQ(Scripts::quitOwnVlc(), 1);
+    const bool ended = waitUntil([&] { return !ChildProcesses::running().contains(pid); });
+    if (!ended)
+        ::kill(pid_t(pid), SIGKILL);
+    EXPECT_TRUE(ended);
 }

@@ -78,8 +78,12 @@ int quitOwnVlc() {
         const QString name = QString::fromUtf8(comm.readAll()).trimmed();
         if (!name.contains(QStringLiteral("vlc"), Qt::CaseInsensitive))
             continue;
-        if (::kill(pid_t(pid), SIGTERM) == 0)
+        if (::kill(pid_t(pid), SIGTERM) == 0) {
+            // A stopped player keeps the signal pending until it goes on. It is our child, not
+            // yet reaped, so the id is still its own.
+            ::kill(pid_t(pid), SIGCONT);
             ++count;
+        }
     }
     return count;
 }
