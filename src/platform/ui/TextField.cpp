@@ -189,8 +189,9 @@ void TextField::editKey(QKeyEvent* e) {
         }
     }
     // Backspace takes an emoji made of several code points whole, as in a text area; Qt's own
-    // takes one code point, and would leave a flag's lone letter or half a joined emoji.
-    if (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) &&
+    // takes one code point, and would leave a flag's lone letter or half a joined emoji. Qt's takes
+    // it with Shift or Meta held too (not with Ctrl, a word, nor with Alt, the menus' key).
+    if (e->key() == Qt::Key_Backspace && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
         !hasSelectedText() && !isReadOnly() && echoMode() == QLineEdit::Normal) {
         const int caret = cursorPosition();
         const QString t = text();
