@@ -4,7 +4,8 @@
 // the feedback window. Each key and each command acts once:
 // Shift with an arrow moves the selection's end by one character, a copy or a cut puts the text on
 // the clipboard once, a paste puts it in once, an undo or a redo goes one step. A read-only view
-// selects and copies, and neither cuts nor pastes, by key or by its menu.
+// selects (by the mouse only, as Qt's own) and copies, and neither cuts nor pastes, by key or by
+// its menu.
 #include "AppWithReceiver.h"
 #include "ftp/wFtpEdit.h"
 #include "movies/wEditMovieEIT.h"
