@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/ControlLifecycle.h"
 #include "platform/ui/ControlLook.h"
@@ -313,11 +314,22 @@ void TextField::contextMenuEvent(QContextMenuEvent* e) {
 
 void TextField::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
+    // Back from a menu or another pop-up: the field never lost the focus for its owner (whose
+    // GotFocus may select all, or check what was typed).
+    if (std::exchange(m_focusInPopup, false) && e->reason() == Qt::PopupFocusReason)
+        return;
     Event_GotFocus();
 }
 
 void TextField::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
+    // A pop-up (the field's menu) takes the keys for its time only; where the focus goes elsewhere
+    // meanwhile, the field is told then.
+    if (e->reason() == Qt::PopupFocusReason && !m_focusInPopup) {
+        m_focusInPopup = true;
+        return;
+    }
+    m_focusInPopup = false;
     Event_LostFocus();
 }
 
