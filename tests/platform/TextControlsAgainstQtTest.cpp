@@ -1,21 +1,21 @@
 // The text controls against Qt's own: a TextField beside a plain QLineEdit, a TextArea (wrapped
 // and unwrapped, spelling on) beside a plain QPlainTextEdit, both given the same seeded random
-// events (typing in several scripts, Backspace, Delete, the arrows, Home and End, Shift
-// selections, Select All, cut, copy, paste, undo and redo, an input method's composition, clicks
-// and double-clicks). After every step the text and the selection must be the same; a failure
-// names the seed and the step.
+// events (typing in several scripts and emoji sequences, Backspace, Delete, the arrows, Home and
+// End, Shift selections, keys with Alt or Meta, Shift+Return, Select All, cut, copy, paste, undo
+// and redo, an input method's composition, clicks and double-clicks). After every step the text
+// and the selection must be the same; a failure names the seed and the step.
 //
 // What the controls do otherwise by design, and the test gives both the same way: the field takes
 // the line breaks out of what the user puts in (so no line break is pasted into it); Backspace
 // takes an emoji of several code points whole in both (so Qt's control is given that emoji
-// selected before its Backspace); the area holds the
-// characters it was given where the document keeps only block breaks, reads CR LF and CR as LF and
-// copies what it holds (so its text is compared with its breaks as line feeds, and what Qt's area
-// pastes is what a paste into the area would make of the clipboard); Shift+Return types a line
-// feed in it, so Qt's area is given Return for it. Alt held with a key changes nothing of what the
-// key does in either. The area keeps a history of
-// its own whose steps are the user's edits (TextAreaModel checks it against a model), so undo and
-// redo are compared in the field only.
+// selected before a Backspace that takes a code point); the area holds the characters it was
+// given where the document keeps only block breaks, reads CR LF and CR as LF and copies what it
+// holds (so its text is compared with its breaks as line feeds, and what Qt's area pastes is what
+// a paste into the area would make of the clipboard); Shift+Return types a line feed in it, so
+// Qt's area is given Return for it. The area keeps a history of its own whose steps are the
+// user's edits (TextAreaModel checks it against a model), so undo and redo are compared in the
+// field only, and the area is given no key that the platform makes undo or redo (Alt+Backspace
+// under Windows' keys, which Qt uses offscreen).
 #include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
 
