@@ -8,6 +8,7 @@
 #include "core/LanguageConstants.h"
 #include "platform/sys/FolderWalk.h"
 #include "support/Focus.h"
+#include "ui/DropOnRowListbox.h"
 
 #include <QDir>
 #include <QFile>

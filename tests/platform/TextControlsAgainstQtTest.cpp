@@ -1,19 +1,21 @@
 // The text controls against Qt's own: a TextField beside a plain QLineEdit, a TextArea (wrapped
 // and unwrapped, spelling on) beside a plain QPlainTextEdit, both given the same seeded random
-// events (typing in several scripts, Backspace, Delete, the arrows, Home and End, Shift
-// selections, Select All, cut, copy, paste, undo and redo, an input method's composition, clicks
-// and double-clicks). After every step the text and the selection must be the same; a failure
-// names the seed and the step.
+// events (typing in several scripts and emoji sequences, Backspace, Delete, the arrows, Home and
+// End, Shift selections, keys with Alt or Meta, Shift+Return, Select All, cut, copy, paste, undo
+// and redo, an input method's composition, clicks and double-clicks). After every step the text
+// and the selection must be the same; a failure names the seed and the step.
 //
 // What the controls do otherwise by design, and the test gives both the same way: the field takes
-// the line breaks out of what the user puts in, and Backspace takes an emoji of several code
-// points whole (so no line break is pasted into it, and no such emoji typed); the area holds the
-// characters it was given where the document keeps only block breaks, reads CR LF and CR as LF and
-// copies what it holds (so its text is compared with its breaks as line feeds, and what Qt's area
-// pastes is what a paste into the area would make of the clipboard); Shift+Return types a line
-// feed in it, so Qt's area is given Return for it. The area keeps a history of
-// its own whose steps are the user's edits (TextAreaModel checks it against a model), so undo and
-// redo are compared in the field only.
+// the line breaks out of what the user puts in (so no line break is pasted into it); Backspace
+// takes an emoji of several code points whole in both (so Qt's control is given that emoji
+// selected before a Backspace that takes a code point); the area holds the characters it was
+// given where the document keeps only block breaks, reads CR LF and CR as LF and copies what it
+// holds (so its text is compared with its breaks as line feeds, and what Qt's area pastes is what
+// a paste into the area would make of the clipboard); Shift+Return types a line feed in it, so
+// Qt's area is given Return for it. The area keeps a history of its own whose steps are the
+// user's edits (TextAreaModel checks it against a model), so undo and redo are compared in the
+// field only, and the area is given no key that the platform makes undo or redo (Alt+Backspace
+// under Windows' keys, which Qt uses offscreen).
 #include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
 
@@ -21,6 +23,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -109,6 +112,37 @@ const std::vector<Typed>& typedKeys() {
     return keys;
 }
 
+// Emoji of several code points, each typed as one key (an emoji picker, a keyboard's own key): a
+// family joined by zero-width joiners, a flag, a thumb with a skin tone, a smile and a heart with
+// the emoji presentation selector, a smile with the text one, a keycap and a heart on fire.
+const QStringList& emojiSequences() {
+    static const QStringList sequences{
+        u("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"),
+        u("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"),
+        u("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"),
+        u("\xE2\x98\xBA\xEF\xB8\x8F"),
+        u("\xE2\x9D\xA4\xEF\xB8\x8F"),
+        u("\xE2\x98\xBA\xEF\xB8\x8E"),
+        u("1\xEF\xB8\x8F\xE2\x83\xA3"),
+        u("\xE2\x9D\xA4\xEF\xB8\x8F\xE2\x80\x8D\xF0\x9F\x94\xA5"),
+        // Pasted and composed only: a woman at a computer with a skin tone, a flag.
+        u("\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x92\xBB"),
+        u("\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5"),
+    };
+    return sequences;
+}
+
+// Where Backspace at the caret of text begins to take, by the controls' documented rule, where it
+// takes more than Qt's one code point: an emoji sequence of the table before the caret, whole.
+// -1 where Qt's own Backspace does what the rule says.
+int emojiBackspaceFrom(const QString& text, int caret) {
+    int from = -1;
+    for (const QString& e : emojiSequences())
+        if (caret >= e.size() && QStringView(text).mid(caret - e.size(), e.size()) == e)
+            from = from < 0 ? int(caret - e.size()) : qMin(from, int(caret - e.size()));
+    return from;
+}
+
 // Texts on the clipboard from another program.
 QStringList outsideTexts(bool lines) {
     QStringList texts{u("x"),
@@ -116,6 +150,7 @@ QStringList outsideTexts(bool lines) {
                       u("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D ok"),
                       u("\xF0\x9F\x98\x80\xCC\x81"),
                       u("tab\there"),
+                      u("\xF0\x9F\x91\xA9\xF0\x9F\x8F\xBD\xE2\x80\x8D\xF0\x9F\x92\xBB x"),
                       u("")};
     if (lines)
         texts << u("one\r\ntwo") << u("a\rb\n") << u("p") + QChar(0x2028) + u("q") << u("\n");
@@ -124,7 +159,7 @@ QStringList outsideTexts(bool lines) {
 
 QStringList compositions() {
     return {u("k"), u("\xE3\x81\x8B"), u("\xE3\x81\x8B\xE3\x81\xAA"), u("\xD7\x90\xD7\x91"),
-            u("\xF0\x9F\x98\x80")};
+            u("\xF0\x9F\x98\x80"), u("\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5")};
 }
 
 // One control and Qt's own beside it, each alone in a shown window.
@@ -144,6 +179,11 @@ public:
     virtual QString referencePaste(const QString& clip) { return clip; }
     virtual bool undoCompared() const = 0;
     virtual bool lines() const = 0;
+    // Before a Backspace with these modifiers: Qt's control is given the emoji the subject's
+    // Backspace takes whole selected, where its own would take a code point of it.
+    virtual void beforeBackspace(Qt::KeyboardModifiers mods) = 0;
+    // What Qt's control is given for Shift+Return.
+    virtual Qt::KeyboardModifiers shiftReturnForReference() const { return Qt::ShiftModifier; }
 };
 
 class FieldPair : public Pair {
@@ -199,6 +239,13 @@ public:
     }
     bool undoCompared() const override { return true; }
     bool lines() const override { return false; }
+    void beforeBackspace(Qt::KeyboardModifiers mods) override {
+        // Qt's field takes a code point back for Backspace alone, with Shift or with Meta.
+        const int caret = m_reference->cursorPosition();
+        const int from = emojiBackspaceFrom(m_reference->text(), caret);
+        if (!(mods & (Qt::ControlModifier | Qt::AltModifier)) && !m_reference->hasSelectedText() && from >= 0)
+            m_reference->setSelection(caret, from - caret);
+    }
 
 private:
     QWidget* windows[2];
@@ -284,6 +331,21 @@ public:
     }
     bool undoCompared() const override { return false; }
     bool lines() const override { return true; }
+    void beforeBackspace(Qt::KeyboardModifiers mods) override {
+        // Qt's area takes a code point back for Backspace alone or with Shift, within a line.
+        QTextCursor c = m_reference->textCursor();
+        const QString text = m_reference->document()->toRawText();
+        const int from = emojiBackspaceFrom(text, c.position());
+        if (!(mods & ~Qt::ShiftModifier) && !c.hasSelection() && from >= 0) {
+            const int caret = c.position();
+            c.setPosition(caret);
+            c.setPosition(from, QTextCursor::KeepAnchor);
+            m_reference->setTextCursor(c);
+        }
+    }
+    // The area types a line feed for it, where Qt's own types a line separator: Qt's is given the
+    // Return that types a line feed.
+    Qt::KeyboardModifiers shiftReturnForReference() const override { return Qt::NoModifier; }
 
 private:
     QWidget* windows[2];
@@ -328,16 +390,23 @@ public:
         };
         const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
         const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
-        switch (pick(16)) {
+        switch (pick(18)) {
         case 0:
         case 1:
         case 2:
         case 3: {
+            if (pick(4) == 0) {
+                const QString e = emojiSequences().at(pick(int(emojiSequences().size())));
+                return keyEvent("types " + shown(e), Qt::Key_unknown, Qt::NoModifier, e);
+            }
             const Typed& t = typedKeys().at(pick(int(typedKeys().size())));
             return keyEvent("types " + shown(t.text), t.key, Qt::NoModifier, t.text);
         }
+        case 16:
+        case 17:
+            return altKey();
         case 4:
-            return pick(2) ? keyEvent("Backspace", Qt::Key_Backspace, Qt::NoModifier, u("\b"))
+            return pick(2) ? backspace(Qt::NoModifier)
                            : keyEvent("Delete", Qt::Key_Delete, Qt::NoModifier, u("\x7F"));
         case 5:
         case 6: {
@@ -401,11 +470,83 @@ public:
         default:
             if (pick(2))
                 return keyEvent("Ctrl+Shift+Right", Qt::Key_Right, ctrl | shift, QString());
-            // The area types a line feed for it, where Qt's own types a line separator: Qt's is
-            // given the Return that types a line feed.
-            return {"Shift+Return", [](QWidget* w, bool reference) {
-                        sendKey(w, Qt::Key_Return, reference ? Qt::NoModifier : Qt::ShiftModifier, u("\r"));
-                    }};
+            return shiftReturn();
+        }
+    }
+
+    // Whether the platform's keys make the key undo or redo (Alt+Backspace under Windows' keys,
+    // which Qt uses offscreen).
+    static bool undoesOrRedoes(int code, Qt::KeyboardModifiers mods) {
+        const QKeyEvent e(QEvent::KeyPress, code, mods);
+        return e.matches(QKeySequence::Undo) || e.matches(QKeySequence::Redo);
+    }
+
+    Event backspace(Qt::KeyboardModifiers mods) {
+        Pair* pair = &m_pair;
+        const QString name = QKeySequence(QKeyCombination(mods, Qt::Key_Backspace)).toString();
+        return {name, [pair, mods](QWidget* w, bool reference) {
+                    if (reference && !undoesOrRedoes(Qt::Key_Backspace, mods))
+                        pair->beforeBackspace(mods);
+                    sendKey(w, Qt::Key_Backspace, mods, u("\b"));
+                }};
+    }
+
+    Event shiftReturn() {
+        Pair* pair = &m_pair;
+        return {"Shift+Return", [pair](QWidget* w, bool reference) {
+                    sendKey(w, Qt::Key_Return, reference ? pair->shiftReturnForReference() : Qt::ShiftModifier,
+                            u("\r"));
+                }};
+    }
+
+    // A key with Alt (and with Shift or Ctrl beside it), with the text the display gives for it.
+    Event altKey() {
+        const Qt::KeyboardModifiers alt = Qt::AltModifier;
+        const auto keyEvent = [](int code, Qt::KeyboardModifiers mods, const QString& text) {
+            QString name = code == Qt::Key_unknown
+                               ? QKeySequence(QKeyCombination(mods, Qt::Key_A)).toString().chopped(1) + "a key"
+                               : QKeySequence(QKeyCombination(mods, Qt::Key(code))).toString();
+            if (!text.isEmpty() && text.at(0).isPrint())
+                name += " typing " + shown(text);
+            return Event{name, [=](QWidget* w, bool) { sendKey(w, code, mods, text); }};
+        };
+        switch (pick(9)) {
+        case 0: {
+            const Typed& t = typedKeys().at(pick(int(typedKeys().size())));
+            return keyEvent(t.key, alt, t.text);
+        }
+        case 1:
+            return keyEvent(Qt::Key_B, alt | Qt::ShiftModifier, u("B"));
+        case 2: {
+            // With Meta beside them, a key that no platform binds to anything of its own.
+            static const Qt::KeyboardModifiers held[] = {alt, alt | Qt::ShiftModifier, Qt::MetaModifier};
+            const Qt::KeyboardModifiers mods = held[pick(3)];
+            // The area's undo is not compared here.
+            if (undoesOrRedoes(Qt::Key_Backspace, mods) && !m_pair.undoCompared())
+                return keyEvent(Qt::Key_Delete, mods, u("\x7F"));
+            return backspace(mods);
+        }
+        case 3:
+            return keyEvent(Qt::Key_Delete, alt, u("\x7F"));
+        case 4: {
+            static const int moves[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home,
+                                        Qt::Key_End};
+            return keyEvent(moves[pick(6)], pick(2) ? alt : alt | Qt::ShiftModifier, QString());
+        }
+        case 5:
+            return keyEvent(Qt::Key_Return, pick(2) ? alt : alt | Qt::ShiftModifier, u("\r"));
+        case 6: {
+            // Ctrl+Alt: the edit keys' letters, and a letter that is none of them.
+            static const std::pair<int, const char*> letters[] = {
+                {Qt::Key_A, "\x01"}, {Qt::Key_C, "\x03"}, {Qt::Key_V, "\x16"}, {Qt::Key_X, "\x18"},
+                {Qt::Key_Z, "\x1A"}, {Qt::Key_Q, "\x11"}};
+            const auto& l = letters[pick(6)];
+            return keyEvent(l.first, alt | Qt::ControlModifier, u(l.second));
+        }
+        case 7:
+            return keyEvent(Qt::Key_unknown, alt, emojiSequences().at(pick(int(emojiSequences().size()))));
+        default:
+            return shiftReturn();
         }
     }
 
@@ -481,6 +622,8 @@ Event keyStep(const char* name, int code, Qt::KeyboardModifiers mods, const QStr
 
 // Sequences that once differed.
 TEST(TextControlsAgainstQt, AFieldActsAsALineEditInTheCasesThatDiffered) {
+    FieldPair pair;
+    Sequence steps(pair, 0);
     const Event emoji = keyStep("types an emoji", Qt::Key_unknown, {}, u("\xF0\x9F\x98\x80"));
     const Event backspace = keyStep("Backspace", Qt::Key_Backspace, {}, u("\b"));
     const Event undo = keyStep("Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, u("\x1A"));
@@ -498,8 +641,17 @@ TEST(TextControlsAgainstQt, AFieldActsAsALineEditInTheCasesThatDiffered) {
         {"an emoji given, taken back and undone",
          u("a\xF0\x9F\x98\x80"),
          {keyStep("End", Qt::Key_End, {}, QString()), backspace, undo, redo, undo}},
+        // An accent typed after an emoji of several code points goes alone, as after a letter.
+        {"an accent typed after a joined emoji, taken back",
+         u("x\xE2\x9D\xA4\xEF\xB8\x8F\xE2\x80\x8D\xF0\x9F\x94\xA5"),
+         {keyStep("End", Qt::Key_End, {}, QString()), keyStep("types an accent", Qt::Key_unknown, {}, u("\xCC\x81")),
+          backspace, undo}},
+        // Qt's field takes a code point back with Meta held: the field takes the emoji whole.
+        {"a flag and a thumb with its skin tone taken back with Meta held",
+         u("x\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"),
+         {keyStep("End", Qt::Key_End, {}, QString()), steps.backspace(Qt::MetaModifier),
+          steps.backspace(Qt::MetaModifier | Qt::ShiftModifier), undo}},
     };
-    FieldPair pair;
     for (const auto& c : cases) {
         Sequence run(pair, 0);
         const QString fault = run.playEvents(c.start, c.events);

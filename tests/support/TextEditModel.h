@@ -299,6 +299,12 @@ public:
         before.toEnd();
         const int cluster = start + int(qMax<qsizetype>(0, before.toPreviousBoundary()));
         const QList<uint> points = QStringView(l).mid(cluster, p - cluster).toUcs4();
+        // An accent after an emoji goes alone, as after a letter.
+        const QChar::Category lastCategory = QChar::category(points.value(points.size() - 1));
+        if (!modifiesEmoji(points.value(points.size() - 1)) &&
+            (lastCategory == QChar::Mark_NonSpacing || lastCategory == QChar::Mark_SpacingCombining ||
+             lastCategory == QChar::Mark_Enclosing))
+            return p - (QChar::requiresSurrogates(points.value(points.size() - 1)) ? 2 : 1);
         for (qsizetype i = 0; i < points.size(); ++i) {
             if (modifiesEmoji(points.at(i)) && startsEmoji(points.first(), points.at(i)))
                 return cluster;

@@ -176,6 +176,14 @@ void SystemKeyboard::press(unsigned long keysym, bool control) {
         key(kControl, false);
 }
 
+void SystemKeyboard::pressWithShift(unsigned long keysym) {
+    constexpr unsigned long kShift = 0xffe1;
+    key(kShift, true);
+    key(keysym, true);
+    key(keysym, false);
+    key(kShift, false);
+}
+
 void SystemKeyboard::type(const QString& latin1Letters) {
     for (const QChar c : latin1Letters)
         press(c.toLatin1());

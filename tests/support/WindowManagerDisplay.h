@@ -91,6 +91,8 @@ public:
     // Control held when control is true.
     void press(unsigned long keysym, bool control = false);
     void type(const QString& latin1Letters);
+    // The same with Shift held.
+    void pressWithShift(unsigned long keysym);
 
     static constexpr unsigned long kEscape = 0xff1b;
 

@@ -102,6 +102,7 @@ struct Directions {
     bool rightToLeft = false; // a right-to-left letter
     bool embeddings = false;  // a control that embeds, overrides or isolates a stretch
     bool startsRightToLeft = false;
+    bool strong = false; // a letter of either direction
 };
 
 Directions directionsOf(QStringView text) {
@@ -142,6 +143,7 @@ Directions directionsOf(QStringView text) {
             break;
         }
     }
+    out.strong = strong;
     return out;
 }
 
@@ -611,8 +613,12 @@ SpellMarks::Order SpellMarks::orderIn(const QTextBlock& block, Line* d, const QT
         !composed.embeddings && base != Qt::RightToLeft)
         return Order::Logical;
     // In a left-to-right line, a left-to-right letter shows in its place among the others, and
-    // what lies between two of them shows between them.
-    if (base == Qt::RightToLeft || d->directions.embeddings || composed.rightToLeft || composed.embeddings ||
+    // what lies between two of them shows between them. A composition written right to left is such
+    // a run too, but where no letter stands before it: then it may turn the whole line.
+    const bool composedFirst =
+        composed.startsRightToLeft && base != Qt::LeftToRight &&
+        !directionsOf(QStringView(block.text()).left(layout->preeditAreaPosition())).strong;
+    if (base == Qt::RightToLeft || d->directions.embeddings || composed.embeddings || composedFirst ||
         (base != Qt::LeftToRight && d->directions.startsRightToLeft))
         return Order::Reordered;
     return Order::Anchored;

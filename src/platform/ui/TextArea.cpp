@@ -258,9 +258,10 @@ bool TextArea::typedPart(qsizetype from, qsizetype oldEnd, qsizetype newEnd, Use
 void TextArea::documentChanged(int position, int removed, int added) {
     // The marks follow once the text holds the change (an input method's composition is none).
     bool textChanged = true;
+    int spelledAt = position, spelledRemoved = removed, spelledAdded = added;
     const auto spelling = qScopeGuard([&] {
         if (m_spelling && textChanged)
-            m_spelling->changed(position, removed, added);
+            m_spelling->changed(spelledAt, spelledRemoved, spelledAdded);
     });
     const auto noted = qScopeGuard([&] { (textChanged ? m_textChanged : m_inputChangedNothing) = true; });
     if (m_programEdits)
@@ -291,6 +292,11 @@ void TextArea::documentChanged(int position, int removed, int added) {
             return;
         }
         m_text.replace(part.at, part.removed.size(), part.inserted);
+        // Qt tells of the whole line where an input method's event changes the text and its
+        // composition at once: the marks of the rest of a long line stay.
+        spelledAt = int(part.at);
+        spelledRemoved = int(part.removed.size());
+        spelledAdded = int(part.inserted.size());
         const QTextCursor c = textCursor();
         edit.source = m_inputSource;
         edit.parts = {part};

@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/ControlLifecycle.h"
 #include "platform/ui/ControlLook.h"
@@ -189,8 +190,9 @@ void TextField::editKey(QKeyEvent* e) {
         }
     }
     // Backspace takes an emoji made of several code points whole, as in a text area; Qt's own
-    // takes one code point, and would leave a flag's lone letter or half a joined emoji.
-    if (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) &&
+    // takes one code point, and would leave a flag's lone letter or half a joined emoji. Qt's takes
+    // it with Shift or Meta held too (not with Ctrl, a word, nor with Alt, the menus' key).
+    if (e->key() == Qt::Key_Backspace && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
         !hasSelectedText() && !isReadOnly() && echoMode() == QLineEdit::Normal) {
         const int caret = cursorPosition();
         const QString t = text();
@@ -312,11 +314,22 @@ void TextField::contextMenuEvent(QContextMenuEvent* e) {
 
 void TextField::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
+    // Back from a menu or another pop-up: the field never lost the focus for its owner (whose
+    // GotFocus may select all, or check what was typed).
+    if (std::exchange(m_focusInPopup, false) && e->reason() == Qt::PopupFocusReason)
+        return;
     Event_GotFocus();
 }
 
 void TextField::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
+    // A pop-up (the field's menu) takes the keys for its time only; where the focus goes elsewhere
+    // meanwhile, the field is told then.
+    if (e->reason() == Qt::PopupFocusReason && !m_focusInPopup) {
+        m_focusInPopup = true;
+        return;
+    }
+    m_focusInPopup = false;
     Event_LostFocus();
 }
 

@@ -125,6 +125,8 @@ private:
     void insertAsStep(const QString& text);
     LineBreaks m_breaks = LineBreaks::Spaced;
     bool m_keepsItsKeys = false;
+    // The focus went to a pop-up: no LostFocus yet, and none of GotFocus when it comes back.
+    bool m_focusInPopup = false;
     ControlLifecycle* m_life;
     KeyText::FocusKeys m_focusKeys;
 };

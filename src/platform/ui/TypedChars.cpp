@@ -59,6 +59,13 @@ qsizetype scriptlessFrom(QStringView text) {
     return at;
 }
 
+// A combining mark that is no part of an emoji sequence.
+bool isLoneMark(char32_t c) {
+    const QChar::Category category = QChar::category(c);
+    return !joinsEmoji(c) && (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+                              category == QChar::Mark_Enclosing);
+}
+
 } // namespace
 
 qsizetype backspaceFrom(QStringView text) {
@@ -70,7 +77,12 @@ qsizetype backspaceFrom(QStringView text) {
     finder.setPosition(run.size());
     const qsizetype cluster = from + qMax<qsizetype>(0, finder.toPreviousBoundary());
     const QStringView last = text.mid(cluster);
-    const char32_t base = last.toUcs4().value(0);
+    const QList<uint> points = last.toUcs4();
+    const char32_t base = points.value(0);
+    // An accent typed after an emoji goes alone, as after a letter: only the emoji's own code points
+    // (its selectors, skin tone, keycap, tags and what a joiner joins to it) end it.
+    if (const char32_t final = points.value(points.size() - 1); isLoneMark(final))
+        return text.size() - (QChar::requiresSurrogates(final) ? 2 : 1);
     for (qsizetype i = 0; i < last.size(); ++i) {
         char32_t c = last.at(i).unicode();
         if (last.at(i).isHighSurrogate() && i + 1 < last.size() && last.at(i + 1).isLowSurrogate()) {
