@@ -946,11 +946,15 @@ QStringList recover(const QString& target) {
                 return {};
             continue;
         }
-        if (!S_ISDIR(st.st_mode))
+        // A file replaced by a folder goes aside like a folder; after a one-step exchange the old
+        // file is what stands under the build's name.
+        const bool folder = S_ISDIR(st.st_mode);
+        if (!folder && !S_ISREG(st.st_mode))
             continue;
         if (kind == kSaving) {
             builds << item;
-            building.insert(item.right(kSuffix));
+            if (folder)
+                building.insert(item.right(kSuffix));
         } else if (kind == kOld) {
             asides << item;
         }

@@ -251,6 +251,60 @@ TEST_F(FolderBuildTest, AKillAtAnyStepLeavesTheOldOrTheNewFolderWhole) {
     }
 }
 
+// The same over a file of the chosen name: under the name stands the old file or the new folder,
+// and a file that a swap without the one-step exchange had moved aside when it was killed is put
+// back, not left hidden.
+TEST_F(FolderBuildTest, AKillAtAnyStepOverAFileLeavesTheOldFileOrTheNewFolder) {
+    const QByteArray oldFile = "the user's own file";
+    for (const bool exchange : {true, false}) {
+        bool ended = false;
+        for (int killAt = 1; !ended; ++killAt) {
+            SCOPED_TRACE(QString("%1, killed at step %2").arg(exchange ? "exchange" : "aside").arg(killAt).toStdString());
+            ASSERT_LT(killAt, 50) << "the build never ended";
+            const QString name = QString("file%1%2").arg(exchange).arg(killAt);
+            const QString place = places + "/" + name;
+            writeBytes(place, oldFile);
+            const int code = inChild([&] {
+                int steps = 0;
+                auto step = [&] {
+                    if (++steps == killAt)
+                        std::raise(SIGKILL);
+                };
+                FolderSwap::setStepHook([&](FolderSwap::Step s) {
+                    step();
+                    return exchange || s != FolderSwap::Step::Exchange;
+                });
+                FolderBuild build;
+                QString why;
+                if (!build.begin(place, &why))
+                    return 2;
+                step();
+                fill(build.built(), kNew);
+                return build.finish(&why) ? 0 : 3;
+            });
+            ASSERT_TRUE(code == 0 || code == -1) << code;
+            ended = code == 0;
+            const auto oldOrNew = [&] {
+                if (PathBytes::isDir(place))
+                    return treeOf(place) == kNew;
+                QFile f(place);
+                return f.open(QIODevice::ReadOnly) && f.readAll() == oldFile;
+            };
+            if (PathBytes::exists(place))
+                EXPECT_TRUE(oldOrNew());
+            else
+                EXPECT_FALSE(exchange) << "the name stood empty";
+            FolderBuild next;
+            QString why;
+            ASSERT_TRUE(next.begin(place, &why)) << why.toStdString();
+            next.abandon();
+            EXPECT_TRUE(PathBytes::exists(place)) << "the old file stays hidden";
+            EXPECT_TRUE(oldOrNew());
+            EXPECT_EQ(leftovers(name), QStringList());
+        }
+    }
+}
+
 // A look at the name, or the making of the new folder, that fails (a worn disk, no right to it, a
 // full disk, ...): the build is refused with the system's words and the name, a failed look is
 // never taken for a free name, and what stands there stays.
