@@ -14,6 +14,12 @@
 // no folder under the name, which recover() puts back on the next open or save.
 namespace FolderSwap {
 
+// What stands for name in the names of the items a save puts beside it (".NAME.saving-XXXXXX",
+// ".NAME.old-XXXXXX", ".NAME.veltrano-lock"): name itself where those fit in a folder's entry
+// (NAME_MAX bytes), else its first bytes, cut where a character ends, "~" and eight hex digits of
+// a hash of the whole name, so that any name the disk takes can be saved under.
+QString besideStem(const QString& name);
+
 // The folder a path names, with links followed (also a link whose folder is missing
 // because a swap was cut short) and the path made absolute.
 QString resolve(const QString& path);
