@@ -575,7 +575,7 @@ Block blockOf(const QString& target) {
     return Block::None;
 }
 
-QString restore(const QString& folder) {
+QString restore(const QString& folder, QStringList* kept) {
     const QString path = resolve(folder);
     // An aside folder named itself (the user found it after a cut-short swap): its folder.
     const QString name = nameOf(path);
@@ -584,11 +584,15 @@ QString restore(const QString& folder) {
         const QString target = QDir(parentOf(path)).filePath(name.mid(1, name.size() - 1 - tail));
         if (leftoverKind(name, nameOf(target)) == kOld &&
             PathBytes::presence(target) == PathBytes::Presence::Absent) {
-            recover(target);
+            const QStringList k = recover(target);
+            if (kept)
+                *kept = k;
             return target;
         }
     }
-    recover(path);
+    const QStringList k = recover(path);
+    if (kept)
+        *kept = k;
     return folder;
 }
 

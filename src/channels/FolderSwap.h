@@ -51,8 +51,8 @@ bool swapIn(const QString& built, const QString& target, QString* error, bool* b
 // it, what lies beside target may be another program's save under way.
 QStringList recover(const QString& target);
 // recover() for a folder the user names in any way (through a link, or an aside folder
-// itself); answers the folder to use.
-QString restore(const QString& folder);
+// itself); answers the folder to use, and in *kept what recover() kept.
+QString restore(const QString& folder, QStringList* kept = nullptr);
 
 // A new empty file beside file, for a file that is written whole under another name and then
 // renamed over it: ".NAME.saving-XXXXXX", a name finishCutSave() knows; empty (and
