@@ -227,7 +227,8 @@ bool isBareName(QStringView name) {
 }
 
 QString leftoverPath(const QString& target, QLatin1String kind, const QString& suffix) {
-    return parentOf(target) + QStringLiteral("/.") + besideStem(nameOf(target)) + QLatin1Char('.') + kind + suffix;
+    return parentOf(target) + QStringLiteral("/.") + besideStem(nameOf(target)) + QLatin1Char('.') + kind +
+           suffix;
 }
 
 // ".NAME.<kind>XXXXXX" beside target, not existing yet.
@@ -528,17 +529,16 @@ QString besideStem(const QString& name) {
     const QByteArray bytes = PathBytes::encode(name);
     if (bytes.size() + kAround <= NAME_MAX)
         return name;
-    const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(8));
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(8));
     const qsizetype room = NAME_MAX - kAround - 1 - hash.size();
     // Whole characters only (a surrogate pair is one; a byte kept from a name that is no UTF-8 is
     // one), as many as fit.
     qsizetype end = 0, used = 0;
     while (end < name.size()) {
-        const qsizetype step = name.at(end).isHighSurrogate() && end + 1 < name.size() &&
-                                       name.at(end + 1).isLowSurrogate()
-                                   ? 2
-                                   : 1;
+        const bool pair =
+            name.at(end).isHighSurrogate() && end + 1 < name.size() && name.at(end + 1).isLowSurrogate();
+        const qsizetype step = pair ? 2 : 1;
         const qsizetype size = PathBytes::encode(name.mid(end, step)).size();
         if (used + size > room)
             break;

@@ -24,7 +24,8 @@ TEST_F(SettingsOldCopyTold, AnOldSetKeptBesideAFolderMadeSinceIsTold) {
         std::function<void(const QString& folder)> run;
     } ways[] = {
         {"opening the folder", [](const QString& folder) { OpenSettingsFolder(folder, false); }},
-        {"start-up's last settings", [](const QString& folder) { EXPECT_TRUE(RecoverSettingsFolder(folder)); }},
+        {"start-up's last settings",
+         [](const QString& folder) { EXPECT_TRUE(RecoverSettingsFolder(folder)); }},
         {"saving into it",
          [this](const QString& folder) {
              OpenSettingsFolder(path("source"), false);

@@ -76,7 +76,8 @@ class LogoFtpWords : public LogoPaneTest {};
 TEST_F(LogoFtpWords, ADataConnectionThatCannotBeOpenedIsToldAsThatByTheSpinnerDownload) {
     // The first passive request of the session lists the spinner's parent; the download's own
     // listing is the second.
-    FakeBox box(options(FakeBox::Generation::OpenWebif, {"--ftp-dead-pasv", "refuse", "--ftp-dead-pasv-from", "2"}));
+    FakeBox box(
+        options(FakeBox::Generation::OpenWebif, {"--ftp-dead-pasv", "refuse", "--ftp-dead-pasv-from", "2"}));
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     makePane();
     logoReceiver(box);
@@ -84,7 +85,8 @@ TEST_F(LogoFtpWords, ADataConnectionThatCannotBeOpenedIsToldAsThatByTheSpinnerDo
     pane->bbDownloadSpinner_Action();
     settleLogos();
     ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
-    EXPECT_TRUE(messages[0].startsWith("The spinner could not be got from the receiver.")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith("The spinner could not be got from the receiver."))
+        << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains("the receiver's data connection could not be opened"))
         << messages[0].toStdString();
     EXPECT_NE(pane->gbSpinnerInfo->Caption(), "Box spinner");

@@ -47,7 +47,9 @@ TEST(PiconTransferRestart, ATransferStartedWhileTheLastOneWaitsForItsWorkerIsThe
     PiconTransfer t;
     QList<End> ends;
     QObject::connect(&t, &PiconTransfer::finished,
-                     [&ends](bool ok, const QString& message, const QStringList&) { ends.append({ok, message}); });
+                     [&ends](bool ok, const QString& message, const QStringList&) {
+                         ends.append({ok, message});
+                     });
     t.start(PiconTransfer::uploadQueue({first}, kBoxFolder), {});
     ASSERT_TRUE(waitUntil([&box] {
         for (const QJsonObject& entry : box.requests("ftp"))
