@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -122,7 +121,7 @@ Attempt lockOne(const QByteArray& path, bool folder, bool blocking, int* fd) {
 // Lets go of a lock file; removed while still locked: a program waiting for it takes the file
 // made next.
 void letGoOfFile(const QString& file, int fd) {
-    const QByteArray path = QFile::encodeName(file);
+    const QByteArray path = PathBytes::encode(file);
     if (isNamed(fd, path))
         ::unlink(path.constData());
     ::close(fd);
@@ -130,10 +129,10 @@ void letGoOfFile(const QString& file, int fd) {
 
 // The lock file first, then the folder.
 Attempt attempt(const QString& file, const QString& folder, bool blocking, Held* got) {
-    const Attempt onFile = lockOne(QFile::encodeName(file), false, blocking, &got->fileFd);
+    const Attempt onFile = lockOne(PathBytes::encode(file), false, blocking, &got->fileFd);
     if (onFile == Attempt::Busy)
         return Attempt::Busy;
-    const Attempt onFolder = lockOne(QFile::encodeName(folder), true, blocking, &got->folderFd);
+    const Attempt onFolder = lockOne(PathBytes::encode(folder), true, blocking, &got->folderFd);
     if (onFolder == Attempt::Busy) {
         if (got->fileFd >= 0)
             letGoOfFile(file, std::exchange(got->fileFd, -1));
