@@ -1,32 +1,49 @@
-// Folders built beside a name as long as a folder's entry can be (255 bytes, in ASCII and in
-// three-byte characters): the build fits beside it, a build killed at any step leaves what the
-// next build of the name finds and clears, and nothing of another name is touched.
+// Folders built beside a name as long as a folder's entry can be (255 bytes: in ASCII, in three-
+// and four-byte characters, in bytes that are no UTF-8): the build fits beside it, a build killed at any step
+// leaves what the next build of the name finds and clears, and nothing of another name is touched.
 #include "ChannelsTestSupport.h"
 
 #include "channels/FolderBuild.h"
 #include "channels/FolderSwap.h"
+#include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 #include "support/ChildProcess.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 namespace folder_build_long_name {
 
 class FolderBuildLongName : public ChannelsTest {
 protected:
-    // A folder holding one file "which" with the text given.
+    // A folder holding one file "which" with the text given (by the name's bytes: Qt's own file
+    // calls would not keep a byte that is no UTF-8).
     static bool makeFolder(const QString& where, const QByteArray& text) {
-        QFile f(where + "/which");
-        return QDir().mkpath(where) && f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+        const QByteArray folder = PathBytes::encode(where);
+        if (::mkdir(folder.constData(), 0755) != 0 && errno != EEXIST)
+            return false;
+        const int fd =
+            ::open((folder + "/which").constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return false;
+        const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+        return ::close(fd) == 0 && written;
     }
     static QByteArray which(const QString& where) {
-        QFile f(where + "/which");
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+        const int fd = ::open((PathBytes::encode(where) + "/which").constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return "(none)";
+        char buffer[16];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        ::close(fd);
+        return QByteArray(buffer, got < 0 ? 0 : qsizetype(got));
     }
     // Builds name anew in the parent, with "new" in it, killed before step number killAt (0: not
     // killed); without the one-step exchange, so that the old folder goes aside. -1 when killed.
@@ -56,16 +73,20 @@ TEST_F(FolderBuildLongName, AKilledBuildOfALongNameIsClearedByTheNextBuild) {
         {"85 three-byte characters", QString(85, QChar(0x65E5))},
         {"241 ASCII bytes", QString(241, QLatin1Char('d'))},
         {"240 ASCII bytes", QString(240, QLatin1Char('e'))},
+        {"63 four-byte characters", QString::fromUcs4(std::u32string(63, U'\U0001F600').c_str(), 63)},
+        {"250 bytes that are no UTF-8", PathBytes::decode(QByteArray(250, '\xff'))},
+        {"100 bytes that are no UTF-8", PathBytes::decode(QByteArray(100, '\xfe'))},
     };
     const QString parent = path("places");
     for (const auto& n : names) {
-        ASSERT_LE(n.name.toUtf8().size(), 255);
+        ASSERT_LE(PathBytes::encode(n.name).size(), 255);
         const QString target = parent + "/" + n.name;
         // A folder of a name that shares the first 231 bytes: none of its own leftovers is this one's.
-        const QString twin = parent + "/" + n.name.left(n.name.size() - 1) + "x";
+        const QString twin = parent + "/" + n.name.chopped(n.name.back().isLowSurrogate() ? 2 : 1) + "x";
         for (int killAt = 1;; ++killAt) {
             SCOPED_TRACE(std::string(n.what) + ", killed at step " + std::to_string(killAt));
-            QDir(parent).removeRecursively();
+            FolderWalk::removeTree(parent);
+            ASSERT_EQ(::mkdir(PathBytes::encode(parent).constData(), 0755), 0);
             ASSERT_TRUE(makeFolder(target, "old"));
             ASSERT_TRUE(makeFolder(twin, "twin"));
             QString why;
