@@ -125,8 +125,9 @@ bool RecoverSettingsFolder(const QString& folder);
 void UpdateUserTvAndRadioBouquets();
 // Sends the folder to the current receiver (SettingsUpload) and, when every file is in
 // place, has the receiver reload its settings on the receiver work queue. The host shows the
-// transfer; failures are shown through the host, a cancel is not; done(ok) follows on the GUI
-// thread. Call on the GUI thread.
+// transfer; failures are shown through the host, and so is a cancel that came once an earlier cut
+// upload was being finished (what the receiver holds then); a cancel that left the receiver as it
+// was is not. done(ok) follows on the GUI thread. Call on the GUI thread.
 void UploadUserSettings(const QString& folder, std::function<void(bool ok)> done = {});
 
 // Alternatives.

@@ -15,6 +15,7 @@
 #include "channels/BouquetsModule.h"
 #include "channels/BouquetsModuleInternal.h"
 #include "channels/ChannelsHost.h"
+#include "channels/FolderBuild.h"
 #include "channels/FolderLock.h"
 #include "channels/FolderRead.h"
 #include "channels/FolderSwap.h"
@@ -761,6 +762,13 @@ void readFromFolder(const QString& view, const QString& folder) {
 // again) is kept as the last read found it.
 constexpr int kReadTries = 5;
 
+// An old set that a swap cut short left aside, kept where the user sees it (a folder was made under
+// the name since): told, as every save that builds beside a name tells it.
+void tellKept(const QString& folder, const QStringList& kept) {
+    if (!kept.isEmpty())
+        host().showInfo(FolderBuild::keptNotice(FolderSwap::resolve(folder), kept), true);
+}
+
 } // namespace
 
 void OpenSettingsFolder(const QString& given, bool justAdding) {
@@ -769,7 +777,9 @@ void OpenSettingsFolder(const QString& given, bool justAdding) {
     if (lock.busy())
         return;
     // A save cut short may have left the folder aside: put back before anything is read.
-    const QString folder = FolderSwap::restore(given);
+    QStringList kept;
+    const QString folder = FolderSwap::restore(given, &kept);
+    tellKept(folder, kept);
     const QString real = FolderSwap::resolve(folder);
     state().CutSaveTold.clear();
     // What an earlier open noted is not taken for what this one finds.
@@ -1321,7 +1331,7 @@ bool SaveUserSettings(const QString& folder) {
         cannotSave(name, twins);
         return false;
     }
-    FolderSwap::recover(path);
+    tellKept(path, FolderSwap::recover(path));
     const FolderSwap::CutSave cut = clearCutSave(path, name, true);
     if (!cut.unlisted.isEmpty())
         return false;
@@ -1416,7 +1426,12 @@ bool SaveUserSettings(const QString& folder) {
 }
 
 bool RecoverSettingsFolder(const QString& folder) {
-    return !folder.isEmpty() && QFileInfo(FolderSwap::restore(folder)).isDir();
+    if (folder.isEmpty())
+        return false;
+    QStringList kept;
+    const QString restored = FolderSwap::restore(folder, &kept);
+    tellKept(restored, kept);
+    return QFileInfo(restored).isDir();
 }
 
 void UpdateUserTvAndRadioBouquets() {

@@ -72,12 +72,12 @@ QString FolderBuild::replaceQuestion(const QString& path) {
              S_ISDIR(st.st_mode) ? QStringLiteral("folder") : QStringLiteral("file"));
 }
 
-QString FolderBuild::keptNotice() const {
+QString FolderBuild::keptNotice(const QString& place, const QStringList& kept) {
     QStringList lines;
-    for (const QString& copy : m_kept)
+    for (const QString& copy : kept)
         lines << QStringLiteral(
                      "An older copy of \"%1\", left by a save that was cut short, was kept as \"%2\".")
-                     .arg(m_keptFor, copy);
+                     .arg(place, copy);
     return lines.join(QLatin1Char('\n'));
 }
 

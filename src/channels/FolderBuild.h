@@ -37,7 +37,9 @@ public:
     // short, and a folder made under the name since): kept, each at the path given; and the words
     // that tell the user where (empty where none was kept).
     QStringList kept() const { return m_kept; }
-    QString keptNotice() const;
+    QString keptNotice() const { return keptNotice(m_keptFor, m_kept); }
+    // The words that tell where the old copies of place that FolderSwap::recover() kept are.
+    static QString keptNotice(const QString& place, const QStringList& kept);
     // The item replaced (path with its links followed), and the folder being built.
     QString place() const { return m_place; }
     QString built() const { return m_built; }

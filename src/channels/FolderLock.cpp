@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -50,7 +49,8 @@ QString lockFileOf(const QString& folder) {
     const QString name = info.fileName();
     if (name.isEmpty())
         return {};
-    return info.absolutePath() + QStringLiteral("/.") + name + QStringLiteral(".veltrano-lock");
+    return info.absolutePath() + QStringLiteral("/.") + FolderSwap::besideStem(name) +
+           QStringLiteral(".veltrano-lock");
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {

@@ -53,14 +53,19 @@ int injected(ReadCall call, const QByteArray& name) {
 }
 
 // The kind of leftover an item of target's parent is ("saving-" or "old-"), or empty.
+// A long name's leftovers carry its shortened form; one named in full (made where entries may be
+// longer) is its own as well.
 QString leftoverKind(const QString& item, const QString& name) {
-    const QString prefix = QLatin1Char('.') + name + QLatin1Char('.');
-    if (!item.startsWith(prefix))
-        return {};
-    const QString rest = item.mid(prefix.size());
-    for (const QLatin1String kind : {kSaving, kOld}) {
-        if (rest.size() == kind.size() + kSuffix && rest.startsWith(kind))
-            return kind;
+    const QString stem = besideStem(name);
+    for (const QString& form : stem == name ? QStringList{name} : QStringList{stem, name}) {
+        const QString prefix = QLatin1Char('.') + form + QLatin1Char('.');
+        if (!item.startsWith(prefix))
+            continue;
+        const QString rest = item.mid(prefix.size());
+        for (const QLatin1String kind : {kSaving, kOld}) {
+            if (rest.size() == kind.size() + kSuffix && rest.startsWith(kind))
+                return kind;
+        }
     }
     return {};
 }
@@ -226,13 +231,18 @@ bool isBareName(QStringView name) {
            name != QLatin1String("..");
 }
 
+QString leftoverPath(const QString& target, QLatin1String kind, const QString& suffix) {
+    return parentOf(target) + QStringLiteral("/.") + besideStem(nameOf(target)) + QLatin1Char('.') + kind +
+           suffix;
+}
+
 // ".NAME.<kind>XXXXXX" beside target, not existing yet.
 QString leftoverCandidate(const QString& target, QLatin1String kind) {
     static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString suffix;
     for (int i = 0; i < kSuffix; ++i)
         suffix += QLatin1Char(chars[QRandomGenerator::global()->bounded(int(sizeof(chars) - 1))]);
-    return parentOf(target) + QStringLiteral("/.") + nameOf(target) + QLatin1Char('.') + kind + suffix;
+    return leftoverPath(target, kind, suffix);
 }
 
 QString leftoverName(const QString& target, QLatin1String kind) {
@@ -256,6 +266,11 @@ QString tempFileOf(const QString& item) {
     }
     const QString of = item.mid(1, item.size() - 1 - tail);
     return isBareName(of) ? of : QString();
+}
+
+bool isTempOf(const QString& item, const QString& file) {
+    const QString of = tempFileOf(item);
+    return !of.isEmpty() && of == besideStem(file);
 }
 
 bool isRegularFile(const QString& path) {
@@ -461,8 +476,11 @@ QList<CutSave::UnreadNote> removeNotedTemps(const QString& folder, int dirfd, co
                 // A link whose file is missing is written through as well: the save makes the file.
                 const QString real = linkedFile(folder + QLatin1Char('/') + link);
                 if (!real.isEmpty() &&
-                    (isRegularFile(real) || PathBytes::presence(real) == PathBytes::Presence::Absent))
-                    linked->insert(real);
+                    (isRegularFile(real) || PathBytes::presence(real) == PathBytes::Presence::Absent)) {
+                    // By the name its temporaries carry.
+                    const qsizetype slash = real.lastIndexOf(QLatin1Char('/'));
+                    linked->insert(real.left(slash + 1) + besideStem(real.mid(slash + 1)));
+                }
             }
         }
         const QByteArray noteName = PathBytes::encode(item);
@@ -509,6 +527,32 @@ QList<CutSave::UnreadNote> removeNotedTemps(const QString& folder, int dirfd, co
 
 } // namespace parts
 
+QString besideStem(const QString& name) {
+    // The longest that goes round the name: "." before it and ".veltrano-lock" (as long as
+    // ".saving-XXXXXX") after it.
+    constexpr qsizetype kAround = 15;
+    const QByteArray bytes = PathBytes::encode(name);
+    if (bytes.size() + kAround <= NAME_MAX)
+        return name;
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(8));
+    const qsizetype room = NAME_MAX - kAround - 1 - hash.size();
+    // Whole characters only (a surrogate pair is one; a byte kept from a name that is no UTF-8 is
+    // one), as many as fit.
+    qsizetype end = 0, used = 0;
+    while (end < name.size()) {
+        const bool pair =
+            name.at(end).isHighSurrogate() && end + 1 < name.size() && name.at(end + 1).isLowSurrogate();
+        const qsizetype step = pair ? 2 : 1;
+        const qsizetype size = PathBytes::encode(name.mid(end, step)).size();
+        if (used + size > room)
+            break;
+        used += size;
+        end += step;
+    }
+    return name.left(end) + QLatin1Char('~') + hash;
+}
+
 QString resolve(const QString& path) {
     QString p = QFileInfo(path).absoluteFilePath();
     // A bounded number of links, as the system follows them. By the bytes of each name: Qt's own
@@ -537,7 +581,7 @@ Block blockOf(const QString& target) {
     return Block::None;
 }
 
-QString restore(const QString& folder) {
+QString restore(const QString& folder, QStringList* kept) {
     const QString path = resolve(folder);
     // An aside folder named itself (the user found it after a cut-short swap): its folder.
     const QString name = nameOf(path);
@@ -546,11 +590,15 @@ QString restore(const QString& folder) {
         const QString target = QDir(parentOf(path)).filePath(name.mid(1, name.size() - 1 - tail));
         if (leftoverKind(name, nameOf(target)) == kOld &&
             PathBytes::presence(target) == PathBytes::Presence::Absent) {
-            recover(target);
+            const QStringList k = recover(target);
+            if (kept)
+                *kept = k;
             return target;
         }
     }
-    recover(path);
+    const QStringList k = recover(path);
+    if (kept)
+        *kept = k;
     return folder;
 }
 
@@ -853,15 +901,13 @@ bool swapIn(const QString& builtFolder, const QString& target, QString* error, b
     QString aside;
     const QString builtName = nameOf(built);
     if (parentOf(built) == parent && leftoverKind(builtName, nameOf(target)) == kSaving) {
-        const QString paired = parent + QStringLiteral("/.") + nameOf(target) + QLatin1Char('.') + kOld +
-                               builtName.right(kSuffix);
+        const QString paired = leftoverPath(target, kOld, builtName.right(kSuffix));
         if (PathBytes::presence(paired) == PathBytes::Presence::Absent)
             aside = paired;
     }
     while (aside.isEmpty()) {
         const QString named = leftoverName(target, kSaving);
-        const QString paired = parent + QStringLiteral("/.") + nameOf(target) + QLatin1Char('.') + kOld +
-                               nameOf(named).right(kSuffix);
+        const QString paired = leftoverPath(target, kOld, nameOf(named).right(kSuffix));
         if (PathBytes::presence(paired) != PathBytes::Presence::Absent)
             continue;
         if (!renamePath(built, named, &why)) {

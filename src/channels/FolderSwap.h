@@ -14,6 +14,12 @@
 // no folder under the name, which recover() puts back on the next open or save.
 namespace FolderSwap {
 
+// What stands for name in the names of the items a save puts beside it (".NAME.saving-XXXXXX",
+// ".NAME.old-XXXXXX", ".NAME.veltrano-lock"): name itself where those fit in a folder's entry
+// (NAME_MAX bytes), else its first bytes, cut where a character ends, "~" and eight hex digits of
+// a hash of the whole name, so that any name the disk takes can be saved under.
+QString besideStem(const QString& name);
+
 // The folder a path names, with links followed (also a link whose folder is missing
 // because a swap was cut short) and the path made absolute.
 QString resolve(const QString& path);
@@ -45,8 +51,8 @@ bool swapIn(const QString& built, const QString& target, QString* error, bool* b
 // it, what lies beside target may be another program's save under way.
 QStringList recover(const QString& target);
 // recover() for a folder the user names in any way (through a link, or an aside folder
-// itself); answers the folder to use.
-QString restore(const QString& folder);
+// itself); answers the folder to use, and in *kept what recover() kept.
+QString restore(const QString& folder, QStringList* kept = nullptr);
 
 // A new empty file beside file, for a file that is written whole under another name and then
 // renamed over it: ".NAME.saving-XXXXXX", a name finishCutSave() knows; empty (and

@@ -27,12 +27,17 @@ inline const QLatin1String kOld("old-");
 constexpr int kSuffix = 6;
 constexpr qsizetype kHashSize = 32;
 
+// ".NAME.<kind>suffix" beside target, NAME as besideStem() gives it.
+QString leftoverPath(const QString& target, QLatin1String kind, const QString& suffix);
 // ".NAME.<kind>XXXXXX" beside target, not existing yet.
 QString leftoverName(const QString& target, QLatin1String kind);
 // The same, not looked at: for a name that an exclusive create tests itself.
 QString leftoverCandidate(const QString& target, QLatin1String kind);
-// The name of the file a temporary of makeTempBeside() was made for, or empty.
+// The name of the file a temporary of makeTempBeside() was made for, as besideStem() gives it
+// (the name itself where it is short enough), or empty.
 QString tempFileOf(const QString& item);
+// Whether item is a temporary of makeTempBeside() made for the file named file.
+bool isTempOf(const QString& item, const QString& file);
 // Whether a name is a bare name of a folder's item: not empty, no "/", not "." or "..".
 bool isBareName(QStringView name);
 bool isRegularFile(const QString& path);

@@ -449,7 +449,7 @@ qint64 largestRecord(qsizetype items) {
 // and named for it, and a file elsewhere only through a link named as a file of the set.
 bool namesOnlyWhatASaveWrites(const Record& record) {
     for (const Rename& r : record.renames) {
-        if (PathBytes::encode(tempFileOf(PathBytes::decode(r.temp))) != r.file || r.fresh.kind != Identity::File)
+        if (!isTempOf(PathBytes::decode(r.temp), PathBytes::decode(r.file)) || r.fresh.kind != Identity::File)
             return false;
         if (!r.link.isEmpty() && !isSetFileName(PathBytes::decode(r.link)))
             return false;

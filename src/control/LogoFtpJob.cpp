@@ -43,9 +43,11 @@ QString LogoFtpJob::failure(const FTPQueue& queue) {
         if (a.Failed) {
             QStringList why = a.Reasons();
             // An action that stopped after a reply that refused nothing was cut off: the reply
-            // ("229 Entering extended passive mode") says nothing of why.
+            // ("229 Entering extended passive mode") says nothing of why. Where the engine said
+            // why in its own words (the code kept beside them), those stand.
             if (!a.Done && a.Response.Code >= 100 && a.Response.Code < 400 && !why.isEmpty() &&
-                why.first() == a.Response.Text.trimmed())
+                why.first() == a.Response.Text.trimmed() &&
+                why.first().startsWith(QString::number(a.Response.Code)))
                 why.first() = QStringLiteral("the connection was lost, or the receiver stopped answering");
             return why.isEmpty() ? a.Name : a.Name + QStringLiteral(": ") + why.join(QLatin1Char('\r'));
         }

@@ -99,6 +99,12 @@ QString PiconTransfer::folderPath() const {
 }
 
 void PiconTransfer::start(const FTPQueuePtr& queue, const QString& action, bool deleteOld) {
+    // A transfer closed by this start is not told, as one still running is not: the end of one
+    // that waits for its worker would otherwise come as this one's.
+    if (m_ending) {
+        m_socket->JoinClosedConnections();
+        m_ending = false;
+    }
     m_socket->Close();
     m_queue = queue;
     m_queue->StopOnError = false;

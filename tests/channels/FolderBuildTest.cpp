@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -541,18 +542,19 @@ TEST_F(FolderBuildTest, AnOldFolderAsideIsKeptWhereAFolderWasMadeSince) {
     }
 }
 
-// Long names are counted in the bytes the disk stores: a name whose build folder still fits
-// (255 bytes) is replaced; a longer one is refused with the system's words and the name, and what
-// stands there stays whole.
+// Long names are counted in the bytes the disk stores: any name the disk takes (up to 255 bytes) is
+// replaced, its build beside it under a shortened name; a longer one is refused with the system's
+// words and the name, and nothing is made beside it.
 TEST_F(FolderBuildTest, ALongNonAsciiNameIsReplacedOrRefusedWhole) {
     const struct {
         int letters; // "ä", two bytes each
         bool fits;
-    } cases[] = {{118, true}, {125, false}};
+    } cases[] = {{118, true}, {125, true}, {127, true}, {128, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.letters);
         const QString place = places + "/" + QString(c.letters, QChar(0xE4));
-        fill(place, kOld);
+        if (c.fits)
+            fill(place, kOld);
         FolderBuild build;
         QString why;
         ASSERT_EQ(build.begin(place, &why), c.fits) << why.toStdString();
@@ -563,9 +565,8 @@ TEST_F(FolderBuildTest, ALongNonAsciiNameIsReplacedOrRefusedWhole) {
         } else {
             EXPECT_TRUE(why.contains(place)) << why.toStdString();
             EXPECT_TRUE(why.contains(PathBytes::errorText(ENAMETOOLONG))) << why.toStdString();
-            EXPECT_EQ(treeOf(place), kOld);
         }
-        EXPECT_EQ(leftovers(QString(c.letters, QChar(0xE4))), QStringList());
+        EXPECT_EQ(PathBytes::list(places).filter(QRegularExpression("^\\.")), QStringList());
     }
 }
 

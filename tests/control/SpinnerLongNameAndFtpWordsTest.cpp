@@ -1,7 +1,5 @@
-// What the Bootlogo and Spinner pages expect of what they call: the spinner's save, of the folder
-// it builds beside the chosen name (any name the disk takes for a folder is one the spinner can be
-// saved under, new or over an older spinner); the receiver transfers, of the FTP engine's words for
-// a transfer it could not make (they say why, and the page passes that on).
+// The spinner saved as a folder under any name the disk takes, new or over an older spinner; and
+// a receiver transfer that could not be made, told in the FTP engine's own words of why.
 #include "control/LogoFixture.h"
 
 #include "core/QuarnPrefs.h"
@@ -14,7 +12,7 @@
 #include <algorithm>
 
 namespace {
-namespace caller_checks_control {
+namespace spinner_long_name_and_ftp_words {
 
 QStringList namesIn(const QString& folder) {
     QStringList names = PathBytes::list(folder);
@@ -22,7 +20,7 @@ QStringList namesIn(const QString& folder) {
     return names;
 }
 
-class CallerChecksSpinnerSave : public LogoPaneTest {
+class SpinnerSaveLongName : public LogoPaneTest {
 protected:
     void SetUp() override {
         LogoPaneTest::SetUp();
@@ -37,7 +35,7 @@ protected:
 
 // Names up to the file system's limit (255 bytes), in ASCII and in three-byte characters: the
 // folder the save builds beside the name must fit beside it too.
-TEST_F(CallerChecksSpinnerSave, DISABLED_ALongNameTheDiskTakesIsSavedNewAndOverAnOlderSpinner) {
+TEST_F(SpinnerSaveLongName, ALongNameTheDiskTakesIsSavedNewAndOverAnOlderSpinner) {
     const QStringList frames{"wait1.png", "wait2.png", "wait3.png"};
     const struct {
         const char* what;
@@ -70,15 +68,16 @@ TEST_F(CallerChecksSpinnerSave, DISABLED_ALongNameTheDiskTakesIsSavedNewAndOverA
     }
 }
 
-class CallerChecksLogoFtp : public LogoPaneTest {};
+class LogoFtpWords : public LogoPaneTest {};
 
 // The receiver named its data port, and the port refused: the engine says so ("the receiver's data
 // connection could not be opened") and keeps the reply's code (229) beside its own words. The
 // page's message is to carry those words, not a guess in their place.
-TEST_F(CallerChecksLogoFtp, DISABLED_ADataConnectionThatCannotBeOpenedIsToldAsThatByTheSpinnerDownload) {
+TEST_F(LogoFtpWords, ADataConnectionThatCannotBeOpenedIsToldAsThatByTheSpinnerDownload) {
     // The first passive request of the session lists the spinner's parent; the download's own
     // listing is the second.
-    FakeBox box(options(FakeBox::Generation::OpenWebif, {"--ftp-dead-pasv", "refuse", "--ftp-dead-pasv-from", "2"}));
+    FakeBox box(
+        options(FakeBox::Generation::OpenWebif, {"--ftp-dead-pasv", "refuse", "--ftp-dead-pasv-from", "2"}));
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
     makePane();
     logoReceiver(box);
@@ -86,11 +85,12 @@ TEST_F(CallerChecksLogoFtp, DISABLED_ADataConnectionThatCannotBeOpenedIsToldAsTh
     pane->bbDownloadSpinner_Action();
     settleLogos();
     ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
-    EXPECT_TRUE(messages[0].startsWith("The spinner could not be got from the receiver.")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith("The spinner could not be got from the receiver."))
+        << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains("the receiver's data connection could not be opened"))
         << messages[0].toStdString();
     EXPECT_NE(pane->gbSpinnerInfo->Caption(), "Box spinner");
 }
 
-} // namespace caller_checks_control
+} // namespace spinner_long_name_and_ftp_words
 } // namespace

@@ -1,7 +1,6 @@
-// What the settings folder's open, save and start-up expect of the recovery of a swap cut short:
-// where the user has made a folder under the name since the cut, the old set left aside is kept
-// under a name the user sees, "NAME (old copy)", and that is told, as the other saves that build
-// beside a name tell it.
+// A swap of a settings folder cut short, and a folder the user made under the name since: the open,
+// the save and the start-up keep the old set left aside under a name the user sees, "NAME (old
+// copy)", and tell the user so, as the other saves that build beside a name tell it.
 #include "ChannelsTestSupport.h"
 
 #include "channels/FolderSwap.h"
@@ -10,22 +9,23 @@
 #include <QFileInfo>
 
 namespace {
-namespace caller_checks_channels {
+namespace settings_old_copy_told {
 
 using namespace BouquetsModule;
 
-class CallerChecksSettingsRecovery : public ChannelsTest {};
+class SettingsOldCopyTold : public ChannelsTest {};
 
 // Left on disk as a swap without the one-step exchange leaves it when cut between its two renames
 // (the old set aside, the new one still beside it under the same ending), and then a folder the user
 // made under the name.
-TEST_F(CallerChecksSettingsRecovery, DISABLED_AnOldSetKeptBesideAFolderMadeSinceIsTold) {
+TEST_F(SettingsOldCopyTold, AnOldSetKeptBesideAFolderMadeSinceIsTold) {
     const struct {
         const char* way;
         std::function<void(const QString& folder)> run;
     } ways[] = {
         {"opening the folder", [](const QString& folder) { OpenSettingsFolder(folder, false); }},
-        {"start-up's last settings", [](const QString& folder) { EXPECT_TRUE(RecoverSettingsFolder(folder)); }},
+        {"start-up's last settings",
+         [](const QString& folder) { EXPECT_TRUE(RecoverSettingsFolder(folder)); }},
         {"saving into it",
          [this](const QString& folder) {
              OpenSettingsFolder(path("source"), false);
@@ -56,5 +56,5 @@ TEST_F(CallerChecksSettingsRecovery, DISABLED_AnOldSetKeptBesideAFolderMadeSince
     }
 }
 
-} // namespace caller_checks_channels
+} // namespace settings_old_copy_told
 } // namespace

@@ -1,6 +1,5 @@
-// What a caller of the picon transfer expects of start(): "a running transfer is closed first",
-// and running() is true while an ended transfer waits for its FTP worker. A transfer started in
-// that wait is the one whose end comes next; the end of the one closed is not told in its place.
+// A picon transfer started while the last one waits for its FTP worker (running() is true then):
+// the one closed is not told, and the end that comes is the new one's, once.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,7 +14,7 @@
 #include "support/Wait.h"
 
 namespace {
-namespace caller_checks_picons {
+namespace picon_transfer_restart {
 
 const QString kBoxFolder = QStringLiteral("/usr/share/enigma2/picon/");
 
@@ -24,7 +23,7 @@ struct End {
     QString message;
 };
 
-TEST(CallerChecksPiconTransfer, DISABLED_ATransferStartedWhileTheLastOneWaitsForItsWorkerIsTheOneThatEnds) {
+TEST(PiconTransferRestart, ATransferStartedWhileTheLastOneWaitsForItsWorkerIsTheOneThatEnds) {
     QTemporaryDir dir;
     // The first picon's upload is held on the receiver; cancelled there, its worker removes the part
     // file over a connection of its own before it stops, so the end waits for it.
@@ -48,7 +47,9 @@ TEST(CallerChecksPiconTransfer, DISABLED_ATransferStartedWhileTheLastOneWaitsFor
     PiconTransfer t;
     QList<End> ends;
     QObject::connect(&t, &PiconTransfer::finished,
-                     [&ends](bool ok, const QString& message, const QStringList&) { ends.append({ok, message}); });
+                     [&ends](bool ok, const QString& message, const QStringList&) {
+                         ends.append({ok, message});
+                     });
     t.start(PiconTransfer::uploadQueue({first}, kBoxFolder), {});
     ASSERT_TRUE(waitUntil([&box] {
         for (const QJsonObject& entry : box.requests("ftp"))
@@ -74,5 +75,5 @@ TEST(CallerChecksPiconTransfer, DISABLED_ATransferStartedWhileTheLastOneWaitsFor
     Dreambox::reset();
 }
 
-} // namespace caller_checks_picons
+} // namespace picon_transfer_restart
 } // namespace
