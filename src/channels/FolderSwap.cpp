@@ -278,8 +278,12 @@ bool isRegularFile(const QString& path) {
     return ::lstat(PathBytes::encode(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// errno is as it was afterwards: callers still decide by it once the message is made.
 QString systemError(const QString& what, const QString& path) {
-    return QStringLiteral("%1 \"%2\": %3").arg(what, path, PathBytes::errorText(errno));
+    const int error = errno;
+    const QString text = QStringLiteral("%1 \"%2\": %3").arg(what, path, PathBytes::errorText(error));
+    errno = error;
+    return text;
 }
 
 bool syncPath(const QString& path, bool directory, QString* error) {

@@ -55,7 +55,8 @@ template <typename F> bool bind(void* handle, const char* name, F& slot) {
 QString tagOf(QString name) {
     name = name.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
     name.replace(QLatin1Char('-'), QLatin1Char('_'));
-    static const QRegularExpression tag(QStringLiteral("^[a-z]{2,3}(_[A-Za-z0-9]+)?$"));
+    static const QRegularExpression tag(
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-z]{2,3}(_[A-Za-z0-9]+)?")));
     const qsizetype sep = name.indexOf(QLatin1Char('_'));
     if (sep > 0)
         name = name.left(sep).toLower() + QLatin1Char('_') + name.mid(sep + 1).toUpper();
