@@ -10,6 +10,7 @@
 #include "platform/ui/Listbox.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
+#include "receiver/DreamboxHooks.h"
 #include "receiver/MoviesClass.h"
 #include "receiver/ReceiverCertificates.h"
 #include "receiver/ReceiverQueue.h"
