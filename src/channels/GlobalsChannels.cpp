@@ -101,17 +101,6 @@ void channelMenu(QObject* context, bool prepare, std::function<void(QMenu&)> fil
 }
 } // namespace
 
-namespace {
-// The load shows its progress in the info window; then closes it. A load dropped by a receiver
-// switch (or with its pane gone) never calls then, so the drop closes it instead.
-std::shared_ptr<DeliveryWatch> closesProgressIfDropped() {
-    return DeliveryWatch::make([] {
-        if (Dreambox::hooks().closeInfo)
-            Dreambox::hooks().closeInfo();
-    });
-}
-} // namespace
-
 void withLoadedUserBouquets(QObject* context, std::function<void()> then) {
     const bool tv = Dreambox::state().UserTvBouquet.isEmpty();
     const bool radio = Dreambox::state().UserRadioBouquet.isEmpty();
@@ -126,7 +115,9 @@ void withLoadedUserBouquets(QObject* context, std::function<void()> then) {
                 Dreambox::getUserRadioBouquets();
             return Dreambox::state();
         },
-        [then, watch = closesProgressIfDropped()](const Dreambox::State& s) {
+        // The load shows its progress in the info window; then closes it. A load dropped by a
+        // receiver switch (or with its pane gone) never calls then, so the drop closes it instead.
+        [then, watch = DeliveryWatch::closesInfo()](const Dreambox::State& s) {
             watch->delivered();
             // Only what was missing: lists loaded meanwhile stay.
             Dreambox::State& d = Dreambox::state();

@@ -18,7 +18,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,26 +77,6 @@ Run run(const QString& program, const QStringList& args, int timeoutMs) {
     r.exitCode = sh.exitCode();
     r.output = sh.result();
     return r;
-}
-
-QString linkEnd(const QString& path) {
-    QByteArray at = PathBytes::encode(path);
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st;
-        if (PathBytes::retried([&] { return ::lstat(at.constData(), &st); }) != 0)
-            return PathBytes::isAbsence(errno) ? PathBytes::decode(at) : QString();
-        if (!S_ISLNK(st.st_mode))
-            return PathBytes::decode(at);
-        char link[PATH_MAX];
-        const ssize_t n = ::readlink(at.constData(), link, sizeof link);
-        if (n <= 0 || n >= ssize_t(sizeof link))
-            return {};
-        const QByteArray to(link, qsizetype(n));
-        const qsizetype slash = at.lastIndexOf('/');
-        at = to.startsWith('/') || slash < 0 ? to : at.left(slash + 1) + to;
-    }
-    // Links without end lead to nothing: the name is one of its own.
-    return path;
 }
 
 bool putFolderInPlace(const QString& folder, const QString& target, bool flushFirst) {

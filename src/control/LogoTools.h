@@ -61,9 +61,6 @@ QString framesToGif(const Programs& p, const QString& folder, const QString& wor
 // what failed, naming the file, in the system's words. A folder is renamed to target.
 bool replaceFile(const QString& file, const QString& target, QString* why = nullptr);
 
-// Where a save to path goes: the item at the end of its links (one that is missing included), or
-// path itself where it is no link, or a loop of links. Empty where a link cannot be read.
-QString linkEnd(const QString& path);
 // Puts folder, which lies beside target, in target's place: with flushFirst its files are flushed
 // to disk first (a save of the user's); the two swap names in one step (FolderSwap::swapIn), or
 // where the file system cannot, what stands at target (a folder, a file) is renamed aside and

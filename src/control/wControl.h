@@ -675,6 +675,8 @@ private:
     LogoFtpJob::Step logoDownloadStep(const QStringList& paths, const QString& folder, bool beforeChange);
     QList<LogoFtpJob::Step> logoUploadSteps(const QList<QPair<QString, QString>>& files);
     void startLogoTransfer(const QList<LogoFtpJob::Step>& steps, std::function<void(const QString&)> done);
+    // Tells the end of a logo upload: its error, and each logo whose mode the server did not keep.
+    void tellUploadEnd(const QString& error);
 
     // ---- Spinner page helpers ----
     void resetSpinnerTab();
@@ -709,5 +711,7 @@ private:
     LogoFtpJob* m_spinnerFtp = nullptr;
     // Files a backup asked for that the receiver does not have.
     QStringList m_logoAbsent;
+    // The logos an upload put in place with another mode than they had (FTPQueue::ModesNotKept).
+    QStringList m_logoModesNotKept;
     bool m_settingTvFormat = false;
 };

@@ -14,6 +14,7 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
+#include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPSocket.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/ui/BevelButton.h"
@@ -140,18 +141,29 @@ QList<LogoFtpJob::Step> wControl::logoUploadSteps(const QList<QPair<QString, QSt
             q->UploadFile(local, path);
             return q;
         };
-        upload.check = LogoFtpJob::toldAs(
-            QStringLiteral("\"%1\" could not be put on the receiver; its old file stays.\r")
-                .arg(fileOfPath(path)));
+        upload.check = [this, told = LogoFtpJob::toldAs(
+                                  QStringLiteral("\"%1\" could not be put on the receiver; its old file stays.\r")
+                                      .arg(fileOfPath(path)))](const FTPQueue& q) {
+            m_logoModesNotKept << q.ModesNotKept();
+            return told(q);
+        };
         steps << upload;
     }
     return steps;
+}
+
+void wControl::tellUploadEnd(const QString& error) {
+    // A logo in place with another mode is told too, also after a later one failed.
+    const QString message = FTPModule::WithModesNotKept(error, m_logoModesNotKept);
+    if (!message.isEmpty())
+        tellUser(message);
 }
 
 void wControl::startLogoTransfer(const QList<LogoFtpJob::Step>& steps,
                                  std::function<void(const QString&)> done) {
     Globals::ShowInfo(FTPAction + QStringLiteral(": ") + Dreambox::state().BoxName, false);
     m_logoAbsent.clear();
+    m_logoModesNotKept.clear();
     m_logoFtp->start(steps, [done](const QString& error) {
         Globals::CloseInfoWindow();
         done(error);
@@ -214,8 +226,7 @@ void wControl::UploadMviFileToBox(const QString& file) {
     FTPAction = QStringLiteral("upload");
     FtpDestinationFolder = QFileInfo(file).absolutePath();
     startLogoTransfer(logoUploadSteps({{path, file}}), [this](const QString& error) {
-        if (!error.isEmpty())
-            tellUser(error);
+        tellUploadEnd(error);
     });
 }
 
@@ -316,8 +327,7 @@ void wControl::RestoreBootlogos() {
     FTPAction = QStringLiteral("upload");
     FtpDestinationFolder = folder;
     startLogoTransfer(logoUploadSteps(files), [this](const QString& error) {
-        if (!error.isEmpty())
-            tellUser(error);
+        tellUploadEnd(error);
     });
 }
 

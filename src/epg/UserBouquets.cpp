@@ -17,10 +17,7 @@ void userBouquetsThen(QObject* context, std::function<void()> next, bool tvTwice
     }
     // Dropped (receiver switched, context gone), the load never comes to next, which closes the
     // progress: the drop closes it.
-    auto watch = DeliveryWatch::make([] {
-        if (Dreambox::hooks().closeInfo)
-            Dreambox::hooks().closeInfo();
-    });
+    auto watch = DeliveryWatch::closesInfo();
     ReceiverQueue::post(
         context,
         [tvTwice] {

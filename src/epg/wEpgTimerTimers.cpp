@@ -48,8 +48,8 @@ void wEpgTimer::GetTimerList() {
     const bool known = Dreambox::isEnigma1() || Dreambox::isEnigma2();
     m_timerProgress = load;
     // A load dropped by a receiver switch (or with the pane gone) still ends its progress.
-    auto watch = DeliveryWatch::make([pane = QPointer<wEpgTimer>(this), load, known] {
-        if (known && (!pane || pane->m_timerProgress == load) && hooks().closeProgress)
+    auto watch = DeliveryWatch::closesProgressOf(this, &wEpgTimer::m_timerProgress, load, [known] {
+        if (known && hooks().closeProgress)
             hooks().closeProgress();
     });
     ReceiverQueue::post(

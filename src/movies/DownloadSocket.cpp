@@ -267,13 +267,19 @@ void DownloadSocket::StartDownload() {
         m_worker->thread->wait();
         delete m_worker->thread;
         delete m_worker;
+        m_worker = nullptr;
+    }
+    // The key pinned when it starts, not when it was queued: one forgotten meanwhile is not asked for.
+    // Where the saved keys cannot be read nothing is sent (the user is told once why).
+    HttpClient::Request request = myRequest;
+    if (!CertificateProfile.isEmpty() && !ReceiverCertificates::applyPin(CertificateProfile, request)) {
+        isDownloading = false;
+        Event_Error(QStringLiteral("the saved HTTPS keys of the receivers could not be read"));
+        return;
     }
     m_worker = new DownloadWorker;
-    m_worker->request = myRequest;
-    // The key pinned when it starts, not when it was queued: one forgotten meanwhile is not asked for.
+    m_worker->request = request;
     m_worker->certificateProfile = CertificateProfile;
-    if (!CertificateProfile.isEmpty())
-        ReceiverCertificates::applyPin(CertificateProfile, m_worker->request);
     m_worker->part = partFile();
     m_worker->folder = QFileInfo(myFile).absolutePath();
     m_worker->timeoutSeconds = DataTimeoutSeconds;

@@ -1,7 +1,11 @@
 #pragma once
+#include "receiver/DreamboxHooks.h"
+
 #include <QCoreApplication>
+#include <QPointer>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 // A queued job's progress must end however the job ends. The work queue drops a result after a
 // receiver switch, once its context is gone or when the queue stops; the done function is then
@@ -25,6 +29,26 @@ public:
         return std::make_shared<DeliveryWatch>(std::move(onDrop));
     }
     void delivered() { m_onDrop = nullptr; }
+
+    // A drop closes the floating info window (Dreambox::hooks().closeInfo) that the done function
+    // would have closed.
+    static std::shared_ptr<DeliveryWatch> closesInfo() {
+        return make([] {
+            if (Dreambox::hooks().closeInfo)
+                Dreambox::hooks().closeInfo();
+        });
+    }
+    // A drop of a pane's load runs close while the pane's progress (pane->*shown) is still that
+    // load's, and where the pane is gone: a newer load of the pane closes its own.
+    template <class Pane, class Number>
+    static std::shared_ptr<DeliveryWatch> closesProgressOf(Pane* pane, Number Pane::*shown,
+                                                           std::type_identity_t<Number> load,
+                                                           std::function<void()> close) {
+        return make([pane = QPointer<Pane>(pane), shown, load, close = std::move(close)] {
+            if (!pane || (*pane).*shown == load)
+                close();
+        });
+    }
 
 private:
     std::function<void()> m_onDrop;

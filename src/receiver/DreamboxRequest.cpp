@@ -68,29 +68,17 @@ QString certificateProfile(const State& s) {
     return ReceiverCertificates::profileOf(s);
 }
 
-// HTTPS: the receiver's pinned key, or trust on first use. False where the pins could not be read:
-// the receiver's pin may be among them, so no key is trusted unchecked (the request keeps the
-// check against the system's authorities, which a receiver's own certificate does not pass), and
-// the user is told why once.
+// HTTPS: the receiver's pinned key, or trust on first use (ReceiverCertificates::applyPin, which
+// tells the user once where the pins could not be read and the request is refused).
 // refuses: the request is not sent without its pin (ours); otherwise it goes with the system's
-// certificate check, and the message that says no connection was made would not hold.
+// certificate check.
 bool applyPin(const State& s, HttpClient::Request& r, bool refuses = true) {
-    const std::optional<QByteArray> pin = ReceiverCertificates::pin(certificateProfile(s));
-    if (!pin) {
-        if (!refuses) {
-            debugLog("------- the saved HTTPS keys of the receivers could not be read: the system checks the certificate\r");
-            return false;
-        }
-        debugLog("------- ## REFUSED ## ------- the saved HTTPS keys of the receivers could not be read\r");
-        if (ReceiverCertificates::reportUnreadable())
-            guiShowMessage(ReceiverCertificates::unreadableMessage());
-        return false;
-    }
-    if (pin->isEmpty())
-        r.verifyPeer = false;
-    else
-        r.pinnedPublicKey = *pin;
-    return true;
+    if (ReceiverCertificates::applyPin(certificateProfile(s), r, refuses))
+        return true;
+    debugLog(refuses ? QStringLiteral("------- ## REFUSED ## ------- the saved HTTPS keys of the receivers could not be read\r")
+                     : QStringLiteral("------- the saved HTTPS keys of the receivers could not be read: the system checks "
+                                      "the certificate\r"));
+    return false;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
 #include "receiver/Dreambox.h"
+#include "receiver/DreamboxDetail.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -185,14 +186,18 @@ bool askToForget(const QString& profile, const QString& message) {
     return true;
 }
 
-bool applyPin(const QString& profile, HttpClient::Request& request) {
+bool applyPin(const QString& profile, HttpClient::Request& request, bool refuses) {
     if (!request.url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         return true;
     const std::optional<QByteArray> pinned = pin(profile);
     request.pinnedPublicKey.clear();
     request.verifyPeer = true;
-    if (!pinned)
+    if (!pinned) {
+        // The receiver's pin may be among those unread, so no key is trusted unchecked.
+        if (refuses && reportUnreadable())
+            Dreambox::guiShowMessage(unreadableMessage());
         return false;
+    }
     if (pinned->isEmpty())
         request.verifyPeer = false;
     else

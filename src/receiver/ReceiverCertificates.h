@@ -56,12 +56,14 @@ QString changedKeyMessage();
 // for Yes. Call it on the GUI thread.
 bool askToForget(const QString& profile, const QString& message);
 
-// A request of the caller's own to a receiver's web interface (a movie download, the recording
+// A request to a receiver's web interface (the receiver's own, a movie download, the recording
 // relay), made now with what the store holds now: the profile's pinned key, or none yet (trust on
 // first use). An address that is no HTTPS one is left alone. False where the pins could not be
 // read: the request then keeps the system's certificate check, which a receiver's own
-// certificate does not pass.
-bool applyPin(const QString& profile, HttpClient::Request& request);
+// certificate does not pass. refuses: the caller does not send it then, and the user is told
+// unreadableMessage() once (reportUnreadable); otherwise it goes with the system's check, and a
+// message that says no connection was made would not hold.
+bool applyPin(const QString& profile, HttpClient::Request& request, bool refuses = true);
 // After such a request: true where its answer may be used, the key the receiver showed pinned
 // where none was. False where it showed another key than the pinned one: that is reported as for
 // every other request (reportChangedKey, so the user is asked whether to forget the old key), and

@@ -261,8 +261,11 @@ private:
         HttpClient::Request& upstream = entry.upstream;
         const QString& profile = entry.certificateProfile;
         // The key pinned now: after the user forgot a changed one, the next request trusts anew.
-        if (!profile.isEmpty())
-            ReceiverCertificates::applyPin(profile, upstream);
+        // Where the saved keys cannot be read nothing goes to the receiver (the user is told once).
+        if (!profile.isEmpty() && !ReceiverCertificates::applyPin(profile, upstream)) {
+            answer(fd, 502, "Bad Gateway");
+            return;
+        }
         // Only a plain byte range goes on to the receiver.
         static const QRegularExpression rangeForm(
             QRegularExpression::anchoredPattern(QStringLiteral("bytes=[0-9]*-[0-9]*")));

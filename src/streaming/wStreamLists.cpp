@@ -177,10 +177,9 @@ void wStream::loadChannels(const QString& bouquetReference, bool withPlayable,
     m_channelProgress = load;
     // A load dropped by a receiver switch (or with the pane gone) still ends its progress; a
     // newer load closes its own.
-    auto watch = DeliveryWatch::make([pane = QPointer<wStream>(this), load] {
-        if (!pane || pane->m_channelProgress == load)
-            if (hooks().closeProgress)
-                hooks().closeProgress();
+    auto watch = DeliveryWatch::closesProgressOf(this, &wStream::m_channelProgress, load, [] {
+        if (hooks().closeProgress)
+            hooks().closeProgress();
     });
     ReceiverQueue::post(
         this,

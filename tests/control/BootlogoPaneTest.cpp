@@ -14,6 +14,7 @@
 #include "platform/ui/PushButton.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/TabPanel.h"
+#include "support/FileModes.h"
 #include "support/RestoreOnExit.h"
 #include "tools/wInfo.h"
 #include "ui/BevelButtons.h"
@@ -27,6 +28,9 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QUrl>
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 QString writePng(const QString& path, QSize size, QColor colour) {
@@ -372,6 +376,52 @@ TEST_F(LogoPaneTest, RefusedUploadLeavesTheOldLogoAndSaysSo) {
     const QStringList stamps = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(stamps.size(), 1);
     EXPECT_EQ(bytes(backups.filePath(stamps[0] + "/bootlogo.mvi")), oldLogo);
+}
+
+// A server that refuses SITE CHMOD: the logo still goes in, and the end names its mode before
+// and now, for a put and for a restore alike.
+TEST_F(LogoPaneTest, AnUploadNamesTheLogoWhoseModeTheServerDidNotKeep) {
+    FakeBox box(options(FakeBox::Generation::OpenWebif, {"--ftp-refuse-chmod"}));
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    makePane();
+    logoReceiver(box);
+    const QString logo = "/usr/share/bootlogo.mvi";
+    const QString onBox = box.rootPath(logo);
+    QImage blue(1280, 720, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    pane->doDragedBootlogo(blue, "");
+    option = true; // no question
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } cases[] = {
+        {"put", [&] { pane->PutBootlogoToBox("bootlogo.mvi"); }},
+        {"restore",
+         [&] {
+             const QDir backups(wControl::receiverBackupFolder("Boot Logos"));
+             const QStringList stamps = backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+             ASSERT_FALSE(stamps.isEmpty());
+             folder = backups.filePath(stamps.first());
+             pane->RestoreBootlogos();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(QFile::encodeName(onBox).constData(), 0600), 0);
+        const QByteArray before = bytes(onBox);
+        messages.clear();
+        ASSERT_NO_FATAL_FAILURE(c.run());
+        settleLogos();
+        EXPECT_NE(bytes(onBox), before) << "the logo went in all the same";
+        const int now = FileModes::modeOf(onBox);
+        ASSERT_NE(now, 0600) << "the server kept the mode after all";
+        ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
+        EXPECT_TRUE(messages[0].startsWith("The receiver's FTP server did not take the mode of these files"))
+            << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].endsWith("\n" + logo + ": 0600 before, now " +
+                                         QString::number(now, 8).rightJustified(4, '0')))
+            << messages[0].toStdString();
+    }
 }
 
 // A logo that cannot be made (ffmpeg missing, or no file to upload) is told in the floating

@@ -4,6 +4,7 @@
 
 #include "movies/tools/MovieTagFile.h"
 #include "movies/tools/wMovieTags.h"
+#include "support/FileModes.h"
 #include "ui/ccOkCancel.h"
 
 #include <QJsonObject>
@@ -134,6 +135,33 @@ TEST_F(MovieTagsTest, AListThatCouldNotBeReadIsNeitherShownNorWritten) {
         w->ccOkCancel1_CancelAction();
         EXPECT_TRUE(answered && !chosen) << c.name;
     }
+}
+
+// A server that refuses SITE CHMOD: the list goes in all the same, and the mode it lost is told.
+TEST_F(MovieTagsTest, AModeTheServerDidNotKeepIsToldAsTheListGoesIn) {
+    FakeBox::Options o;
+    o.extraArgs = {"--ftp-refuse-chmod"};
+    FakeBox box(o);
+    ASSERT_TRUE(box.started());
+    aimAt(box);
+    const QString tags = "/etc/enigma2/movietags";
+    ASSERT_EQ(::chmod(QFile::encodeName(box.rootPath(tags)).constData(), 0600), 0);
+    wMovieTags* w = choose({});
+    ASSERT_TRUE(w);
+    w->lbTags->setListIndex(1);
+    w->bbRemove_Action();
+    const QStringList left = w->rows();
+    w->ccOkCancel1_OkAction();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 600000));
+    EXPECT_EQ(readAll(box.rootPath(tags)), MovieTagFile::compose(left));
+    const int now = FileModes::modeOf(box.rootPath(tags));
+    ASSERT_NE(now, 0600) << "the server kept the mode after all";
+    ASSERT_EQ(tagMessages.size(), 1) << tagMessages.join('\n').toStdString();
+    EXPECT_TRUE(tagMessages[0].startsWith("The receiver's FTP server did not take the mode of these files"))
+        << tagMessages[0].toStdString();
+    EXPECT_TRUE(tagMessages[0].endsWith("\n" + tags + ": 0600 before, now " +
+                                        QString::number(now, 8).rightJustified(4, '0') + "|"))
+        << tagMessages[0].toStdString();
 }
 
 TEST_F(MovieTagsTest, AFailedTransferIsReportedAndTheDialogStays) {

@@ -10,6 +10,7 @@
 #include "platform/ui/Listbox.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
+#include "receiver/DreamboxHooks.h"
 #include "receiver/MoviesClass.h"
 #include "receiver/ReceiverCertificates.h"
 #include "receiver/ReceiverQueue.h"
@@ -30,9 +31,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -287,6 +291,82 @@ TEST_F(ReceiverCertificateForget, DownloadsTheRelayAndTheTeletextAskTheSameQuest
         EXPECT_NE(now, earlierKey);
         QCoreApplication::processEvents();
         EXPECT_TRUE(answerer.asked.isEmpty());
+    }
+}
+
+// Saved keys that cannot be read may hold this receiver's: a movie download and the relay send
+// nothing to it, and the user is told why once, as for the receiver's own requests.
+TEST_F(ReceiverCertificateForget, DownloadsAndTheRelaySendNothingWhereTheSavedKeysCannotBeRead) {
+    const QString path = QStringLiteral("/media/hdd/movie/Unread.ts");
+    QDir().mkpath(QFileInfo(box->rootPath(path)).absolutePath());
+    {
+        QFile f(box->rootPath(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(200000, 'u'));
+    }
+    const QString store = ReceiverCertificates::storeFile();
+    QByteArray kept;
+    {
+        QFile f(store);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        kept = f.readAll();
+    }
+    QStringList told;
+    const auto showMessage = Dreambox::hooks().showMessage;
+    Dreambox::hooks().showMessage = [&told](const QString& text) { told << text; };
+    const auto restore = qScopeGuard([&] {
+        QFile f(store);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(kept);
+        f.close();
+        ReceiverCertificates::reset();
+        Dreambox::hooks().showMessage = showMessage;
+    });
+    {
+        QFile f(store);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[\"a list\"]");
+    }
+    QTemporaryDir downloads;
+    MovieDownloadQueue queue;
+    const struct {
+        const char* what;
+        std::function<bool()> fetch; // whether it got the receiver's answer
+    } cases[] = {
+        {"a movie download",
+         [&] {
+             MoviesClass movie;
+             movie.FileName = path;
+             movie.Title = QStringLiteral("Unread");
+             QPointer<DownloadSocket> d = queue.add(movie, downloads.path());
+             queue.doNextDownload();
+             EXPECT_TRUE(waitUntil([&] { return !d->isDownloading && !d->Waiting; }));
+             if (d->Successfull)
+                 return true;
+             EXPECT_TRUE(d->StatusText.contains("HTTPS keys")) << d->StatusText.toStdString();
+             return false;
+         }},
+        {"the recording relay",
+         [&] {
+             HttpClient::Request player;
+             player.url = RecordingRelay::addressFor(path);
+             player.timeoutSeconds = 60;
+             const HttpClient::Response answer = HttpClient::get(player);
+             return answer.status == 200;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReceiverCertificates::reset();
+        told.clear();
+        const qsizetype before = box->requests("https").size();
+        EXPECT_FALSE(c.fetch());
+        EXPECT_FALSE(c.fetch());
+        ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told, QStringList{ReceiverCertificates::unreadableMessage()}) << "told once";
+        EXPECT_EQ(box->requests("https").size(), before) << "the receiver was reached";
+        EXPECT_TRUE(noQuestionShown());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/QuarnPrefs.h"
 #include "movies/MovieShellJobs.h"
 #include "movies/tools/MovieTagFile.h"
+#include "platform/ftp/FTPModule.h"
 #include "platform/ftp/FTPSocket.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/BevelButton.h"
@@ -265,6 +266,13 @@ void wMovieTags::queueCompleted(const FTPQueuePtr& queue) {
         // The engine removed its part file; the receiver keeps its old list.
         message(QStringLiteral("ERROR Uploading \"movietags\""), errors.first().Response.Text);
         return;
+    }
+    // The list is in place; a mode the server did not keep is told as the dialog closes.
+    if (const QString modes = FTPModule::WithModesNotKept(QString(), queue->ModesNotKept()); !modes.isEmpty()) {
+        if (showMessage())
+            showMessage()(modes, QString());
+        else
+            Globals::ShowInfo(modes, true);
     }
     finish(checkedTags());
 }
