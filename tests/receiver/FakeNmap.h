@@ -12,7 +12,9 @@ public:
         const QString script = dir.filePath("nmap");
         QFile f(script);
         f.open(QIODevice::WriteOnly);
-        f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n");
+        // Written beside it and moved into place: a reader never sees a list still on its way.
+        f.write("#!/bin/sh\nd=\"$(dirname \"$0\")\"\nprintf '%s\\n' \"$@\" > \"$d/args.txt.part\"\n"
+                "mv \"$d/args.txt.part\" \"$d/args.txt\"\n");
         if (sleepSeconds > 0)
             f.write(QStringLiteral("sleep %1\n").arg(sleepSeconds).toUtf8());
         f.write("cat <<'EOF'\n" + report.toUtf8() + "\nEOF\n");

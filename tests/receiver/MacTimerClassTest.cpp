@@ -10,6 +10,7 @@
 #include "receiver/VLCRuns.h"
 #include "receiver/VLCShell.h"
 #include "support/QtPrinting.h"
+#include "support/TestScript.h"
 #include "support/Wait.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,10 @@ protected:
         const QString script = dir.filePath("fake-vlc");
         QFile f(script);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QString("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\nexec sleep 30\n").arg(argsFile).toUtf8());
+        // Written beside it and moved into place: a reader never sees a list still on its way.
+        f.write(QString("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1.part'\nmv '%1.part' '%1'\nexec sleep 30\n")
+                    .arg(argsFile)
+                    .toUtf8());
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         Globals::state().VlcPath = script;
@@ -48,16 +52,10 @@ protected:
         Dreambox::reset();
         Globals::reset();
     }
-    // What the VLC stand-in was started with, once it has written it (one printf, ending in a
-    // line break).
+    // What the VLC stand-in was started with, once it has written it whole.
     QStringList vlcArgs() {
-        QByteArray written;
-        waitUntil([&] {
-            QFile f(argsFile);
-            written = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-            return written.endsWith('\n');
-        });
-        return QString::fromUtf8(written).split('\n', Qt::SkipEmptyParts);
+        const std::optional<QByteArray> written = TestScript::waitForWholeFile(argsFile);
+        return QString::fromUtf8(written.value_or(QByteArray())).split('\n', Qt::SkipEmptyParts);
     }
     static MacTimerClass timerAround(qint64 startOffset, qint64 length) {
         MacTimerClass t;

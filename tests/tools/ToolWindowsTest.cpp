@@ -2,10 +2,12 @@
 // audio tracks, sub-channels and the satellite finder.
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include "support/ReceiverStateTest.h"
 #include "support/RestoreOnExit.h"
@@ -352,9 +354,9 @@ TEST_F(ToolWindowsTest, StartBoxChoicePingsAllAtOnce) {
     BoxesTable::reset();
 }
 
-// A window closed while its pings still wait for silent receivers ends them with it. The
-// receivers go by name: a ping of a name has the longer wait (5 s), and the window gives a hung
-// ping 3 s more before it counts it as failed, so the window still waits when the test looks.
+// A window closed while its pings still wait for silent receivers ends them with it. The window
+// gives a hung ping a few seconds before it counts it as failed; the test holds the event loop
+// until both pings run, so that wait cannot end however long their start takes.
 TEST_F(ToolWindowsTest, StartBoxChoiceClosedEarlyEndsItsPings) {
     Globals::state().BoxesPrefsString = QStringLiteral("A,box-a.local,80,root,\rB,box-b.local,80,root,");
     BoxesTable::instance().ReCreateBoxesFromPrefString();
@@ -369,10 +371,11 @@ TEST_F(ToolWindowsTest, StartBoxChoiceClosedEarlyEndsItsPings) {
     wSelectStartBox::chosen() = [&](int r) { chosenRow = r; };
     QPointer<wSelectStartBox> w = wSelectStartBox::instance();
     QStringList started;
-    ASSERT_TRUE(waitUntil([&] {
-        started = WrittenLines::textInFile(pids); // a ping may be writing its line
-        return started.size() == 2;
-    }));
+    // The pings run on their own; no event is handled meanwhile, so no timer of the window fires.
+    const QDeadlineTimer bound(kEventWaitMs);
+    while ((started = WrittenLines::textInFile(pids)).size() < 2 && !bound.hasExpired()) // a ping may be writing its line
+        QThread::msleep(10);
+    ASSERT_EQ(started.size(), 2);
     EXPECT_FALSE(w->tested());
     EXPECT_EQ(w->stHeading->Text(), "please wait...");
     EXPECT_FALSE(w->pbOk->isEnabled());
