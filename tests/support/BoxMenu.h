@@ -50,11 +50,13 @@ inline void choose(wMain* m, int row, bool awaitCheck = true) {
     ASSERT_TRUE(waitUntil([&] { return boxMenu->isVisible(); }));
     QAction* item = MenuBar1::item(m->menuBar(), "DreamboxBox", row);
     ASSERT_TRUE(item);
+    bool triggered = false;
+    const auto seen = QObject::connect(item, &QAction::triggered, [&triggered] { triggered = true; });
+    const auto unwatch = qScopeGuard([seen] { QObject::disconnect(seen); });
     WindowMouse::click(boxMenu, boxMenu->actionGeometry(item).center());
-    if (!awaitCheck) {
-        ASSERT_FALSE(boxMenu->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return triggered; })) << "the item was chosen";
+    if (!awaitCheck)
         return;
-    }
     ASSERT_TRUE(waitUntil([&] { return passed > 0; })) << "the check found the receiver";
 }
 
