@@ -3,6 +3,7 @@
 // and the preset editor with its category files.
 #include "ConvertTestUtil.h"
 #include "MoviesTestUtil.h"
+#include "support/OkClick.h"
 #include "support/TestMenuBar.h"
 #include "support/ToolTipProbe.h"
 
@@ -263,7 +264,7 @@ TEST_F(ExportDialogTest, PresetEditorAddsAppliesExportsAndImports) {
     EXPECT_TRUE(categories.isEmpty()) << "a new category joins only at OK";
     ASSERT_EQ(editor->lbPresets->ListCount(), 1);
     w->efvWidth->setText("640");
-    editor->ccOkCancel1_OkAction();
+    clickOk(editor->ccOkCancel1);
     ASSERT_EQ(categories.size(), 1);
     EXPECT_EQ(categories.at(0)->Name, "Mine");
     ASSERT_EQ(categories.at(0)->myPresets.size(), 1);
