@@ -114,8 +114,8 @@ void wRenameMovie::initNameOnly(const QString& name) {
     GroupBox1[1]->setVisible(false);
     GroupBox1[2]->setVisible(false);
     GroupBox2->setVisible(false);
+    // The buttons follow the bottom edge by their lock; moved by hand as well, they went off the sheet.
     setFixedSize(300, 145);
-    ccOkCancel1->move(86, 145 - 12 - 22);
     efName->setText(name);
 }
 

@@ -8,6 +8,7 @@
 #include "movies/wSetStreamToDiskEndTime.h"
 #include "receiver/VLCShell.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+#include "support/OkClick.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -33,7 +34,7 @@ TEST_F(MovieToolsWiring, TheStreamToDiskEndIsSetInTheRecordingDialogsOwnWindow) 
         }
         shown = w->efLength->Text() + " " + w->efEndTime[2]->Text();
         w->efLength->setText("90");
-        w->ccOkCancel1_OkAction();
+        clickOk(w->ccOkCancel1);
     });
     EXPECT_TRUE(edit(recording, main));
     EXPECT_EQ(shown, "60 2013");

@@ -12,6 +12,7 @@
 #include "movies/EitFile.h"
 #include "movies/wEditMovieEIT.h"
 #include "receiver/MoviesClass.h"
+#include "support/OkClick.h"
 #include "support/Focus.h"
 #include "support/Spelling.h"
 #include "tools/wDebug.h"
@@ -106,7 +107,7 @@ std::vector<Kind> kinds() {
              EXPECT_TRUE(editor.init(copy, "/etc/enigma2/settings"));
              return typeInto(&editor, editor.efEditText, typed, [&] {
                  editor.doSave(out);
-                 editor.ccOkCancel1_OkAction();
+                 clickOk(editor.ccOkCancel1);
                  return readAll(out) + "|" + readAll(copy);
              });
          }},
@@ -134,7 +135,7 @@ std::vector<Kind> kinds() {
              e->init(rows.reference(0), false);
              e->tfStream->setText(QString());
              Outcome o = typeInto(e, e->tfStream, typed, [&] {
-                 e->ccOkCancel1_OkAction();
+                 clickOk(e->ccOkCancel1);
                  waitUntil([&] { return e.isNull(); });
                  return rows.reference(0).toUtf8();
              });

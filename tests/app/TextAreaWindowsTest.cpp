@@ -13,6 +13,7 @@
 #include "movies/wRenameMovie.h"
 #include "receiver/GlobalsTelnet.h"
 #include "receiver/MoviesClass.h"
+#include "support/OkClick.h"
 #include "support/Wait.h"
 #include "ui/EditFieldQNL.h"
 #include "ui/UndoEditField.h"
@@ -84,7 +85,7 @@ std::vector<Window> windows() {
                  return QByteArray("(not saved)");
              // Put in Box writes the local copy first; with no FTP pane nothing goes further.
              writeAll(copy, "changed");
-             editor.ccOkCancel1_OkAction();
+             clickOk(editor.ccOkCancel1);
              const QByteArray saved = readAll(out);
              return readAll(copy) == saved ? saved : "(the copy differs) " + readAll(copy);
          }},
@@ -108,7 +109,7 @@ std::vector<Window> windows() {
          [](const QByteArray& loaded, QTemporaryDir&) {
              wRenameMovie w;
              w.init(QString::fromUtf8(loaded));
-             w.ccOkCancel1_OkAction();
+             clickOk(w.ccOkCancel1);
              return w.answer().toUtf8();
          }},
         {"EIT editor, Save", [](const QString& p) { return "Zeile eins" + p + "\nZeile zwei" + p; },
@@ -135,7 +136,7 @@ std::vector<Window> windows() {
              e->list = &rows;
              e->init(rows.reference(0), false);
              e->show();
-             e->ccOkCancel1_OkAction();
+             clickOk(e->ccOkCancel1);
              waitUntil([&] { return e.isNull(); });
              return rows.stores == 0 ? rows.reference(0).toUtf8() : "(written) " + rows.reference(0).toUtf8();
          }},

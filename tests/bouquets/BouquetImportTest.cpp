@@ -15,6 +15,7 @@
 #include "channels/ServiceModul.h"
 #include "platform/sys/PathBytes.h"
 #include "receiver/Dreambox.h"
+#include "support/OkClick.h"
 #include "support/QtPrinting.h"
 
 #include <gtest/gtest.h>
@@ -174,7 +175,7 @@ TEST_F(BouquetImportTest, SheetHandsBackTheTickedBouquetsWithTheirDeletions) {
     // Only ticked rows, top to bottom; the selection plays no part.
     w.bbBouquetsAll->click();
     w.lbBouquets->setCellCheck(1, 0, false);
-    w.ccOkCancel1_OkAction();
+    clickOk(w.ccOkCancel1);
     ASSERT_EQ(w.imported.size(), 1);
     EXPECT_EQ(w.imported[0]->Name, "A");
     EXPECT_EQ(w.imported[0]->Channels.size(), 1);

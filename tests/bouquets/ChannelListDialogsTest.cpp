@@ -1,6 +1,7 @@
 // The channel-list dialogs on the bouquet editor pane: satellite removal, comparison window,
 // channel picker, upload question and the service-type declarations sheet.
 #include "ChannelViewsSupport.h"
+#include "support/OkClick.h"
 #include "support/TestMenuBar.h"
 
 #include <QAction>
@@ -111,7 +112,7 @@ TEST_F(ChannelListDialogsTest, PickerPreselectsAndAnswersOnlyChannels) {
     w.lbChannelsSelection->setListIndex(0);
     EXPECT_FALSE(w.ccOkCancel1->pbOk()->isEnabled()) << "a marker is no channel";
     w.lbChannelsSelection->setListIndex(1);
-    w.ccOkCancel1_OkAction();
+    clickOk(w.ccOkCancel1);
     ASSERT_TRUE(w.answer.has_value());
     EXPECT_EQ(w.answer->ServiceRef, alpha);
     // Nothing held anywhere: the first TV bouquet and entry.
@@ -221,14 +222,14 @@ TEST_F(ChannelListDialogsTest, TypeDeclarationsOkAppliesOrRefuses) {
     EXPECT_TRUE(Globals::state().wServiceTypeDeclarationIsOpen);
     w->lbType[1]->AddRow("2");
     w->lbType[3]->AddRow("");
-    w->ccOkCancel1_OkAction();
+    clickOk(w->ccOkCancel1);
     EXPECT_EQ(sheets.size(), 1) << "2 stands in HD-TV and Radio";
     EXPECT_EQ(Globals::state().FilterHdTv, QStringList{"25"});
     EXPECT_EQ(w->lbType[3]->ListCount(), 1) << "the empty row is gone";
     w->lbType[1]->RemoveRow(1);
     w->lbType[1]->AddRow("19");
     QPointer<wServiceTypeDeclaration> guard(w);
-    w->ccOkCancel1_OkAction();
+    clickOk(w->ccOkCancel1);
     EXPECT_EQ(Globals::state().FilterHdTv, (QStringList{"25", "19"}));
     EXPECT_EQ(Globals::getFilterDictonaryType("19"), LanguageConstants::kHD());
     EXPECT_FALSE(Globals::state().wServiceTypeDeclarationIsOpen);

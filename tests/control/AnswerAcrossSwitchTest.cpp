@@ -13,6 +13,7 @@
 #include "platform/ui/Timer.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/DreamboxHooks.h"
+#include "support/BoxMenu.h"
 #include "support/FakeBoxRow.h"
 #include "support/HeldPort.h"
 #include "support/QuestionAnswerer.h"
@@ -111,34 +112,22 @@ TEST_F(AnswerAcrossSwitch, TheAnswerIsReadAfterASwitchAwayAndBack) {
         ASSERT_TRUE(waitUntil([&] { return !Dreambox::state().SearchForBoxAgain; }));
         EXPECT_FALSE(Dreambox::state().OFFLINE);
     };
-    // The receiver chosen again in the Box menu: the program starts afresh with it, and checks it.
+    // A receiver chosen in the Box menu, which lists the current one and another emulator: the
+    // program starts afresh with it, and checks it.
     const FakeBox* current = nullptr;
-    const auto boxMenuChoice = [&](wMain* m, wControl*) {
-        BoxesTable& boxes = BoxesTable::instance();
-        const auto noRows = qScopeGuard([&] {
-            boxes.DeleteAllRows();
-            m->CreateDreamboxMenu();
-        });
-        QStringList row = fakeBoxRow(Dreambox::state().BoxName, *current);
-        row[BoxesPrefs::Internet] = "0";
-        boxes.AddRow(row);
-        m->CreateDreamboxMenu();
-        int passed = 0;
-        const auto title = Dreambox::hooks().setMainWindowTitle;
-        const auto restoreTitle = qScopeGuard([&] { Dreambox::hooks().setMainWindowTitle = title; });
-        Dreambox::hooks().setMainWindowTitle = [&](const QString& t) {
-            ++passed;
-            if (title)
-                title(t);
+    FakeBox other(options(FakeBox::Generation::OpenWebif));
+    ASSERT_TRUE(other.started());
+    const auto boxMenuChoice = [&](int row) {
+        return [&, row](wMain* m, wControl*) {
+            const auto noRows = qScopeGuard([m] { BoxMenu::clearReceivers(m); });
+            const QString before = Dreambox::state().BoxName;
+            QList<QStringList> rows = {fakeBoxRow(before, *current), fakeBoxRow("Other box", other)};
+            for (QStringList& r : rows)
+                r[BoxesPrefs::Internet] = "0";
+            BoxMenu::listReceivers(m, rows);
+            ASSERT_NO_FATAL_FAILURE(BoxMenu::choose(m, row));
+            EXPECT_EQ(Dreambox::state().BoxName, row == 0 ? before : QString("Other box"));
         };
-        QMenu* boxMenu = MenuBar1::menu(m->menuBar(), "DreamboxMenu");
-        ASSERT_TRUE(boxMenu);
-        boxMenu->popup(m->mapToGlobal(QPoint(40, 40)));
-        ASSERT_TRUE(waitUntil([&] { return boxMenu->isVisible(); }));
-        QAction* item = MenuBar1::item(m->menuBar(), "DreamboxBox", 0);
-        ASSERT_TRUE(item);
-        WindowMouse::click(boxMenu, boxMenu->actionGeometry(item).center());
-        ASSERT_TRUE(waitUntil([&] { return passed > 0; })); // the check found the receiver
     };
     const struct {
         const char* name;
@@ -148,8 +137,8 @@ TEST_F(AnswerAcrossSwitch, TheAnswerIsReadAfterASwitchAwayAndBack) {
         {"a switch", [](wMain*, wControl*) {}, true},
         {"a receiver that did not answer", failedCheck, true},
         {"a type change", [](wMain*, wControl* c) { c->popMessageType->setListIndex(1); }, false},
-        {"a receiver change", [](wMain* m, wControl*) { m->initGUI(); }, false},
-        {"the receiver chosen again in the Box menu", boxMenuChoice, false},
+        {"another receiver chosen in the Box menu", boxMenuChoice(1), false},
+        {"the receiver chosen again in the Box menu", boxMenuChoice(0), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,6 +15,7 @@
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/TabPanel.h"
 #include "support/FileModes.h"
+#include "support/OkClick.h"
 #include "support/RestoreOnExit.h"
 #include "tools/wInfo.h"
 #include "ui/BevelButtons.h"
@@ -265,7 +266,7 @@ TEST_F(LogoPaneTest, BackupDialogAnswersTheFolderAndOneFlagPerBox) {
     EXPECT_TRUE(dialog->ccOkCancel1->pbOk()->isEnabled());
     for (int i : {0, 2, 5})
         dialog->cbE2files(i)->setValue(true);
-    dialog->ccOkCancel1_OkAction();
+    clickOk(dialog->ccOkCancel1);
     const QChar nul(0);
     EXPECT_EQ(InputModule::state().InputText,
               temp.path() + nul + "1" + nul + "0" + nul + "1" + nul + "0" + nul + "1" + nul + "1");
@@ -276,7 +277,7 @@ TEST_F(LogoPaneTest, BackupDialogAnswersTheFolderAndOneFlagPerBox) {
     EXPECT_EQ(e1->PagePanel1->Value(), 0);
     EXPECT_TRUE(e1->cbE1files(0)->Value() && e1->cbE1files(1)->Value());
     folder.clear();
-    e1->ccOkCancel1_OkAction();
+    clickOk(e1->ccOkCancel1);
     EXPECT_TRUE(InputModule::state().InputText.isEmpty());
     e1->ccOkCancel1_CancelAction();
     EXPECT_TRUE(InputModule::state().InputText.isEmpty());

@@ -13,6 +13,7 @@
 #include "control/wPluginInstallDialog.h"
 #include "control/wPluginSearch.h"
 #include "core/GlobalsHooks.h"
+#include "support/OkClick.h"
 #include "support/FtpServer.h"
 #include "support/TestMenuBar.h"
 #include "platform/ui/BevelButton.h"
@@ -720,7 +721,7 @@ TEST_F(PluginManagerTest, GlobalSearchFindsAPackageAndSelectsIt) {
     ASSERT_EQ(search->lbPlugins->ListCount(), 1);
     EXPECT_EQ(search->lbPlugins->Cell(0, 1), "extensions");
     EXPECT_EQ(search->lObjectCount->text(), "1 Object");
-    search->ccOkCancel1_OkAction();
+    clickOk(search->ccOkCancel1);
     EXPECT_EQ(pane->lbPluginType->Cell(pane->lbPluginType->ListIndex(), 0), "extensions");
     EXPECT_EQ(pane->lbPluginName->Cell(pane->lbPluginName->ListIndex(), 0), "openwebif");
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/Popup.h"
 #include "platform/ui/TabPanel.h"
 #include "platform/ui/TextField.h"
+#include "support/OkClick.h"
 #include "support/Focus.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/EditFieldQNL.h"
@@ -311,7 +312,7 @@ TEST_F(ControlPaneTest, EditorKeepsBlanksInsideDropsBlankRowsAndCancelChangesNot
     editor->lbTelnetCommands->AddRow("ls");
     bool okSeen = false;
     editor->done = [&](bool ok) { okSeen = ok; };
-    editor->ccOkCancel1_OkAction();
+    clickOk(editor->ccOkCancel1);
     EXPECT_TRUE(okSeen);
     EXPECT_EQ(Globals::state().TelnetFastMenuItems, (QStringList{"ls", "  top -n 1 ", "ls"}));
 
@@ -353,7 +354,7 @@ TEST_F(ControlPaneTest, EditorRemovesTheSelectedRowsWhereverTheyAre) {
     QTest::keyClicks(cell, "ls");
     QTest::keyClick(cell, Qt::Key_Delete);
     EXPECT_EQ(list->ListCount(), 1);
-    editor->ccOkCancel1_OkAction();
+    clickOk(editor->ccOkCancel1);
     EXPECT_EQ(Globals::state().TelnetFastMenuItems, QStringList{"ls"});
 }
 

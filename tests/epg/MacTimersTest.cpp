@@ -9,6 +9,7 @@
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/KeyText.h"
 #include "platform/ui/PushButton.h"
+#include "support/OkClick.h"
 #include "support/TestVlc.h"
 #include "support/Wait.h"
 #include "support/WrittenLines.h"
@@ -480,7 +481,7 @@ TEST_F(MacTimersTest, EditorRefusesWhatCannotBeRecorded) {
             startFields[i]->setText(c.start[i]);
             endFields[i]->setText(c.end[i]);
         }
-        w->ccOkCancel1_OkAction();
+        clickOk(w->ccOkCancel1);
         ASSERT_EQ(editorMessages, QStringList({c.refusal}));
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(edited->EventName, "Edited");
@@ -511,7 +512,7 @@ TEST_F(MacTimersTest, EditorRefusesWhatCannotBeRecorded) {
     w->pbChangeRecordLocation_Action();
     EXPECT_EQ(w->stRecordLocation->Text(), "sub");
     EXPECT_EQ(Globals::state().DefaultMacTimerTargetFolder, folderChoice);
-    w->ccOkCancel1_OkAction();
+    clickOk(w->ccOkCancel1);
     EXPECT_TRUE(editorMessages.isEmpty()) << editorMessages.join('|').toStdString();
     ASSERT_TRUE(waitUntil([] { return !wEditMacTimer::current(); }));
     EXPECT_EQ(edited->StartDate, touching);

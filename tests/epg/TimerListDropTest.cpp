@@ -25,6 +25,7 @@ TEST_F(TimerListDropTest, TheProgressEndsWhenTheHeldListIsDropped) {
             pane = nullptr;
         } else {
             // The Box menu's switch: another receiver is current, the pane starts afresh.
+            // By hand: while the load's progress sheet is up over the main window, its Box menu takes no choice.
             Dreambox::state().BoxName = "Garten";
             ReceiverInfo info;
             info.enigma2 = true;

@@ -9,6 +9,7 @@
 #include "IptvTestRows.h"
 #include "iptv/wIptvEdit.h"
 #include "platform/ui/TextField.h"
+#include "support/OkClick.h"
 #include "support/SavedTexts.h"
 #include "support/Wait.h"
 #include "ui/ccOkCancel.h"
@@ -40,7 +41,7 @@ TEST(IptvRoundTrip, APastedNameAndAddressArriveInTheChannelsRow) {
         const QString stream = oneLine(address);
         EXPECT_EQ(e->tfName->Text(), name);
         EXPECT_EQ(e->tfStream->Text(), stream);
-        e->ccOkCancel1_OkAction();
+        clickOk(e->ccOkCancel1);
         ASSERT_EQ(rows.stores, 1);
         EXPECT_EQ(rows.name(0), name);
         EXPECT_EQ(rows.reference(0), wIptvEdit::buildReference("1", stream, name));

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "IptvTestRows.h"
+#include "support/OkClick.h"
 #include "support/RestoreOnExit.h"
 #include "support/Wait.h"
 
@@ -71,7 +72,7 @@ TEST(IptvWindowsTest, SteppingLeavesUneditedRowsAlone) {
     EXPECT_EQ(rows.selectedIndex(), 3);
     EXPECT_EQ(e->tfStream->Text(), "rtsp://d.example/s");
     EXPECT_EQ(e->taServiceReference->Text(), kLongPrefix);
-    e->ccOkCancel1_OkAction(); // OK without an edit writes nothing either
+    clickOk(e->ccOkCancel1); // OK without an edit writes nothing either
     for (int i = 0; i < rows.rowCount(); ++i) {
         EXPECT_EQ(rows.reference(i), before.at(i).reference);
         EXPECT_EQ(rows.name(i), before.at(i).name);
@@ -117,7 +118,7 @@ TEST(IptvWindowsTest, CreatingRefusesDuplicatesAndStaysOpen) {
     e->tfName->setText(QStringLiteral("Any name"));
     e->tfStream->setText(QStringLiteral("http://C.example/r"));
     QTest::mouseClick(e->bbRadio, Qt::LeftButton);
-    e->ccOkCancel1_OkAction();
+    clickOk(e->ccOkCancel1);
     ASSERT_TRUE(e);
     EXPECT_EQ(rows.rowCount(), 4);
     EXPECT_EQ(rows.selectedIndex(), 2);

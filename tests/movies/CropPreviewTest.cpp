@@ -9,6 +9,7 @@
 #include "receiver/InputModule.h"
 #include "receiver/MoviesClass.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+#include "support/OkClick.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -116,7 +117,7 @@ TEST(CropPreviewMappingTest, DragsAndKeysStayInsideThePicture) {
     w.DoKeyDown(down, Qt::AltModifier | Qt::ShiftModifier);
     EXPECT_EQ(w.cropFrame(), QRect(0, 245, 50, 51)) << "the bottom stops at the picture's height";
     w._EditSelectAll_Action();
-    w.ccOkCancel1_OkAction();
+    clickOk(w.ccOkCancel1);
     EXPECT_EQ(w.resultRect, "400:300:0:0");
     // "p" shows the cropped preview while held, "i" switches it.
     w.DoKeyDown("i", Qt::NoModifier);
@@ -203,7 +204,7 @@ TEST_F(CropPreviewGrabTest, FramesOfAReceiverRecordingAreGrabbedThroughTheRelay)
     whenPreviewShown([](wExportMovieCropPreview* p) {
         p->setCropFrame(QRect(10, 20, 300, 200));
         p->tfMoviePosition->setText("0:0:90");
-        p->ccOkCancel1_OkAction();
+        clickOk(p->ccOkCancel1);
     });
     done = false;
     w.ShowPreviewImage("60", false, false, [&](bool) { done = true; });

@@ -9,6 +9,7 @@
 #include "movies/wEditMovieEIT.h"
 #include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
+#include "support/OkClick.h"
 #include "support/SavedTexts.h"
 
 #include <QClipboard>
@@ -47,7 +48,7 @@ TEST_F(EitRoundTrip, ThePastedTitleAndDescriptionArriveAsGiven) {
         EXPECT_EQ(w->efLong->Text(), withLineFeeds(t.text));
         QSignalSpy ended(w, &wEditMovieEIT::uploadEnded);
         QSignalSpy loaded(pane, &wMovie::movieListLoaded);
-        w->ccOkCancel1_OkAction();
+        clickOk(w->ccOkCancel1);
         ASSERT_TRUE(waitFor(ended));
         ASSERT_TRUE(ended.at(0).at(0).toBool());
         ASSERT_TRUE(waitFor(loaded));

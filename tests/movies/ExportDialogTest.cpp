@@ -2,6 +2,9 @@
 // of files into a folder that already holds their names, own code refused, presets applied,
 // and the preset editor with its category files.
 #include "ExportDialogFixture.h"
+#include "ConvertTestUtil.h"
+#include "MoviesTestUtil.h"
+#include "support/OkClick.h"
 #include "support/TestMenuBar.h"
 #include "support/ToolTipProbe.h"
 
@@ -229,7 +232,7 @@ TEST_F(ExportDialogTest, PresetEditorAddsAppliesExportsAndImports) {
     EXPECT_TRUE(categories.isEmpty()) << "a new category joins only at OK";
     ASSERT_EQ(editor->lbPresets->ListCount(), 1);
     w->efvWidth->setText("640");
-    editor->ccOkCancel1_OkAction();
+    clickOk(editor->ccOkCancel1);
     ASSERT_EQ(categories.size(), 1);
     EXPECT_EQ(categories.at(0)->Name, "Mine");
     ASSERT_EQ(categories.at(0)->myPresets.size(), 1);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include "platform/ui/PushButton.h"
+#include "support/OkClick.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_F(MovieTagsTest, ChoosingTicksTheCurrentTagsAndKeepsUnlistedOnes) {
     EXPECT_EQ(w->lbTags->ListCount(), 6);
     EXPECT_EQ(w->checkedTags(), QStringList({"Sport", "Urlaub"})) << "a tag differing in case ticks the row";
     w->lbTags->setCellCheck(0, 0, true);
-    w->ccOkCancel1_OkAction();
+    clickOk(w->ccOkCancel1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 600000));
     EXPECT_EQ(chosen, std::optional<QStringList>(QStringList({"Film", "Sport", "Urlaub"})));
     EXPECT_EQ(box.ftpArguments("STOR").size(), 0) << "ticks alone change nothing on the receiver";
@@ -90,7 +91,7 @@ TEST_F(MovieTagsTest, AChangedListGoesUpAndReplacesTheFile) {
     EXPECT_TRUE(w->HasChanged);
     w->lbTags->setListIndex(0);
     w->bbRemove_Action(); // "Film"
-    w->ccOkCancel1_OkAction();
+    clickOk(w->ccOkCancel1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 600000));
     EXPECT_TRUE(tagMessages.isEmpty()) << tagMessages.join('\n').toStdString();
     EXPECT_EQ(readAll(box.rootPath("/etc/enigma2/movietags")), QByteArray("Kinder\nNachrichten\nSerie\nSport\nDoku"))
@@ -176,7 +177,7 @@ TEST_F(MovieTagsTest, AFailedTransferIsReportedAndTheDialogStays) {
     w->lbTags->setListIndex(1);
     w->bbRemove_Action();
     QSignalSpy done(w, &wMovieTags::answered);
-    w->ccOkCancel1_OkAction();
+    clickOk(w->ccOkCancel1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tagMessages.isEmpty(); }, 600000));
     EXPECT_TRUE(tagMessages[0].startsWith("ERROR Uploading \"movietags\"")) << tagMessages[0].toStdString();
     EXPECT_FALSE(answered);
@@ -196,12 +197,12 @@ TEST_F(MovieTagsTest, ARefusedLoginIsReportedAndOkTriesAgain) {
     Dreambox::state().BoxPassword = "wrong";
     w->lbTags->setListIndex(0);
     w->bbRemove_Action();
-    w->ccOkCancel1_OkAction();
+    clickOk(w->ccOkCancel1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tagMessages.isEmpty(); }, 600000));
     EXPECT_EQ(tagMessages[0], "ERROR Uploading \"movietags\"|Login failed");
     EXPECT_FALSE(answered);
     Dreambox::state().BoxPassword = box.options().password;
-    w->ccOkCancel1_OkAction();
+    clickOk(w->ccOkCancel1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 600000));
     EXPECT_EQ(readAll(box.rootPath("/etc/enigma2/movietags")), QByteArray("Kinder\nNachrichten\nSerie\nSport"));
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/TextField.h"
 #include "receiver/VLCShell.h"
 #include "ui/NumbersLettersOnlyEditField.h"
+#include "support/OkClick.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -27,7 +28,7 @@ QString renameOk(const QString& text, const std::function<void(wRenameMovie&)>& 
     w.init(text);
     if (edit)
         edit(w);
-    w.ccOkCancel1_OkAction();
+    clickOk(w.ccOkCancel1);
     return w.answer();
 }
 
@@ -51,7 +52,7 @@ TEST_F(RenameSheetTest, MetaTextsComeBackAsTheyWent) {
         wRenameMovie w;
         w.init(c.text);
         EXPECT_EQ(w.efTags->Text(), QString(c.tags)) << c.name;
-        w.ccOkCancel1_OkAction();
+        clickOk(w.ccOkCancel1);
         EXPECT_EQ(w.answer(), QString(c.back)) << c.name;
     }
 }
@@ -88,7 +89,7 @@ TEST_F(RenameSheetTest, NameAndTags) {
     wRenameMovie blank;
     blank.init("r\nT\n\n1\n");
     blank.efName->setText("   ");
-    blank.ccOkCancel1_OkAction();
+    clickOk(blank.ccOkCancel1);
     EXPECT_TRUE(blank.answer().isEmpty());
     EXPECT_EQ(blank.result(), 0) << "the sheet stays open";
     EXPECT_EQ(renameOk("r\nT\n\n1\n", [](wRenameMovie& s) { s.efName->setText(" Neu "); }), "r\n Neu \n\n1\n");
@@ -105,7 +106,7 @@ TEST_F(RenameSheetTest, NameAndTags) {
     w.efTags_MouseDown();
     EXPECT_EQ(offered, QStringList({"Sport", "News"}));
     EXPECT_EQ(w.efTags->Text(), "Sport News Kids");
-    w.ccOkCancel1_OkAction();
+    clickOk(w.ccOkCancel1);
     EXPECT_EQ(w.answer(), "r\nT\n\n1\nSport+News+Kids");
     // Cancel in the tag list keeps the field.
     wRenameMovie::tagChooser() = [](QWidget*, const QStringList&, std::function<void(std::optional<QStringList>)> done) {
@@ -122,7 +123,7 @@ TEST_F(RenameSheetTest, NameAndTags) {
     nameOnly.initNameOnly("film");
     EXPECT_EQ(nameOnly.height(), 145);
     nameOnly.efName->setText("film 2");
-    nameOnly.ccOkCancel1_OkAction();
+    clickOk(nameOnly.ccOkCancel1);
     EXPECT_EQ(nameOnly.answer(), "film 2");
 }
 
@@ -171,14 +172,14 @@ TEST(RecordingEndTest, LengthAndEndStayInStep) {
     EXPECT_EQ(w.efLength->Text(), "90");
     w.efEndTime[2]->setText("2");
     EXPECT_LT(w.efLength->Text().toLongLong(), 0);
-    w.ccOkCancel1_OkAction();
+    clickOk(w.ccOkCancel1);
     w.efEndTime[2]->setText("2024");
     w.efLength->setText("");
-    w.ccOkCancel1_OkAction();
+    clickOk(w.ccOkCancel1);
     EXPECT_EQ(refused, QStringList({"Wrong recording length!", "Wrong recording length!"}));
     EXPECT_FALSE(shell->EndDate.isValid());
     w.efLength->setText("1");
-    w.ccOkCancel1_OkAction();
+    clickOk(w.ccOkCancel1);
     EXPECT_EQ(shell->EndDate, QDateTime(QDate(2024, 5, 6), QTime(20, 46)));
 }
 
@@ -199,7 +200,7 @@ TEST_F(EitEditorTest, OkWritesTheRecordBesideTheRecordingAndKeepsItsHeader) {
     w->efLong->setText("Zeile eins\rZeile zwei");
     QSignalSpy ended(w, &wEditMovieEIT::uploadEnded);
     QSignalSpy loaded(pane, &wMovie::movieListLoaded);
-    w->ccOkCancel1_OkAction();
+    clickOk(w->ccOkCancel1);
     ASSERT_TRUE(waitFor(ended));
     EXPECT_TRUE(ended.at(0).at(0).toBool());
     ASSERT_TRUE(waitFor(loaded));
@@ -234,7 +235,7 @@ TEST_F(EitEditorTest, AFailedUploadIsReportedAndTheTextsStay) {
     ASSERT_TRUE(w);
     w->efTitle->setText("Neu");
     QSignalSpy ended(w, &wEditMovieEIT::uploadEnded);
-    w->ccOkCancel1_OkAction();
+    clickOk(w->ccOkCancel1);
     ASSERT_TRUE(waitFor(ended));
     EXPECT_FALSE(ended.at(0).at(0).toBool());
     EXPECT_EQ(wEditMovieEIT::current(), w);

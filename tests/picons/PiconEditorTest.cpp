@@ -48,6 +48,7 @@
 #include "platform/ui/HelpTags.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MenuCommands.h"
+#include "platform/ui/PushButton.h"
 #include "platform/ui/TextField.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPicons.h"
@@ -57,6 +58,8 @@
 #include "support/ToolsTestUtil.h"
 #include "support/Wait.h"
 #include "ui/BevelButtons.h"
+#include "ui/ccOkCancel.h"
+#include "PiconTransferUser.h"
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/PiconEditorLink.h"
@@ -500,12 +503,15 @@ TEST_F(PiconEditorWindow, EveryCloseOfTheSheetKeepsTheTypedPath) {
     {
         wPiconUploadDownload sheet(nullptr);
         sheet.init(false);
+        sheet.show();
         EXPECT_EQ(sheet.efBoxPiconPath->text(), "/usr/share/enigma2/picon/");
         sheet.efBoxPiconPath->setText("/media/usb/picon");
-        sheet.ccOkCancel1_CancelAction();
+        WindowMouse::click(sheet.ccOkCancel1->pbCancel());
+        EXPECT_FALSE(sheet.isVisible());
         EXPECT_TRUE(sheet.answer.isEmpty());
     }
     EXPECT_EQ(Dreambox::state().BoxPiconPath, "/media/usb/picon/");
+    fields.removeDuplicates(); // Cancel keeps it, and so does the close that follows
     EXPECT_EQ(fields, QStringList{"16=/media/usb/picon/"});
     {
         wPiconUploadDownload sheet(nullptr);
@@ -521,12 +527,14 @@ TEST_F(PiconEditorWindow, EveryCloseOfTheSheetKeepsTheTypedPath) {
         QStringList refused;
         sheet.message = [&](const QString& m) { refused << m; };
         sheet.init(true);
+        sheet.show();
         sheet.efBoxPiconPath->setText("/etc");
-        sheet.ccOkCancel1_OkAction();
+        WindowMouse::click(sheet.ccOkCancel1->pbOk());
         EXPECT_EQ(refused.size(), 1);
         EXPECT_TRUE(sheet.answer.isEmpty());
+        EXPECT_TRUE(sheet.isVisible()) << "a refused folder keeps the sheet up";
         sheet.efBoxPiconPath->setText("/media/hdd/picon");
-        sheet.ccOkCancel1_OkAction();
+        WindowMouse::click(sheet.ccOkCancel1->pbOk());
         EXPECT_EQ(sheet.answer, "OK");
     }
     EXPECT_EQ(Dreambox::state().BoxPiconPath, "/media/hdd/picon/");
@@ -547,13 +555,22 @@ TEST_F(PiconEditorWindow, FolderDownloadSwitchesOnlyOnSuccess) {
         ok = good;
     });
 
-    saveName = folder; // the picon folder itself is refused
-    e->bbGetFromBox_Action();
-    EXPECT_EQ(messages.size(), 1);
+    {
+        // The picon folder itself is refused in the dialog, which stays up until Escape.
+        FileDialogKeys::Questions refusals(FileDialogKeys::Questions::pressReturn());
+        FileDialogKeys::whenUp([&](QFileDialog* d) {
+            FileDialogKeys::typeName(d, folder);
+            FileDialogKeys::pressReturn(d);
+            EXPECT_TRUE(d->isVisible());
+            QTest::keyClick(FileDialogKeys::nameField(d), Qt::Key_Escape);
+        });
+        PiconTransferUser::clickGetFromBox(e);
+        EXPECT_EQ(refusals.asked, QStringList{L::kPiconFolderRefused().arg(folder)});
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("; ").toStdString();
     EXPECT_FALSE(done);
 
-    saveName = dir.filePath("Box Picons");
-    e->bbGetFromBox_Action();
+    PiconTransferUser::downloadInto(e, dir.filePath("Box Picons"));
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_TRUE(ok);
     ASSERT_TRUE(waitListed(e));
@@ -563,13 +580,12 @@ TEST_F(PiconEditorWindow, FolderDownloadSwitchesOnlyOnSuccess) {
 
     done = false;
     Dreambox::state().BoxPiconPath = "/usr/share/enigma2/no-such-folder/";
-    saveName = dir.filePath("Second");
-    e->bbGetFromBox_Action();
+    PiconTransferUser::downloadInto(e, dir.filePath("Second"));
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_FALSE(ok);
     EXPECT_EQ(e->myPiconFolder.path(), dir.filePath("Box Picons"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("Second")));
-    ASSERT_EQ(messages.size(), 2);
+    ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.last().startsWith(L::kPiconTransferFailed())) << messages.last().toStdString();
 }
 
@@ -606,10 +622,7 @@ TEST_F(PiconEditorWindow, CancelClosesTheTransferWindowAndSaysNothing) {
              e->bbPutInBox_Action();
          }},
         {"download",
-         [&] {
-             saveName = dir.filePath("Box Picons");
-             e->bbGetFromBox_Action();
-         }},
+         [&] { PiconTransferUser::downloadInto(e, dir.filePath("Box Picons")); }},
     };
     for (const auto& t : transfers) {
         SCOPED_TRACE(t.transfer);
@@ -685,8 +698,7 @@ TEST_F(PiconEditorWindow, AStoppedFolderDownloadKeepsWhatArrivedABrokenOneDoesNo
             threadsAtEnd = e->myFTPSocket->socket()->ConnectionThreads();
         });
         const QString target = dir.filePath(QString::fromLatin1(ending.ending));
-        saveName = target;
-        e->bbGetFromBox_Action();
+        PiconTransferUser::downloadInto(e, target);
         // While it runs, the picons arrive in a folder built beside the name.
         const QString besidePrefix = "." + QFileInfo(target).fileName() + ".";
         const auto beside = [&] {
@@ -1036,7 +1048,7 @@ TEST_F(PiconEditorWindow, PiconsNamedInLatin1FromTheReceiver) {
         ok = good;
     });
     saveName = dir.filePath("Box Picons");
-    e->bbGetFromBox_Action();
+    PiconTransferUser::downloadInto(e, saveName);
     ASSERT_TRUE(waitUntil([&] { return done; }));
     ASSERT_TRUE(ok) << messages.join("; ").toStdString();
     ASSERT_TRUE(waitListed(e));

@@ -28,6 +28,7 @@
 #include "support/ToolsTestUtil.h"
 #include "support/Wait.h"
 #include "ui/DropOnRowListbox.h"
+#include "PiconTransferUser.h"
 
 namespace {
 namespace picon_editor_transfer {
@@ -169,7 +170,7 @@ TEST_F(PiconEditorTransfer, AFolderDownloadOntoAStickKeepsWhatArrivedAndNamesThe
         [&]() -> int {
             saveName = stick + "/Box Picons";
             wPiconEditor* e = openEditor();
-            const bool ok = transferEnds(e, [e] { e->bbGetFromBox_Action(); });
+            const bool ok = transferEnds(e, [&] { PiconTransferUser::downloadInto(e, saveName); });
             waitListed(e);
             QMap<QString, QByteArray> arrived;
             for (const QString& name : PathBytes::list(saveName))

@@ -27,6 +27,7 @@
 #include "support/FakeBox.h"
 #include "support/FileDialogKeys.h"
 #include "support/HeldPicons.h"
+#include "PiconTransferUser.h"
 #include "support/ReadFault.h"
 #include "support/ToolsTestUtil.h"
 #include "support/Wait.h"
@@ -88,12 +89,13 @@ protected:
         aimAtFakeBox(*box, "Test box", "enigma2");
         Dreambox::state().BoxPiconPath = piconPath;
     }
-    // Opens the dialog of start; it runs until the dialog is done.
+    // Clicks the button of start (the download's options sheet taken by Return); it runs until
+    // the folder dialog is done.
     static void begin(wPiconEditor* e, Start start) {
         if (start == Start::Download)
-            e->bbGetFromBox_Action();
+            PiconTransferUser::clickGetFromBox(e);
         else
-            e->bbSave_Action();
+            WindowMouse::click(e->bbSave);
     }
     // The folder named was made and became the picon folder; a download ended well first.
     static void expectNewPiconFolder(wPiconEditor* e, Start start, const bool& done, const bool& ok,
@@ -335,7 +337,7 @@ TEST_F(PiconFolderDialog, ThePiconFolderIsNeverReplaced) {
             K::typeName(d, "picons copy");
             K::pressReturn(d);
         });
-        e->bbSave_Action();
+        WindowMouse::click(e->bbSave);
         ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
         EXPECT_EQ(questions.asked.size(), 1) << questions.asked.join("|").toStdString();
         EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
@@ -382,11 +384,12 @@ TEST_F(PiconFolderDialog, ADownloadThatDoesNotEndWellLeavesTheOldFolder) {
         writeFile(target + "/notes.txt", "mine");
         messages.clear();
         wPiconEditor* e = openEditor();
-        wPiconEditor::hooks().chooseSaveName = [&](const QString&, const QString&, const QString&) { return target; };
         bool done = false;
         QObject listening;
         QObject::connect(e, &wPiconEditor::transferFinished, &listening, [&](bool, const QString&) { done = true; });
-        e->bbGetFromBox_Action();
+        K::Questions questions(K::Questions::click(QMessageBox::Yes));
+        PiconTransferUser::downloadInto(e, target);
+        ASSERT_NO_FATAL_FAILURE(K::expectAskedToReplace(questions, QFileInfo(target).fileName()));
         if (ending.cancel) {
             // The first picon arrives in the folder built beside the name, not in the name.
             ASSERT_TRUE(waitUntil([&] {
@@ -431,7 +434,7 @@ TEST_F(PiconFolderDialog, TheCopyKeepsPrivacyAndAFailedReadReplacesNothing) {
     ASSERT_EQ(e->lbPicons->ListCount(), 2);
     const QString copy = dir.filePath("copy");
     wPiconEditor::hooks().chooseSaveName = [&](const QString&, const QString&, const QString&) { return copy; };
-    e->bbSave_Action();
+    WindowMouse::click(e->bbSave);
     ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     struct stat st;
@@ -448,7 +451,7 @@ TEST_F(PiconFolderDialog, TheCopyKeepsPrivacyAndAFailedReadReplacesNothing) {
     const QString faulted = copy + "/1_0_1_BEEF_1_1_C00000_0_0_0.png";
     const int result = ReadFault::run(faulted, false, [&]() -> int {
         messages.clear();
-        e->bbSave_Action();
+        WindowMouse::click(e->bbSave);
         if (!waitUntil([e] { return !e->busy(); }))
             return 3;
         const QString said = messages.join("|");

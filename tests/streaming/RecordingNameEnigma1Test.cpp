@@ -6,6 +6,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Label.h"
 #include "streaming/StreamTexts.h"
+#include "support/FileDialogKeys.h"
 #include "support/WindowMouse.h"
 
 namespace {
@@ -30,14 +31,18 @@ protected:
         pane.reset();
         ReceiverQueue::waitForIdle();
     }
-    // The name the Disk button offers for the running channel's recording; the save dialog is
-    // cancelled, so nothing records.
+    // The name the Disk button's save dialog offers for the running channel's recording; the
+    // dialog is left by Escape, so nothing records.
     QString offeredByDisk() {
-        suggested.clear();
-        recordingFile.clear();
+        wStream::hooks().chooseRecordingFile = saved.chooseRecordingFile; // the program's own dialog
+        QString offered;
+        FileDialogKeys::whenUp([&](QFileDialog* d) {
+            offered = FileDialogKeys::nameField(d)->text();
+            QTest::keyClick(FileDialogKeys::nameField(d), Qt::Key_Escape);
+        });
         WindowMouse::click(pane->bbStreamToDisk);
         idle();
-        return suggested;
+        return offered;
     }
 };
 

@@ -75,6 +75,7 @@ TEST_F(StreamPaneLoadSwitch, TheProgressEndsWhenTheHeldLoadIsDropped) {
 
         if (c.then == Then::SwitchReceiver) {
             // The Box menu's switch: another receiver is current, the pane stops its refresh.
+            // By hand: while the load's progress sheet is up over the main window, its Box menu takes no choice.
             pane->stopForSwitch();
             pointAt(*second, "Garten", c.enigma1);
         } else {

@@ -1,6 +1,7 @@
 #include "streaming/wEditNetworkStreamPresets.h"
 
 #include "platform/ui/Beep.h"
+#include "support/OkClick.h"
 #include "support/QtPrinting.h"
 #include "ui/DropOnRowListbox.h"
 
@@ -42,7 +43,7 @@ TEST(wEditNetworkStreamPresets, RemovingNeverTakesTheLastPreset) {
     three.RemovePreset();
     EXPECT_EQ(names(three), (QStringList{"mid quality", "high quality"}));
     EXPECT_EQ(three.lbPresets->ListIndex(), 1);
-    three.ccOkCancel1_OkAction();
+    clickOk(three.ccOkCancel1);
     EXPECT_EQ(three.result(), kThree.mid(1));
 }
 
@@ -50,7 +51,7 @@ TEST(wEditNetworkStreamPresets, AnAddedPresetWithoutANewName) {
     wEditNetworkStreamPresets e(kThree);
     e.bbAddPreset_Action();
     EXPECT_EQ(e.lbPresets->ListIndex(), 0); // the selection stays
-    e.ccOkCancel1_OkAction();
+    clickOk(e.ccOkCancel1);
     ASSERT_TRUE(e.confirmed());
     EXPECT_EQ(e.result(), kThree + QStringList{"192,320,32,,m,untitled,"});
 }
@@ -72,7 +73,7 @@ TEST(wEditNetworkStreamPresets, RenamingChangesOnlyTheNameAndRefusesCommas) {
     // A name that reaches the row with a comma some other way is refused too.
     e.lbPresets->setCell(2, 0, "a,b");
     emit e.lbPresets->CellAction(2, 0);
-    e.ccOkCancel1_OkAction();
+    clickOk(e.ccOkCancel1);
     EXPECT_EQ(e.result(), (QStringList{kThree[0], "250,420,64,1,s,Sport HD,", kThree[2]}));
 }
 
@@ -87,7 +88,7 @@ TEST(wEditNetworkStreamPresets, ReorderingByDragKeepsTheNewOrderAndCancelKeepsNo
     QDropEvent drop(QPointF(10, 16 * 2 + 12), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(e.lbPresets->viewport(), &drop);
     EXPECT_EQ(names(e), (QStringList{"mid quality", "high quality", "low quality"}));
-    e.ccOkCancel1_OkAction();
+    clickOk(e.ccOkCancel1);
     EXPECT_EQ(e.result(), (QStringList{kThree[1], kThree[2], kThree[0]}));
 
     QStringList presets = kThree;

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +31,7 @@
 #include "receiver/NfsExports.h"
 #include "support/FakeBox.h"
 #include "support/FileModes.h"
+#include "support/WindowMouse.h"
 #include "tools/wNFSMount.h"
 #include "ui/DropOnRowListbox.h"
 
@@ -166,7 +169,7 @@ TEST_F(NfsMountTest, OkExportsSendsTheMapRestartsTheNetworkAndAddsLocations) {
 
     QString answer = "<none>";
     QObject::connect(s.w, &wNFSMount::sheetClosed, [&](const QString& t) { answer = t; });
-    s.w->pbOk->Push();
+    WindowMouse::click(s.w->pbOk);
     EXPECT_EQ(s.w->InputText, "OK");
     ASSERT_TRUE(waitUntil([&] { return s.w.isNull(); })) << s.messages.join(" | ").toStdString();
     EXPECT_EQ(s.questions.size(), 1);
@@ -220,7 +223,7 @@ TEST_F(NfsMountTest, ACutOrRefusedMapUploadLeavesTheOldMapWhole) {
         Sheet s(dir, exportsFile);
         ASSERT_TRUE(s.open());
         ASSERT_EQ(s.w->lbMounts->ListCount(), 3);
-        s.w->pbOk->Push();
+        WindowMouse::click(s.w->pbOk);
         ASSERT_TRUE(waitUntil([&] { return s.w.isNull(); })) << s.messages.join(" | ").toStdString();
         EXPECT_EQ(readText(faulty.rootPath("/etc/auto.network")), old);
         EXPECT_EQ(faulty.ftpArguments("STOR").size(), 1);
@@ -251,7 +254,7 @@ TEST_F(NfsMountTest, AMapThatLostItsModeIsTold) {
     ASSERT_EQ(::chmod(QFile::encodeName(map).constData(), 0600), 0);
     Sheet s(dir, exportsFile);
     ASSERT_TRUE(s.open());
-    s.w->pbOk->Push();
+    WindowMouse::click(s.w->pbOk);
     ASSERT_TRUE(waitUntil([&] { return s.w.isNull(); })) << s.messages.join(" | ").toStdString();
     EXPECT_TRUE(readText(map).startsWith("NAS -fstype=cifs,rw ://192.168.1.20/x\n")) << readText(map).toStdString();
     EXPECT_TRUE(readText(map).contains("Mac_Old")) << readText(map).toStdString();
@@ -270,7 +273,7 @@ TEST_F(NfsMountTest, DeclinedRightsChangeNothing) {
     Sheet s(dir, exportsFile);
     s.allow = false;
     ASSERT_TRUE(s.open());
-    s.w->pbOk->Push();
+    WindowMouse::click(s.w->pbOk);
     QTest::qWait(300);
     ASSERT_FALSE(s.w.isNull()); // the sheet stays
     EXPECT_FALSE(QFile::exists(dir.filePath("target-exports")));
@@ -279,7 +282,7 @@ TEST_F(NfsMountTest, DeclinedRightsChangeNothing) {
     EXPECT_EQ(s.w->InputText, "OK");
     QString answer = "<none>";
     QObject::connect(s.w, &wNFSMount::sheetClosed, [&](const QString& t) { answer = t; });
-    s.w->pbCancel->Push();
+    WindowMouse::click(s.w->pbCancel);
     EXPECT_TRUE(waitUntil([&] { return s.w.isNull(); }));
     EXPECT_EQ(answer, ""); // Cancel after a failed OK: nothing to reload
 }
@@ -291,7 +294,7 @@ TEST_F(NfsMountTest, UnreadMapIsNeverSentAndFirstMountingIsSeen) {
     EXPECT_TRUE(s.w->FirstMounting);
     EXPECT_EQ(s.w->lbMounts->ListCount(), 0);
     EXPECT_EQ(s.w->MapState, AutoNetworkClass::MapAnswer::Failed);
-    s.w->pbOk->Push();
+    WindowMouse::click(s.w->pbOk);
     QTest::qWait(300);
     ASSERT_FALSE(s.w.isNull());
     ASSERT_EQ(s.messages.size(), 1);
@@ -353,61 +356,88 @@ TEST_F(NfsMountTest, GrowingTheSheetMovesAndStretchesItsControls) {
     EXPECT_EQ(s.w->StaticText2->Text(), "Mount Computer Folder On Box");
 }
 
-TEST(NfsMountFtp, RefusedFtpLoginIsToldAndNothingFollows) {
+// The sheet at an emulator started with options, aimed at: its map holds another computer's share,
+// this computer exported one folder to it.
+class NfsMountFtp : public ::testing::Test {
+protected:
+    void start(const FakeBox::Options& options) {
+        box = std::make_unique<FakeBox>(options);
+        ASSERT_TRUE(box->started()) << box->errorString().toStdString();
+        ASSERT_TRUE(dir.isValid());
+        pointAtFakeBox(*box);
+        writeText(box->rootPath("/etc/auto.network"), "NAS -fstype=cifs ://192.168.1.20/x\n");
+        exports = dir.filePath("exports");
+        writeText(exports, "/srv/a 127.0.0.1(rw)\n");
+    }
+    void TearDown() override { Dreambox::reset(); }
+
+    std::unique_ptr<FakeBox> box;
+    QTemporaryDir dir;
+    QString exports;
+};
+
+TEST_F(NfsMountFtp, RefusedFtpLoginIsToldAndNothingFollows) {
     FakeBox::Options o;
     o.noAuth = true; // the web interface answers; FTP and telnet refuse the wrong password
-    FakeBox box(o);
-    ASSERT_TRUE(box.started());
-    QTemporaryDir dir;
-    pointAtFakeBox(box);
+    ASSERT_NO_FATAL_FAILURE(start(o));
     Dreambox::state().BoxPassword = "wrong";
-    writeText(box.rootPath("/etc/auto.network"), "NAS -fstype=cifs ://192.168.1.20/x\n");
-    const QString exports = dir.filePath("exports");
-    writeText(exports, "/srv/a 127.0.0.1(rw)\n");
     Sheet s(dir, exports);
     ASSERT_TRUE(s.open());
     ASSERT_EQ(s.w->MapState, AutoNetworkClass::MapAnswer::Text);
-    s.w->pbOk->Push();
+    WindowMouse::click(s.w->pbOk);
     ASSERT_TRUE(waitUntil([&] { return !s.messages.filter("FTP").isEmpty(); }))
         << s.messages.join(" | ").toStdString();
     EXPECT_TRUE(s.messages.last().contains("FTP login failed"));
     EXPECT_FALSE(s.w.isNull()); // the sheet stays for Cancel
-    EXPECT_EQ(readText(box.rootPath("/etc/auto.network")), "NAS -fstype=cifs ://192.168.1.20/x\n");
-    EXPECT_TRUE(box.requests("telnet").isEmpty());
-    Dreambox::reset();
+    EXPECT_EQ(readText(box->rootPath("/etc/auto.network")), "NAS -fstype=cifs ://192.168.1.20/x\n");
+    EXPECT_TRUE(box->requests("telnet").isEmpty());
 }
 
-// A second OK is told its own outcome only: after a first run that removed the old locations and
-// then failed at the FTP login, a second run that fails before touching the receiver (a declined
-// question, then an error of the FTP connection) says nothing of what the first one did.
-TEST(NfsMountFtp, ASecondOkIsNotToldTheFirstRunsOutcome) {
+// Each OK is told its own outcome only. The first run sends the map, and then the receiver's telnet
+// never offers a login for the network restart; a second OK, its question declined, says nothing; a
+// third, whose FTP connection the receiver cuts at the login, tells that and what it did itself (the
+// old locations removed, the map not sent), not that the map was changed.
+TEST_F(NfsMountFtp, ASecondOkIsNotToldTheFirstRunsOutcome) {
+    QTemporaryDir armedDir;
+    const QString armed = armedDir.filePath("cut the next login");
     FakeBox::Options o;
-    o.noAuth = true; // the web interface answers; FTP refuses the wrong password
-    FakeBox box(o);
-    ASSERT_TRUE(box.started());
-    QTemporaryDir dir;
-    pointAtFakeBox(box);
-    Dreambox::state().BoxPassword = "wrong";
-    writeText(box.rootPath("/etc/auto.network"), "NAS -fstype=cifs ://192.168.1.20/x\n");
-    const QString exports = dir.filePath("exports");
-    writeText(exports, "/srv/a 127.0.0.1(rw)\n");
+    o.extraArgs = {"--telnet-mute", "login", "--ftp-cut-armed", "USER:" + armed};
+    ASSERT_NO_FATAL_FAILURE(start(o));
     Sheet s(dir, exports);
+    s.w->myTelnetSocket->TimeoutSec = 1; // the login that never comes ends in its time-out
     ASSERT_TRUE(s.open());
-    const QString firstOutcome = "The movie locations of this computer's old mounts were removed";
-    s.w->pbOk->Push();
-    ASSERT_TRUE(waitUntil([&] { return !s.messages.filter("FTP login failed").isEmpty(); }))
+    const QString removed = "The movie locations of this computer's old mounts were removed";
+    const QString changed = "Its /etc/auto.network was changed.";
+    WindowMouse::click(s.w->pbOk);
+    ASSERT_TRUE(waitUntil([&] { return !s.messages.filter(removed).isEmpty() || s.w.isNull(); }))
         << s.messages.join(" | ").toStdString();
-    EXPECT_TRUE(s.messages.last().contains(firstOutcome)) << s.messages.last().toStdString();
-    ASSERT_FALSE(s.w.isNull());
+    ASSERT_FALSE(s.w.isNull()) << "the restart's failed login keeps the sheet up";
+    EXPECT_TRUE(s.messages.last().endsWith(removed + " from the receiver. " + changed))
+        << s.messages.last().toStdString();
+    ASSERT_EQ(box->ftpArguments("STOR").size(), 1);
 
     s.messages.clear();
     s.allow = false;
-    s.w->pbOk->Push();
-    emit s.w->myFTPSocket->TCPError(111);
-    ASSERT_FALSE(s.messages.isEmpty());
-    EXPECT_EQ(s.messages.last(), LanguageConstants::kNfsFtpConnectionFailed().arg(111));
-    EXPECT_TRUE(s.messages.filter(firstOutcome).isEmpty()) << s.messages.join(" | ").toStdString();
-    Dreambox::reset();
+    WindowMouse::click(s.w->pbOk);
+    EXPECT_EQ(s.questions.size(), 2);
+    EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join(" | ").toStdString();
+
+    s.allow = true;
+    writeText(armed, "");
+    WindowMouse::click(s.w->pbOk);
+    ASSERT_TRUE(waitUntil([&] { return !s.messages.filter("FTP").isEmpty(); }))
+        << s.messages.join(" | ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(armed)) << "the login was cut";
+    // Besides the exports' own notice (the stand-in showmount lists nothing), one message.
+    ASSERT_EQ(s.messages.filter(removed).size(), 1) << s.messages.join(" | ").toStdString();
+    const QString told = s.messages.filter(removed).first();
+    EXPECT_TRUE(told.startsWith(LanguageConstants::kNfsFtpConnectionFailed().arg(""))) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(removed + " from the receiver. Its /etc/auto.network was not sent yet: the old map "
+                                        "is there whole."))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(changed)) << told.toStdString();
+    EXPECT_EQ(box->ftpArguments("STOR").size(), 1) << "nothing sent after the cut";
+    EXPECT_FALSE(s.w.isNull());
 }
 
 // OK with every row removed, on a computer that exported nothing before: this computer's old
@@ -419,7 +449,7 @@ TEST_F(NfsMountTest, OkWithAnEmptyListOnAFirstMount) {
     EXPECT_TRUE(s.w->FirstMounting);
     ASSERT_EQ(s.w->lbMounts->ListCount(), 0);
     const int addedBefore = int(webPaths(box, "/web/addlocation").size());
-    s.w->pbOk->Push();
+    WindowMouse::click(s.w->pbOk);
     ASSERT_TRUE(waitUntil([&] { return s.w.isNull(); })) << s.messages.join(" | ").toStdString();
     EXPECT_EQ(readText(box.rootPath("/etc/auto.network")), "NAS -fstype=cifs,rw ://192.168.1.20/x");
     EXPECT_TRUE(box.telnetLines().contains("/etc/init.d/networking restart"));

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include "support/OkClick.h"
 #include "support/ReceiverStateTest.h"
 #include "support/RestoreOnExit.h"
 #include "support/SavedTexts.h"
@@ -43,7 +44,7 @@ TEST_F(PasswordRoundTrip, APastedPasswordIsTheOneTheReceiverTakes) {
         ASSERT_EQ(w->efPassword1->Text(), typed);
         ASSERT_EQ(w->efPassword2->Text(), typed);
         ASSERT_TRUE(w->ccOkCancel1->pbOk()->isEnabled());
-        w->ccOkCancel1_OkAction();
+        clickOk(w->ccOkCancel1);
         if (typed.contains(QLatin1Char('\t'))) {
             ASSERT_EQ(results.size(), 1);
             EXPECT_TRUE(results[0].contains(QStringLiteral("a tab"))) << results[0].toStdString();

@@ -13,6 +13,7 @@
 
 #include "TimeshiftFixture.h"
 
+#include "support/OkClick.h"
 #include "support/ReceiverStateTest.h"
 #include "support/RestoreOnExit.h"
 #include "support/TestMenuBar.h"
@@ -193,7 +194,7 @@ TEST_F(ReceiverSessionsTest, PasswordChange) {
         EXPECT_FALSE(w->ccOkCancel1->pbOk()->isEnabled());
         w->efPassword2->setText(QStringLiteral("n3w pass"));
         EXPECT_TRUE(w->ccOkCancel1->pbOk()->isEnabled());
-        w->ccOkCancel1_OkAction();
+        clickOk(w->ccOkCancel1);
         patientTelnetLogins();
         ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
         ASSERT_EQ(results.size(), 1);
@@ -249,7 +250,7 @@ TEST_F(ReceiverSessionsTest, APasswordChangeCutBeforeItsAnswerIsJudgedByALogin) 
         QPointer<wChangeBoxPassword> w = wChangeBoxPassword::instance();
         w->efPassword1->setText(QStringLiteral("n3w pass"));
         w->efPassword2->setText(QStringLiteral("n3w pass"));
-        w->ccOkCancel1_OkAction();
+        clickOk(w->ccOkCancel1);
         patientTelnetLogins();
         ASSERT_TRUE(waitUntil([&] { return w.isNull(); }));
         ASSERT_EQ(results.size(), 2);
@@ -353,7 +354,7 @@ TEST_F(ReceiverSessionsTest, APasswordWithAControlByteIsRefusedInWords) {
         w->efPassword1->setText(QString::fromLatin1(c.password));
         w->efPassword2->setText(QString::fromLatin1(c.password));
         ASSERT_TRUE(w->ccOkCancel1->pbOk()->isEnabled());
-        w->ccOkCancel1_OkAction();
+        clickOk(w->ccOkCancel1);
         ASSERT_EQ(results.size(), 1);
         EXPECT_TRUE(results[0].contains(QString::fromLatin1(c.named))) << results[0].toStdString();
         ASSERT_FALSE(w.isNull());

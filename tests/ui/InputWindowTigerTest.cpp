@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 
+#include "support/OkClick.h"
 #include "support/QtPrinting.h"
 
 namespace {
@@ -42,14 +43,14 @@ TEST_F(InputWindowTigerTest, OkNeedsTextThenHandsItBack) {
     w->init("New Location", "Path:", "", 274);
     w->show();
     Beep::resetCount();
-    w->ccOkCancel1_OkAction();
+    clickOk(w->ccOkCancel1);
     EXPECT_EQ(Beep::count(), 1);
     EXPECT_TRUE(InputWindowTiger::exists());
     EXPECT_EQ(answer().InputButton, 0);
 
     QPointer<InputWindowTiger> alive(w);
     w->efInputField->setText("  ");
-    w->ccOkCancel1_OkAction();
+    clickOk(w->ccOkCancel1);
     EXPECT_EQ(answer().InputText, "  ");
     EXPECT_EQ(answer().InputButton, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
