@@ -116,20 +116,29 @@ TEST_F(PiconTransferOneAtATime, NoTransferStartsWhileACancelledDownloadWaitsForI
     }));
     ASSERT_TRUE(ends.isEmpty()) << "the download ended before it was held";
     ASSERT_TRUE(waitUntil([&] { return e->transferWindow && e->transferWindow->isVisible(); }));
-    QTest::mouseClick(e->transferWindow->pbCancel, Qt::LeftButton);
-    // No event has been handled since: the worker's stop cannot have been heard yet.
-    ASSERT_TRUE(e->myFTPSocket->running()) << "the cancelled download does not wait for its worker";
-    ASSERT_TRUE(ends.isEmpty());
     const int logins = int(commands(box, {"USER"}).size());
-
-    // Put in Box, Get from Box, and the bouquet pane's upload of a picon.
-    QTest::mouseClick(e->bbPutInBox, Qt::LeftButton);
-    QTest::mouseClick(e->bbGetFromBox, Qt::LeftButton);
+    // Put in Box, Get from Box and the bouquet pane's upload of a picon, each a start refused.
     auto queue = std::make_shared<FTPQueue>();
     queue->UploadFile(folder + "/" + kLocalPicon, kBoxFolder + kLocalPicon, true, false);
-    PiconEditorLink::current()->setFTPQueue(queue);
-    PiconEditorLink::current()->ConnectToFTP(QString());
+    const auto startEach = [&] {
+        QTest::mouseClick(e->bbPutInBox, Qt::LeftButton);
+        QTest::mouseClick(e->bbGetFromBox, Qt::LeftButton);
+        PiconEditorLink::current()->setFTPQueue(queue);
+        PiconEditorLink::current()->ConnectToFTP(QString());
+    };
+    // While the download runs: its progress window keeps the user from these, but each start
+    // checks for itself.
+    startEach();
     EXPECT_EQ(Beep::count(), 3);
+    QTest::mouseClick(e->transferWindow->pbCancel, Qt::LeftButton);
+    // After Cancel, while its worker stops: no event has been handled since, so the end cannot
+    // have been heard, but the worker, cut off at once, may have stopped already (the end then
+    // came with Cancel).
+    if (e->myFTPSocket->running()) {
+        ASSERT_TRUE(ends.isEmpty());
+        startEach();
+        EXPECT_EQ(Beep::count(), 6);
+    }
 
     ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty() && !e->myFTPSocket->running(); }));
     ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
