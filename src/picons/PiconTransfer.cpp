@@ -237,9 +237,9 @@ QString PiconTransfer::brokenMessage(bool silent) const {
     // A download deletes nothing on the receiver: what is told is what became of the local
     // picons. A folder download is abandoned by the editor; each picon file fetched alone lands
     // under its name only once whole.
-    int folders = 0;
+    int foldersDone = 0;
     const int files = count(FTPAction::Kind::DownloadFile, &done);
-    if (count(FTPAction::Kind::DownloadDirectory, &folders) > 0)
+    if (count(FTPAction::Kind::DownloadDirectory, &foldersDone) > 0)
         return what + QStringLiteral("; ") + folderLeftAsItWas();
     if (files > 0)
         return what + QStringLiteral("; %1 of %2 picons were received, the others in the picon folder are as they "
