@@ -208,6 +208,10 @@ void PiconTransfer::onQueueCompleted(const FTPQueuePtr& queue) {
         end(false, L::kPiconTransferBroken());
 }
 
+QString PiconTransfer::folderLeftAsItWas() {
+    return QStringLiteral("the picon folder was left as it was.");
+}
+
 QString PiconTransfer::brokenMessage(bool silent) const {
     const auto count = [this](FTPAction::Kind kind, int* done) {
         int all = 0;
@@ -230,6 +234,18 @@ QString PiconTransfer::brokenMessage(bool silent) const {
             .arg(done)
             .arg(all);
     }
+    // A download deletes nothing on the receiver: what is told is what became of the local
+    // picons. A folder download is abandoned by the editor; each picon file fetched alone lands
+    // under its name only once whole.
+    int foldersDone = 0;
+    const int files = count(FTPAction::Kind::DownloadFile, &done);
+    if (count(FTPAction::Kind::DownloadDirectory, &foldersDone) > 0)
+        return what + QStringLiteral("; ") + folderLeftAsItWas();
+    if (files > 0)
+        return what + QStringLiteral("; %1 of %2 picons were received, the others in the picon folder are as they "
+                                     "were.")
+                          .arg(done)
+                          .arg(files);
     const int all = count(FTPAction::Kind::UploadFile, &done);
     const QString base = silent ? L::kPiconTransferTimedOut() : L::kPiconTransferBroken();
     if (all == 0)

@@ -41,6 +41,10 @@ public:
     // Creates the receiver's picon folder, then sends each file under remoteName.
     static FTPQueuePtr uploadQueue(const QStringList& files, const QString& boxPath);
 
+    // How the message of a folder download that broke off ends: the editor keeps its picon
+    // folder as it was (and names the folder there where one stood under the download's name).
+    static QString folderLeftAsItWas();
+
     // Starts the queue (a running transfer is closed first). action "DownlodPiconFolder" marks
     // a download into the picon folder; the caller reads it back in finished.
     void start(const FTPQueuePtr& queue, const QString& action, bool deleteOld = false);
@@ -71,8 +75,8 @@ private:
     void onListed(const FTPListing& listing);
     void onQueueCompleted(const FTPQueuePtr& queue);
     void end(bool ok, const QString& message, const QStringList& failed = {});
-    // What a connection that broke off (or fell silent) left: how many picons were sent, or how
-    // many old ones were deleted.
+    // What a connection that broke off (or fell silent) left: how many picons were sent or
+    // received, what became of a downloaded folder, or how many old ones were deleted.
     QString brokenMessage(bool silent) const;
     QString folderPath() const;
 

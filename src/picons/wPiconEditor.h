@@ -245,6 +245,9 @@ private:
     bool contextClick() const;
     bool beginListClick(Listbox* list, int x, int y, bool referenceForm, bool* handled);
     bool askTransferSheet(bool download);
+    // Beeps and gives true while a transfer has not ended (also while a cancelled one waits for
+    // its FTP worker): a new one would take over the last one's end.
+    bool refuseWhileTransferring();
     // Deletes the files off the GUI thread, then reloads the list and calls after.
     void deletePicons(const QStringList& files, const std::function<void(int deleted, const QStringList& stayed)>& after);
     QString makeNewFolder(const QString& title, const QString& start, const QString& suggested);

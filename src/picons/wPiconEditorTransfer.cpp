@@ -80,7 +80,18 @@ QString menuEntry(const char* tag, const QString& caption, bool enabled) {
 
 // ---- the connection ----
 
+bool wPiconEditor::refuseWhileTransferring() {
+    // One transfer at a time: the end of the last one settles its own download's folder, and
+    // after Cancel it comes only once its FTP worker has stopped.
+    if (!myFTPSocket->running())
+        return false;
+    Beep::beep();
+    return true;
+}
+
 void wPiconEditor::ConnectToFTP(const QString& action) {
+    if (refuseWhileTransferring())
+        return;
     FTPAction = action;
     if (!myFTPQueue)
         myFTPQueue = std::make_shared<FTPQueue>();
@@ -129,12 +140,20 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
                 build->abandon();
             myPiconFolder.setPath(m_previousPiconFolder);
             if (!why.isEmpty() || replaces) {
+                const QString left = QStringLiteral("\"%1\" was left as it was.").arg(folder);
+                // A download that broke off has said the picon folder was left: it is named there,
+                // and not told twice.
+                const QString leftSaid = PiconTransfer::folderLeftAsItWas();
+                const bool named = told.endsWith(leftSaid);
+                if (named)
+                    told = told.left(told.size() - leftSaid.size()) + left;
                 QStringList lines;
                 if (!told.isEmpty())
                     lines << told;
                 if (!why.isEmpty())
                     lines << why;
-                lines << QStringLiteral("\"%1\" was left as it was.").arg(folder);
+                if (!named)
+                    lines << left;
                 told = lines.join(QLatin1Char('\n'));
             }
         }
@@ -182,6 +201,8 @@ bool wPiconEditor::askTransferSheet(bool download) {
 // ---- upload ----
 
 void wPiconEditor::bbPutInBox_Action() {
+    if (refuseWhileTransferring())
+        return;
     if (!myPiconFolderExists()) {
         Beep::beep();
         DisableGUI();
@@ -227,7 +248,8 @@ void wPiconEditor::bbPutInBox_Action() {
 }
 
 void wPiconEditor::bbPutInBox_DropObject(const QMimeData* item) {
-    if (!myPiconFolderExists() || !DragItem::RawDataAvailable(item, QStringLiteral("inDr")))
+    if (!myPiconFolderExists() || !DragItem::RawDataAvailable(item, QStringLiteral("inDr")) ||
+        refuseWhileTransferring())
         return;
     QStringList files;
     for (const QString& ref : referencesOfDrag(item)) {
@@ -246,7 +268,7 @@ void wPiconEditor::bbPutInBox_DropObject(const QMimeData* item) {
 // ---- download ----
 
 void wPiconEditor::bbGetFromBox_Action() {
-    if (!askTransferSheet(true))
+    if (refuseWhileTransferring() || !askTransferSheet(true))
         return;
     const QString start = myPiconFolderExists() ? QFileInfo(myPiconFolder.path()).absolutePath() : QDir::homePath();
     const QString target = makeNewFolder(L::kDownloadPicons(), start, QStringLiteral("Box Picons"));
@@ -265,7 +287,8 @@ void wPiconEditor::bbGetFromBox_Action() {
 }
 
 void wPiconEditor::bbGetFromBox_DropObject(const QMimeData* item) {
-    if (!myPiconFolderExists() || !DragItem::RawDataAvailable(item, QStringLiteral("inDr")))
+    if (!myPiconFolderExists() || !DragItem::RawDataAvailable(item, QStringLiteral("inDr")) ||
+        refuseWhileTransferring())
         return;
     myFTPQueue = std::make_shared<FTPQueue>();
     const QString boxPath = Dreambox::state().BoxPiconPath;
@@ -319,6 +342,9 @@ bool wPiconEditor::lbPicons_MouseDown(int x, int y) {
 void wPiconEditor::doPiconMenu(const QString& tag) {
     const QString boxPath = Dreambox::state().BoxPiconPath;
     const QString currentFile = rowFile(lbPicons, lbPicons->ListIndex());
+    // Refused before the question, not after it.
+    if ((tagIs(tag, "upload") || tagIs(tag, "DeleteOnBox")) && refuseWhileTransferring())
+        return;
     if (tagIs(tag, "upload")) {
         const QStringList files = existing(selectedFiles(lbPicons));
         if (files.isEmpty())

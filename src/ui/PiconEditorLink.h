@@ -48,7 +48,7 @@ public:
     virtual void setFTPQueue(const FTPQueuePtr& queue) { (void)queue; }
     virtual FTPQueuePtr ftpQueue() const { return {}; }
     // Logs in to the current receiver's FTP server and runs the queue, showing the progress;
-    // a running transfer is closed first. With the action "DownlodPiconFolder" the picon list
+    // refused with a beep while the last transfer has not ended. With the action "DownlodPiconFolder" the picon list
     // is read again when the queue completes.
     virtual void ConnectToFTP(const QString& action) { (void)action; }
     // Reads the picon folder again.

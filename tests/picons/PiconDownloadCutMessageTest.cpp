@@ -15,7 +15,7 @@ namespace {
 const QString kBoxFolder = QStringLiteral("/usr/share/enigma2/picon/");
 } // namespace
 
-TEST(PiconDownloadCutMessage, DISABLED_ACutDownloadDoesNotSayTheReceiversPiconsWereKept) {
+TEST(PiconDownloadCutMessage, ACutDownloadDoesNotSayTheReceiversPiconsWereKept) {
     FakeBox::Options o;
     o.extraArgs = {"--picons", "3"};
     FakeBox probe(o);
@@ -52,5 +52,9 @@ TEST(PiconDownloadCutMessage, DISABLED_ACutDownloadDoesNotSayTheReceiversPiconsW
     EXPECT_FALSE(message.isEmpty());
     EXPECT_FALSE(message.contains(QStringLiteral("on the receiver were not deleted")))
         << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("broke off"))) << message.toStdString();
+    // The picon before the cut is here whole; the one cut and the one after are not.
+    EXPECT_EQ(message, QStringLiteral("The connection to the receiver broke off; 1 of %1 picons were received, the "
+                                      "others in the picon folder are as they were.")
+                           .arg(names.size()));
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files), QStringList{names.first()});
 }

@@ -769,7 +769,10 @@ TEST_F(PiconEditorWindow, AStoppedFolderDownloadKeepsWhatArrivedABrokenOneDoesNo
         ASSERT_TRUE(waitListed(e));
         const QString pictures = ending.stop == Stop::Cancel ? target : folder;
         EXPECT_EQ(e->myPiconFolder.path(), pictures);
-        EXPECT_EQ(messages, ending.stop == Stop::Cancel ? QStringList() : QStringList{L::kPiconTransferBroken()});
+        // A download deletes nothing on the receiver: the user hears of the picon folder.
+        EXPECT_EQ(messages, ending.stop == Stop::Cancel
+                                ? QStringList()
+                                : QStringList{"The connection to the receiver broke off; the picon folder was left as it was."});
         EXPECT_EQ(beside(), QStringList()) << "no build stays beside the name";
         if (ending.stop == Stop::Cancel) {
             const QStringList kept = arrived();

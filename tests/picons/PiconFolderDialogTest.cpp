@@ -412,6 +412,10 @@ TEST_F(PiconFolderDialog, ADownloadThatDoesNotEndWellLeavesTheOldFolder) {
         if (ending.cancel) {
             EXPECT_TRUE(messages.last().contains(target) && messages.last().contains("left as it was"))
                 << messages.join("|").toStdString();
+        } else if (QString(ending.ending) == "the session breaks off") {
+            // The folder is named once, where the download says what it left.
+            EXPECT_EQ(messages.last(), QString("The connection to the receiver broke off; \"%1\" was left as it was.")
+                                           .arg(target));
         }
         for (const QString& item : namesIn(dir.path()))
             EXPECT_FALSE(item.startsWith('.')) << "left beside it: " << item.toStdString();
