@@ -196,112 +196,77 @@ TEST_F(FolderBuildTest, AnAbandonedBuildLeavesTheOldFolder) {
     }
 }
 
-// Killed at every step of the build and the swap, with and without the one-step exchange: under
-// the name stands the old folder or the new one, whole; the next build (which is abandoned here)
-// puts back an old folder that the swap left aside, removes what the killed one left, and nothing
-// else.
+// Killed at every step of the build and the swap, with and without the one-step exchange, over an
+// old folder and over a file of the chosen name: under the name stands the old item or the new
+// folder, whole; the next build (which is abandoned here) puts back an old item that the swap left
+// aside (a file too: it is not left hidden), removes what the killed one left, and nothing else.
 TEST_F(FolderBuildTest, AKillAtAnyStepLeavesTheOldOrTheNewFolderWhole) {
-    for (const bool exchange : {true, false}) {
-        bool ended = false;
-        for (int killAt = 1; !ended; ++killAt) {
-            SCOPED_TRACE(QString("%1, killed at step %2").arg(exchange ? "exchange" : "aside").arg(killAt).toStdString());
-            ASSERT_LT(killAt, 50) << "the build never ended";
-            const QString name = QString("older%1%2").arg(exchange).arg(killAt);
-            const QString place = places + "/" + name;
-            fill(place, kOld);
-            canaries(name);
-            const int code = inChild([&] {
-                int steps = 0;
-                // Step 1 is the filling itself (half the new files are there).
-                auto step = [&] {
-                    if (++steps == killAt)
-                        std::raise(SIGKILL);
-                };
-                FolderSwap::setStepHook([&](FolderSwap::Step s) {
-                    step();
-                    return exchange || s != FolderSwap::Step::Exchange;
-                });
-                FolderBuild build;
-                QString why;
-                if (!build.begin(place, &why))
-                    return 2;
-                writeBytes(build.built() + "/a.png", "new a");
-                step();
-                fill(build.built(), kNew);
-                return build.finish(&why) ? 0 : 3;
-            });
-            ASSERT_TRUE(code == 0 || code == -1) << code;
-            ended = code == 0;
-            const Tree now = treeOf(place);
-            if (PathBytes::exists(place))
-                EXPECT_TRUE(now == kOld || now == kNew) << QStringList(now.keys()).join(",").toStdString();
-            else
-                EXPECT_FALSE(exchange) << "the name stood empty";
-            FolderBuild next;
-            QString why;
-            ASSERT_TRUE(next.begin(place, &why)) << why.toStdString();
-            next.abandon();
-            const Tree after = treeOf(place);
-            EXPECT_TRUE(after == kOld || after == kNew) << QStringList(after.keys()).join(",").toStdString();
-            if (!ended) {
-                EXPECT_TRUE(now.isEmpty() || after == now);
-            }
-            EXPECT_EQ(leftovers(name), QStringList());
-            EXPECT_EQ(canariesLost(name), QStringList());
-        }
-    }
-}
-
-// The same over a file of the chosen name: under the name stands the old file or the new folder,
-// and a file that a swap without the one-step exchange had moved aside when it was killed is put
-// back, not left hidden.
-TEST_F(FolderBuildTest, AKillAtAnyStepOverAFileLeavesTheOldFileOrTheNewFolder) {
     const QByteArray oldFile = "the user's own file";
-    for (const bool exchange : {true, false}) {
-        bool ended = false;
-        for (int killAt = 1; !ended; ++killAt) {
-            SCOPED_TRACE(QString("%1, killed at step %2").arg(exchange ? "exchange" : "aside").arg(killAt).toStdString());
-            ASSERT_LT(killAt, 50) << "the build never ended";
-            const QString name = QString("file%1%2").arg(exchange).arg(killAt);
-            const QString place = places + "/" + name;
-            writeBytes(place, oldFile);
-            const int code = inChild([&] {
-                int steps = 0;
-                auto step = [&] {
-                    if (++steps == killAt)
-                        std::raise(SIGKILL);
-                };
-                FolderSwap::setStepHook([&](FolderSwap::Step s) {
+    // What stands under the name: a folder's tree, or a file's bytes under the key "=".
+    const auto standing = [&](const QString& place) {
+        struct stat st;
+        if (PathBytes::look(place, &st, false) && S_ISREG(st.st_mode)) {
+            QFile f(place);
+            return Tree{{"=", f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unread>")}};
+        }
+        return treeOf(place);
+    };
+    for (const bool overFile : {false, true}) {
+        const Tree old = overFile ? Tree{{"=", oldFile}} : kOld;
+        for (const bool exchange : {true, false}) {
+            bool ended = false;
+            for (int killAt = 1; !ended; ++killAt) {
+                SCOPED_TRACE(QString("%1 over a %2, killed at step %3")
+                                 .arg(exchange ? "exchange" : "aside", overFile ? "file" : "folder")
+                                 .arg(killAt)
+                                 .toStdString());
+                ASSERT_LT(killAt, 50) << "the build never ended";
+                const QString name = QString("older%1%2%3").arg(overFile).arg(exchange).arg(killAt);
+                const QString place = places + "/" + name;
+                if (overFile)
+                    writeBytes(place, oldFile);
+                else
+                    fill(place, kOld);
+                canaries(name);
+                const int code = inChild([&] {
+                    int steps = 0;
+                    // Step 1 is the filling itself (half the new files are there).
+                    auto step = [&] {
+                        if (++steps == killAt)
+                            std::raise(SIGKILL);
+                    };
+                    FolderSwap::setStepHook([&](FolderSwap::Step s) {
+                        step();
+                        return exchange || s != FolderSwap::Step::Exchange;
+                    });
+                    FolderBuild build;
+                    QString why;
+                    if (!build.begin(place, &why))
+                        return 2;
+                    writeBytes(build.built() + "/a.png", "new a");
                     step();
-                    return exchange || s != FolderSwap::Step::Exchange;
+                    fill(build.built(), kNew);
+                    return build.finish(&why) ? 0 : 3;
                 });
-                FolderBuild build;
+                ASSERT_TRUE(code == 0 || code == -1) << code;
+                ended = code == 0;
+                const Tree now = standing(place);
+                if (PathBytes::exists(place))
+                    EXPECT_TRUE(now == old || now == kNew) << QStringList(now.keys()).join(",").toStdString();
+                else
+                    EXPECT_FALSE(exchange) << "the name stood empty";
+                FolderBuild next;
                 QString why;
-                if (!build.begin(place, &why))
-                    return 2;
-                step();
-                fill(build.built(), kNew);
-                return build.finish(&why) ? 0 : 3;
-            });
-            ASSERT_TRUE(code == 0 || code == -1) << code;
-            ended = code == 0;
-            const auto oldOrNew = [&] {
-                if (PathBytes::isDir(place))
-                    return treeOf(place) == kNew;
-                QFile f(place);
-                return f.open(QIODevice::ReadOnly) && f.readAll() == oldFile;
-            };
-            if (PathBytes::exists(place))
-                EXPECT_TRUE(oldOrNew());
-            else
-                EXPECT_FALSE(exchange) << "the name stood empty";
-            FolderBuild next;
-            QString why;
-            ASSERT_TRUE(next.begin(place, &why)) << why.toStdString();
-            next.abandon();
-            EXPECT_TRUE(PathBytes::exists(place)) << "the old file stays hidden";
-            EXPECT_TRUE(oldOrNew());
-            EXPECT_EQ(leftovers(name), QStringList());
+                ASSERT_TRUE(next.begin(place, &why)) << why.toStdString();
+                next.abandon();
+                const Tree after = standing(place);
+                EXPECT_TRUE(after == old || after == kNew) << QStringList(after.keys()).join(",").toStdString();
+                if (!ended) {
+                    EXPECT_TRUE(now.isEmpty() || after == now);
+                }
+                EXPECT_EQ(leftovers(name), QStringList());
+                EXPECT_EQ(canariesLost(name), QStringList());
+            }
         }
     }
 }
