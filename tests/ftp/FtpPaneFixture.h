@@ -24,6 +24,7 @@
 #include "ui/PictureButtons.h"
 #include "ui/ccLiveSearch.h"
 #include "ui/wTelnetProgress.h"
+#include "support/OkClick.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -197,7 +198,7 @@ protected:
     void confirmSheet(const QString& text) {
         ASSERT_TRUE(sheet);
         sheet->efInput->setText(text);
-        sheet->ccOkCancel1_OkAction();
+        clickOk(sheet->ccOkCancel1);
     }
 
     FakeBox box;
@@ -235,7 +236,7 @@ protected:
     void putInBox() {
         ASSERT_TRUE(pane->m_editor);
         QSignalSpy done(pane->m_editor.data(), &wFtpEdit::putInBoxDone);
-        pane->m_editor->ccOkCancel1_OkAction();
+        clickOk(pane->m_editor->ccOkCancel1);
         ASSERT_TRUE(waitFor(done));
     }
 };

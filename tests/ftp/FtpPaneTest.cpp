@@ -535,7 +535,7 @@ TEST_F(FtpPaneTest, NewFileInTheBuiltInEditorLandsInTheFolder) {
     ASSERT_TRUE(pane->m_editor);
     pane->m_editor->efEditText->setText("hello\n");
     QSignalSpy done(pane->m_editor.data(), &wFtpEdit::putInBoxDone);
-    pane->m_editor->ccOkCancel1_OkAction();
+    clickOk(pane->m_editor->ccOkCancel1);
     ASSERT_TRUE(waitFor(done));
     EXPECT_EQ(readAll(box.rootPath("/tmp/hello.txt")), "hello\n");
 }
@@ -551,12 +551,12 @@ TEST_F(FtpPaneTest, FavouritesEditorAddsReordersAndRefusesLineBreaks) {
     e->AddFavorite("Special", kSpecial);
     EXPECT_EQ(e->stHeading->text(), "Add to Favorites");
     e->lbEditFTPFavorites->setCell(0, 0, QString("bad\rname"));
-    e->ccOkCancel1_OkAction();
+    clickOk(e->ccOkCancel1);
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(closed.isEmpty());
     e->lbEditFTPFavorites->setCell(0, 0, "Settings");
     e->lbEditFTPFavorites->RemoveRow(1);
-    e->ccOkCancel1_OkAction();
+    clickOk(e->ccOkCancel1);
     EXPECT_EQ(closed, QList<bool>{true});
     EXPECT_EQ(pane->lbFavorites->ListCount(), 3);
     EXPECT_EQ(pane->lbFavorites->Cell(2, 0), "Special");
@@ -591,7 +591,7 @@ TEST_F(FtpPaneTest, LinksAreMadeAndRemovedThroughThePane) {
     linkSheet->efSymlinkPath->setText("/media/hdd");
     QSignalSpy links(pane, &wFTP::linksFinished);
     QSignalSpy shown(pane, &wFTP::listingShown);
-    linkSheet->ccOkCancel1_OkAction();
+    clickOk(linkSheet->ccOkCancel1);
     ASSERT_TRUE(waitFor(links));
     ASSERT_TRUE(waitFor(shown));
     EXPECT_EQ(QFile::symLinkTarget(box.rootPath(kSpecial + "/my `link`")), "/media/hdd");
@@ -622,7 +622,7 @@ TEST_F(FtpPaneTest, TheLinkSheetWithAnEmptyFieldBeepsClosesAndListsTheFolder) {
         sheet->efSymlinkPath->setText(c.target);
         const int beeps = Beep::count();
         QSignalSpy shown(pane, &wFTP::listingShown);
-        sheet->ccOkCancel1_OkAction();
+        clickOk(sheet->ccOkCancel1);
         EXPECT_EQ(Beep::count(), beeps + 1);
         EXPECT_TRUE(!sheet || !sheet->isVisible());
         ASSERT_TRUE(waitForListing(shown, kSpecial));
