@@ -200,6 +200,16 @@ protected:
         sheet->efInput->setText(text);
         clickOk(sheet->ccOkCancel1);
     }
+    // confirmSheet, then waits for the queue its OK starts and the folder shown again. The waits
+    // are set before the click: the engine works on its own thread, and the events the click
+    // handles may already bring the queue's end.
+    void confirmSheetAndWait(const QString& text) {
+        QSignalSpy finished(pane, &wFTP::queueFinished);
+        QSignalSpy shown(pane, &wFTP::listingShown);
+        confirmSheet(text);
+        ASSERT_TRUE(waitFor(finished));
+        ASSERT_TRUE(waitFor(shown));
+    }
 
     FakeBox box;
     QTemporaryDir downloads;

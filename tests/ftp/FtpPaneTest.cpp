@@ -209,14 +209,12 @@ TEST_F(FtpPaneTest, RenameAndNewFolderKeepOddNamesAsTheyAre) {
         pane->doRename();
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->efInput->Text(), r.from);
-        confirmSheet(r.to);
-        waitForQueueAndListing();
+        confirmSheetAndWait(r.to);
         EXPECT_TRUE(QFileInfo::exists(box.rootPath(kSpecial + "/" + r.to))) << r.to;
         EXPECT_FALSE(QFileInfo::exists(box.rootPath(kSpecial + "/" + r.from))) << r.from;
     }
     pane->doNewFolder();
-    confirmSheet("new && folder");
-    waitForQueueAndListing();
+    confirmSheetAndWait("new && folder");
     EXPECT_TRUE(QFileInfo(box.rootPath(kSpecial + "/new && folder")).isDir());
     EXPECT_TRUE(names().contains("new && folder"));
 
@@ -241,8 +239,7 @@ TEST_F(FtpPaneTest, PermissionsKeepSpecialBitsAndRefuseBadDigits) {
     }
     EXPECT_EQ(refusals.size(), 3);
     EXPECT_TRUE(box.ftpArguments("SITE").isEmpty());
-    confirmSheet("775");
-    waitForQueueAndListing();
+    confirmSheetAndWait("775");
     EXPECT_EQ(box.ftpArguments("SITE"), QStringList{"CHMOD 1775 " + sticky});
     EXPECT_EQ(modeOf(box, sticky), 01775);
     EXPECT_EQ(pane->FtpList->Cell(row("sticky-folder"), 4), "1775");
@@ -253,16 +250,14 @@ TEST_F(FtpPaneTest, PermissionsKeepSpecialBitsAndRefuseBadDigits) {
     pane->doPermission();
     const QString own = sheet->efInput->Text();
     const int own8 = own.toInt(nullptr, 8);
-    confirmSheet(own);
-    waitForQueueAndListing();
+    confirmSheetAndWait(own);
     EXPECT_EQ(box.ftpArguments("SITE").size(), 4);
     EXPECT_EQ(modeOf(box, kSpecial + "/empty.txt"), own8);
     EXPECT_EQ(modeOf(box, kSpecial + "/setgid-folder"), 02000 | own8);
     EXPECT_EQ(modeOf(box, kSpecial + "/setuid-tool"), 04000 | own8);
     select({"empty.txt", "setgid-folder", "setuid-tool"});
     pane->doPermission();
-    confirmSheet("750");
-    waitForQueueAndListing();
+    confirmSheetAndWait("750");
     EXPECT_EQ(modeOf(box, kSpecial + "/empty.txt"), 0750);
     EXPECT_EQ(modeOf(box, kSpecial + "/setgid-folder"), 02750);
     EXPECT_EQ(modeOf(box, kSpecial + "/setuid-tool"), 04750);
