@@ -14,16 +14,17 @@
 #include "support/RestoreOnExit.h"
 #include "support/Wait.h"
 #include "support/WebIfSession.h"
+#include "ui/WebServerSocket.h"
 #include "webif/WebIfMobileModule.h"
 #include "webif/WebIfModule.h"
 
 class PhoneReceiverChoice {
 public:
     PhoneReceiverChoice() = default;
+    // The pages' state goes; the hooks and login that installing them set are put back.
     ~PhoneReceiverChoice() {
         WebIfMobileModule::reset();
         WebIfModule::reset();
-        WebIfModule::shared() = {};
     }
 
     // Installs the pages and logs the phone in.
@@ -67,6 +68,8 @@ private:
         "AppleWebKit/605.1.15 Mobile/15E148\r\n";
 
     RestoreOnExit<Globals::Hooks> m_globals{Globals::hooks()};
+    RestoreOnExit<WebIfMobileModule::Hooks> m_mobileHooks{WebIfMobileModule::hooks()};
+    RestoreOnExit<WebIfModule::Shared> m_shared{WebIfModule::shared()};
     WebIfSession m_phone{QString::fromLatin1(kClient), QByteArray(kHeaders)};
     std::shared_ptr<QByteArray> m_page = std::make_shared<QByteArray>();
     std::shared_ptr<bool> m_done = std::make_shared<bool>(false);
