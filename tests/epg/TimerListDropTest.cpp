@@ -3,16 +3,51 @@
 #include "EpgPaneFixture.h"
 
 #include "core/LanguageConstants.h"
+#include "receiver/BoxesTable.h"
 #include "receiver/DreamboxHooks.h"
+#include "support/FakeBoxRow.h"
+#include "support/PhoneReceiverChoice.h"
 
 namespace {
 
-class TimerListDropTest : public EpgPaneTest {};
+class TimerListDropTest : public EpgPaneTest {
+protected:
+    void TearDown() override {
+        EpgPaneTest::TearDown();
+        BoxesTable::reset();
+    }
+    // The receiver list: the emulator's receiver, current, and "Garten", which the phone's box
+    // page switches to. A switch reaches the pane as the main window passes it on to every pane.
+    void listReceivers() {
+        BoxesTable::reset();
+        BoxesTable& boxes = BoxesTable::instance();
+        for (const QString name : {"Emulated", "Garten"}) {
+            QStringList row = fakeBoxRow(name, *box);
+            row[BoxesPrefs::Internet] = "0";
+            boxes.AddRow(row);
+        }
+        boxes.setListIndex(0);
+        Dreambox::state().BoxWebinterface = "OWIF 1.5.2";
+        boxes.hooks.initGUI = [this] {
+            if (!pane)
+                return;
+            ReceiverInfo info;
+            info.enigma1 = Dreambox::isEnigma1();
+            info.enigma2 = Dreambox::isEnigma2();
+            info.name = Dreambox::state().BoxName;
+            pane->initForReceiver(info);
+        };
+        phone.login();
+    }
+
+    PhoneReceiverChoice phone;
+};
 
 TEST_F(TimerListDropTest, TheProgressEndsWhenTheHeldListIsDropped) {
     for (const bool closePane : {false, true}) {
         SCOPED_TRACE(closePane ? "pane closed" : "switched");
         start(FakeBox::Generation::OpenWebif, {"--stall", "--stall-path", "/web/timerlist"});
+        listReceivers();
         idle();
         int closed = 0;
         wEpgTimer::hooks().closeProgress = [&closed] { ++closed; };
@@ -24,17 +59,15 @@ TEST_F(TimerListDropTest, TheProgressEndsWhenTheHeldListIsDropped) {
             delete pane;
             pane = nullptr;
         } else {
-            // The Box menu's switch: another receiver is current, the pane starts afresh.
-            // By hand: while the load's progress sheet is up over the main window, its Box menu takes no choice.
-            Dreambox::state().BoxName = "Garten";
-            ReceiverInfo info;
-            info.enigma2 = true;
-            info.name = "Garten";
-            pane->initForReceiver(info);
+            // The list's progress holds the main window's Box menu; the phone's box page switches.
+            phone.choose("Garten");
+            EXPECT_EQ(Dreambox::state().BoxName, "Garten");
         }
         // The held answer ends (the receiver goes away); its result no longer counts.
         box->stop();
         idle();
+        if (!closePane)
+            ASSERT_TRUE(phone.answered());
         QCoreApplication::processEvents();
         EXPECT_EQ(closed, 1);
         wEpgTimer::hooks().closeProgress = [] {};
@@ -49,6 +82,7 @@ TEST_F(TimerListDropTest, TheProgressEndsWhenTheHeldListIsDropped) {
 TEST_F(TimerListDropTest, ANewTimersBouquetLoadEndsItsProgressWhenDropped) {
     const Dreambox::Hooks saved = Dreambox::hooks();
     start(FakeBox::Generation::OpenWebif, {"--stall", "--stall-path", "/web/getservices"});
+    listReceivers();
     idle();
     int closed = 0;
     Dreambox::hooks().closeInfo = [&closed] { ++closed; };
@@ -57,9 +91,11 @@ TEST_F(TimerListDropTest, ANewTimersBouquetLoadEndsItsProgressWhenDropped) {
     pane->bbCreateNewTimerEvent_Action();
     EXPECT_EQ(progress, QStringList({"please wait..."}));
     ASSERT_TRUE(waitUntil([&] { return !paths("/web/getservices").isEmpty(); }));
-    Dreambox::state().BoxName = "Garten";
+    phone.choose("Garten");
+    EXPECT_EQ(Dreambox::state().BoxName, "Garten");
     box->stop();
     idle();
+    ASSERT_TRUE(phone.answered());
     QCoreApplication::processEvents();
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(wEditTimer::current(), nullptr);

@@ -95,7 +95,7 @@ TEST_F(ByteNamesTest, AnEditInTheBuiltInEditorReachesTheReceiver) {
     EXPECT_EQ(pane->m_editor->efEditText->Text(), "first\n");
     pane->m_editor->efEditText->setText("edited\n");
     QSignalSpy done(pane->m_editor.data(), &wFtpEdit::putInBoxDone);
-    pane->m_editor->ccOkCancel1_OkAction();
+    clickOk(pane->m_editor->ccOkCancel1);
     ASSERT_TRUE(waitFor(done));
     EXPECT_EQ(done.first().first().toBool(), true);
     EXPECT_EQ(ByteNames::readFile(onBox("caf\xe9.conf")), "edited\n");

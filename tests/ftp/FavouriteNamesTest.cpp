@@ -26,7 +26,7 @@ TEST_F(FtpPaneTest, AFavouriteNamesTheSameFolderAfterTheNextStart) {
         pane->FtpList->setListIndex(row(PathBytes::decode(f)));
         pane->doAddToFavorites();
         ASSERT_TRUE(pane->m_favoritesEditor) << f.constData();
-        pane->m_favoritesEditor->ccOkCancel1_OkAction();
+        clickOk(pane->m_favoritesEditor->ccOkCancel1);
     }
     host->close();
 

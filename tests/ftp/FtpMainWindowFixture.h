@@ -12,6 +12,7 @@
 #include "platform/ui/TabPanel.h"
 #include "receiver/BoxesTable.h"
 #include "support/FtpListing.h"
+#include "support/OkClick.h"
 
 #include <QApplication>
 #include <QDirIterator>

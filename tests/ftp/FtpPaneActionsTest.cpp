@@ -649,7 +649,7 @@ TEST_F(FtpPaneActionsTest, FavouritesEditorKeepsItsColumnWidthsAndRemovesWithBac
     rows->onKeyDown(QString(QChar(8)));
     ASSERT_EQ(rows->ListCount(), 1);
     EXPECT_EQ(rows->Cell(0, 0), "hdd");
-    pane->m_favoritesEditor->ccOkCancel1_OkAction();
+    clickOk(pane->m_favoritesEditor->ccOkCancel1);
     ASSERT_EQ(pane->myEnigma2Favorites.size(), 1);
     EXPECT_EQ(pane->myEnigma2Favorites.first().myPath, "/hdd");
 }

@@ -24,6 +24,7 @@
 #include "ui/PictureButtons.h"
 #include "ui/ccLiveSearch.h"
 #include "ui/wTelnetProgress.h"
+#include "support/OkClick.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -197,7 +198,17 @@ protected:
     void confirmSheet(const QString& text) {
         ASSERT_TRUE(sheet);
         sheet->efInput->setText(text);
-        sheet->ccOkCancel1_OkAction();
+        clickOk(sheet->ccOkCancel1);
+    }
+    // confirmSheet, then waits for the queue its OK starts and the folder shown again. The waits
+    // are set before the click: the engine works on its own thread, and the events the click
+    // handles may already bring the queue's end.
+    void confirmSheetAndWait(const QString& text) {
+        QSignalSpy finished(pane, &wFTP::queueFinished);
+        QSignalSpy shown(pane, &wFTP::listingShown);
+        confirmSheet(text);
+        ASSERT_TRUE(waitFor(finished));
+        ASSERT_TRUE(waitFor(shown));
     }
 
     FakeBox box;
@@ -235,7 +246,7 @@ protected:
     void putInBox() {
         ASSERT_TRUE(pane->m_editor);
         QSignalSpy done(pane->m_editor.data(), &wFtpEdit::putInBoxDone);
-        pane->m_editor->ccOkCancel1_OkAction();
+        clickOk(pane->m_editor->ccOkCancel1);
         ASSERT_TRUE(waitFor(done));
     }
 };

@@ -209,14 +209,12 @@ TEST_F(FtpPaneTest, RenameAndNewFolderKeepOddNamesAsTheyAre) {
         pane->doRename();
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->efInput->Text(), r.from);
-        confirmSheet(r.to);
-        waitForQueueAndListing();
+        confirmSheetAndWait(r.to);
         EXPECT_TRUE(QFileInfo::exists(box.rootPath(kSpecial + "/" + r.to))) << r.to;
         EXPECT_FALSE(QFileInfo::exists(box.rootPath(kSpecial + "/" + r.from))) << r.from;
     }
     pane->doNewFolder();
-    confirmSheet("new && folder");
-    waitForQueueAndListing();
+    confirmSheetAndWait("new && folder");
     EXPECT_TRUE(QFileInfo(box.rootPath(kSpecial + "/new && folder")).isDir());
     EXPECT_TRUE(names().contains("new && folder"));
 
@@ -241,8 +239,7 @@ TEST_F(FtpPaneTest, PermissionsKeepSpecialBitsAndRefuseBadDigits) {
     }
     EXPECT_EQ(refusals.size(), 3);
     EXPECT_TRUE(box.ftpArguments("SITE").isEmpty());
-    confirmSheet("775");
-    waitForQueueAndListing();
+    confirmSheetAndWait("775");
     EXPECT_EQ(box.ftpArguments("SITE"), QStringList{"CHMOD 1775 " + sticky});
     EXPECT_EQ(modeOf(box, sticky), 01775);
     EXPECT_EQ(pane->FtpList->Cell(row("sticky-folder"), 4), "1775");
@@ -253,16 +250,14 @@ TEST_F(FtpPaneTest, PermissionsKeepSpecialBitsAndRefuseBadDigits) {
     pane->doPermission();
     const QString own = sheet->efInput->Text();
     const int own8 = own.toInt(nullptr, 8);
-    confirmSheet(own);
-    waitForQueueAndListing();
+    confirmSheetAndWait(own);
     EXPECT_EQ(box.ftpArguments("SITE").size(), 4);
     EXPECT_EQ(modeOf(box, kSpecial + "/empty.txt"), own8);
     EXPECT_EQ(modeOf(box, kSpecial + "/setgid-folder"), 02000 | own8);
     EXPECT_EQ(modeOf(box, kSpecial + "/setuid-tool"), 04000 | own8);
     select({"empty.txt", "setgid-folder", "setuid-tool"});
     pane->doPermission();
-    confirmSheet("750");
-    waitForQueueAndListing();
+    confirmSheetAndWait("750");
     EXPECT_EQ(modeOf(box, kSpecial + "/empty.txt"), 0750);
     EXPECT_EQ(modeOf(box, kSpecial + "/setgid-folder"), 02750);
     EXPECT_EQ(modeOf(box, kSpecial + "/setuid-tool"), 04750);
@@ -535,7 +530,7 @@ TEST_F(FtpPaneTest, NewFileInTheBuiltInEditorLandsInTheFolder) {
     ASSERT_TRUE(pane->m_editor);
     pane->m_editor->efEditText->setText("hello\n");
     QSignalSpy done(pane->m_editor.data(), &wFtpEdit::putInBoxDone);
-    pane->m_editor->ccOkCancel1_OkAction();
+    clickOk(pane->m_editor->ccOkCancel1);
     ASSERT_TRUE(waitFor(done));
     EXPECT_EQ(readAll(box.rootPath("/tmp/hello.txt")), "hello\n");
 }
@@ -551,12 +546,12 @@ TEST_F(FtpPaneTest, FavouritesEditorAddsReordersAndRefusesLineBreaks) {
     e->AddFavorite("Special", kSpecial);
     EXPECT_EQ(e->stHeading->text(), "Add to Favorites");
     e->lbEditFTPFavorites->setCell(0, 0, QString("bad\rname"));
-    e->ccOkCancel1_OkAction();
+    clickOk(e->ccOkCancel1);
     EXPECT_EQ(messages.size(), 1);
     EXPECT_TRUE(closed.isEmpty());
     e->lbEditFTPFavorites->setCell(0, 0, "Settings");
     e->lbEditFTPFavorites->RemoveRow(1);
-    e->ccOkCancel1_OkAction();
+    clickOk(e->ccOkCancel1);
     EXPECT_EQ(closed, QList<bool>{true});
     EXPECT_EQ(pane->lbFavorites->ListCount(), 3);
     EXPECT_EQ(pane->lbFavorites->Cell(2, 0), "Special");
@@ -591,7 +586,7 @@ TEST_F(FtpPaneTest, LinksAreMadeAndRemovedThroughThePane) {
     linkSheet->efSymlinkPath->setText("/media/hdd");
     QSignalSpy links(pane, &wFTP::linksFinished);
     QSignalSpy shown(pane, &wFTP::listingShown);
-    linkSheet->ccOkCancel1_OkAction();
+    clickOk(linkSheet->ccOkCancel1);
     ASSERT_TRUE(waitFor(links));
     ASSERT_TRUE(waitFor(shown));
     EXPECT_EQ(QFile::symLinkTarget(box.rootPath(kSpecial + "/my `link`")), "/media/hdd");
@@ -622,7 +617,7 @@ TEST_F(FtpPaneTest, TheLinkSheetWithAnEmptyFieldBeepsClosesAndListsTheFolder) {
         sheet->efSymlinkPath->setText(c.target);
         const int beeps = Beep::count();
         QSignalSpy shown(pane, &wFTP::listingShown);
-        sheet->ccOkCancel1_OkAction();
+        clickOk(sheet->ccOkCancel1);
         EXPECT_EQ(Beep::count(), beeps + 1);
         EXPECT_TRUE(!sheet || !sheet->isVisible());
         ASSERT_TRUE(waitForListing(shown, kSpecial));

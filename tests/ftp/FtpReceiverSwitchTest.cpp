@@ -185,7 +185,7 @@ TEST_F(FtpReceiverSwitchTest, AnEditorLeftOpenAcrossASwitchNeverWritesOntoTheNew
         if (c.whileSending) {
             gate.holdAgain();
             const int before = held();
-            editor->ccOkCancel1_OkAction();
+            clickOk(editor->ccOkCancel1);
             ASSERT_TRUE(waitUntil([&] { return held() > before; }));
         }
 
@@ -202,7 +202,7 @@ TEST_F(FtpReceiverSwitchTest, AnEditorLeftOpenAcrossASwitchNeverWritesOntoTheNew
         ASSERT_TRUE(waitUntil([&] { return ftp->myFTPSocket->IsLoggedIn(); }));
         ASSERT_EQ(ftp->myFTPSocket->Port(), newBox.ftpPort());
         messages.clear();
-        editor->ccOkCancel1_OkAction();
+        clickOk(editor->ccOkCancel1);
         ASSERT_EQ(messages.size(), 1) << messages.join(" | ").toStdString();
         EXPECT_EQ(messages.first(), "The text was not sent: it came from the receiver 'Living room', and the "
                                     "receiver now is 'Attic'. The text stays here; switch back to 'Living room' "
@@ -220,7 +220,7 @@ TEST_F(FtpReceiverSwitchTest, AnEditorLeftOpenAcrossASwitchNeverWritesOntoTheNew
         ASSERT_TRUE(waitUntil([&] { return ftp->myFTPSocket->IsLoggedIn(); }));
         ASSERT_EQ(ftp->myFTPSocket->Port(), oldBox.ftpPort());
         messages.clear();
-        editor->ccOkCancel1_OkAction();
+        clickOk(editor->ccOkCancel1);
         ASSERT_TRUE(waitUntil([&] { return done.size() == (c.whileSending ? 2 : 1); }));
         EXPECT_TRUE(done.last().first().toBool());
         EXPECT_EQ(readAll(oldBox.rootPath(path)), edited.toUtf8());

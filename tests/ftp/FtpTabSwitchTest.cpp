@@ -256,7 +256,7 @@ TEST_F(FtpTabSwitchTest, AnEditorOpenedBehindAnotherTabKeepsTheConnectionUntilIt
         if (c.putInBox) {
             editor->efEditText->setText("edited behind another tab\n");
             QSignalSpy done(editor.data(), &wFtpEdit::putInBoxDone);
-            editor->ccOkCancel1_OkAction();
+            clickOk(editor->ccOkCancel1);
             ASSERT_TRUE(waitFor(done));
             EXPECT_TRUE(done.first().first().toBool());
             EXPECT_EQ(readAll(box.rootPath("/tmp/gated/edit.conf")), "edited behind another tab\n");

@@ -53,7 +53,7 @@ TEST_F(NameRoundTrip, APastedFolderNameOrNewNameArrivesAsTheFieldHoldsIt) {
             ASSERT_TRUE(pasteAsUser(sheet->efInput, t.text));
             ASSERT_EQ(sheet->efInput->Text(), name);
             if (refused) {
-                sheet->ccOkCancel1_OkAction();
+                clickOk(sheet->ccOkCancel1);
                 EXPECT_EQ(refusals.size(), 1);
                 EXPECT_EQ(box.requests("ftp").size(), sentBefore);
                 sheet->ccOkCancel1_CancelAction();
@@ -93,7 +93,7 @@ void linksArriveAsTheTrimmedFieldsHoldThem(wFTP* pane, FakeBox& box, QPointer<wN
         ASSERT_TRUE(pasteAsUser(linkSheet->efSymlinkPath, QStringLiteral("/media/") + t.text));
         QSignalSpy done(pane, &wFTP::linksFinished);
         QSignalSpy shown(pane, &wFTP::listingShown);
-        linkSheet->ccOkCancel1_OkAction();
+        clickOk(linkSheet->ccOkCancel1);
         ASSERT_TRUE(waitFor(done));
         ASSERT_TRUE(waitFor(shown));
         EXPECT_EQ(QFile::symLinkTarget(box.rootPath(folder + "/" + name)), target);

@@ -132,7 +132,7 @@ TEST_P(TerminalNamesTest, TheLinkSheetCarriesTerminalBytesAndKeepsWhatItRefuses)
     QPointer<wNewSymLink> sheet = linkSheet;
     sheet->efSymlinkName->setText("two\nlines");
     sheet->efSymlinkPath->setText(target);
-    sheet->ccOkCancel1_OkAction();
+    clickOk(sheet->ccOkCancel1);
     ASSERT_EQ(refusals.size(), 1);
     EXPECT_TRUE(refusals.first().contains("line feed (byte 0x0A)")) << refusals.first().toStdString();
     ASSERT_TRUE(sheet && sheet->isVisible());
@@ -141,7 +141,7 @@ TEST_P(TerminalNamesTest, TheLinkSheetCarriesTerminalBytesAndKeepsWhatItRefuses)
 
     sheet->efSymlinkName->setText(PathBytes::decode(name));
     QSignalSpy links(pane, &wFTP::linksFinished);
-    sheet->ccOkCancel1_OkAction();
+    clickOk(sheet->ccOkCancel1);
     ASSERT_TRUE(waitFor(links));
     EXPECT_EQ(refusals.size(), 1);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();

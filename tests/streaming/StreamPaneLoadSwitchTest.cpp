@@ -6,7 +6,10 @@
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
+#include "receiver/BoxesTable.h"
 #include "receiver/DreamboxHooks.h"
+#include "support/FakeBoxRow.h"
+#include "support/PhoneReceiverChoice.h"
 #include "tools/wInfo.h"
 
 #include <QApplication>
@@ -30,8 +33,38 @@ protected:
         pane.reset();
         ReceiverQueue::waitForIdle();
         wInfo::closeIfOpen();
+        BoxesTable::reset();
         Dreambox::hooks() = savedDreambox;
         InfoWindowFixture::TearDown();
+    }
+    // The receiver list: the held receiver, current, and the one the phone switches to. A switch
+    // reaches the pane as the main window passes it on to every pane; its reload of the tab shown
+    // comes as a step of its own after, so the dropped load is seen to end its progress itself.
+    void listReceivers(const FakeBox& held, const FakeBox& other, bool enigma1) {
+        BoxesTable::reset();
+        BoxesTable& boxes = BoxesTable::instance();
+        const std::pair<QString, const FakeBox*> receivers[] = {{"Keller", &held}, {"Garten", &other}};
+        for (const auto& [name, box] : receivers) {
+            QStringList row = fakeBoxRow(name, *box);
+            row[BoxesPrefs::OS] = enigma1 ? "enigma1" : "enigma2";
+            row[BoxesPrefs::Internet] = "0";
+            boxes.AddRow(row);
+        }
+        boxes.setListIndex(0);
+        // Nothing loaded from the last case's receiver.
+        Dreambox::state().UserTvBouquet.clear();
+        Dreambox::state().UserRadioBouquet.clear();
+        boxes.hooks.initGUI = [this] {
+            if (!pane)
+                return;
+            ReceiverInfo info;
+            info.enigma1 = Dreambox::isEnigma1();
+            info.enigma2 = Dreambox::isEnigma2();
+            info.name = Dreambox::state().BoxName;
+            Dreambox::state().UserTvBouquet.clear();
+            Dreambox::state().UserRadioBouquet.clear();
+            pane->initForReceiver(info);
+        };
     }
 
     Dreambox::Hooks savedDreambox;
@@ -67,23 +100,28 @@ TEST_F(StreamPaneLoadSwitch, TheProgressEndsWhenTheHeldLoadIsDropped) {
         auto second = startBox(answering);
         shown.clear();
 
-        pointAt(*first, "Keller", c.enigma1);
+        listReceivers(*first, *second, c.enigma1);
+        PhoneReceiverChoice phone;
+        phone.login();
         showPaneLoading(!c.enigma1);
         ASSERT_TRUE(waitUntil([&] { return httpPathStarts(*first, bouquetRequest); }));
         ASSERT_TRUE(waitUntil([&] { return shown.contains(c.progress); }));
         ASSERT_TRUE(waitUntil([] { return wInfo::isOpen(); }));
 
         if (c.then == Then::SwitchReceiver) {
-            // The Box menu's switch: another receiver is current, the pane stops its refresh.
-            // By hand: while the load's progress sheet is up over the main window, its Box menu takes no choice.
-            pane->stopForSwitch();
-            pointAt(*second, "Garten", c.enigma1);
+            // The load's progress holds the main window's Box menu; the phone's box page switches.
+            phone.choose("Garten");
+            EXPECT_EQ(Dreambox::state().BoxName, "Garten");
         } else {
             pane.reset();
         }
         // The held answer ends (the receiver goes away); its result no longer counts.
         first->stop();
         ASSERT_TRUE(ReceiverQueue::waitForIdle());
+        if (c.then == Then::SwitchReceiver) {
+            ASSERT_TRUE(phone.answered());
+            EXPECT_TRUE(phone.page().contains("Box Selection")) << phone.page().constData();
+        }
         QCoreApplication::processEvents();
         EXPECT_FALSE(wInfo::isOpen());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
