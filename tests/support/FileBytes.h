@@ -1,8 +1,9 @@
 #pragma once
 // Files a test makes and reads by their bytes.
+#include "app/SavedBytes.h"
+
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
@@ -13,19 +14,16 @@
 // puts several of them in one unit.
 namespace FileBytes {
 
-// The file's bytes; "<missing>" where it cannot be read, so that a comparison names the loss.
+// The file's bytes; "(no file)" where it cannot be read, so that a comparison names the loss.
 inline QByteArray contentOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return SavedBytes::readAll(path);
 }
 
 // Writes bytes as the file's whole content, making its folder where there is none; a fatal
-// failure where it cannot be opened (check with ASSERT_NO_FATAL_FAILURE where it matters).
+// failure where it cannot be written whole (check with ASSERT_NO_FATAL_FAILURE where it matters).
 inline void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
+    ASSERT_TRUE(SavedBytes::writeAll(path, bytes)) << path.toStdString();
 }
 
 // The names in a folder, hidden ones too, sorted by name.
