@@ -48,6 +48,12 @@ bool noQuestionShown() {
     return true;
 }
 
+// One way of reaching the receiver, by what reaches it.
+struct Fetch {
+    const char* what;
+    std::function<bool()> fetch; // whether it got the receiver's answer
+};
+
 class ReceiverCertificateForget : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -244,10 +250,7 @@ TEST_F(ReceiverCertificateForget, DownloadsTheRelayAndTheTeletextAskTheSameQuest
     ASSERT_NO_FATAL_FAILURE(FileBytes::writeFile(box->rootPath(path), recording));
     QTemporaryDir downloads;
     MovieDownloadQueue queue;
-    const struct {
-        const char* what;
-        std::function<bool()> fetch; // whether it got the receiver's answer
-    } cases[] = {
+    const Fetch cases[] = {
         {"a movie download",
          [&] {
              QPointer<DownloadSocket> d = download(queue, path, QStringLiteral("Forget"), downloads.path());
@@ -333,10 +336,7 @@ TEST_F(ReceiverCertificateForget, DownloadsAndTheRelaySendNothingWhereTheSavedKe
     }
     QTemporaryDir downloads;
     MovieDownloadQueue queue;
-    const struct {
-        const char* what;
-        std::function<bool()> fetch; // whether it got the receiver's answer
-    } cases[] = {
+    const Fetch cases[] = {
         {"a movie download",
          [&] {
              QPointer<DownloadSocket> d = download(queue, path, QStringLiteral("Unread"), downloads.path());
