@@ -131,14 +131,19 @@ protected:
         return true;
     }
 
+    // The control holding given, in focus, its caret at the position.
+    static void focusWithCaret(const Text& t, const QString& given, int at) {
+        t.set(given);
+        t.control->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return t.control->hasFocus(); }));
+        t.caretAt(at);
+    }
+
     // The checks by key of an editable control that holds "alpha beta gamma".
     void keysOnce(const Text& t) {
         QClipboard* clipboard = QApplication::clipboard();
         const QString given = QStringLiteral("alpha beta gamma");
-        t.set(given);
-        t.control->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(waitUntil([&] { return t.control->hasFocus(); }));
-        t.caretAt(6);
+        ASSERT_NO_FATAL_FAILURE(focusWithCaret(t, given, 6));
         for (const char* selected : {"b", "be", "bet", "beta"}) {
             press(t, Qt::Key_Right, Qt::ShiftModifier);
             EXPECT_EQ(t.selected(), selected) << "Shift+Right";
@@ -184,10 +189,7 @@ protected:
     void menuOnce(const Text& t) {
         QClipboard* clipboard = QApplication::clipboard();
         const QString given = QStringLiteral("alpha beta gamma");
-        t.set(given);
-        t.control->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(waitUntil([&] { return t.control->hasFocus(); }));
-        t.caretAt(6);
+        ASSERT_NO_FATAL_FAILURE(focusWithCaret(t, given, 6));
         for (int i = 0; i < 4; ++i)
             press(t, Qt::Key_Right, Qt::ShiftModifier);
         ASSERT_EQ(t.selected(), "beta");
