@@ -2,6 +2,7 @@
 // mode; where the name is a link, the link stays and the file it names gets the package.
 #include "control/FeedDownload.h"
 
+#include "support/FileBytes.h"
 #include "support/TestHttpServer.h"
 #include "support/Wait.h"
 
@@ -21,16 +22,8 @@
 namespace {
 namespace feed_download {
 
-QByteArray contentOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
+using FileBytes::contentOf;
+using FileBytes::writeFile;
 
 TEST(FeedDownloadPlaces, APackageReplacesAFileAndGoesThroughALink) {
     // Larger than one piece of the copy, so that a package is put in place whole.
@@ -82,7 +75,6 @@ TEST(FeedDownloadPlaces, APackageReplacesAFileAndGoesThroughALink) {
     EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
               QStringList({"linked_1.0_all.ipk", "new_1.0_all.ipk"}));
 }
-
 
 // What a download killed half-way left beside a package (its hidden part file) goes with the next
 // download of that package; a part file that a running download holds, the user's own files of

@@ -6,6 +6,7 @@
 
 #include "support/CaseBlindDisk.h"
 #include "support/ChildProcess.h"
+#include "support/FileBytes.h"
 #include "support/TestHttpServer.h"
 #include "support/Wait.h"
 
@@ -25,16 +26,8 @@
 namespace {
 namespace feed_part_replaced {
 
-QByteArray contentOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
+using FileBytes::contentOf;
+using FileBytes::writeFile;
 
 TEST(FeedPartReplaced, APartFileTakenAwayMidDownloadLosesNothingAndIsNotWrittenThrough) {
     QByteArray package(256 * 1024 + 5, Qt::Uninitialized);

@@ -70,6 +70,15 @@ protected:
         Dreambox::state().BoxName = QStringLiteral("Logo box %1").arg(box.ftpPort());
         QDir(wControl::receiverBackupFolder(QString())).removeRecursively();
     }
+    // A new pane on that receiver, the spinner downloaded by its Spinner page's button, and the
+    // transfer ended.
+    void getSpinnerFrom(const FakeBox& box) {
+        makePane();
+        logoReceiver(box);
+        pane->setSubTab(wControl::PageSpinner);
+        pane->bbDownloadSpinner_Action();
+        settleLogos();
+    }
     static QByteArray bytes(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -79,11 +79,7 @@ TEST_F(LogoFtpWords, ADataConnectionThatCannotBeOpenedIsToldAsThatByTheSpinnerDo
     FakeBox box(
         options(FakeBox::Generation::OpenWebif, {"--ftp-dead-pasv", "refuse", "--ftp-dead-pasv-from", "2"}));
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    makePane();
-    logoReceiver(box);
-    pane->setSubTab(wControl::PageSpinner);
-    pane->bbDownloadSpinner_Action();
-    settleLogos();
+    getSpinnerFrom(box);
     ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
     EXPECT_TRUE(messages[0].startsWith("The spinner could not be got from the receiver."))
         << messages[0].toStdString();

@@ -259,11 +259,7 @@ TEST_F(LogoPaneTest, SpinnerContextMenuFollowsFirmwareAndPlayback) {
 TEST_F(LogoPaneTest, SpinnerGotFromAndPutOnTheReceiver) {
     FakeBox box(options(FakeBox::Generation::OpenWebif));
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    makePane();
-    logoReceiver(box);
-    pane->setSubTab(wControl::PageSpinner);
-    pane->bbDownloadSpinner_Action();
-    settleLogos();
+    getSpinnerFrom(box);
     EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
     EXPECT_EQ(pane->myPNGs.size(), 8);
     EXPECT_EQ(pane->gbSpinnerInfo->Caption(), "Box spinner");
@@ -295,11 +291,7 @@ TEST_F(LogoPaneTest, SpinnerGotFromAndPutOnTheReceiver) {
 TEST_F(LogoPaneTest, ASpinnerGotWithAFrameRefusedNamesTheFrame) {
     FakeBox box(options(FakeBox::Generation::OpenWebif, {"--ftp-refuse", "wait3.png"}));
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    makePane();
-    logoReceiver(box);
-    pane->setSubTab(wControl::PageSpinner);
-    pane->bbDownloadSpinner_Action();
-    settleLogos();
+    getSpinnerFrom(box);
     ASSERT_EQ(messages.size(), 1) << messages.join("|").toStdString();
     EXPECT_TRUE(messages[0].contains("/spinner/wait3.png: 550 wait3.png: Permission denied"))
         << messages[0].toStdString();

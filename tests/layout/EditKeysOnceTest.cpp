@@ -7,6 +7,7 @@
 // selects (by the mouse only, as Qt's own) and copies, and neither cuts nor pastes, by key or by
 // its menu.
 #include "AppWithReceiver.h"
+#include "TextInWindows.h"
 #include "ftp/wFtpEdit.h"
 #include "movies/wEditMovieEIT.h"
 #include "movies/wRenameMovie.h"
@@ -51,12 +52,7 @@ Text ofField(TextField* f, int* changes) {
             [f] { return f->SelText(); },
             [f](const QString& t) { f->setText(t); },
             [f](int at) { f->setSelStart(at); },
-            [f](int position) {
-                for (int x = 0; x < f->width(); ++x)
-                    if (f->cursorPositionAt(QPoint(x, f->height() / 2)) == position)
-                        return QPoint(x + 1, f->height() / 2);
-                return QPoint(f->width() - 2, f->height() / 2);
-            },
+            [f](int position) { return pointInField(f, position); },
             changes};
 }
 
@@ -68,12 +64,7 @@ Text ofArea(TextArea* a, int* changes) {
             [a] { return a->SelText(); },
             [a](const QString& t) { a->setText(t); },
             [a](int at) { a->setSelStart(at); },
-            [a](int position) {
-                QTextCursor c(a->document());
-                c.setPosition(position);
-                const QRect r = a->cursorRect(c);
-                return QPoint(r.left() + 1, r.center().y());
-            },
+            [a](int position) { return pointInArea(a, position); },
             changes};
 }
 
@@ -102,16 +93,8 @@ bool isItem(const QAction* a, const char* name) {
 
 class EditKeysOnce : public AppWithReceiver {
 protected:
-    void inWindow(const char* name, const std::function<void(QWidget*)>& check) {
-        Env env{wMain::instance(), &home, nullptr};
-        for (const WindowCase& c : windowCases())
-            if (QLatin1String(c.name) == QLatin1String(name)) {
-                QString why;
-                EXPECT_TRUE(withWindow(c, env, check, &why)) << name << ": " << why.toStdString();
-                return;
-            }
-        ADD_FAILURE() << "no window case " << name;
-    }
+    // Opens the window of that case and runs check on it.
+    void inWindow(const char* name, const std::function<void(QWidget*)>& check) { inWindowCase(home, name, check); }
 
     static void press(const Text& t, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         systemKeyClick(t.control->window()->windowHandle(), key, mods);
@@ -148,14 +131,19 @@ protected:
         return true;
     }
 
+    // The control holding given, in focus, its caret at the position.
+    static void focusWithCaret(const Text& t, const QString& given, int at) {
+        t.set(given);
+        t.control->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(waitUntil([&] { return t.control->hasFocus(); }));
+        t.caretAt(at);
+    }
+
     // The checks by key of an editable control that holds "alpha beta gamma".
     void keysOnce(const Text& t) {
         QClipboard* clipboard = QApplication::clipboard();
         const QString given = QStringLiteral("alpha beta gamma");
-        t.set(given);
-        t.control->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(waitUntil([&] { return t.control->hasFocus(); }));
-        t.caretAt(6);
+        ASSERT_NO_FATAL_FAILURE(focusWithCaret(t, given, 6));
         for (const char* selected : {"b", "be", "bet", "beta"}) {
             press(t, Qt::Key_Right, Qt::ShiftModifier);
             EXPECT_EQ(t.selected(), selected) << "Shift+Right";
@@ -201,10 +189,7 @@ protected:
     void menuOnce(const Text& t) {
         QClipboard* clipboard = QApplication::clipboard();
         const QString given = QStringLiteral("alpha beta gamma");
-        t.set(given);
-        t.control->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(waitUntil([&] { return t.control->hasFocus(); }));
-        t.caretAt(6);
+        ASSERT_NO_FATAL_FAILURE(focusWithCaret(t, given, 6));
         for (int i = 0; i < 4; ++i)
             press(t, Qt::Key_Right, Qt::ShiftModifier);
         ASSERT_EQ(t.selected(), "beta");
@@ -243,6 +228,18 @@ protected:
         ASSERT_TRUE(chooseFromMenu(t, 2, "select-all", &enabled));
         EXPECT_TRUE(enabled) << "Select All";
         EXPECT_EQ(t.selected(), t.text()) << "Select All";
+    }
+
+    // The keys, then the context menu, of one editable control.
+    void keysAndMenuOnce(const Text& t) {
+        {
+            SCOPED_TRACE("keys");
+            keysOnce(t);
+        }
+        {
+            SCOPED_TRACE("context menu");
+            menuOnce(t);
+        }
     }
 
     // A read-only view that holds text, a part of it selected: Ctrl+A selects all, Ctrl+C (and the
@@ -320,14 +317,7 @@ TEST_F(EditKeysOnce, InTheRecordingDescriptionsArea) {
     inWindow("wEditMovieEIT", [&](QWidget* window) {
         int changes = 0;
         const Text t = ofArea(static_cast<wEditMovieEIT*>(window)->efLong, &changes);
-        {
-            SCOPED_TRACE("keys");
-            keysOnce(t);
-        }
-        {
-            SCOPED_TRACE("context menu");
-            menuOnce(t);
-        }
+        keysAndMenuOnce(t);
     });
 }
 
@@ -335,14 +325,7 @@ TEST_F(EditKeysOnce, InTheRenameSheetsNameField) {
     inWindow("wRenameMovie", [&](QWidget* window) {
         int changes = 0;
         const Text t = ofField(static_cast<wRenameMovie*>(window)->efName, &changes);
-        {
-            SCOPED_TRACE("keys");
-            keysOnce(t);
-        }
-        {
-            SCOPED_TRACE("context menu");
-            menuOnce(t);
-        }
+        keysAndMenuOnce(t);
     });
 }
 

@@ -5,6 +5,7 @@
 // act on the text and only on it: no command of the window or the menu bar acts on anything else,
 // the focus and the window stay, and a read-only text never changes.
 #include "AppWithReceiver.h"
+#include "TextInWindows.h"
 #include "ftp/wFtpEdit.h"
 #include "movies/wEditMovieEIT.h"
 #include "movies/wRenameMovie.h"
@@ -71,12 +72,7 @@ Text ofField(TextField* f) {
             [f] { return f->Text(); },
             [f] { return f->SelText(); },
             [f](const QString& t) { f->setText(t); },
-            [f](int position) {
-                for (int x = 0; x < f->width(); ++x)
-                    if (f->cursorPositionAt(QPoint(x, f->height() / 2)) == position)
-                        return QPoint(x + 1, f->height() / 2);
-                return QPoint(f->width() - 2, f->height() / 2);
-            },
+            [f](int position) { return pointInField(f, position); },
             f};
 }
 
@@ -85,12 +81,7 @@ Text ofArea(TextArea* a) {
             [a] { return a->Text(); },
             [a] { return a->SelText(); },
             [a](const QString& t) { a->setText(t); },
-            [a](int position) {
-                QTextCursor c(a->document());
-                c.setPosition(position);
-                const QRect r = a->cursorRect(c);
-                return QPoint(r.left() + 1, r.center().y());
-            },
+            [a](int position) { return pointInArea(a, position); },
             a->viewport()};
 }
 
@@ -110,16 +101,7 @@ Text ofLabel(Label* l) {
 class TextInPanes : public AppWithReceiver {
 protected:
     // Opens the window of that case and runs check on it.
-    void inWindow(const char* name, const std::function<void(QWidget*)>& check) {
-        Env env{wMain::instance(), &home, nullptr};
-        for (const WindowCase& c : windowCases())
-            if (QLatin1String(c.name) == QLatin1String(name)) {
-                QString why;
-                EXPECT_TRUE(withWindow(c, env, check, &why)) << name << ": " << why.toStdString();
-                return;
-            }
-        ADD_FAILURE() << "no window case " << name;
-    }
+    void inWindow(const char* name, const std::function<void(QWidget*)>& check) { inWindowCase(home, name, check); }
 
     // A key as the window system delivers it, to the window in front.
     static void press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {

@@ -25,6 +25,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "receiver/Dreambox.h"
 #include "support/FakeBox.h"
+#include "support/FileBytes.h"
 #include "support/FileDialogKeys.h"
 #include "support/HeldPicons.h"
 #include "PiconTransferUser.h"
@@ -36,19 +37,11 @@
 namespace {
 namespace picon_folder_dialog {
 
+using FileBytes::namesIn;
+using FileBytes::writeFile;
+
 namespace K = FileDialogKeys;
 namespace L = LanguageConstants;
-
-QStringList namesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
 
 // What the dialog is opened for: the copy of the picon folder or the download from the receiver.
 enum class Start { Copy, Download };

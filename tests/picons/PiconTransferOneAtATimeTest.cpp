@@ -19,6 +19,7 @@
 #include "platform/ui/BevelButton.h"
 #include "receiver/Dreambox.h"
 #include "support/FakeBox.h"
+#include "support/FileBytes.h"
 #include "support/HeldPicons.h"
 #include "support/ToolsTestUtil.h"
 #include "support/Wait.h"
@@ -28,19 +29,11 @@
 namespace {
 namespace picon_transfer_one_at_a_time {
 
+using FileBytes::namesIn;
+using FileBytes::writeFile;
+
 const QString kBoxFolder = QStringLiteral("/usr/share/enigma2/picon/");
 const QString kLocalPicon = QStringLiteral("1_0_1_ABCD_1_1_C00000_0_0_0.png");
-
-QStringList namesIn(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
 
 // The FTP commands the receiver was sent, of the kinds named.
 QStringList commands(const FakeBox& box, const QStringList& kinds) {

@@ -19,6 +19,7 @@
 #include "tools/wTeletext.h"
 
 #include "support/FakeBox.h"
+#include "support/FileBytes.h"
 #include "support/QuestionAnswerer.h"
 #include "support/Wait.h"
 #include "support/WindowMouse.h"
@@ -46,6 +47,12 @@ bool noQuestionShown() {
             return false;
     return true;
 }
+
+// One way of reaching the receiver, by what reaches it.
+struct Fetch {
+    const char* what;
+    std::function<bool()> fetch; // whether it got the receiver's answer
+};
 
 class ReceiverCertificateForget : public ::testing::Test {
 protected:
@@ -100,6 +107,26 @@ protected:
         Dreambox::reset();
         BoxesTable::reset();
         Globals::reset();
+    }
+
+    // The recording at path downloaded through queue into folder, once its download has ended.
+    static QPointer<DownloadSocket> download(MovieDownloadQueue& queue, const QString& path, const QString& title,
+                                             const QString& folder) {
+        MoviesClass movie;
+        movie.FileName = path;
+        movie.Title = title;
+        QPointer<DownloadSocket> d = queue.add(movie, folder);
+        queue.doNextDownload();
+        EXPECT_TRUE(waitUntil([&] { return !d->isDownloading && !d->Waiting; }));
+        return d;
+    }
+
+    // What a player that reads the address (a relay's) gets.
+    static HttpClient::Response asAPlayerReads(const QString& address) {
+        HttpClient::Request player;
+        player.url = address;
+        player.timeoutSeconds = 60;
+        return HttpClient::get(player);
     }
 
     // A request as a pane sends it: on the receiver work queue, off the GUI thread.
@@ -220,26 +247,13 @@ TEST_F(ReceiverCertificateForget, YesAtTheRefusalTrustsTheNewCertificateNext) {
 TEST_F(ReceiverCertificateForget, DownloadsTheRelayAndTheTeletextAskTheSameQuestion) {
     const QString path = QStringLiteral("/media/hdd/movie/Forget.ts");
     const QByteArray recording(200000, 'r');
-    QDir().mkpath(QFileInfo(box->rootPath(path)).absolutePath());
-    {
-        QFile f(box->rootPath(path));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(recording);
-    }
+    ASSERT_NO_FATAL_FAILURE(FileBytes::writeFile(box->rootPath(path), recording));
     QTemporaryDir downloads;
     MovieDownloadQueue queue;
-    const struct {
-        const char* what;
-        std::function<bool()> fetch; // whether it got the receiver's answer
-    } cases[] = {
+    const Fetch cases[] = {
         {"a movie download",
          [&] {
-             MoviesClass movie;
-             movie.FileName = path;
-             movie.Title = QStringLiteral("Forget");
-             QPointer<DownloadSocket> d = queue.add(movie, downloads.path());
-             queue.doNextDownload();
-             EXPECT_TRUE(waitUntil([&] { return !d->isDownloading && !d->Waiting; }));
+             QPointer<DownloadSocket> d = download(queue, path, QStringLiteral("Forget"), downloads.path());
              if (!d->Successfull)
                  return false;
              QFile got(d->myFile);
@@ -249,11 +263,9 @@ TEST_F(ReceiverCertificateForget, DownloadsTheRelayAndTheTeletextAskTheSameQuest
          }},
         {"the recording relay",
          [&] {
-             HttpClient::Request player;
-             player.url = RecordingRelay::addressFor(path);
-             player.timeoutSeconds = 60;
-             EXPECT_TRUE(player.url.startsWith("http://127.0.0.1:")) << player.url.toStdString();
-             const HttpClient::Response answer = HttpClient::get(player);
+             const QString address = RecordingRelay::addressFor(path);
+             EXPECT_TRUE(address.startsWith("http://127.0.0.1:")) << address.toStdString();
+             const HttpClient::Response answer = asAPlayerReads(address);
              return answer.status == 200 && answer.body == recording;
          }},
         {"the teletext",
@@ -298,12 +310,7 @@ TEST_F(ReceiverCertificateForget, DownloadsTheRelayAndTheTeletextAskTheSameQuest
 // nothing to it, and the user is told why once, as for the receiver's own requests.
 TEST_F(ReceiverCertificateForget, DownloadsAndTheRelaySendNothingWhereTheSavedKeysCannotBeRead) {
     const QString path = QStringLiteral("/media/hdd/movie/Unread.ts");
-    QDir().mkpath(QFileInfo(box->rootPath(path)).absolutePath());
-    {
-        QFile f(box->rootPath(path));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(200000, 'u'));
-    }
+    ASSERT_NO_FATAL_FAILURE(FileBytes::writeFile(box->rootPath(path), QByteArray(200000, 'u')));
     const QString store = ReceiverCertificates::storeFile();
     QByteArray kept;
     {
@@ -329,18 +336,10 @@ TEST_F(ReceiverCertificateForget, DownloadsAndTheRelaySendNothingWhereTheSavedKe
     }
     QTemporaryDir downloads;
     MovieDownloadQueue queue;
-    const struct {
-        const char* what;
-        std::function<bool()> fetch; // whether it got the receiver's answer
-    } cases[] = {
+    const Fetch cases[] = {
         {"a movie download",
          [&] {
-             MoviesClass movie;
-             movie.FileName = path;
-             movie.Title = QStringLiteral("Unread");
-             QPointer<DownloadSocket> d = queue.add(movie, downloads.path());
-             queue.doNextDownload();
-             EXPECT_TRUE(waitUntil([&] { return !d->isDownloading && !d->Waiting; }));
+             QPointer<DownloadSocket> d = download(queue, path, QStringLiteral("Unread"), downloads.path());
              if (d->Successfull)
                  return true;
              EXPECT_TRUE(d->StatusText.contains("HTTPS keys")) << d->StatusText.toStdString();
@@ -348,10 +347,7 @@ TEST_F(ReceiverCertificateForget, DownloadsAndTheRelaySendNothingWhereTheSavedKe
          }},
         {"the recording relay",
          [&] {
-             HttpClient::Request player;
-             player.url = RecordingRelay::addressFor(path);
-             player.timeoutSeconds = 60;
-             const HttpClient::Response answer = HttpClient::get(player);
+             const HttpClient::Response answer = asAPlayerReads(RecordingRelay::addressFor(path));
              return answer.status == 200;
          }},
     };
