@@ -31,11 +31,7 @@ protected:
         boxes.hooks.initGUI = [this] {
             if (!pane)
                 return;
-            ReceiverInfo info;
-            info.enigma1 = Dreambox::isEnigma1();
-            info.enigma2 = Dreambox::isEnigma2();
-            info.name = Dreambox::state().BoxName;
-            pane->initForReceiver(info);
+            pane->initForReceiver(chosenReceiverInfo());
         };
         phone.login();
     }

@@ -57,10 +57,7 @@ protected:
         boxes.hooks.initGUI = [this] {
             if (!pane)
                 return;
-            ReceiverInfo info;
-            info.enigma1 = Dreambox::isEnigma1();
-            info.enigma2 = Dreambox::isEnigma2();
-            info.name = Dreambox::state().BoxName;
+            const ReceiverInfo info = chosenReceiverInfo();
             Dreambox::state().UserTvBouquet.clear();
             Dreambox::state().UserRadioBouquet.clear();
             pane->initForReceiver(info);

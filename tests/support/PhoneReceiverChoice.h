@@ -11,12 +11,23 @@
 #include <memory>
 
 #include "core/GlobalsHooks.h"
+#include "receiver/Dreambox.h"
 #include "support/RestoreOnExit.h"
 #include "support/Wait.h"
 #include "support/WebIfSession.h"
+#include "ui/MainPane.h"
 #include "ui/WebServerSocket.h"
 #include "webif/WebIfMobileModule.h"
 #include "webif/WebIfModule.h"
+
+// What a pane is set up with for the receiver now chosen (as the main window gives it on a switch).
+inline ReceiverInfo chosenReceiverInfo() {
+    ReceiverInfo info;
+    info.enigma1 = Dreambox::isEnigma1();
+    info.enigma2 = Dreambox::isEnigma2();
+    info.name = Dreambox::state().BoxName;
+    return info;
+}
 
 class PhoneReceiverChoice {
 public:
