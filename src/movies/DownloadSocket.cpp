@@ -46,23 +46,36 @@ bool parseContentRange(const QByteArray& value, quint64& first, quint64& size) {
     return true;
 }
 
+// The size of the part file under its own name, never of what a link there leads to.
+quint64 partSize(const QString& part) {
+    struct stat st;
+    return PathBytes::look(part, &st, false) && S_ISREG(st.st_mode) ? quint64(st.st_size) : 0;
+}
+
 // Opens the part file for writing (made where it is missing), emptied unless append: a regular
-// file only. What took its name (a FIFO, whose open for writing waits for a reader, a device) is
-// looked at and never written to; why in *why where it cannot be opened.
-bool openPart(QFile& file, const QString& part, bool append, QString* why) {
+// file under its own name only. What took its name (a FIFO, whose open for writing waits for a
+// reader, a device, a link to any of them or to a user's file) is looked at and never written to;
+// why in *why where it cannot be opened. *made gets the file's identity, to know it at the end.
+bool openPart(QFile& file, const QString& part, bool append, QString* why, struct stat* made) {
     const auto fail = [why](int error) {
         *why = PathBytes::errorText(error);
         return false;
     };
     struct stat st;
-    if (PathBytes::look(part, &st, true) && !S_ISREG(st.st_mode))
+    if (PathBytes::look(part, &st, false) && !S_ISREG(st.st_mode))
         return fail(S_ISDIR(st.st_mode) ? EISDIR : PathBytes::kNotRegular);
-    // Without waiting, for what took the name after the look.
+    // Without waiting or following, for what took the name after the look.
     const QByteArray p = PathBytes::encode(part);
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (append ? O_APPEND : 0);
+    const int flags =
+        O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | (append ? O_APPEND : 0);
     const int fd = PathBytes::keepIfRegular(PathBytes::retried([&] { return ::open(p.constData(), flags, 0666); }));
     if (fd < 0)
-        return fail(errno);
+        return fail(errno == ELOOP ? PathBytes::kNotRegular : errno);
+    if (::fstat(fd, made) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(error);
+    }
     if (!append && PathBytes::retried([&] { return ::ftruncate(fd, 0); }) != 0) {
         const int error = errno;
         ::close(fd);
@@ -92,6 +105,9 @@ public:
     QString part;
     QString folder;
     int timeoutSeconds = 60;
+    // The part file as the worker made or opened it last; read once the worker has ended.
+    dev_t partDevice = 0;
+    ino_t partInode = 0;
     std::atomic<bool> cancel{false};
     QThread* thread = nullptr;
 
@@ -111,7 +127,7 @@ void DownloadWorker::run(DownloadSocket* socket) {
     quint64 expected = 0, base = 0, received = 0;
     HttpClient::Response resp;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const quint64 offset = QFileInfo::exists(part) ? quint64(QFileInfo(part).size()) : 0;
+        const quint64 offset = partSize(part);
         HttpClient::Request req = request;
         if (offset > 0)
             req.headers.append({"Range", "bytes=" + QByteArray::number(offset) + "-"});
@@ -152,10 +168,13 @@ void DownloadWorker::run(DownloadSocket* socket) {
                 noSpace = true;
                 return false;
             }
-            if (!openPart(file, part, append, &writeError)) {
+            struct stat made;
+            if (!openPart(file, part, append, &writeError, &made)) {
                 writeFailed = true;
                 return false;
             }
+            partDevice = made.st_dev;
+            partInode = made.st_ino;
             post([socket, expected, base] { socket->Event_HeadersReceived(expected, base); });
             return true;
         };
@@ -345,6 +364,13 @@ void DownloadSocket::finished(int outcome, const QString& code) {
 void DownloadSocket::Event_DownloadComplete() {
     // The name may have been taken while the download ran.
     const QString target = freeName(myFile);
+    // Only the file the worker wrote goes into the recording's place, not what took its name since.
+    struct stat st;
+    if (!m_worker || !PathBytes::look(partFile(), &st, false) || !S_ISREG(st.st_mode) ||
+        st.st_dev != m_worker->partDevice || st.st_ino != m_worker->partInode) {
+        Event_Error(QStringLiteral("the part file was removed or replaced meanwhile"));
+        return;
+    }
     if (!QFile::rename(partFile(), target)) {
         Event_Error(QStringLiteral("cannot rename the part file"));
         return;

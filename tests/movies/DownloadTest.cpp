@@ -127,6 +127,9 @@ protected:
     std::shared_ptr<MoviesClass> movie;
     QByteArray original;
     QTemporaryDir dir;
+    // Outside the download folders: what a link under a part file's name may lead to.
+    QString userFile = dir.filePath("the user's file");
+    QString missing = dir.filePath("missing");
 };
 
 TEST_F(EmulatorDownloadTest, NamesSafeFreeAndInTheChosenFolder) {
@@ -199,8 +202,10 @@ TEST_F(EmulatorDownloadTest, GoesOnFromAPartFileOrStartsOver) {
 }
 
 // What took the part file's name (a FIFO, whose open for writing would wait for a reader for
-// ever, a link to one, a link to a device that would swallow the recording) is never written to: the download fails and tells why, the queue
-// goes on, and the item stays as it was.
+// ever, a link to one, a link to a device that would swallow the recording, a link to a user's
+// file that would be taken for a half download and appended to, a link to a missing file) is
+// never written to: the download fails and tells why, the queue goes on, and the item and what a
+// link leads to stay as they were.
 TEST_F(EmulatorDownloadTest, WhatTookThePartFilesNameIsNeverWrittenTo) {
     struct Case {
         const char* name;
@@ -209,11 +214,16 @@ TEST_F(EmulatorDownloadTest, WhatTookThePartFilesNameIsNeverWrittenTo) {
     };
     const QString fifo = dir.filePath("fifo");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(writeFile(userFile, "the user's own half"));
     const QList<Case> cases = {
         {"a FIFO", [](const QString& part) { return ::mkfifo(QFile::encodeName(part).constData(), 0600) == 0; },
          "not a regular file"},
         {"a link to a FIFO", [fifo](const QString& part) { return QFile::link(fifo, part); }, "not a regular file"},
         {"a link to a device", [](const QString& part) { return QFile::link("/dev/null", part); },
+         "not a regular file"},
+        {"a link to a user's file", [this](const QString& part) { return QFile::link(userFile, part); },
+         "not a regular file"},
+        {"a link to a missing file", [this](const QString& part) { return QFile::link(missing, part); },
          "not a regular file"},
     };
     for (const Case& c : cases) {
@@ -237,7 +247,34 @@ TEST_F(EmulatorDownloadTest, WhatTookThePartFilesNameIsNeverWrittenTo) {
         EXPECT_TRUE(next->Successfull) << next->StatusText.toStdString();
         EXPECT_EQ(readAll(next->myFile), original);
         QFile::remove(next->myFile);
+        EXPECT_EQ(readAll(userFile), QByteArray("the user's own half"));
+        EXPECT_FALSE(QFileInfo::exists(missing));
     }
+}
+
+// A part file taken away while its download runs and a link put under its name: the link is not
+// renamed into the recording's place and told as a complete download.
+TEST_F(EmulatorDownloadTest, APartFileReplacedMidDownloadIsNotTakenForTheRecording) {
+    ASSERT_TRUE(writeFile(userFile, "the user's own file"));
+    MovieDownloadQueue queue;
+    DownloadSocket* s = queue.add(*movie, dir.path());
+    const QString part = s->partFile();
+    bool replaced = false;
+    // The worker's headers come before its end, so the part file is there and not yet renamed.
+    QObject::connect(s, &DownloadSocket::Changed, s, [&] {
+        struct stat st;
+        if (replaced || ::lstat(QFile::encodeName(part).constData(), &st) != 0)
+            return;
+        replaced = QFile::rename(part, part + ".moved") && QFile::link(userFile, part);
+    });
+    ASSERT_TRUE(runQueue(queue));
+    ASSERT_TRUE(replaced);
+    EXPECT_FALSE(s->Successfull);
+    EXPECT_EQ(s->StatusText,
+              QStringLiteral("Download failed... (ERROR: the part file was removed or replaced meanwhile)"));
+    EXPECT_FALSE(QFileInfo::exists(s->myFile));
+    EXPECT_EQ(readAll(userFile), QByteArray("the user's own file"));
+    EXPECT_TRUE(QFileInfo(part).isSymLink());
 }
 
 TEST_F(DownloadTest, StopOneGoesOnStopAllEndsTheQueue) {
