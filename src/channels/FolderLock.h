@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -39,10 +40,24 @@ public:
     // This program holds the lock (through this open or save, or one it is part of). Only then
     // is what lies in and beside the folder no other program's work.
     bool held() const { return !m_file.isEmpty(); }
+    // The lock file held (empty where nothing is).
+    QString file() const { return m_file; }
+
+    // A note that a save under way keeps in the lock file for the recovery after a crash (what
+    // FolderSwap must know to tell its own leftovers from the user's items). Written whole and
+    // flushed, over any earlier note; false with *error set where it cannot be (only the folder is
+    // locked: EBADF). A lock file that holds a note stays when the lock is let go, so that the next
+    // holder (the recovery after a crash) finds it; clearNote() ends that.
+    bool writeNote(const QByteArray& note, int* error) const;
+    // The note the lock file holds (empty where none); false with *error set where the file cannot
+    // be read (only the folder is locked: EBADF).
+    bool readNote(QByteArray* note, int* error) const;
+    void clearNote() const;
 
 private:
     static FolderLock takeResolved(const QString& folder, bool blocking);
     void release();
+    int fileFd() const;
 
     QString m_file; // the lock file of the folder held; empty when nothing is
     bool m_busy = false;
