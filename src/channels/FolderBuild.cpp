@@ -11,8 +11,8 @@
 #include <QStringList>
 
 #include <cerrno>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 

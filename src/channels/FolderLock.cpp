@@ -128,8 +128,8 @@ int readLockFile(int fd, QByteArray* bytes) {
     char buffer[kLargestNote];
     qsizetype at = 0;
     while (at < kLargestNote) {
-        const ssize_t n =
-            PathBytes::retried([&] { return ::pread(fd, buffer + at, size_t(kLargestNote - at), off_t(at)); });
+        const ssize_t n = PathBytes::retried(
+            [&] { return ::pread(fd, buffer + at, size_t(kLargestNote - at), off_t(at)); });
         if (n < 0)
             return errno;
         if (n == 0)
@@ -274,7 +274,8 @@ bool FolderLock::readNote(QByteArray* note, int* error) const {
         return false;
     }
     QByteArray bytes;
-    int e = FolderSwap::readFault(FolderSwap::ReadCall::Read, PathBytes::encode(QFileInfo(m_file).fileName()));
+    int e =
+        FolderSwap::readFault(FolderSwap::ReadCall::Read, PathBytes::encode(QFileInfo(m_file).fileName()));
     if (e == 0)
         e = readLockFile(fd, &bytes);
     if (e != 0) {

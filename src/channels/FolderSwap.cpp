@@ -896,12 +896,15 @@ std::optional<ExchangeNote> decodeExchange(const QByteArray& text) {
 // Notes in target's lock file (lock, held now) that built is about to take the place of the file
 // looked at as old, and puts the note on disk with the lock file's entry. False where it cannot be
 // (no lock file of this program's, a full disk, a build of another name or folder).
-bool noteExchange(const FolderLock& lock, const QString& built, const QString& target, const struct stat& old) {
-    if (!lock.held() || parentOf(built) != parentOf(target) || leftoverKind(nameOf(built), nameOf(target)) != kSaving)
+bool noteExchange(const FolderLock& lock, const QString& built, const QString& target,
+                  const struct stat& old) {
+    if (!lock.held() || parentOf(built) != parentOf(target) ||
+        leftoverKind(nameOf(built), nameOf(target)) != kSaving)
         return false;
     int error = 0;
-    if (!lock.writeNote(encodeExchange({PathBytes::encode(nameOf(built)), quint64(old.st_dev), quint64(old.st_ino)}),
-                        &error))
+    if (!lock.writeNote(
+            encodeExchange({PathBytes::encode(nameOf(built)), quint64(old.st_dev), quint64(old.st_ino)}),
+            &error))
         return false;
     QString ignored;
     if (!syncPath(parentOf(target), true, &ignored)) {
@@ -1021,9 +1024,9 @@ bool swapIn(const QString& builtFolder, const QString& target, QString* error, b
 static int lookBeside(int dirfd, const QByteArray& item, struct stat* st) {
     if (const int e = injected(ReadCall::Look, item))
         return e;
-    return PathBytes::retried([&] { return ::fstatat(dirfd, item.constData(), st, AT_SYMLINK_NOFOLLOW); }) == 0
-               ? 0
-               : errno;
+    const int looked =
+        PathBytes::retried([&] { return ::fstatat(dirfd, item.constData(), st, AT_SYMLINK_NOFOLLOW); });
+    return looked == 0 ? 0 : errno;
 }
 
 // renameat() that never takes the place of what has the name now (an empty folder made there
@@ -1056,6 +1059,9 @@ QStringList recover(const QString& target, Failure* unfinished) {
         return {};
     // Everything below is done in the folder looked at, through its handle: a parent given to
     // another folder meanwhile (a link put in its place) is not where anything is put back or removed.
+    const QByteArray parentName = PathBytes::encode(nameOf(parent));
+    if (const int e = injected(ReadCall::Open, parentName))
+        return stop(QStringLiteral("Could not open"), parent, e);
     const int dirfd = PathBytes::retried(
         [&] { return ::open(PathBytes::encode(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (dirfd < 0)
@@ -1068,14 +1074,14 @@ QStringList recover(const QString& target, Failure* unfinished) {
     const auto pathOf = [&parent](const QString& item) { return parent + QLatin1Char('/') + item; };
     // Which aside folder is the one to put back is told only by the whole listing, and a look at
     // each: otherwise nothing is touched.
-    if (const int e = injected(ReadCall::List, PathBytes::encode(nameOf(parent))))
+    if (const int e = injected(ReadCall::List, parentName))
         return stop(QStringLiteral("Could not list"), parent, e);
     bool whole = false;
     const QStringList items = PathBytes::listAt(dirfd, &whole);
     if (!whole)
         return stop(QStringLiteral("Could not list"), parent, errno != 0 ? errno : EIO);
     QStringList asides, builds; // bare names
-    QSet<QString> building; // the name endings of the new folders still beside target
+    QSet<QString> building;     // the name endings of the new folders still beside target
     struct FileBuild {
         QString item;
         quint64 device, inode;
@@ -1116,7 +1122,8 @@ QStringList recover(const QString& target, Failure* unfinished) {
     const std::optional<ExchangeNote> note = noteRead ? decodeExchange(noteText) : std::nullopt;
     QString exchanged; // the old file of an exchange, under the new folder's name
     for (const FileBuild& f : std::as_const(fileBuilds)) {
-        if (note && note->item == PathBytes::encode(f.item) && note->device == f.device && note->inode == f.inode)
+        if (note && note->item == PathBytes::encode(f.item) && note->device == f.device &&
+            note->inode == f.inode)
             exchanged = f.item;
     }
     // A note that names no file standing under that name is of a swap that is over.
@@ -1126,7 +1133,7 @@ QStringList recover(const QString& target, Failure* unfinished) {
     auto presenceAt = [dirfd](const QByteArray& item, int* error) {
         struct stat st;
         *error = lookBeside(dirfd, item, &st);
-        return *error == 0                   ? PathBytes::Presence::Present
+        return *error == 0                    ? PathBytes::Presence::Present
                : PathBytes::isAbsence(*error) ? PathBytes::Presence::Absent
                                               : PathBytes::Presence::Unknown;
     };

@@ -227,7 +227,7 @@ void setRecoverHook(std::function<void()> hook);
 // The system calls that read a record or a note, for tests that fail one: Look (fstatat), Open
 // (openat), Stat (fstat) and Read (read); Read also for each read of what an entry of a record
 // holds (a temporary, a file it replaces or removes). And those recover() rests on: Look at each
-// item beside the name and at the name itself, List (the listing of the folder holding it, by that
+// item beside the name and at the name itself, Open and List of the folder holding it (by that
 // folder's bare name) and Read of the lock file's note (by the lock file's bare name).
 enum class ReadCall { Look, Open, Stat, Read, List };
 // Called before each such call with the bare name it reads; answering an error number fails the

@@ -102,13 +102,15 @@ enum class Cut { BetweenRenames, AfterExchange };
 int cutSave(const QString& place, Cut cut) {
     return inChild([&] {
         FolderSwap::setStepHook([cut](Step s) {
-            if ((cut == Cut::BetweenRenames && s == Step::OldAside) || (cut == Cut::AfterExchange && s == Step::NewInPlace))
+            if ((cut == Cut::BetweenRenames && s == Step::OldAside) ||
+                (cut == Cut::AfterExchange && s == Step::NewInPlace))
                 std::raise(SIGKILL);
             return cut == Cut::AfterExchange || s != Step::Exchange;
         });
         FolderBuild build;
         QString why;
-        if (!build.begin(place, &why) || !writeBytes(PathBytes::encode(build.built()) + "/a.png", kNewFrame)) {
+        if (!build.begin(place, &why) ||
+            !writeBytes(PathBytes::encode(build.built()) + "/a.png", kNewFrame)) {
             std::fprintf(stderr, "not begun: %s\n", qPrintable(why));
             return 2;
         }
@@ -156,12 +158,12 @@ protected:
     QTemporaryDir dir;
 };
 
-// A listing, a look at an item beside the name or at the name, or the read of the lock file's note
-// that fails with EINVAL, EFBIG, EIO or EACCES: the next build is refused, naming the item and the
-// system's words, and nothing of the old file or the new folder is moved or removed; once the read
-// works, the old file is back (a cut between the renames) or gone beside the new folder (a cut after
-// the one-step swap). For a plain name, one too long to carry its leftovers' names in full, and
-// one that is no UTF-8 in a folder whose name is none either.
+// The folder's open or listing, a look at an item beside the name or at the name, or the read of
+// the lock file's note that fails with EINVAL, EFBIG, EIO or EACCES: the next build is refused, naming the
+// item and the system's words, and nothing of the old file or the new folder is moved or removed; once the
+// read works, the old file is back (a cut between the renames) or gone beside the new folder (a cut after the
+// one-step swap). For a plain name, one too long to carry its leftovers' names in full, and one that is no
+// UTF-8 in a folder whose name is none either.
 TEST_F(FolderRecoverFaults, EachFailedReadLeavesTheOldOrTheNewWholeAndSaysWhy) {
     const struct {
         const char* what;
@@ -189,21 +191,25 @@ TEST_F(FolderRecoverFaults, EachFailedReadLeavesTheOldOrTheNewWholeAndSaysWhy) {
                     ASSERT_EQ(cutSave(place, cut), -1) << "killed at the cut";
                     const QStringList left = leftBeside(parent, name);
                     ASSERT_EQ(left.size(), aside ? 2 : 1) << left.join(", ").toStdString();
-                    // The reads the recovery rests on, each failed in a cut of its own: the listing,
-                    // the name, each item beside it and (after the one-step swap) the note. By the
+                    // The reads the recovery rests on, each failed in a cut of its own: the folder's
+                    // open and listing, the name, each item beside it and (after the one-step swap)
+                    // the note. By the
                     // call, the bare name it reads and the path the refusal names.
                     QList<std::tuple<ReadCall, QByteArray, QString>> all{
+                        {ReadCall::Open, PathBytes::encode(bareName(parent)), parent},
                         {ReadCall::List, PathBytes::encode(bareName(parent)), parent},
                         {ReadCall::Look, nm.name, place}};
                     for (const QString& item : left)
                         all.append({ReadCall::Look, PathBytes::encode(item), parent + "/" + item});
                     if (!aside)
-                        all.append({ReadCall::Read, lockName(name), parent + "/" + PathBytes::decode(lockName(name))});
+                        all.append({ReadCall::Read, lockName(name),
+                                    parent + "/" + PathBytes::decode(lockName(name))});
                     if (r == all.size())
                         break;
                     const auto& [call, bare, told] = all.at(r);
-                    SCOPED_TRACE(std::string(nm.what) + (aside ? ", cut between the renames" : ", cut after the exchange") +
-                                 ", " + e.name + " at read " + std::to_string(r) + " of " + bare.toStdString());
+                    SCOPED_TRACE(std::string(nm.what) +
+                                 (aside ? ", cut between the renames" : ", cut after the exchange") + ", " +
+                                 e.name + " at read " + std::to_string(r) + " of " + bare.toStdString());
                     const RawTree before = snapshot(parent);
                     failing(call, bare, e.code);
                     FolderBuild build;
@@ -259,10 +265,16 @@ TEST_F(FolderRecoverFaults, AFolderTheUserChangedSinceTheCutKeepsWhatTheUserPutT
     } cases[] = {
         {"cut between the renames, nothing changed", Cut::BetweenRenames,
          [](const QByteArray&, const QStringList&) { return true; },
-         [&](const QStringList&) { return RawTree{{name, kOldFile}}; }, false},
+         [&](const QStringList&) {
+             return RawTree{{name, kOldFile}};
+         },
+         false},
         {"cut between the renames, a backup put under the name", Cut::BetweenRenames,
          [&](const QByteArray& p, const QStringList&) { return writeBytes(p + "/" + name, "backup"); },
-         [&](const QStringList&) { return RawTree{{name, "backup"}, {copy, kOldFile}}; }, true},
+         [&](const QStringList&) {
+             return RawTree{{name, "backup"}, {copy, kOldFile}};
+         },
+         true},
         {"cut between the renames, the old file aside deleted", Cut::BetweenRenames,
          [&](const QByteArray& p, const QStringList& left) {
              return ::unlink((p + "/" + item(left, ".old-")).constData()) == 0;
@@ -273,9 +285,13 @@ TEST_F(FolderRecoverFaults, AFolderTheUserChangedSinceTheCutKeepsWhatTheUserPutT
          [&](const QStringList&) { return newFolder; }, false},
         {"cut after the exchange, a backup put over the new folder", Cut::AfterExchange,
          [&](const QByteArray& p, const QStringList&) {
-             return FolderWalk::removeTree(PathBytes::decode(p + "/" + name)) && writeBytes(p + "/" + name, "backup");
+             return FolderWalk::removeTree(PathBytes::decode(p + "/" + name)) &&
+                    writeBytes(p + "/" + name, "backup");
          },
-         [&](const QStringList&) { return RawTree{{name, "backup"}}; }, false},
+         [&](const QStringList&) {
+             return RawTree{{name, "backup"}};
+         },
+         false},
         {"cut after the exchange, the old file beside deleted", Cut::AfterExchange,
          [&](const QByteArray& p, const QStringList& left) {
              return ::unlink((p + "/" + item(left, ".saving-")).constData()) == 0;
@@ -285,11 +301,15 @@ TEST_F(FolderRecoverFaults, AFolderTheUserChangedSinceTheCutKeepsWhatTheUserPutT
          [&](const QByteArray& p, const QStringList&) {
              return FolderWalk::removeTree(PathBytes::decode(p + "/" + name));
          },
-         [&](const QStringList&) { return RawTree{{name, kOldFile}}; }, false},
+         [&](const QStringList&) {
+             return RawTree{{name, kOldFile}};
+         },
+         false},
         {"cut after the exchange, another file put under the old file's name", Cut::AfterExchange,
          [&](const QByteArray& p, const QStringList& left) {
              const QByteArray at = p + "/" + item(left, ".saving-");
-             return writeBytes(at + ".new", "another") && ::rename((at + ".new").constData(), at.constData()) == 0;
+             return writeBytes(at + ".new", "another") &&
+                    ::rename((at + ".new").constData(), at.constData()) == 0;
          },
          [&](const QStringList& left) {
              RawTree t = newFolder;
@@ -310,12 +330,14 @@ TEST_F(FolderRecoverFaults, AFolderTheUserChangedSinceTheCutKeepsWhatTheUserPutT
             const QStringList cutLeft = leftBeside(parent, PathBytes::decode(name));
             ASSERT_TRUE(c.change(p, cutLeft)) << c.what;
             const QStringList left = leftBeside(parent, PathBytes::decode(name));
-            QList<QPair<ReadCall, QByteArray>> reads{{ReadCall::Look, name}, {ReadCall::Read, lockName(name)}};
+            QList<QPair<ReadCall, QByteArray>> reads{{ReadCall::Look, name},
+                                                     {ReadCall::Read, lockName(PathBytes::decode(name))}};
             for (const QString& i : left)
                 reads.append({ReadCall::Look, PathBytes::encode(i)});
             if (r == reads.size())
                 break;
-            SCOPED_TRACE(std::string(c.what) + (r < 0 ? "" : ", a failed read of " + reads.at(r).second.toStdString()));
+            SCOPED_TRACE(std::string(c.what) +
+                         (r < 0 ? "" : ", a failed read of " + reads.at(r).second.toStdString()));
             const RawTree before = snapshot(parent);
             if (r >= 0)
                 failing(reads.at(r).first, reads.at(r).second, EIO);
@@ -336,10 +358,12 @@ TEST_F(FolderRecoverFaults, AFolderTheUserChangedSinceTheCutKeepsWhatTheUserPutT
             build.abandon();
             const RawTree after = snapshot(parent);
             EXPECT_EQ(after, c.expect(cutLeft)) << shown(after);
-            EXPECT_EQ(build.kept(), c.keptCopy ? QStringList{parent + "/" + PathBytes::decode(copy)} : QStringList());
+            EXPECT_EQ(build.kept(),
+                      c.keptCopy ? QStringList{parent + "/" + PathBytes::decode(copy)} : QStringList());
             // A note that could not be read is not known to be one: it stays.
             if (r < 0 || reads.at(r).first != ReadCall::Read) {
-                EXPECT_FALSE(PathBytes::exists(parent + "/" + PathBytes::decode(lockName(name))))
+                EXPECT_FALSE(
+                    PathBytes::exists(parent + "/" + PathBytes::decode(lockName(PathBytes::decode(name)))))
                     << "the note is cleared once its swap is over";
             }
         }
@@ -402,7 +426,8 @@ TEST_F(FolderRecoverFaults, OnAFullDiskTheFileGoesAsideAndIsPutBackOrCleared) {
                 });
                 FolderBuild build;
                 QString why;
-                if (!build.begin(place, &why) || !writeBytes(PathBytes::encode(build.built()) + "/a.png", kNewFrame))
+                if (!build.begin(place, &why) ||
+                    !writeBytes(PathBytes::encode(build.built()) + "/a.png", kNewFrame))
                     return 2;
                 if (!FullDisk::fill(mount))
                     return 3;
