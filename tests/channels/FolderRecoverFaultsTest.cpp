@@ -193,8 +193,7 @@ TEST_F(FolderRecoverFaults, EachFailedReadLeavesTheOldOrTheNewWholeAndSaysWhy) {
                     ASSERT_EQ(left.size(), aside ? 2 : 1) << left.join(", ").toStdString();
                     // The reads the recovery rests on, each failed in a cut of its own: the folder's
                     // open and listing, the name, each item beside it and (after the one-step swap)
-                    // the note. By the
-                    // call, the bare name it reads and the path the refusal names.
+                    // the note. By the call, the bare name it reads and the path the refusal names.
                     QList<std::tuple<ReadCall, QByteArray, QString>> all{
                         {ReadCall::Open, PathBytes::encode(bareName(parent)), parent},
                         {ReadCall::List, PathBytes::encode(bareName(parent)), parent},
