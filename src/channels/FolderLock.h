@@ -7,7 +7,8 @@
 // The lock that the program's opens and saves of a settings folder take, so that an open never
 // reads a folder that another program is saving and two saves never build one folder at once.
 // It is a file beside the folder, ".NAME.veltrano-lock" (a save replaces the folder whole, and
-// what is inside it goes to the receiver), locked with flock(); the last holder removes it.
+// what is inside it goes to the receiver), locked with flock(); the last holder removes it (but
+// one that holds a note, see writeNote()).
 // The folder itself is locked as well (flock() on a descriptor of it): where the parent cannot
 // be written to, no lock file can be made and that lock alone is taken, and a program that made
 // the file also waits for one holding the folder. The file comes first, then the folder, so two
