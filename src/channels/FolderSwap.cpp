@@ -83,6 +83,14 @@ bool renamePath(const QString& from, const QString& to, Failure* failed) {
     return false;
 }
 
+bool renamePath(const QString& from, const QString& to, QString* error) {
+    Failure failed;
+    if (renamePath(from, to, &failed))
+        return true;
+    *error = failed.text();
+    return false;
+}
+
 std::vector<QByteArray> encoded(const QStringList& paths) {
     std::vector<QByteArray> out;
     out.reserve(size_t(paths.size()));
