@@ -11,8 +11,8 @@
 #include <QStringList>
 
 #include <cerrno>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -95,9 +95,15 @@ bool FolderBuild::begin(const QString& path, QString* error) {
         return false;
     }
     // What a build or a swap of this name cut short left beside it goes first (an old folder left
-    // aside with none under the name is put back).
-    m_kept = FolderSwap::recover(place);
+    // aside with none under the name is put back). Where that could not be told whole, nothing is
+    // built over it: the user learns why.
+    FolderSwap::Failure unfinished;
+    m_kept = FolderSwap::recover(place, &unfinished);
     m_keptFor = place;
+    if (unfinished.failed()) {
+        *error = unfinished.text();
+        return false;
+    }
     struct stat st;
     bool there = PathBytes::look(place, &st, false);
     if (!there && !PathBytes::isAbsence(errno)) {
@@ -112,16 +118,16 @@ bool FolderBuild::begin(const QString& path, QString* error) {
     const bool folder = there && S_ISDIR(st.st_mode);
     const mode_t oldMode = folder ? st.st_mode & 07777 : 0;
     QString built;
-    for (int tries = 0; tries < 100 && built.isEmpty(); ++tries) {
+    int made = EEXIST;
+    for (int tries = 0; tries < 100 && built.isEmpty() && made == EEXIST; ++tries) {
         const QString name = FolderSwap::parts::leftoverCandidate(place, FolderSwap::parts::kSaving);
         // As any new folder of the user: the umask decides.
-        if (::mkdir(PathBytes::encode(name).constData(), 0777) == 0)
+        made = ::mkdir(PathBytes::encode(name).constData(), 0777) == 0 ? 0 : errno;
+        if (made == 0)
             built = name;
-        else if (errno != EEXIST)
-            break;
     }
     if (built.isEmpty()) {
-        *error = systemWords(QStringLiteral("Could not create a folder beside"), place, errno ? errno : EEXIST);
+        *error = systemWords(QStringLiteral("Could not create a folder beside"), place, made);
         return false;
     }
     m_place = place;

@@ -31,7 +31,9 @@ public:
     static QString replaceQuestion(const QString& path);
 
     // Makes the new folder for path; false with *error set (what could not be done, naming the
-    // item, with the system's words) when it cannot: nothing is changed then.
+    // item, with the system's words) when it cannot: nothing is changed then. That includes a
+    // recovery of what a save cut short left beside the item that could not be told whole (a look
+    // or a listing that failed): nothing is built over it then.
     bool begin(const QString& path, QString* error);
     // Old copies begin() found beside the item that were no leftovers of this program (a save cut
     // short, and a folder made under the name since): kept, each at the path given; and the words

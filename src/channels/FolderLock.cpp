@@ -118,11 +118,41 @@ Attempt lockOne(const QByteArray& path, bool folder, bool blocking, int* fd) {
     }
 }
 
+// What a lock file holding a note begins with; any other text is no note.
+const QByteArray kNoteMagic("veltrano lock note 1\n");
+constexpr qsizetype kLargestNote = 4096;
+
+// The lock file's text from its start, no more than kLargestNote bytes: 0, or the system's error.
+int readLockFile(int fd, QByteArray* bytes) {
+    bytes->clear();
+    char buffer[kLargestNote];
+    qsizetype at = 0;
+    while (at < kLargestNote) {
+        const ssize_t n = PathBytes::retried(
+            [&] { return ::pread(fd, buffer + at, size_t(kLargestNote - at), off_t(at)); });
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        at += n;
+    }
+    *bytes = QByteArray(buffer, at);
+    return 0;
+}
+
+bool holdsNote(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size == 0)
+        return false;
+    QByteArray bytes;
+    return readLockFile(fd, &bytes) == 0 && bytes.startsWith(kNoteMagic);
+}
+
 // Lets go of a lock file; removed while still locked: a program waiting for it takes the file
-// made next.
+// made next. One that holds a note stays for the recovery that reads it.
 void letGoOfFile(const QString& file, int fd) {
     const QByteArray path = PathBytes::encode(file);
-    if (isNamed(fd, path))
+    if (isNamed(fd, path) && !holdsNote(fd))
         ::unlink(path.constData());
     ::close(fd);
 }
@@ -204,6 +234,63 @@ void FolderLock::release() {
         heldLocks().erase(it);
     }
     m_file.clear();
+}
+
+int FolderLock::fileFd() const {
+    if (m_file.isEmpty())
+        return -1;
+    const QMutexLocker locker(&heldMutex());
+    const auto it = heldLocks().constFind(m_file);
+    return it == heldLocks().constEnd() ? -1 : it->fileFd;
+}
+
+bool FolderLock::writeNote(const QByteArray& note, int* error) const {
+    const int fd = fileFd();
+    if (fd < 0) {
+        *error = EBADF;
+        return false;
+    }
+    const QByteArray bytes = kNoteMagic + note;
+    if (bytes.size() > kLargestNote) {
+        *error = EFBIG;
+        return false;
+    }
+    // Truncated first: a note cut short by a crash is no note (it lacks its end), never an older
+    // one's text with the start of a newer one over it.
+    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0 ||
+        !PathBytes::writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0) {
+        *error = errno ? errno : EIO;
+        ::ftruncate(fd, 0);
+        return false;
+    }
+    return true;
+}
+
+bool FolderLock::readNote(QByteArray* note, int* error) const {
+    note->clear();
+    const int fd = fileFd();
+    if (fd < 0) {
+        *error = EBADF;
+        return false;
+    }
+    QByteArray bytes;
+    int e =
+        FolderSwap::readFault(FolderSwap::ReadCall::Read, PathBytes::encode(QFileInfo(m_file).fileName()));
+    if (e == 0)
+        e = readLockFile(fd, &bytes);
+    if (e != 0) {
+        *error = e;
+        return false;
+    }
+    if (bytes.startsWith(kNoteMagic))
+        *note = bytes.mid(kNoteMagic.size());
+    return true;
+}
+
+void FolderLock::clearNote() const {
+    const int fd = fileFd();
+    if (fd >= 0)
+        ::ftruncate(fd, 0);
 }
 
 FolderLock FolderLock::tryTake(const QString& folder) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -6,7 +7,8 @@
 // The lock that the program's opens and saves of a settings folder take, so that an open never
 // reads a folder that another program is saving and two saves never build one folder at once.
 // It is a file beside the folder, ".NAME.veltrano-lock" (a save replaces the folder whole, and
-// what is inside it goes to the receiver), locked with flock(); the last holder removes it.
+// what is inside it goes to the receiver), locked with flock(); the last holder removes it (but
+// one that holds a note, see writeNote()).
 // The folder itself is locked as well (flock() on a descriptor of it): where the parent cannot
 // be written to, no lock file can be made and that lock alone is taken, and a program that made
 // the file also waits for one holding the folder. The file comes first, then the folder, so two
@@ -39,10 +41,24 @@ public:
     // This program holds the lock (through this open or save, or one it is part of). Only then
     // is what lies in and beside the folder no other program's work.
     bool held() const { return !m_file.isEmpty(); }
+    // The lock file held (empty where nothing is).
+    QString file() const { return m_file; }
+
+    // A note that a save under way keeps in the lock file for the recovery after a crash (what
+    // FolderSwap must know to tell its own leftovers from the user's items). Written whole and
+    // flushed, over any earlier note; false with *error set where it cannot be (only the folder is
+    // locked: EBADF). A lock file that holds a note stays when the lock is let go, so that the next
+    // holder (the recovery after a crash) finds it; clearNote() ends that.
+    bool writeNote(const QByteArray& note, int* error) const;
+    // The note the lock file holds (empty where none); false with *error set where the file cannot
+    // be read (only the folder is locked: EBADF).
+    bool readNote(QByteArray* note, int* error) const;
+    void clearNote() const;
 
 private:
     static FolderLock takeResolved(const QString& folder, bool blocking);
     void release();
+    int fileFd() const;
 
     QString m_file; // the lock file of the folder held; empty when nothing is
     bool m_busy = false;

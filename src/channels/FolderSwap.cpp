@@ -76,10 +76,18 @@ bool exchangePaths(const QString& a, const QString& b) {
                        RENAME_EXCHANGE) == 0;
 }
 
-bool renamePath(const QString& from, const QString& to, QString* error) {
+bool renamePath(const QString& from, const QString& to, Failure* failed) {
     if (::rename(PathBytes::encode(from).constData(), PathBytes::encode(to).constData()) == 0)
         return true;
-    *error = systemError(QStringLiteral("Could not rename"), from);
+    *failed = failedNow(QStringLiteral("Could not rename"), from);
+    return false;
+}
+
+bool renamePath(const QString& from, const QString& to, QString* error) {
+    Failure failed;
+    if (renamePath(from, to, &failed))
+        return true;
+    *error = failed.text();
     return false;
 }
 
@@ -278,12 +286,17 @@ bool isRegularFile(const QString& path) {
     return ::lstat(PathBytes::encode(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// errno is as it was afterwards: callers still decide by it once the message is made.
-QString systemError(const QString& what, const QString& path) {
+Failure failedNow(const QString& what, const QString& path) {
     const int error = errno;
-    const QString text = QStringLiteral("%1 \"%2\": %3").arg(what, path, PathBytes::errorText(error));
-    errno = error;
-    return text;
+    return Failure{what, path, error};
+}
+
+QString systemError(const QString& what, const QString& path) {
+    return failedNow(what, path).text();
+}
+
+QString systemError(const QString& what, const QString& path, int error) {
+    return Failure{what, path, error}.text();
 }
 
 bool syncPath(const QString& path, bool directory, QString* error) {
@@ -530,6 +543,14 @@ QList<CutSave::UnreadNote> removeNotedTemps(const QString& folder, int dirfd, co
 }
 
 } // namespace parts
+
+QString Failure::text() const {
+    return QStringLiteral("%1 \"%2\": %3").arg(what, path, PathBytes::errorText(error));
+}
+
+int readFault(ReadCall call, const QByteArray& name) {
+    return injected(call, name);
+}
 
 QString besideStem(const QString& name) {
     // The longest that goes round the name: "." before it and ".veltrano-lock" (as long as
@@ -843,6 +864,66 @@ bool syncToDisk(const QStringList& files, QString* error, bool made) {
     return true;
 }
 
+namespace {
+
+// The note in target's lock file of a swap in one step over a file: the old file then stands under
+// the new folder's name, a name that a user's file or a temporary of a file of the name may carry
+// too. The note names the new folder and the old file's device and inode numbers, so that the
+// recovery after a crash takes that file, and no other, for the one the swap left.
+struct ExchangeNote {
+    QByteArray item; // the new folder's bare name beside target
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+const QByteArray kExchangeNote("exchange ");
+const QByteArray kNoteEnd("\nend\n");
+
+QByteArray encodeExchange(const ExchangeNote& note) {
+    return kExchangeNote + note.item.toHex() + ' ' + QByteArray::number(note.device) + ' ' +
+           QByteArray::number(note.inode) + kNoteEnd;
+}
+
+// The note of a lock file's text; none where it is no whole note of an exchange.
+std::optional<ExchangeNote> decodeExchange(const QByteArray& text) {
+    if (!text.startsWith(kExchangeNote) || !text.endsWith(kNoteEnd))
+        return std::nullopt;
+    const QList<QByteArray> fields =
+        text.mid(kExchangeNote.size(), text.size() - kExchangeNote.size() - kNoteEnd.size()).split(' ');
+    if (fields.size() != 3)
+        return std::nullopt;
+    ExchangeNote note;
+    bool device = false, inode = false;
+    note.item = QByteArray::fromHex(fields.at(0));
+    note.device = fields.at(1).toULongLong(&device);
+    note.inode = fields.at(2).toULongLong(&inode);
+    if (note.item.isEmpty() || !device || !inode)
+        return std::nullopt;
+    return note;
+}
+
+// Notes in target's lock file (lock, held now) that built is about to take the place of the file
+// looked at as old, and puts the note on disk with the lock file's entry. False where it cannot be
+// (no lock file of this program's, a full disk, a build of another name or folder).
+bool noteExchange(const FolderLock& lock, const QString& built, const QString& target,
+                  const struct stat& old) {
+    if (!lock.held() || parentOf(built) != parentOf(target) ||
+        leftoverKind(nameOf(built), nameOf(target)) != kSaving)
+        return false;
+    int error = 0;
+    if (!lock.writeNote(
+            encodeExchange({PathBytes::encode(nameOf(built)), quint64(old.st_dev), quint64(old.st_ino)}),
+            &error))
+        return false;
+    QString ignored;
+    if (!syncPath(parentOf(target), true, &ignored)) {
+        lock.clearNote();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool swapIn(const QString& builtFolder, const QString& target, QString* error, bool* busy) {
     QString built = builtFolder;
     const QString parent = parentOf(target);
@@ -855,12 +936,10 @@ bool swapIn(const QString& builtFolder, const QString& target, QString* error, b
         return false;
     };
     // A target that cannot be looked at is not taken for one that is not there.
-    if (!existed && lookError != ENOENT) {
-        errno = lookError;
-        return giveUp(systemError(QStringLiteral("Could not look at"), target), error);
-    }
-    auto renameBusy = [busy] {
-        if (busy && (errno == EBUSY || errno == EXDEV))
+    if (!existed && lookError != ENOENT)
+        return giveUp(systemError(QStringLiteral("Could not look at"), target, lookError), error);
+    auto renameBusy = [busy](int renameError) {
+        if (busy && (renameError == EBUSY || renameError == EXDEV))
             *busy = true;
     };
     if (!stepAllowed(Step::Built))
@@ -874,34 +953,41 @@ bool swapIn(const QString& builtFolder, const QString& target, QString* error, b
         *error = why;
         return false;
     };
-    QString ignored;
+    Failure failed;
     if (!existed) {
-        QString why;
-        if (!renamePath(built, target, &why)) {
-            renameBusy();
-            return giveUp(why, error);
+        if (!renamePath(built, target, &failed)) {
+            renameBusy(failed.error);
+            return giveUp(failed.text(), error);
         }
         flushed();
         return true;
     }
     if (stepAllowed(Step::Exchange)) {
-        if (exchangePaths(built, target)) {
-            // The new folder is in place once the parent's entry is on disk; only then may
-            // the old one, now under the built folder's name, go.
-            if (flushed() && stepAllowed(Step::NewInPlace))
-                FolderWalk::removeTree(built);
-            return true;
-        }
-        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-            const QString why = systemError(QStringLiteral("Could not replace"), target);
-            renameBusy();
-            return giveUp(why, error);
+        // A file exchanged for the new folder stands under the folder's name after it: the lock
+        // file notes which file that is, for a recovery after a crash. Where that cannot be noted,
+        // the file goes aside in two renames below, under a name that only this swap gives.
+        const bool overFile = !S_ISDIR(st.st_mode);
+        const FolderLock lock = overFile ? FolderLock::tryTake(target) : FolderLock();
+        if (!overFile || noteExchange(lock, built, target, st)) {
+            if (exchangePaths(built, target)) {
+                // The new folder is in place once the parent's entry is on disk; only then may
+                // the old one, now under the built folder's name, go.
+                if (flushed() && stepAllowed(Step::NewInPlace) && FolderWalk::removeTree(built) && overFile)
+                    lock.clearNote();
+                return true;
+            }
+            failed = failedNow(QStringLiteral("Could not replace"), target);
+            if (overFile)
+                lock.clearNote();
+            if (failed.error != EINVAL && failed.error != ENOSYS && failed.error != EOPNOTSUPP) {
+                renameBusy(failed.error);
+                return giveUp(failed.text(), error);
+            }
         }
     }
     // No swap in one step here: the old folder goes aside, then the new one takes its name. The
     // aside's name ends as the new folder's does, so that recover() tells a swap cut short (the new
     // folder still beside it) from one that finished (the new folder gone, as it took the name).
-    QString why;
     QString aside;
     const QString builtName = nameOf(built);
     if (parentOf(built) == parent && leftoverKind(builtName, nameOf(target)) == kSaving) {
@@ -914,23 +1000,24 @@ bool swapIn(const QString& builtFolder, const QString& target, QString* error, b
         const QString paired = leftoverPath(target, kOld, nameOf(named).right(kSuffix));
         if (PathBytes::presence(paired) != PathBytes::Presence::Absent)
             continue;
-        if (!renamePath(built, named, &why)) {
-            renameBusy();
-            return giveUp(why, error);
+        if (!renamePath(built, named, &failed)) {
+            renameBusy(failed.error);
+            return giveUp(failed.text(), error);
         }
         built = named;
         aside = paired;
     }
-    if (!renamePath(target, aside, &why)) {
-        renameBusy();
-        return giveUp(why, error);
+    if (!renamePath(target, aside, &failed)) {
+        renameBusy(failed.error);
+        return giveUp(failed.text(), error);
     }
-    if (!stepAllowed(Step::OldAside)) {
+    QString why;
+    if (!stepAllowed(Step::OldAside))
         why = QStringLiteral("Could not rename \"%1\"").arg(built);
-    } else if (renamePath(built, target, &why)) {
-        why.clear();
-    }
+    else if (!renamePath(built, target, &failed))
+        why = failed.text();
     if (!why.isEmpty()) {
+        Failure ignored;
         renamePath(aside, target, &ignored);
         return giveUp(why, error);
     }
@@ -940,15 +1027,18 @@ bool swapIn(const QString& builtFolder, const QString& target, QString* error, b
     return true;
 }
 
-// renameat() that never takes the place of what has the name now (an empty folder made there
-// meanwhile would be replaced); a file system without that check renames as before.
-// fstatat() of a bare name, a link not followed: 0 or the system's error number.
+// fstatat() of a bare name, a link not followed, as the read fault hook lets it: 0 or the system's
+// error number.
 static int lookBeside(int dirfd, const QByteArray& item, struct stat* st) {
-    return PathBytes::retried([&] { return ::fstatat(dirfd, item.constData(), st, AT_SYMLINK_NOFOLLOW); }) == 0
-               ? 0
-               : errno;
+    if (const int e = injected(ReadCall::Look, item))
+        return e;
+    const int looked =
+        PathBytes::retried([&] { return ::fstatat(dirfd, item.constData(), st, AT_SYMLINK_NOFOLLOW); });
+    return looked == 0 ? 0 : errno;
 }
 
+// renameat() that never takes the place of what has the name now (an empty folder made there
+// meanwhile would be replaced); a file system without that check renames as before.
 static bool renameFreshAt(int dirfd, const QByteArray& from, const QByteArray& to) {
     if (::renameat2(dirfd, from.constData(), dirfd, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
@@ -957,7 +1047,15 @@ static bool renameFreshAt(int dirfd, const QByteArray& from, const QByteArray& t
     return ::renameat(dirfd, from.constData(), dirfd, to.constData()) == 0;
 }
 
-QStringList recover(const QString& target) {
+QStringList recover(const QString& target, Failure* unfinished) {
+    Failure untold;
+    Failure& failed = unfinished ? *unfinished : untold;
+    failed = Failure();
+    // Nothing is done past a call that failed: what it was to tell is not known.
+    auto stop = [&failed](const QString& what, const QString& path, int error) {
+        failed = Failure{what, path, error};
+        return QStringList();
+    };
     const QString parent = parentOf(target);
     const QString name = nameOf(target);
     if (name.isEmpty())
@@ -969,23 +1067,34 @@ QStringList recover(const QString& target) {
         return {};
     // Everything below is done in the folder looked at, through its handle: a parent given to
     // another folder meanwhile (a link put in its place) is not where anything is put back or removed.
+    const QByteArray parentName = PathBytes::encode(nameOf(parent));
+    if (const int e = injected(ReadCall::Open, parentName))
+        return stop(QStringLiteral("Could not open"), parent, e);
     const int dirfd = PathBytes::retried(
         [&] { return ::open(PathBytes::encode(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (dirfd < 0)
-        return {};
+        return stop(QStringLiteral("Could not open"), parent, errno);
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{dirfd};
     const QByteArray nameBytes = PathBytes::encode(name);
+    const auto pathOf = [&parent](const QString& item) { return parent + QLatin1Char('/') + item; };
     // Which aside folder is the one to put back is told only by the whole listing, and a look at
     // each: otherwise nothing is touched.
+    if (const int e = injected(ReadCall::List, parentName))
+        return stop(QStringLiteral("Could not list"), parent, e);
     bool whole = false;
     const QStringList items = PathBytes::listAt(dirfd, &whole);
     if (!whole)
-        return {};
+        return stop(QStringLiteral("Could not list"), parent, errno != 0 ? errno : EIO);
     QStringList asides, builds; // bare names
-    QSet<QString> building; // the name endings of the new folders still beside target
+    QSet<QString> building;     // the name endings of the new folders still beside target
+    struct FileBuild {
+        QString item;
+        quint64 device, inode;
+    };
+    QList<FileBuild> fileBuilds; // regular files under a new folder's name
     for (const QString& item : items) {
         const QString kind = leftoverKind(item, name);
         if (kind.isEmpty())
@@ -993,39 +1102,71 @@ QStringList recover(const QString& target) {
         struct stat st;
         if (const int e = lookBeside(dirfd, PathBytes::encode(item), &st); e != 0) {
             if (!PathBytes::isAbsence(e))
-                return {};
+                return stop(QStringLiteral("Could not look at"), pathOf(item), e);
             continue;
         }
-        // A file replaced by a folder goes aside like a folder; after a one-step exchange the old
-        // file is what stands under the build's name.
+        // A file replaced by a folder goes aside like a folder.
         const bool folder = S_ISDIR(st.st_mode);
         if (!folder && !S_ISREG(st.st_mode))
             continue;
         if (kind == kSaving) {
-            builds << item;
-            if (folder)
+            if (folder) {
+                builds << item;
                 building.insert(item.right(kSuffix));
+            } else {
+                fileBuilds.append({item, quint64(st.st_dev), quint64(st.st_ino)});
+            }
         } else if (kind == kOld) {
             asides << item;
         }
     }
+    // A file under a new folder's name is the old file of an exchange only as the lock file's note
+    // names it; a note that cannot be read tells nothing of such a file.
+    QByteArray noteText;
+    int noteError = 0;
+    const bool noteRead = lock.readNote(&noteText, &noteError);
+    if (!noteRead && noteError != EBADF && !fileBuilds.isEmpty())
+        return stop(QStringLiteral("Could not read"), lock.file(), noteError);
+    const std::optional<ExchangeNote> note = noteRead ? decodeExchange(noteText) : std::nullopt;
+    QString exchanged; // the old file of an exchange, under the new folder's name
+    for (const FileBuild& f : std::as_const(fileBuilds)) {
+        if (note && note->item == PathBytes::encode(f.item) && note->device == f.device &&
+            note->inode == f.inode)
+            exchanged = f.item;
+    }
+    // A note that names no file standing under that name is of a swap that is over.
+    bool noteDone = noteRead && !noteText.isEmpty() && exchanged.isEmpty();
     if (recoverHook())
         recoverHook()();
-    auto presenceAt = [dirfd](const QByteArray& item) {
+    auto presenceAt = [dirfd](const QByteArray& item, int* error) {
         struct stat st;
-        const int e = lookBeside(dirfd, item, &st);
-        return e == 0 ? PathBytes::Presence::Present
-                      : PathBytes::isAbsence(e) ? PathBytes::Presence::Absent : PathBytes::Presence::Unknown;
+        *error = lookBeside(dirfd, item, &st);
+        return *error == 0                    ? PathBytes::Presence::Present
+               : PathBytes::isAbsence(*error) ? PathBytes::Presence::Absent
+                                              : PathBytes::Presence::Unknown;
     };
     QStringList kept;
-    const PathBytes::Presence there = asides.isEmpty() ? PathBytes::Presence::Absent : presenceAt(nameBytes);
+    int thereError = 0;
+    const PathBytes::Presence there = asides.isEmpty() && exchanged.isEmpty()
+                                          ? PathBytes::Presence::Absent
+                                          : presenceAt(nameBytes, &thereError);
     if (there == PathBytes::Presence::Unknown)
-        return {};
+        return stop(QStringLiteral("Could not look at"), target, thereError);
     if (there == PathBytes::Presence::Absent) {
-        // A crash between moving the old folder aside and putting the new one in place.
-        if (asides.size() == 1 && renameFreshAt(dirfd, PathBytes::encode(asides.first()), nameBytes)) {
-            ::fsync(dirfd);
-        } else {
+        // A crash between moving the old item aside and putting the new one in place, or an old
+        // file exchanged whose new folder is gone since: the one old item goes back.
+        const QStringList back = exchanged.isEmpty() ? asides : asides + QStringList{exchanged};
+        bool putBack = false;
+        if (back.size() == 1) {
+            putBack = renameFreshAt(dirfd, PathBytes::encode(back.first()), nameBytes);
+            if (putBack) {
+                ::fsync(dirfd);
+                noteDone = noteDone || back.first() == exchanged;
+            } else {
+                failed = failedNow(QStringLiteral("Could not rename"), pathOf(back.first()));
+            }
+        }
+        if (!putBack) {
             // Which to put back is not known: each stays, with the new folder that marks its swap
             // as cut short.
             builds.removeIf([&asides](const QString& b) {
@@ -1048,7 +1189,8 @@ QStringList recover(const QString& target) {
                                      (n > 1 ? QLatin1Char(' ') + QString::number(n) : QString()) +
                                      QLatin1Char(')');
                 const QByteArray keepBytes = PathBytes::encode(keep);
-                if (presenceAt(keepBytes) != PathBytes::Presence::Absent)
+                int ignored = 0;
+                if (presenceAt(keepBytes, &ignored) != PathBytes::Presence::Absent)
                     continue;
                 if (renameFreshAt(dirfd, PathBytes::encode(a), keepBytes))
                     moved = parent + QLatin1Char('/') + keep;
@@ -1064,9 +1206,14 @@ QStringList recover(const QString& target) {
                 kept << parent + QLatin1Char('/') + a;
             }
         }
+        // The exchange finished: its new folder stands under the name.
+        if (!exchanged.isEmpty() && FolderWalk::removeTreeAt(dirfd, PathBytes::encode(exchanged)))
+            noteDone = true;
     }
     for (const QString& b : std::as_const(builds))
         FolderWalk::removeTreeAt(dirfd, PathBytes::encode(b));
+    if (noteDone)
+        lock.clearNote();
     return kept;
 }
 

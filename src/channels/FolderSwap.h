@@ -14,6 +14,18 @@
 // no folder under the name, which recover() puts back on the next open or save.
 namespace FolderSwap {
 
+// A system call that failed: what was being done (the words its message begins with), the item it
+// was done to, and the error number taken at the failed call, so that what is decided by that
+// number never reads errno after other calls.
+struct Failure {
+    QString what;
+    QString path;
+    int error = 0;
+    bool failed() const { return error != 0; }
+    // "WHAT "PATH": the system's words".
+    QString text() const;
+};
+
 // What stands for name in the names of the items a save puts beside it (".NAME.saving-XXXXXX",
 // ".NAME.old-XXXXXX", ".NAME.veltrano-lock"): name itself where those fit in a folder's entry
 // (NAME_MAX bytes), else its first bytes, cut where a character ends, "~" and eight hex digits of
@@ -47,9 +59,16 @@ bool swapIn(const QString& built, const QString& target, QString* error, bool* b
 // is removed, with every new folder left beside target. An aside folder of a swap cut short while
 // something stands under the name again (the user made it since) is no leftover: it is kept, as
 // "NAME (old copy)" (" 2", ... where that is taken), and its path answered for the user to be told.
+// A file replaced by a folder goes aside like a folder; where the swap was one exchange, the old
+// file stood under the new folder's name, and only the file that the lock file's note names (by
+// its name and its device and inode numbers) is taken for it: removed where the new folder stands,
+// put back where nothing does. Any other file under such a name (the user's own, a temporary of a
+// file of the name) stays.
 // Nothing is touched unless this program holds target's FolderLock (or can take it now): without
-// it, what lies beside target may be another program's save under way.
-QStringList recover(const QString& target);
+// it, what lies beside target may be another program's save under way. Where a look, the listing
+// or the note cannot be read (or the old item cannot be put back), nothing whose fate rests on it
+// is done, and *unfinished (may be null) says which call failed and why; else it is cleared.
+QStringList recover(const QString& target, Failure* unfinished = nullptr);
 // recover() for a folder the user names in any way (through a link, or an aside folder
 // itself); answers the folder to use, and in *kept what recover() kept.
 QString restore(const QString& folder, QStringList* kept = nullptr);
@@ -207,10 +226,14 @@ void setRecoverHook(std::function<void()> hook);
 
 // The system calls that read a record or a note, for tests that fail one: Look (fstatat), Open
 // (openat), Stat (fstat) and Read (read); Read also for each read of what an entry of a record
-// holds (a temporary, a file it replaces or removes).
-enum class ReadCall { Look, Open, Stat, Read };
+// holds (a temporary, a file it replaces or removes). And those recover() rests on: Look at each
+// item beside the name and at the name itself, Open and List of the folder holding it (by that
+// folder's bare name) and Read of the lock file's note (by the lock file's bare name).
+enum class ReadCall { Look, Open, Stat, Read, List };
 // Called before each such call with the bare name it reads; answering an error number fails the
 // call with it, as the system would; 0 lets it run.
 void setReadFaultHook(std::function<int(ReadCall, const QByteArray& name)> hook);
+// What the hook answers for a call (0 without a hook): for the reads of FolderLock's note.
+int readFault(ReadCall call, const QByteArray& name);
 
 } // namespace FolderSwap

@@ -42,7 +42,12 @@ bool isTempOf(const QString& item, const QString& file);
 bool isBareName(QStringView name);
 bool isRegularFile(const QString& path);
 
+// The failure of the call that has just failed, its errno taken now.
+Failure failedNow(const QString& what, const QString& path);
+// Its words, "WHAT "PATH": the system's words": of errno as it is now (taken first thing, and not
+// kept for the caller), or of the error given.
 QString systemError(const QString& what, const QString& path);
+QString systemError(const QString& what, const QString& path, int error);
 bool syncPath(const QString& path, bool directory, QString* error);
 // A folder flushed at Step::FolderFlush.
 bool flushFolder(const QString& folder, QString* error);

@@ -811,23 +811,19 @@ Placing place(Dirs& dirs, const QByteArray& recordName, const Record& what, cons
         if (inPlace[size_t(i)])
             continue;
         if (out.failed.isEmpty()) {
-            QString why;
-            if (!stepAllowed(Step::FileInPlace)) {
-                errno = EIO;
-                why = systemError(QStringLiteral("Could not replace"), dir->pathOf(r.file));
-            } else if (::renameat(dir->fd, r.temp.constData(), dir->fd, r.file.constData()) == 0) {
-                inPlace[size_t(i)] = 1;
-                out.did = true;
-                ++out.placed;
-                continue;
-            } else {
-                // Told by the file the user knows, not by its temporary's name.
-                const int e = errno;
-                why = systemError(QStringLiteral("Could not replace"), dir->pathOf(r.file));
-                errno = e;
+            int e = EIO;
+            if (stepAllowed(Step::FileInPlace)) {
+                if (::renameat(dir->fd, r.temp.constData(), dir->fd, r.file.constData()) == 0) {
+                    inPlace[size_t(i)] = 1;
+                    out.did = true;
+                    ++out.placed;
+                    continue;
+                }
+                e = errno;
             }
-            out.failedErrno = errno;
-            out.failed = why;
+            // Told by the file the user knows, not by its temporary's name.
+            out.failedErrno = e;
+            out.failed = systemError(QStringLiteral("Could not replace"), dir->pathOf(r.file), e);
         }
         // Not in place: the set it leaves reads the item from the temporary.
         out.readFrom.append({itemOf(r), dir->pathOf(r.temp)});

@@ -311,8 +311,9 @@ TEST_F(FolderOutsideFaults, ARecoveryActsInTheFolderItLookedAtWhenItsParentIsSwa
         const QString leftover = c.targetThere ? "/.spinner.saving-Xy12Zw" : "/.spinner.old-Xy12Zw";
         ASSERT_TRUE(makeFolder(parent));
         ASSERT_TRUE(fill(parent + leftover, kOld));
-        if (c.targetThere)
+        if (c.targetThere) {
             ASSERT_TRUE(fill(parent + "/spinner", kNew));
+        }
         ASSERT_TRUE(makeFolder(decoy));
         const Tree decoyTree{{leftover.mid(1) + "/mine.txt", "the user's"}};
         ASSERT_TRUE(fill(decoy + leftover, {{"mine.txt", "the user's"}}));

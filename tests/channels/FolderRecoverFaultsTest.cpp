@@ -1,0 +1,545 @@
+// The recovery of a file that a folder replaced, after the save was cut short: the old file put
+// back where the swap was cut between its renames, or removed where a swap in one step finished
+// before it went. Under a read that fails, a full disk, a second process of the program, names that
+// are long or no UTF-8, and a folder the user changed since the cut: the old or the new item stays
+// whole, nothing is removed on a read that told nothing, and the refusal says why.
+#include "channels/FolderBuild.h"
+#include "channels/FolderLock.h"
+#include "channels/FolderSwap.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
+#include "support/ChildProcess.h"
+#include "support/FullDisk.h"
+
+#include <QMap>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+namespace folder_recover_faults {
+
+using FolderSwap::ReadCall;
+using FolderSwap::Step;
+
+// Items by their names' bytes (a folder "NAME/" with no bytes, what is inside it "NAME/ITEM").
+using RawTree = QMap<QByteArray, QByteArray>;
+
+const QByteArray kOldFile = "the user's own file";
+const QByteArray kNewFrame = "new a";
+
+bool writeBytes(const QByteArray& path, const QByteArray& bytes) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+    return ::close(fd) == 0 && written;
+}
+
+// Everything under folder but the lock files (which a recovery may make and remove).
+void snapshotInto(const QByteArray& folder, const QByteArray& inside, RawTree* out) {
+    for (const QString& item : PathBytes::list(PathBytes::decode(folder))) {
+        const QByteArray name = PathBytes::encode(item);
+        if (inside.isEmpty() && name.endsWith(".veltrano-lock"))
+            continue;
+        const QByteArray path = folder + "/" + name;
+        const QByteArray key = inside.isEmpty() ? name : inside + "/" + name;
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0) {
+            out->insert(key, "<gone>");
+        } else if (S_ISDIR(st.st_mode)) {
+            out->insert(key + "/", QByteArray());
+            snapshotInto(path, key, out);
+        } else if (S_ISREG(st.st_mode)) {
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            QByteArray bytes;
+            if (fd < 0 || !PathBytes::readAll(fd, &bytes))
+                bytes = "<unread>";
+            if (fd >= 0)
+                ::close(fd);
+            out->insert(key, bytes);
+        } else {
+            out->insert(key, "<other>");
+        }
+    }
+}
+RawTree snapshot(const QString& folder) {
+    RawTree out;
+    snapshotInto(PathBytes::encode(folder), QByteArray(), &out);
+    return out;
+}
+
+QString bareName(const QString& path) {
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+std::string shown(const RawTree& tree) {
+    QByteArray out;
+    for (auto it = tree.cbegin(); it != tree.cend(); ++it)
+        out += it.key() + "=" + it.value().left(24) + "; ";
+    return out.toStdString();
+}
+
+// How a save over a file was cut: between its two renames where the file system has no swap in one
+// step (the name empty, the old file aside, the new folder beside), or once a swap in one step put
+// the new folder in place (the old file under the new folder's name, the lock file noting it).
+enum class Cut { BetweenRenames, AfterExchange };
+
+// A folder built over the file place, in a child killed at the cut. -1 where it was killed.
+int cutSave(const QString& place, Cut cut) {
+    return inChild([&] {
+        FolderSwap::setStepHook([cut](Step s) {
+            if ((cut == Cut::BetweenRenames && s == Step::OldAside) ||
+                (cut == Cut::AfterExchange && s == Step::NewInPlace))
+                std::raise(SIGKILL);
+            return cut == Cut::AfterExchange || s != Step::Exchange;
+        });
+        FolderBuild build;
+        QString why;
+        if (!build.begin(place, &why) ||
+            !writeBytes(PathBytes::encode(build.built()) + "/a.png", kNewFrame)) {
+            std::fprintf(stderr, "not begun: %s\n", qPrintable(why));
+            return 2;
+        }
+        return build.finish(&why) ? 0 : 3;
+    });
+}
+
+class FolderRecoverFaults : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    void TearDown() override {
+        FolderSwap::setStepHook(nullptr);
+        FolderSwap::setReadFaultHook(nullptr);
+        // QTemporaryDir cannot remove what it cannot name.
+        for (const QString& item : PathBytes::list(dir.path()))
+            FolderWalk::removeTree(dir.path() + "/" + item);
+    }
+    // A new folder under the test's own, by its bytes.
+    QString folder(const QByteArray& name) const {
+        const QString path = PathBytes::decode(PathBytes::encode(dir.path()) + "/" + name);
+        FolderWalk::removeTree(path);
+        EXPECT_EQ(::mkdir(PathBytes::encode(path).constData(), 0755), 0);
+        return FolderSwap::resolve(path);
+    }
+    // The items the cut left beside the name (the lock file aside), by their bare names.
+    static QStringList leftBeside(const QString& parent, const QString& name) {
+        QStringList out;
+        const QString prefix = "." + FolderSwap::besideStem(name) + ".";
+        for (const QString& item : PathBytes::list(parent)) {
+            if (item.startsWith(prefix) && !item.endsWith(".veltrano-lock"))
+                out << item;
+        }
+        out.sort();
+        return out;
+    }
+    static QByteArray lockName(const QString& name) {
+        return PathBytes::encode("." + FolderSwap::besideStem(name) + ".veltrano-lock");
+    }
+    // Fails every call `call` on the bare name with error.
+    static void failing(ReadCall call, const QByteArray& name, int error) {
+        FolderSwap::setReadFaultHook(
+            [=](ReadCall c, const QByteArray& n) { return c == call && n == name ? error : 0; });
+    }
+
+    QTemporaryDir dir;
+};
+
+// The folder's open or listing, a look at an item beside the name or at the name, or the read of
+// the lock file's note that fails with EINVAL, EFBIG, EIO or EACCES: the next build is refused, naming the
+// item and the system's words, and nothing of the old file or the new folder is moved or removed; once the
+// read works, the old file is back (a cut between the renames) or gone beside the new folder (a cut after the
+// one-step swap). For a plain name, one too long to carry its leftovers' names in full, and one that is no
+// UTF-8 in a folder whose name is none either.
+TEST_F(FolderRecoverFaults, EachFailedReadLeavesTheOldOrTheNewWholeAndSaysWhy) {
+    const struct {
+        const char* what;
+        QByteArray parent;
+        QByteArray name;
+    } names[] = {
+        {"a plain name", "plain", "spinner"},
+        {"a name of 250 bytes", "long", QByteArray(250, 'L')},
+        {"byte names", "sticks \xff\xfe 'q\"", "Spinner \xe9\xff"},
+    };
+    const struct {
+        const char* name;
+        int code;
+    } errors[] = {{"EINVAL", EINVAL}, {"EFBIG", EFBIG}, {"EIO", EIO}, {"EACCES", EACCES}};
+    int n = 0;
+    for (const auto& nm : names) {
+        for (const Cut cut : {Cut::BetweenRenames, Cut::AfterExchange}) {
+            const bool aside = cut == Cut::BetweenRenames;
+            for (const auto& e : errors) {
+                for (int r = 0;; ++r) {
+                    const QString parent = folder(nm.parent + QByteArray::number(++n));
+                    const QString name = PathBytes::decode(nm.name);
+                    const QString place = parent + "/" + name;
+                    ASSERT_TRUE(writeBytes(PathBytes::encode(place), kOldFile));
+                    ASSERT_EQ(cutSave(place, cut), -1) << "killed at the cut";
+                    const QStringList left = leftBeside(parent, name);
+                    ASSERT_EQ(left.size(), aside ? 2 : 1) << left.join(", ").toStdString();
+                    // The reads the recovery rests on, each failed in a cut of its own: the folder's
+                    // open and listing, the name, each item beside it and (after the one-step swap)
+                    // the note. By the call, the bare name it reads and the path the refusal names.
+                    QList<std::tuple<ReadCall, QByteArray, QString>> all{
+                        {ReadCall::Open, PathBytes::encode(bareName(parent)), parent},
+                        {ReadCall::List, PathBytes::encode(bareName(parent)), parent},
+                        {ReadCall::Look, nm.name, place}};
+                    for (const QString& item : left)
+                        all.append({ReadCall::Look, PathBytes::encode(item), parent + "/" + item});
+                    if (!aside)
+                        all.append({ReadCall::Read, lockName(name),
+                                    parent + "/" + PathBytes::decode(lockName(name))});
+                    if (r == all.size())
+                        break;
+                    const auto& [call, bare, told] = all.at(r);
+                    SCOPED_TRACE(std::string(nm.what) +
+                                 (aside ? ", cut between the renames" : ", cut after the exchange") + ", " +
+                                 e.name + " at read " + std::to_string(r) + " of " + bare.toStdString());
+                    const RawTree before = snapshot(parent);
+                    failing(call, bare, e.code);
+                    FolderBuild build;
+                    QString why;
+                    EXPECT_FALSE(build.begin(place, &why));
+                    FolderSwap::setReadFaultHook(nullptr);
+                    EXPECT_TRUE(why.contains("\"" + told + "\"")) << why.toStdString();
+                    EXPECT_TRUE(why.endsWith(PathBytes::errorText(e.code))) << why.toStdString();
+                    EXPECT_EQ(snapshot(parent), before) << shown(snapshot(parent));
+
+                    FolderSwap::Failure unfinished;
+                    EXPECT_EQ(FolderSwap::recover(place, &unfinished), QStringList());
+                    EXPECT_FALSE(unfinished.failed()) << unfinished.text().toStdString();
+                    const RawTree after = snapshot(parent);
+                    const RawTree expected =
+                        aside ? RawTree{{nm.name, kOldFile}}
+                              : RawTree{{nm.name + "/", QByteArray()}, {nm.name + "/a.png", kNewFrame}};
+                    EXPECT_EQ(after, expected) << shown(after);
+                    EXPECT_EQ(PathBytes::list(parent), QStringList{name}) << "the lock file went too";
+                }
+            }
+        }
+    }
+}
+
+// The user changed the folder between the cut and the next build: a backup put back under the
+// name, the old file beside it deleted or replaced, the new folder deleted. The build keeps what
+// the user put there, puts the one old file back where nothing stands under the name, keeps an old
+// file whose swap was cut short as "NAME (old copy)", and removes no file the note does not name.
+// Then the same with one read failing for each item beside the name and for the note: where the
+// recovery needs that read, the build is refused and nothing changes; where it does not, the outcome
+// is the same.
+TEST_F(FolderRecoverFaults, AFolderTheUserChangedSinceTheCutKeepsWhatTheUserPutThere) {
+    const QByteArray name = "spinner";
+    const QByteArray copy = "spinner (old copy)";
+    const RawTree newFolder{{name + "/", QByteArray()}, {name + "/a.png", kNewFrame}};
+    // What the user did, given the parent and the items the cut left; and what stands after.
+    using Change = std::function<bool(const QByteArray& parent, const QStringList& left)>;
+    using Expect = std::function<RawTree(const QStringList& left)>;
+    const auto item = [](const QStringList& left, const char* kind) {
+        for (const QString& i : left) {
+            if (i.contains(kind))
+                return PathBytes::encode(i);
+        }
+        return QByteArray();
+    };
+    const struct {
+        const char* what;
+        Cut cut;
+        Change change;
+        Expect expect;
+        bool keptCopy;
+    } cases[] = {
+        {"cut between the renames, nothing changed", Cut::BetweenRenames,
+         [](const QByteArray&, const QStringList&) { return true; },
+         [&](const QStringList&) {
+             return RawTree{{name, kOldFile}};
+         },
+         false},
+        {"cut between the renames, a backup put under the name", Cut::BetweenRenames,
+         [&](const QByteArray& p, const QStringList&) { return writeBytes(p + "/" + name, "backup"); },
+         [&](const QStringList&) {
+             return RawTree{{name, "backup"}, {copy, kOldFile}};
+         },
+         true},
+        {"cut between the renames, the old file aside deleted", Cut::BetweenRenames,
+         [&](const QByteArray& p, const QStringList& left) {
+             return ::unlink((p + "/" + item(left, ".old-")).constData()) == 0;
+         },
+         [&](const QStringList&) { return RawTree(); }, false},
+        {"cut after the exchange, nothing changed", Cut::AfterExchange,
+         [](const QByteArray&, const QStringList&) { return true; },
+         [&](const QStringList&) { return newFolder; }, false},
+        {"cut after the exchange, a backup put over the new folder", Cut::AfterExchange,
+         [&](const QByteArray& p, const QStringList&) {
+             return FolderWalk::removeTree(PathBytes::decode(p + "/" + name)) &&
+                    writeBytes(p + "/" + name, "backup");
+         },
+         [&](const QStringList&) {
+             return RawTree{{name, "backup"}};
+         },
+         false},
+        {"cut after the exchange, the old file beside deleted", Cut::AfterExchange,
+         [&](const QByteArray& p, const QStringList& left) {
+             return ::unlink((p + "/" + item(left, ".saving-")).constData()) == 0;
+         },
+         [&](const QStringList&) { return newFolder; }, false},
+        {"cut after the exchange, the new folder deleted", Cut::AfterExchange,
+         [&](const QByteArray& p, const QStringList&) {
+             return FolderWalk::removeTree(PathBytes::decode(p + "/" + name));
+         },
+         [&](const QStringList&) {
+             return RawTree{{name, kOldFile}};
+         },
+         false},
+        {"cut after the exchange, another file put under the old file's name", Cut::AfterExchange,
+         [&](const QByteArray& p, const QStringList& left) {
+             const QByteArray at = p + "/" + item(left, ".saving-");
+             return writeBytes(at + ".new", "another") &&
+                    ::rename((at + ".new").constData(), at.constData()) == 0;
+         },
+         [&](const QStringList& left) {
+             RawTree t = newFolder;
+             t.insert(item(left, ".saving-"), "another");
+             return t;
+         },
+         false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        // -1: no read fails; then each item beside the name, the name, and the note in turn.
+        for (int r = -1;; ++r) {
+            const QString parent = folder("p" + QByteArray::number(++n));
+            const QByteArray p = PathBytes::encode(parent);
+            const QString place = parent + "/" + PathBytes::decode(name);
+            ASSERT_TRUE(writeBytes(p + "/" + name, kOldFile));
+            ASSERT_EQ(cutSave(place, c.cut), -1) << "killed at the cut";
+            const QStringList cutLeft = leftBeside(parent, PathBytes::decode(name));
+            ASSERT_TRUE(c.change(p, cutLeft)) << c.what;
+            const QStringList left = leftBeside(parent, PathBytes::decode(name));
+            QList<QPair<ReadCall, QByteArray>> reads{{ReadCall::Look, name},
+                                                     {ReadCall::Read, lockName(PathBytes::decode(name))}};
+            for (const QString& i : left)
+                reads.append({ReadCall::Look, PathBytes::encode(i)});
+            if (r == reads.size())
+                break;
+            SCOPED_TRACE(std::string(c.what) +
+                         (r < 0 ? "" : ", a failed read of " + reads.at(r).second.toStdString()));
+            const RawTree before = snapshot(parent);
+            if (r >= 0)
+                failing(reads.at(r).first, reads.at(r).second, EIO);
+            FolderBuild build;
+            QString why;
+            const bool begun = build.begin(place, &why);
+            FolderSwap::setReadFaultHook(nullptr);
+            // Every item beside the name is looked at; the name and the note only where they decide.
+            if (r >= 0 && reads.at(r).first == ReadCall::Look && reads.at(r).second != name) {
+                EXPECT_FALSE(begun);
+            }
+            if (!begun) {
+                ASSERT_GE(r, 0) << why.toStdString();
+                EXPECT_TRUE(why.endsWith(PathBytes::errorText(EIO))) << why.toStdString();
+                EXPECT_EQ(snapshot(parent), before);
+                continue;
+            }
+            build.abandon();
+            const RawTree after = snapshot(parent);
+            EXPECT_EQ(after, c.expect(cutLeft)) << shown(after);
+            EXPECT_EQ(build.kept(),
+                      c.keptCopy ? QStringList{parent + "/" + PathBytes::decode(copy)} : QStringList());
+            // A note that could not be read is not known to be one: it stays.
+            if (r < 0 || reads.at(r).first != ReadCall::Read) {
+                EXPECT_FALSE(
+                    PathBytes::exists(parent + "/" + PathBytes::decode(lockName(PathBytes::decode(name)))))
+                    << "the note is cleared once its swap is over";
+            }
+        }
+    }
+}
+
+// Files under a new folder's name that the program cannot show are its own (no note names them)
+// stay: one of the user's, and a temporary that a save of a file of the name is writing. A folder
+// under such a name is a build of the program's, and goes.
+TEST_F(FolderRecoverFaults, OnlyTheNotedFileUnderABuildsNameIsRemoved) {
+    const QString parent = folder("beside");
+    const QString place = parent + "/spinner";
+    ASSERT_EQ(::mkdir(PathBytes::encode(place).constData(), 0755), 0);
+    const QByteArray p = PathBytes::encode(parent);
+    ASSERT_TRUE(writeBytes(p + "/.spinner.saving-Ab12Cd", "the user's"));
+    ASSERT_EQ(::mkdir((p + "/.spinner.saving-Zz99Yy").constData(), 0755), 0);
+    ASSERT_TRUE(writeBytes(p + "/.spinner.saving-Zz99Yy/a.png", "cut build"));
+    QString why;
+    // A save of a file of the name writes its temporary beside it.
+    const QString temp = FolderSwap::makeTempBeside(place, &why);
+    ASSERT_FALSE(temp.isEmpty()) << why.toStdString();
+    ASSERT_TRUE(writeBytes(PathBytes::encode(temp), "half a save"));
+    FolderSwap::Failure unfinished;
+    EXPECT_EQ(FolderSwap::recover(place, &unfinished), QStringList());
+    EXPECT_FALSE(unfinished.failed()) << unfinished.text().toStdString();
+    const RawTree expected{{"spinner/", QByteArray()},
+                           {".spinner.saving-Ab12Cd", "the user's"},
+                           {PathBytes::encode(bareName(temp)), "half a save"}};
+    EXPECT_EQ(snapshot(parent), expected) << shown(snapshot(parent));
+}
+
+// On a full disk the note cannot be written: the file then goes aside in two renames (a name only
+// the swap gives), so that a kill at any step leaves the old file or the new folder under the name,
+// and the next build, on the still full disk, puts the file back or clears it, nothing left beside.
+// The names are no UTF-8.
+TEST_F(FolderRecoverFaults, OnAFullDiskTheFileGoesAsideAndIsPutBackOrCleared) {
+    const QString mount = dir.path() + "/full";
+    const QString name = PathBytes::decode("Picons \xfe");
+    const int code = inChild([&]() -> int {
+        if (!mountPrivateTmpfs(mount, "size=512k"))
+            return 77;
+        const QString place = mount + "/" + name;
+        bool ended = false;
+        for (int killAt = 1; !ended; ++killAt) {
+            if (killAt > 40)
+                return 20;
+            for (const QString& item : PathBytes::list(mount))
+                FolderWalk::removeTree(mount + "/" + item);
+            if (!writeBytes(PathBytes::encode(place), kOldFile))
+                return 10;
+            // The build's folder and frame made, then every block taken, then the swap (its steps).
+            const int result = inChild([&] {
+                int steps = 0;
+                bool aside = false;
+                FolderSwap::setStepHook([&](Step s) {
+                    aside = aside || s == Step::OldAside;
+                    if (++steps == killAt)
+                        std::raise(SIGKILL);
+                    return true;
+                });
+                FolderBuild build;
+                QString why;
+                if (!build.begin(place, &why) ||
+                    !writeBytes(PathBytes::encode(build.built()) + "/a.png", kNewFrame))
+                    return 2;
+                if (!FullDisk::fill(mount))
+                    return 3;
+                if (!build.finish(&why)) {
+                    std::fprintf(stderr, "not finished: %s\n", qPrintable(why));
+                    return 4;
+                }
+                // The old file went aside: the note could not be written.
+                return aside ? 0 : 5;
+            });
+            if (result != 0 && result != -1) {
+                std::fprintf(stderr, "the save at step %d answered %d\n", killAt, result);
+                return 30 + result;
+            }
+            ended = result == 0;
+            RawTree standing = snapshot(mount);
+            standing.remove(FullDisk::kFiller);
+            const bool oldThere = standing.value(PathBytes::encode(name)) == kOldFile;
+            const bool newThere = standing.value(PathBytes::encode(name) + "/a.png") == kNewFrame;
+            if (PathBytes::exists(place) && !oldThere && !newThere) {
+                std::fprintf(stderr, "at step %d: %s\n", killAt, shown(standing).c_str());
+                return 6;
+            }
+            FolderBuild next;
+            QString why;
+            if (!next.begin(place, &why)) {
+                std::fprintf(stderr, "at step %d not begun: %s\n", killAt, qPrintable(why));
+                return 7;
+            }
+            next.abandon();
+            RawTree after = snapshot(mount);
+            after.remove(FullDisk::kFiller);
+            const RawTree oldOnly{{PathBytes::encode(name), kOldFile}};
+            const RawTree newOnly{{PathBytes::encode(name) + "/", QByteArray()},
+                                  {PathBytes::encode(name) + "/a.png", kNewFrame}};
+            if (after != oldOnly && after != newOnly) {
+                std::fprintf(stderr, "at step %d after the next build: %s\n", killAt, shown(after).c_str());
+                return 8;
+            }
+            if (!PathBytes::list(mount).filter(".veltrano-lock").isEmpty())
+                return 9;
+        }
+        return 0;
+    });
+    if (code == 77)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(code, 0) << "see the code's return in the test";
+}
+
+// A second process of the program cut after the exchange, still holding the lock (stopped at the
+// step where the old file is about to go): this one's build is refused as the other's save, and its
+// recovery moves nothing. Once that process is gone (killed), the next recovery removes the old file
+// its note names. Byte names.
+TEST_F(FolderRecoverFaults, ASecondProcessHoldingTheLockKeepsItsOldFileUntilItIsGone) {
+    const QString parent = folder("other \xff");
+    const QString place = parent + PathBytes::decode("/Spinner \xe9");
+    ASSERT_TRUE(writeBytes(PathBytes::encode(place), kOldFile));
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    std::fflush(nullptr);
+    QThreadPool::globalInstance()->waitForDone();
+    const pid_t other = ::fork();
+    if (other == 0) {
+        ::close(toParent[0]);
+        ::close(toChild[1]);
+        FolderSwap::setStepHook([&](Step s) {
+            if (s == Step::NewInPlace) {
+                // Held here until this test ends it.
+                if (::write(toParent[1], "h", 1) != 1)
+                    ::_exit(2);
+                char ignored;
+                while (::read(toChild[0], &ignored, 1) > 0) {
+                }
+                ::_exit(3);
+            }
+            return true;
+        });
+        FolderBuild build;
+        QString why;
+        if (!build.begin(place, &why) || !writeBytes(PathBytes::encode(build.built()) + "/a.png", kNewFrame))
+            ::_exit(4);
+        build.finish(&why);
+        ::_exit(5);
+    }
+    ::close(toParent[1]);
+    ::close(toChild[0]);
+    char held = 0;
+    ASSERT_EQ(::read(toParent[0], &held, 1), 1) << "the other process reached the step";
+    ::close(toParent[0]);
+    const RawTree during = snapshot(parent);
+    EXPECT_EQ(during.size(), 3) << shown(during); // the new folder, its frame, the old file beside
+    {
+        FolderBuild build;
+        QString why;
+        EXPECT_FALSE(build.begin(place, &why));
+        EXPECT_EQ(why, "\"" + place + "\" is being saved by another program");
+        FolderSwap::Failure unfinished;
+        EXPECT_EQ(FolderSwap::recover(place, &unfinished), QStringList());
+        EXPECT_FALSE(unfinished.failed());
+        EXPECT_EQ(snapshot(parent), during);
+    }
+    ::kill(other, SIGKILL);
+    ::close(toChild[1]);
+    EXPECT_EQ(exitCodeOf(other), -1);
+    FolderSwap::Failure unfinished;
+    EXPECT_EQ(FolderSwap::recover(place, &unfinished), QStringList());
+    EXPECT_FALSE(unfinished.failed()) << unfinished.text().toStdString();
+    const QByteArray n = PathBytes::encode(bareName(place));
+    EXPECT_EQ(snapshot(parent), (RawTree{{n + "/", QByteArray()}, {n + "/a.png", kNewFrame}}))
+        << shown(snapshot(parent));
+    EXPECT_EQ(PathBytes::list(parent), QStringList{bareName(place)});
+}
+
+} // namespace folder_recover_faults
+} // namespace
