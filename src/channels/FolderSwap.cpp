@@ -995,10 +995,16 @@ bool swapIn(const QString& builtFolder, const QString& target, QString* error, b
         if (PathBytes::presence(paired) == PathBytes::Presence::Absent)
             aside = paired;
     }
-    while (aside.isEmpty()) {
+    // A name that cannot be looked at, or a run of taken names, ends the swap rather than the loop.
+    for (int tries = 0; aside.isEmpty(); ++tries) {
         const QString named = leftoverName(target, kSaving);
         const QString paired = leftoverPath(target, kOld, nameOf(named).right(kSuffix));
-        if (PathBytes::presence(paired) != PathBytes::Presence::Absent)
+        const PathBytes::Presence presence = PathBytes::presence(paired);
+        if (presence == PathBytes::Presence::Unknown)
+            return giveUp(failedNow(QStringLiteral("Could not look at"), paired).text(), error);
+        if (tries >= 100)
+            return giveUp(QStringLiteral("Could not find a free name beside \"%1\"").arg(target), error);
+        if (presence != PathBytes::Presence::Absent)
             continue;
         if (!renamePath(built, named, &failed)) {
             renameBusy(failed.error);

@@ -41,7 +41,7 @@ protected:
 // A link to a file of the user's elsewhere (shorter than the recording, so a download would go on
 // from its end), and a link to a file not there yet. Either way that file stays as it was, and the
 // recording's name gets the recording whole as a file of its own, or nothing.
-TEST_F(CallerChecks3Download, DISABLED_ALinkUnderThePartFilesNameIsNotWrittenThrough) {
+TEST_F(CallerChecks3Download, ALinkUnderThePartFilesNameIsNotWrittenThrough) {
     const struct {
         const char* what;
         const char* linkedName;
