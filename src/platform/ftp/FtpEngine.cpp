@@ -1324,9 +1324,10 @@ bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString&
         stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
     QString partName;
     do {
+        // In one pass: a "%1" or "%2" in the name is the name's own.
         partName = QStringLiteral(".%1.%2.part")
-                       .arg(stem)
-                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+                       .arg(stem, QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                           QLatin1Char('0')));
     } while (landing.namesBeside.contains(partName));
     const QString part = FTPModule::JoinPath(FTPModule::ParentDirectory(landing.path), partName);
 
@@ -1471,9 +1472,16 @@ void Engine::removeLeftParts() {
         const std::lock_guard lock(parts.mutex);
         left = parts.byServer.take(serverKey());
     }
+    // A refusal is the server's answer; anything else (silent, cut, gone) is not.
+    const auto answered = [](const Outcome& o) {
+        return o.code == CURLE_QUOTE_ERROR && o.lastReply.Code >= 400;
+    };
     QList<LeftPart> again;
+    // A server that does not answer holds the login up once, not once for each file: the rest
+    // wait for the next login.
+    bool unanswered = false;
     for (const LeftPart& part : left) {
-        if (m_hardStop.load()) {
+        if (unanswered || m_hardStop.load()) {
             again.append(part);
             continue;
         }
@@ -1485,8 +1493,10 @@ void Engine::removeLeftParts() {
         if (!o.ok()) {
             // Not there any more, or no size to tell: left alone. A server that did not answer is
             // asked again at the next login.
-            if (!(o.code == CURLE_QUOTE_ERROR && o.lastReply.Code >= 400))
+            if (!answered(o)) {
                 again.append(part);
+                unanswered = true;
+            }
             continue;
         }
         bool known = false;
@@ -1503,8 +1513,10 @@ void Engine::removeLeftParts() {
         dele.nobody = true;
         dele.ignoreJobAbort = true;
         const Outcome gone = perform(dele);
-        if (!gone.ok() && !(gone.code == CURLE_QUOTE_ERROR && gone.lastReply.Code >= 400))
+        if (!gone.ok() && !answered(gone)) {
             again.append(part);
+            unanswered = true;
+        }
     }
     if (!again.isEmpty()) {
         LeftParts& parts = leftParts();
