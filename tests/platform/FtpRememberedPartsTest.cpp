@@ -434,5 +434,58 @@ TEST(RememberedPartFiles, AStallOrACutDuringTheRemovalHoldsTheLoginOnceAndLosesN
     }
 }
 
+// A passing refusal of a removal ("450", the command may be tried again), right after the failed
+// upload or at a login, keeps the part file remembered: a later login removes it.
+TEST(RememberedPartFiles, APassingRefusalOfTheRemovalLeavesItForALaterLogin) {
+    struct Case {
+        const char* what;
+        QString command;
+        bool atUpload; // the removal right after the upload; else the one at the login
+    };
+    const Case cases[] = {
+        {"busy at the removal after the upload", "DELE", true},
+        {"busy at the size at the login", "SIZE", false},
+        {"busy at the deletion at the login", "DELE", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = QStringLiteral("/tmp/busy");
+        QTemporaryDir dir;
+        const QString until = dir.filePath("until");
+        const QString armed = dir.filePath("armed");
+        FakeBox::Options o;
+        o.extraArgs = c.atUpload ? QStringList{"--ftp-cut-stor", folder + "/*"}
+                                 : cutUploadsAndDeletions(folder + "/*", until);
+        o.extraArgs << "--ftp-busy-armed" << c.command + ':' + armed;
+        FakeBox box(o);
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        ASSERT_TRUE(QDir().mkpath(box.rootPath(folder)));
+        const QString local = dir.filePath("big");
+        ASSERT_TRUE(ByteNames::writeFile(QFile::encodeName(local), TestBytes::pattern(100 * 1024, 'p')));
+        ASSERT_TRUE(ByteNames::writeFile(onBox(box, folder, "busy.conf"), "old"));
+        const auto arm = [&] {
+            QFile f(armed);
+            return f.open(QIODevice::WriteOnly);
+        };
+        if (c.atUpload)
+            ASSERT_TRUE(arm());
+        const QByteArray part = leavePart(box, local, folder, "busy.conf");
+        ASSERT_FALSE(part.isEmpty());
+        if (!c.atUpload) {
+            ASSERT_TRUE(letDeletionsPass(until));
+            ASSERT_TRUE(arm());
+            Session first(box);
+            ASSERT_TRUE(first.ready());
+            EXPECT_EQ(partsOf(box, folder, "busy.conf"), QList<QByteArray>{part});
+        }
+        EXPECT_FALSE(QFile::exists(armed)) << "the refusal was never given";
+
+        Session after(box);
+        ASSERT_TRUE(after.ready());
+        EXPECT_TRUE(partsOf(box, folder, "busy.conf").isEmpty());
+        EXPECT_EQ(ByteNames::readFile(onBox(box, folder, "busy.conf")), "old");
+    }
+}
+
 } // namespace
 } // namespace remembered_parts

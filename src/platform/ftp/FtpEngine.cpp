@@ -1426,6 +1426,13 @@ LeftParts& leftParts() {
     return *parts;
 }
 
+// Whether a failed command of a removal was refused for good (5xx: not there, not a file, not
+// allowed). A passing refusal (4xx: busy, closing down) leaves the command to be tried again,
+// as does a server that did not answer at all.
+bool refusedForGood(const Engine::Outcome& o) {
+    return o.code == CURLE_QUOTE_ERROR && o.lastReply.Code >= 500;
+}
+
 } // namespace
 
 QString Engine::serverKey() const {
@@ -1460,8 +1467,9 @@ void Engine::removeQuietly(const QString& remote, qint64 leftSize) {
         const std::lock_guard lock(m_socketsMutex);
         m_clearing = false;
     }
-    // A server that answered (the file was never made, or it refuses) has nothing left to remove.
-    if (!o.ok() && !o.localFailed && !(o.code == CURLE_QUOTE_ERROR && o.lastReply.Code >= 400))
+    // A server that refused for good (the file was never made, or it is not ours to remove) has
+    // nothing left to remove.
+    if (!o.ok() && !o.localFailed && !refusedForGood(o))
         remember();
 }
 
@@ -1472,14 +1480,18 @@ void Engine::removeLeftParts() {
         const std::lock_guard lock(parts.mutex);
         left = parts.byServer.take(serverKey());
     }
-    // A refusal is the server's answer; anything else (silent, cut, gone) is not.
-    const auto answered = [](const Outcome& o) {
-        return o.code == CURLE_QUOTE_ERROR && o.lastReply.Code >= 400;
-    };
     QList<LeftPart> again;
     // A server that does not answer holds the login up once, not once for each file: the rest
     // wait for the next login.
     bool unanswered = false;
+    // Kept for the next login, where not refused for good; the rest too where there was no answer
+    // (a refusal is the server's answer; silent, cut or gone is not).
+    const auto keep = [&](const LeftPart& part, const Outcome& o) {
+        if (!refusedForGood(o))
+            again.append(part);
+        if (!(o.code == CURLE_QUOTE_ERROR && o.lastReply.Code >= 400))
+            unanswered = true;
+    };
     for (const LeftPart& part : left) {
         if (unanswered || m_hardStop.load()) {
             again.append(part);
@@ -1491,12 +1503,8 @@ void Engine::removeLeftParts() {
         size.ignoreJobAbort = true;
         const Outcome o = perform(size);
         if (!o.ok()) {
-            // Not there any more, or no size to tell: left alone. A server that did not answer is
-            // asked again at the next login.
-            if (!answered(o)) {
-                again.append(part);
-                unanswered = true;
-            }
+            // Not there any more, or no size to tell: left alone.
+            keep(part, o);
             continue;
         }
         bool known = false;
@@ -1512,11 +1520,8 @@ void Engine::removeLeftParts() {
         dele.quote = {"DELE " + encode(part.path)};
         dele.nobody = true;
         dele.ignoreJobAbort = true;
-        const Outcome gone = perform(dele);
-        if (!gone.ok() && !answered(gone)) {
-            again.append(part);
-            unanswered = true;
-        }
+        if (const Outcome gone = perform(dele); !gone.ok())
+            keep(part, gone);
     }
     if (!again.isEmpty()) {
         LeftParts& parts = leftParts();

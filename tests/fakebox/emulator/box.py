@@ -110,6 +110,9 @@ def parse_args(argv=None):
     p.add_argument("--ftp-mute-armed", action="append", metavar="CMD:FILE",
                    help="FTP gives command CMD no answer while FILE exists, and that session answers nothing "
                         "more (logged: event muted)")
+    p.add_argument("--ftp-busy-armed", action="append", metavar="CMD:FILE",
+                   help="FTP answers command CMD 450 without running it when FILE exists, and removes FILE "
+                        "(logged: event busy)")
     p.add_argument("--ftp-hold", action="append", metavar="PATTERN",
                    help="FTP uploads and downloads of receiver paths matching this pattern stop after 64 KiB "
                         "(logged: event held) until the file given with --ftp-release exists")

@@ -1,7 +1,10 @@
 """An FTP server that stalls in the middle of a session: --ftp-mute-armed CMD:FILE gives the
 command CMD no answer while FILE exists, and that session answers nothing more from then on, as a
 server on a hung disk does (the commands are still logged; the stall as {"event": "muted", "cmd":
-CMD}). Sessions that did not reach such a command are served as ever, and new ones are too."""
+CMD}). Sessions that did not reach such a command are served as ever, and new ones are too.
+--ftp-busy-armed CMD:FILE answers the command CMD "450 File busy, try again later." without running
+it when FILE exists, and removes FILE, so that a test arms it for the one command it means (logged
+as {"event": "busy", "cmd": CMD})."""
 
 import os
 
@@ -21,6 +24,17 @@ class MutedCommands:
                     self.box.log.write("ftp", event="muted", cmd=cmd)
                     break
         if self._muted:
+            return None
+        for rule in getattr(self.box.opts, "ftp_busy_armed", None) or []:
+            want, _, trigger = rule.partition(":")
+            if want.upper() != cmd.upper() or not trigger:
+                continue
+            try:
+                os.remove(trigger)
+            except FileNotFoundError:
+                continue
+            self.box.log.write("ftp", event="busy", cmd=cmd)
+            self.respond("450 File busy, try again later.")
             return None
         return super().process_command(cmd, *args, **kwargs)
 
