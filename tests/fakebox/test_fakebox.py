@@ -1063,9 +1063,9 @@ class FullStallingAndBusyFtpTest(unittest.TestCase):
                 ftp.close()
                 self.assertTrue(os.path.exists(os.path.join(root, "tmp/cut")))
                 open(until, "w").close()
-                open(busy, "w").close()
                 ftp = self.login(box)
                 ftp.delete("/tmp/cut")  # cut no more
+                open(busy, "w").close()
                 with self.assertRaises(ftplib.error_temp):
                     ftp.delete("/tmp/busy")
                 self.assertFalse(os.path.exists(busy))
