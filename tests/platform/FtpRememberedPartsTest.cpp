@@ -125,9 +125,9 @@ int commands(const FakeBox& box, const QString& cmd) {
 }
 
 // Remembered part files of names that are no UTF-8, or hold spaces, quotes, control characters
-// other than line ends, or what a text template would take for its own: each is named after its
-// file, and the next login removes it, and nothing else (the user's file of that name, and someone
-// else's hidden file of the same form, stay as they were).
+// other than line ends, or what a text template would take for its own: each one sent is named
+// after its file, and the next login removes it, and nothing else (the user's file of that name, and
+// someone else's hidden file of the same form, stay as they were).
 TEST(RememberedPartFiles, OfNamesOfAnyBytesGoAndNothingBesideThem) {
     const QString folder = QStringLiteral("/tmp/names");
     QTemporaryDir dir;
