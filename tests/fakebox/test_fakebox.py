@@ -1016,6 +1016,79 @@ class CutCommandsTest(unittest.TestCase):
                 box.stop()
 
 
+class FullStallingAndBusyFtpTest(unittest.TestCase):
+    """A disk that fills up, a session that stalls at an armed command, a command answered busy
+    when armed, and deletions cut until a file exists."""
+
+    def login(self, box, timeout=WAIT):
+        ftp = ftplib.FTP()
+        ftp.connect("127.0.0.1", box.info["ftp"], timeout=timeout)
+        ftp.login("root", "dreambox")
+        return ftp
+
+    def test_full_disk_keeps_what_fits_and_says_so(self):
+        box = Emulator("--ftp-disk-free", "100000")
+        try:
+            ftp = self.login(box)
+            ftp.storbinary("STOR /tmp/small", io.BytesIO(b"s" * 40000))
+            with self.assertRaises((ftplib.Error, ConnectionError, EOFError)) as raised:
+                ftp.storbinary("STOR /tmp/big", io.BytesIO(b"b" * 1000000))
+            if isinstance(raised.exception, ftplib.Error):
+                self.assertTrue(str(raised.exception).startswith("451"), raised.exception)
+            ftp.close()
+            root = box.info["root"]
+            self.assertEqual(os.path.getsize(os.path.join(root, "tmp/small")), 40000)
+            self.assertEqual(os.path.getsize(os.path.join(root, "tmp/big")), 60000)
+            full = [e.get("arg") for e in box.log() if e.get("proto") == "ftp" and e.get("event") == "full"]
+            self.assertEqual(full, ["/tmp/big"])
+            ftp = self.login(box)
+            ftp.delete("/tmp/small")  # a full disk still deletes
+            ftp.quit()
+        finally:
+            box.stop()
+
+    def test_mute_busy_and_cut_deletions_until(self):
+        with tempfile.TemporaryDirectory() as scratch:
+            muted, busy, until = (os.path.join(scratch, n) for n in ("muted", "busy", "until"))
+            box = Emulator("--ftp-mute-armed", "SIZE:" + muted, "--ftp-busy-armed", "DELE:" + busy,
+                           "--ftp-cut-dele", "/tmp/cut*", "--ftp-cut-dele-until", until)
+            try:
+                root = box.info["root"]
+                for name in ("cut", "busy"):
+                    with open(os.path.join(root, "tmp", name), "w") as f:
+                        f.write(name)
+                ftp = self.login(box)
+                with self.assertRaises((EOFError, ConnectionError, ftplib.Error)):
+                    ftp.delete("/tmp/cut")
+                ftp.close()
+                self.assertTrue(os.path.exists(os.path.join(root, "tmp/cut")))
+                open(until, "w").close()
+                ftp = self.login(box)
+                ftp.delete("/tmp/cut")  # cut no more
+                open(busy, "w").close()
+                with self.assertRaises(ftplib.error_temp):
+                    ftp.delete("/tmp/busy")
+                self.assertFalse(os.path.exists(busy))
+                ftp.delete("/tmp/busy")  # once for each arming
+                ftp.voidcmd("TYPE I")
+                self.assertEqual(ftp.size("/etc/passwd") > 0, True)
+                open(muted, "w").close()
+                ftp.sock.settimeout(1)
+                with self.assertRaises(OSError):  # socket.timeout
+                    ftp.size("/etc/passwd")
+                ftp.close()
+                os.remove(muted)
+                ftp = self.login(box)  # a new session is served
+                ftp.voidcmd("TYPE I")
+                self.assertGreater(ftp.size("/etc/passwd"), 0)
+                ftp.quit()
+                events = [(e.get("event"), e.get("cmd")) for e in box.log()
+                          if e.get("proto") == "ftp" and e.get("event") in ("muted", "busy")]
+                self.assertEqual(events, [("busy", "DELE"), ("muted", "SIZE")])
+            finally:
+                box.stop()
+
+
 class TelnetTest(EmulatorTestCase):
     ARGS = ("--password", "tpass", "--model", "solo4k")
 

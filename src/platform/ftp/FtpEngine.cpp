@@ -1324,9 +1324,10 @@ bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString&
         stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
     QString partName;
     do {
+        // In one pass: a "%1" or "%2" in the name is the name's own.
         partName = QStringLiteral(".%1.%2.part")
-                       .arg(stem)
-                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+                       .arg(stem, QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                           QLatin1Char('0')));
     } while (landing.namesBeside.contains(partName));
     const QString part = FTPModule::JoinPath(FTPModule::ParentDirectory(landing.path), partName);
 
@@ -1425,6 +1426,13 @@ LeftParts& leftParts() {
     return *parts;
 }
 
+// Whether a failed command of a removal was refused for good (5xx: not there, not a file, not
+// allowed). A passing refusal (4xx: busy, closing down) leaves the command to be tried again,
+// as does a server that did not answer at all.
+bool refusedForGood(const Engine::Outcome& o) {
+    return o.code == CURLE_QUOTE_ERROR && o.lastReply.Code >= 500;
+}
+
 } // namespace
 
 QString Engine::serverKey() const {
@@ -1459,8 +1467,9 @@ void Engine::removeQuietly(const QString& remote, qint64 leftSize) {
         const std::lock_guard lock(m_socketsMutex);
         m_clearing = false;
     }
-    // A server that answered (the file was never made, or it refuses) has nothing left to remove.
-    if (!o.ok() && !o.localFailed && !(o.code == CURLE_QUOTE_ERROR && o.lastReply.Code >= 400))
+    // A server that refused for good (the file was never made, or it is not ours to remove) has
+    // nothing left to remove.
+    if (!o.ok() && !o.localFailed && !refusedForGood(o))
         remember();
 }
 
@@ -1472,8 +1481,19 @@ void Engine::removeLeftParts() {
         left = parts.byServer.take(serverKey());
     }
     QList<LeftPart> again;
+    // A server that does not answer holds the login up once, not once for each file: the rest
+    // wait for the next login.
+    bool unanswered = false;
+    // Kept for the next login, where not refused for good; the rest too where there was no answer
+    // (a refusal is the server's answer; silent, cut or gone is not).
+    const auto keep = [&](const LeftPart& part, const Outcome& o) {
+        if (!refusedForGood(o))
+            again.append(part);
+        if (!(o.code == CURLE_QUOTE_ERROR && o.lastReply.Code >= 400))
+            unanswered = true;
+    };
     for (const LeftPart& part : left) {
-        if (m_hardStop.load()) {
+        if (unanswered || m_hardStop.load()) {
             again.append(part);
             continue;
         }
@@ -1483,10 +1503,8 @@ void Engine::removeLeftParts() {
         size.ignoreJobAbort = true;
         const Outcome o = perform(size);
         if (!o.ok()) {
-            // Not there any more, or no size to tell: left alone. A server that did not answer is
-            // asked again at the next login.
-            if (!(o.code == CURLE_QUOTE_ERROR && o.lastReply.Code >= 400))
-                again.append(part);
+            // Not there any more, or no size to tell: left alone.
+            keep(part, o);
             continue;
         }
         bool known = false;
@@ -1502,9 +1520,8 @@ void Engine::removeLeftParts() {
         dele.quote = {"DELE " + encode(part.path)};
         dele.nobody = true;
         dele.ignoreJobAbort = true;
-        const Outcome gone = perform(dele);
-        if (!gone.ok() && !(gone.code == CURLE_QUOTE_ERROR && gone.lastReply.Code >= 400))
-            again.append(part);
+        if (const Outcome gone = perform(dele); !gone.ok())
+            keep(part, gone);
     }
     if (!again.isEmpty()) {
         LeftParts& parts = leftParts();

@@ -103,6 +103,16 @@ def parse_args(argv=None):
     p.add_argument("--ftp-cut-dele", action="append", metavar="PATTERN",
                    help="FTP ends the session at a deletion of a receiver path matching this pattern, "
                         "before the file goes (logged: event cut)")
+    p.add_argument("--ftp-cut-dele-until", default=None, metavar="FILE",
+                   help="with --ftp-cut-dele: deletions are cut only until this file exists")
+    p.add_argument("--ftp-disk-free", type=int, default=-1, metavar="BYTES",
+                   help="FTP uploads share this much room; a write past it fails as on a full disk (451)")
+    p.add_argument("--ftp-mute-armed", action="append", metavar="CMD:FILE",
+                   help="FTP gives command CMD no answer while FILE exists, and that session answers nothing "
+                        "more (logged: event muted)")
+    p.add_argument("--ftp-busy-armed", action="append", metavar="CMD:FILE",
+                   help="FTP answers command CMD 450 without running it when FILE exists, and removes FILE "
+                        "(logged: event busy)")
     p.add_argument("--ftp-hold", action="append", metavar="PATTERN",
                    help="FTP uploads and downloads of receiver paths matching this pattern stop after 64 KiB "
                         "(logged: event held) until the file given with --ftp-release exists")

@@ -11,8 +11,10 @@ from pyftpdlib.servers import FTPServer
 
 from .ftpcuts import CutCommands
 from .ftpdeadpasv import DeadPassive
+from .ftpdisk import FillingDisk
 from .ftpfaults import FaultyRetr
 from .ftpgates import GatedTransfers
+from .ftpmute import MutedCommands
 from .ftprenames import RenameFaults
 from .piconset import RefusingDele
 from .storfaults import RefusingStor
@@ -57,8 +59,8 @@ def make_server(box, port, certificate):
         base = FTPHandler
     # A receiver's FTP server takes names as bytes: a Latin-1 name arrives and is listed as it is.
     handler = type("FakeboxFTPHandler",
-                   (_LoggedCommands, _BytesReplies, DeadPassive, CutCommands, FaultyRetr, RefusingStor, RefusingDele,
-                    GatedTransfers, RenameFaults, base),
+                   (_LoggedCommands, _BytesReplies, MutedCommands, DeadPassive, CutCommands, FaultyRetr, RefusingStor,
+                    RefusingDele, FillingDisk, GatedTransfers, RenameFaults, base),
                    {"unicode_errors": "surrogateescape"})
     handler.box = box
     handler.authorizer = authorizer

@@ -39,7 +39,8 @@ class RefusingDele:
     box = None
 
     def ftp_DELE(self, path):
-        if refused_path(self.box, "ftp_cut_dele", path):
+        until = getattr(self.box.opts, "ftp_cut_dele_until", None)
+        if refused_path(self.box, "ftp_cut_dele", path) and not (until and os.path.exists(until)):
             self.box.log.write("ftp", event="cut", arg=self.box.rootfs.virtual(path))
             self.close()
             return None
