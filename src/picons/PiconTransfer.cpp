@@ -232,10 +232,11 @@ QString PiconTransfer::brokenMessage(Cut cut) const {
         return all;
     };
     int done = 0;
-    const QString what = cut == Cut::Silent    ? QStringLiteral("The receiver did not answer in time")
-                         : cut == Cut::Broken  ? QStringLiteral("The connection to the receiver broke off")
-                                               : QStringLiteral("A new transfer was started, so the one under way was "
-                                                                "stopped");
+    const QString what = cut == Cut::Silent ? QStringLiteral("The receiver did not answer in time")
+                         : cut == Cut::Broken
+                             ? QStringLiteral("The connection to the receiver broke off")
+                             : QStringLiteral("A new transfer was started, so the one under way was "
+                                              "stopped");
     if (m_deleting) {
         // Some may be gone already: the user is told how many.
         const int all = count(FTPAction::Kind::Delete, &done);
@@ -265,9 +266,11 @@ QString PiconTransfer::brokenMessage(Cut cut) const {
             .arg(what)
             .arg(deleted)
             .arg(deletions);
-    const QString base = cut == Cut::Silent   ? L::kPiconTransferTimedOut()
-                         : cut == Cut::Broken ? L::kPiconTransferBroken()
-                                              : what + QStringLiteral("; the picons on the receiver were not deleted.");
+    const QString base =
+        cut == Cut::Silent ? L::kPiconTransferTimedOut()
+        : cut == Cut::Broken
+            ? L::kPiconTransferBroken()
+            : QString(what + QStringLiteral("; the picons on the receiver were not deleted."));
     if (all == 0)
         return base;
     // Each picon went to a part file first: every one stands whole, old or new.

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "PiconTransferUser.h"
 #include "bouquets/ChannelRows.h"
 #include "core/Globals.h"
 #include "core/LanguageConstants.h"
@@ -37,7 +38,6 @@
 #include "support/WindowMouse.h"
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
-#include "PiconTransferUser.h"
 
 namespace {
 namespace picon_transfer_one_at_a_time {
@@ -125,14 +125,17 @@ TEST_F(PiconTransferOneAtATime, AStartRightAfterCancelFollowsTheDownloadsEndAndN
     const Road roads[] = {
         {"Put in Box", [](wPiconEditor* e, const QTemporaryDir&) { PiconTransferUser::clickPutInBox(e); }},
         {"Get from Box",
-         [](wPiconEditor* e, const QTemporaryDir& d) { PiconTransferUser::downloadInto(e, d.filePath("Box Picons")); }},
+         [](wPiconEditor* e, const QTemporaryDir& d) {
+             PiconTransferUser::downloadInto(e, d.filePath("Box Picons"));
+         }},
         {"the picon list's menu", [](wPiconEditor* e, const QTemporaryDir&) { uploadFromTheListsMenu(e); }},
         {"channel rows dropped on Put in Box",
          [](wPiconEditor* e, const QTemporaryDir&) {
              QMimeData data;
-             DragItem::setRawData(data, QLatin1String(ChannelRows::kDragType),
-                                  ChannelRows::encode({{"Channel", Globals::PiconFileToServiceReference(kLocalPicon)},
-                                                       {"News", "1:64:0:0:0:0:0:0:0:0::News"}}));
+             DragItem::setRawData(
+                 data, QLatin1String(ChannelRows::kDragType),
+                 ChannelRows::encode({{"Channel", Globals::PiconFileToServiceReference(kLocalPicon)},
+                                      {"News", "1:64:0:0:0:0:0:0:0:0::News"}}));
              EXPECT_TRUE(WindowMouse::drop(e->bbPutInBox, WindowMouse::centre(e->bbPutInBox), &data));
          }},
     };
@@ -172,7 +175,8 @@ TEST_F(PiconTransferOneAtATime, AStartRightAfterCancelFollowsTheDownloadsEndAndN
         {
             FileDialogKeys::Questions replace(FileDialogKeys::Questions::click(QMessageBox::Yes));
             PiconTransferUser::downloadInto(e, target);
-            ASSERT_NO_FATAL_FAILURE(FileDialogKeys::expectAskedToReplace(replace, QFileInfo(target).fileName()));
+            ASSERT_NO_FATAL_FAILURE(
+                FileDialogKeys::expectAskedToReplace(replace, QFileInfo(target).fileName()));
         }
         ASSERT_TRUE(waitUntil([&] { return heldOnTheReceiver(box) || !ends.isEmpty(); }));
         ASSERT_TRUE(ends.isEmpty()) << "the download ended before it was held";
@@ -215,7 +219,8 @@ TEST_F(PiconTransferOneAtATime, AStartRightAfterCancelFollowsTheDownloadsEndAndN
             EXPECT_EQ(FileBytes::contentOf(fetched + "/" + large), QByteArray(300000, 'q'));
         } else {
             EXPECT_EQ(e->myPiconFolder.path(), folder);
-            EXPECT_EQ(FileBytes::contentOf(boxFolder + "/" + kLocalPicon), FileBytes::contentOf(folder + "/" + kLocalPicon))
+            EXPECT_EQ(FileBytes::contentOf(boxFolder + "/" + kLocalPicon),
+                      FileBytes::contentOf(folder + "/" + kLocalPicon))
                 << "the upload went through";
         }
         wPiconEditor::closeIfOpen();

@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 
 #include "picons/PiconTransfer.h"
-#include "receiver/Dreambox.h"
 #include "platform/ftp/FTPSocket.h"
+#include "receiver/Dreambox.h"
 #include "support/FakeBox.h"
 #include "support/FileBytes.h"
 #include "support/ToolsTestUtil.h"
@@ -120,9 +120,10 @@ TEST(PiconTransferRestart, OneStoppedForAnotherTellsWhatItLeftAndTheReceiverKeep
     ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty(); }));
     EXPECT_FALSE(ends.first().ok);
     EXPECT_FALSE(t.cancelled()) << "not the user's Cancel";
-    EXPECT_EQ(ends.first().message,
-              "A new transfer was started, so the one under way was stopped; the picons on the receiver were not "
-              "deleted.\n1 of 2 picons were sent; the others on the receiver are as they were.");
+    EXPECT_EQ(
+        ends.first().message,
+        "A new transfer was started, so the one under way was stopped; the picons on the receiver were not "
+        "deleted.\n1 of 2 picons were sent; the others on the receiver are as they were.");
     EXPECT_EQ(threadsAtEnd, 0) << "the end came while the FTP worker still ran";
     EXPECT_EQ(onBoxAtEnd, QStringList({"a.png", "b.png"})) << "no part file is left";
     EXPECT_EQ(FileBytes::contentOf(boxFolder + "/a.png"), "old a");

@@ -306,7 +306,8 @@ TEST_F(PiconTransferBox, ADeletionOfChosenPiconsCutHalfWaySaysHowManyWereDeleted
     EXPECT_FALSE(o.ok);
     const QStringList after = boxPicons();
     ASSERT_TRUE(after.contains("News 24.png"));
-    EXPECT_EQ(o.message, QStringLiteral("The connection to the receiver broke off while picons were deleted on the "
-                                        "receiver: %1 of 5 were deleted.")
-                             .arg(before.size() - after.size()));
+    EXPECT_EQ(o.message,
+              QStringLiteral("The connection to the receiver broke off while picons were deleted on the "
+                             "receiver: %1 of 5 were deleted.")
+                  .arg(before.size() - after.size()));
 }
