@@ -205,6 +205,10 @@ void PiconTransfer::onQueueCompleted(const FTPQueuePtr& queue) {
         end(true, QString());
         return;
     }
+    // The question waits for the user: the transfer may have ended meanwhile (a cut), or another
+    // have taken its place.
+    if (!m_running || queue != m_queue)
+        return;
     m_modesNotKept = queue->ModesNotKept();
     auto deletions = std::make_shared<FTPQueue>();
     deletions->StopOnError = false;

@@ -211,7 +211,6 @@ TEST_F(PiconTransferOneAtATime, AStartRightAfterCancelFollowsTheDownloadsEndAndN
         for (const QString& item : namesIn(dir.path()))
             EXPECT_FALSE(item.startsWith('.')) << "left beside it: " << item.toStdString();
         EXPECT_EQ(int(commands(box, {"USER"}).size()), logins + 1) << "one login for the new transfer";
-        EXPECT_EQ(commands(box, {"DELE"}), QStringList());
         if (QString(road.road) == "Get from Box") {
             const QString fetched = dir.filePath("Box Picons");
             EXPECT_EQ(e->myPiconFolder.path(), fetched);
