@@ -183,13 +183,19 @@ TEST_F(PiconTransferOneAtATime, AStartRightAfterCancelFollowsTheDownloadsEndAndN
         ASSERT_TRUE(waitUntil([&] { return e->transferWindow && e->transferWindow->isVisible(); }));
         const int logins = int(commands(box, {"USER"}).size());
 
-        // Behind the progress window: the clicks reach neither the buttons nor the list.
+        // Behind the progress window: the clicks reach neither the buttons nor the list (where one did,
+        // the hooks answer in place of the sheet, the folder dialog and the menu, which are counted).
         sheets = 0;
+        int folderDialogs = 0;
+        h.chooseSaveName = [&folderDialogs](const QString&, const QString&, const QString&) {
+            return ++folderDialogs, QString();
+        };
         WindowMouse::click(e->bbPutInBox);
         WindowMouse::click(e->bbGetFromBox);
         WindowMouse::click(e->lbPicons, e->lbPicons->RowRect(0).center(), Qt::RightButton);
         QCoreApplication::processEvents();
         EXPECT_EQ(sheets, 0);
+        EXPECT_EQ(folderDialogs, 0);
         EXPECT_EQ(menus, 0);
         EXPECT_TRUE(ends.isEmpty());
         EXPECT_TRUE(e->transferWindow && e->transferWindow->isVisible());
@@ -199,6 +205,7 @@ TEST_F(PiconTransferOneAtATime, AStartRightAfterCancelFollowsTheDownloadsEndAndN
         WindowMouse::click(e->transferWindow->pbCancel);
         writeFile(release, "go"); // what comes after passes
         h.uploadDownloadSheet = nullptr;
+        h.chooseSaveName = nullptr;
         h.contextMenu = nullptr;
         road.start(e, dir);
 
