@@ -97,6 +97,9 @@ protected:
 struct Road {
     const char* road;
     std::function<void(wPiconEditor*, const QTemporaryDir&)> start;
+    // Taken once the download's end has come and the picon list is read again: the menu acts on the
+    // list's selection, which that reading sets anew.
+    bool afterTheEnd = false;
 };
 
 // The row of the local picon right-clicked, and "Upload selected Picons to Box..." clicked in its
@@ -128,7 +131,7 @@ TEST_F(PiconTransferOneAtATime, AStartRightAfterCancelFollowsTheDownloadsEndAndN
          [](wPiconEditor* e, const QTemporaryDir& d) {
              PiconTransferUser::downloadInto(e, d.filePath("Box Picons"));
          }},
-        {"the picon list's menu", [](wPiconEditor* e, const QTemporaryDir&) { uploadFromTheListsMenu(e); }},
+        {"the picon list's menu", [](wPiconEditor* e, const QTemporaryDir&) { uploadFromTheListsMenu(e); }, true},
         {"channel rows dropped on Put in Box",
          [](wPiconEditor* e, const QTemporaryDir&) {
              QMimeData data;
@@ -207,6 +210,11 @@ TEST_F(PiconTransferOneAtATime, AStartRightAfterCancelFollowsTheDownloadsEndAndN
         h.uploadDownloadSheet = nullptr;
         h.chooseSaveName = nullptr;
         h.contextMenu = nullptr;
+        // Where the end came with Cancel (its worker had stopped), the picon list is read again
+        // meanwhile, and Put in Box waits for it.
+        if (!ends.isEmpty() || road.afterTheEnd) {
+            ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty() && !e->myFTPSocket->running() && !e->busy(); }));
+        }
         road.start(e, dir);
 
         ASSERT_TRUE(waitUntil([&] { return ends.size() == 2 && !e->myFTPSocket->running(); }));
