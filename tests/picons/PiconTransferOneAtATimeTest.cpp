@@ -131,7 +131,8 @@ TEST_F(PiconTransferOneAtATime, AStartRightAfterCancelFollowsTheDownloadsEndAndN
          [](wPiconEditor* e, const QTemporaryDir& d) {
              PiconTransferUser::downloadInto(e, d.filePath("Box Picons"));
          }},
-        {"the picon list's menu", [](wPiconEditor* e, const QTemporaryDir&) { uploadFromTheListsMenu(e); }, true},
+        {"the picon list's menu", [](wPiconEditor* e, const QTemporaryDir&) { uploadFromTheListsMenu(e); },
+         true},
         {"channel rows dropped on Put in Box",
          [](wPiconEditor* e, const QTemporaryDir&) {
              QMimeData data;
@@ -213,7 +214,8 @@ TEST_F(PiconTransferOneAtATime, AStartRightAfterCancelFollowsTheDownloadsEndAndN
         // Where the end came with Cancel (its worker had stopped), the picon list is read again
         // meanwhile, and Put in Box waits for it.
         if (!ends.isEmpty() || road.afterTheEnd) {
-            ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty() && !e->myFTPSocket->running() && !e->busy(); }));
+            ASSERT_TRUE(
+                waitUntil([&] { return !ends.isEmpty() && !e->myFTPSocket->running() && !e->busy(); }));
         }
         road.start(e, dir);
 
