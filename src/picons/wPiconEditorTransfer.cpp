@@ -299,7 +299,6 @@ void wPiconEditor::bbGetFromBox_Action() {
     startTransfer([this, target] {
         const QString refused = PiconFiles::newFolderRefusal(target, myPiconFolder.path());
         if (!refused.isEmpty()) {
-            Beep::beep();
             tell(refused);
             return;
         }
