@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "PiconTransferUser.h"
 #include "bouquets/wBouquets.h"
 #include "channels/ServiceModul.h"
 #include "core/GlobalsDialogs.h"
@@ -34,7 +35,6 @@
 #include "support/WindowMouse.h"
 #include "ui/CaptionButtons.h"
 #include "ui/DropOnRowListbox.h"
-#include "PiconTransferUser.h"
 
 // Named, so that its helpers meet no other test file's in a unity build.
 namespace picon_transfer_bouquet_pane {
@@ -140,7 +140,8 @@ TEST_F(PiconTransferBouquetPane, ItsMenuTakesNoClickBehindTheProgressWindowAndIt
     wPiconEditor::hooks().message = [&told](const QString& m) { told << m; };
     QList<bool> ends;
     QObject listening;
-    QObject::connect(e, &wPiconEditor::transferFinished, &listening, [&](bool ok, const QString&) { ends << ok; });
+    QObject::connect(e, &wPiconEditor::transferFinished, &listening,
+                     [&](bool ok, const QString&) { ends << ok; });
     {
         FileDialogKeys::Questions replace(FileDialogKeys::Questions::click(QMessageBox::Yes));
         answerYes = true;
