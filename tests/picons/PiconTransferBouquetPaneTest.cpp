@@ -14,6 +14,7 @@
 
 #include "PiconTransferUser.h"
 #include "bouquets/wBouquets.h"
+#include "channels/DbService.h"
 #include "channels/ServiceModul.h"
 #include "core/GlobalsDialogs.h"
 #include "core/LanguageConstants.h"
