@@ -8,6 +8,7 @@
 #include "platform/sys/FolderWalk.h"
 #include "receiver/Dreambox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <utility>
@@ -132,6 +133,8 @@ void PiconTransfer::cancel() {
 }
 
 void PiconTransfer::abandon() {
+    // What the worker has told already counts: a picon it has sent is no longer as it was.
+    QCoreApplication::sendPostedEvents(m_socket, QEvent::MetaCall);
     if (!m_running)
         return;
     m_socket->Close();

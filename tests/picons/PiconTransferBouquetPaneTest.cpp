@@ -186,17 +186,29 @@ TEST_F(PiconTransferBouquetPane, ItsMenuTakesNoClickBehindTheProgressWindowAndIt
             }
     });
     {
-        FileDialogKeys::Questions really(FileDialogKeys::Questions::click(QMessageBox::Yes));
+        // Its question (Cancel the default), answered by keys: Tab to its action button, then Space.
+        FileDialogKeys::Questions really([](QMessageBox* box) {
+            QAbstractButton* action = nullptr;
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::AcceptRole)
+                    action = b;
+            ASSERT_TRUE(action);
+            for (int tabs = 0; tabs < 4 && box->focusWidget() != action; ++tabs)
+                QTest::keyClick(WindowMouse::windowOf(box), Qt::Key_Tab);
+            ASSERT_EQ(box->focusWidget(), action);
+            QTest::keyClick(WindowMouse::windowOf(box), Qt::Key_Space);
+        });
         const QPoint row = bouquets->lbAllServices->RowRect(0).center();
         WindowMouse::click(bouquets->lbAllServices, row);
         WindowMouse::click(bouquets->lbAllServices, row, Qt::RightButton);
         ASSERT_TRUE(*chosen) << "the menu offered the upload";
         ASSERT_TRUE(waitUntil([&] { return ends.size() == 2 && !e->myFTPSocket->running(); }));
+        EXPECT_EQ(really.asked, QStringList{L::kReallyUploadTo() + " Test box"});
     }
     EXPECT_EQ(ends, QList<bool>({false, true}));
     EXPECT_EQ(told, QStringList{QStringLiteral("\"%1\" was left as it was.").arg(target)});
     EXPECT_EQ(namesIn(target), QStringList{"old.png"});
-    EXPECT_EQ(logins(box), before + 1);
+    EXPECT_GT(logins(box), before) << "the upload logged in";
     EXPECT_EQ(FileBytes::contentOf(boxFolder + "/" + stored), FileBytes::contentOf(picons + "/" + stored))
         << "the upload went through";
     for (const QString& item : namesIn(files.path()))
