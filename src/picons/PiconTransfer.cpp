@@ -8,6 +8,7 @@
 #include "platform/sys/FolderWalk.h"
 #include "receiver/Dreambox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <utility>
@@ -51,7 +52,7 @@ PiconTransfer::PiconTransfer(QObject* parent) : QObject(parent), m_socket(new FT
     });
     connect(m_socket, &FTPSocket::TCPError, this, [this](qint32) {
         if (m_running)
-            end(false, brokenMessage(false));
+            end(false, brokenMessage(Cut::Broken));
     });
     connect(m_socket, &FTPSocket::ConnectionsClosed, this, [this] {
         if (m_ending) {
@@ -61,7 +62,7 @@ PiconTransfer::PiconTransfer(QObject* parent) : QObject(parent), m_socket(new FT
     });
     connect(m_socket, &FTPSocket::TimedOut, this, [this](const FTPCommand&, const FTPResponse&) {
         if (m_running)
-            end(false, brokenMessage(true));
+            end(false, brokenMessage(Cut::Silent));
     });
 }
 
@@ -131,6 +132,16 @@ void PiconTransfer::cancel() {
     end(false, QString());
 }
 
+void PiconTransfer::abandon() {
+    // What the worker has told already counts: a picon it has sent is no longer as it was.
+    QCoreApplication::sendPostedEvents(m_socket, QEvent::MetaCall);
+    if (!m_running)
+        return;
+    m_socket->Close();
+    m_cancelled = false;
+    end(false, brokenMessage(Cut::Abandoned));
+}
+
 bool PiconTransfer::halt() {
     cancel();
     m_socket->JoinClosedConnections();
@@ -197,6 +208,10 @@ void PiconTransfer::onQueueCompleted(const FTPQueuePtr& queue) {
         end(true, QString());
         return;
     }
+    // The question waits for the user: the transfer may have ended meanwhile (a cut), or another
+    // have taken its place.
+    if (!m_running || queue != m_queue)
+        return;
     m_modesNotKept = queue->ModesNotKept();
     auto deletions = std::make_shared<FTPQueue>();
     deletions->StopOnError = false;
@@ -212,7 +227,7 @@ QString PiconTransfer::folderLeftAsItWas() {
     return QStringLiteral("the picon folder was left as it was.");
 }
 
-QString PiconTransfer::brokenMessage(bool silent) const {
+QString PiconTransfer::brokenMessage(Cut cut) const {
     const auto count = [this](FTPAction::Kind kind, int* done) {
         int all = 0;
         *done = 0;
@@ -224,8 +239,11 @@ QString PiconTransfer::brokenMessage(bool silent) const {
         return all;
     };
     int done = 0;
-    const QString what = silent ? QStringLiteral("The receiver did not answer in time")
-                                : QStringLiteral("The connection to the receiver broke off");
+    const QString what = cut == Cut::Silent ? QStringLiteral("The receiver did not answer in time")
+                         : cut == Cut::Broken
+                             ? QStringLiteral("The connection to the receiver broke off")
+                             : QStringLiteral("A new transfer was started, so the one under way was "
+                                              "stopped");
     if (m_deleting) {
         // Some may be gone already: the user is told how many.
         const int all = count(FTPAction::Kind::Delete, &done);
@@ -247,7 +265,19 @@ QString PiconTransfer::brokenMessage(bool silent) const {
                           .arg(done)
                           .arg(files);
     const int all = count(FTPAction::Kind::UploadFile, &done);
-    const QString base = silent ? L::kPiconTransferTimedOut() : L::kPiconTransferBroken();
+    // A queue that only deletes picons on the receiver (a menu's) may have deleted some of them.
+    int deleted = 0;
+    const int deletions = count(FTPAction::Kind::Delete, &deleted);
+    if (all == 0 && deletions > 0)
+        return QStringLiteral("%1 while picons were deleted on the receiver: %2 of %3 were deleted.")
+            .arg(what)
+            .arg(deleted)
+            .arg(deletions);
+    const QString base =
+        cut == Cut::Silent ? L::kPiconTransferTimedOut()
+        : cut == Cut::Broken
+            ? L::kPiconTransferBroken()
+            : QString(what + QStringLiteral("; the picons on the receiver were not deleted."));
     if (all == 0)
         return base;
     // Each picon went to a part file first: every one stands whole, old or new.

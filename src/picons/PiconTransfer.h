@@ -45,10 +45,14 @@ public:
     // folder as it was (and names the folder there where one stood under the download's name).
     static QString folderLeftAsItWas();
 
-    // Starts the queue (a running transfer is closed first). action "DownlodPiconFolder" marks
-    // a download into the picon folder; the caller reads it back in finished.
+    // Starts the queue (a running transfer is closed first, and not told). action
+    // "DownlodPiconFolder" marks a download into the picon folder; the caller reads it back in
+    // finished.
     void start(const FTPQueuePtr& queue, const QString& action, bool deleteOld = false);
     void cancel();
+    // Stops a running transfer for another one: it ends, once its worker has stopped, with what it
+    // left told (as a cut is); cancelled() stays false, as what arrived of a download is not whole.
+    void abandon();
     // Stops the transfer now and joins its FTP worker; nothing is raised. True when the transfer
     // (the last, or the one stopped) ran whole or was stopped by the user, false when it failed.
     bool halt();
@@ -75,9 +79,10 @@ private:
     void onListed(const FTPListing& listing);
     void onQueueCompleted(const FTPQueuePtr& queue);
     void end(bool ok, const QString& message, const QStringList& failed = {});
-    // What a connection that broke off (or fell silent) left: how many picons were sent or
-    // received, what became of a downloaded folder, or how many old ones were deleted.
-    QString brokenMessage(bool silent) const;
+    enum class Cut { Broken, Silent, Abandoned };
+    // What a transfer that broke off, fell silent or was stopped for another left: how many
+    // picons were sent, received or deleted, or what became of a downloaded folder.
+    QString brokenMessage(Cut cut) const;
     QString folderPath() const;
 
     FTPSocket* m_socket = nullptr;

@@ -245,9 +245,12 @@ private:
     bool contextClick() const;
     bool beginListClick(Listbox* list, int x, int y, bool referenceForm, bool* handled);
     bool askTransferSheet(bool download);
-    // Beeps and gives true while a transfer has not ended (also while a cancelled one waits for
-    // its FTP worker): a new one would take over the last one's end.
-    bool refuseWhileTransferring();
+    // Runs begin, which starts a transfer, now; or, while the last transfer has not ended (also
+    // while a cancelled one waits for its FTP worker), stops that one and runs begin once its
+    // end has been told. A later start takes the place of one that waits.
+    void startTransfer(std::function<void()> begin);
+    void beginNextTransfer();
+    void runTransfer(const FTPQueuePtr& queue, const QString& action, bool deleteOld);
     // Deletes the files off the GUI thread, then reloads the list and calls after.
     void deletePicons(const QStringList& files, const std::function<void(int deleted, const QStringList& stayed)>& after);
     QString makeNewFolder(const QString& title, const QString& start, const QString& suggested);
@@ -278,4 +281,6 @@ private:
     std::shared_ptr<FolderBuild> m_downloadBuild;
     QString m_previousPiconFolder;
     bool m_closing = false;
+    // The start that waits for the last transfer's end.
+    std::function<void()> m_nextStart;
 };

@@ -106,7 +106,8 @@ void wPiconEditor::closeIfOpen() {
 
 bool wPiconEditor::holdsRunningWork() {
     const wPiconEditor* e = g_piconEditor;
-    return e && (e->myFTPSocket->running() || e->m_import->running() || e->m_jobs > 0);
+    // A start that waits for the last transfer's end counts as the transfer.
+    return e && (e->myFTPSocket->running() || e->m_nextStart || e->m_import->running() || e->m_jobs > 0);
 }
 
 wPiconEditor::wPiconEditor(QWidget* parent) : QWidget(parent, Qt::Tool) {

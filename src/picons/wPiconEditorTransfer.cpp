@@ -10,6 +10,8 @@
 #include <QMimeData>
 #include <QSet>
 
+#include <utility>
+
 #include "channels/BouquetsModule.h"
 #include "channels/FolderBuild.h"
 #include "core/GlobalsDialogs.h"
@@ -80,22 +82,36 @@ QString menuEntry(const char* tag, const QString& caption, bool enabled) {
 
 // ---- the connection ----
 
-bool wPiconEditor::refuseWhileTransferring() {
-    // One transfer at a time: the end of the last one settles its own download's folder, and
-    // after Cancel it comes only once its FTP worker has stopped.
-    if (!myFTPSocket->running())
-        return false;
-    Beep::beep();
-    return true;
+void wPiconEditor::startTransfer(std::function<void()> begin) {
+    if (!myFTPSocket->running() && !m_nextStart) {
+        begin();
+        return;
+    }
+    // One transfer at a time: a new one starts over, but only once the last one has ended (after
+    // Cancel that is when its FTP worker has stopped), so that its end still settles its own
+    // download's folder. A start that waits gives way to a later one.
+    m_nextStart = std::move(begin);
+    myFTPSocket->abandon();
+}
+
+void wPiconEditor::beginNextTransfer() {
+    // Left for the next end while one runs.
+    if (!m_nextStart || myFTPSocket->running())
+        return;
+    const std::function<void()> begin = std::exchange(m_nextStart, nullptr);
+    begin();
+}
+
+void wPiconEditor::runTransfer(const FTPQueuePtr& queue, const QString& action, bool deleteOld) {
+    FTPAction = action;
+    myFTPQueue = queue;
+    myFTPSocket->start(queue, action, deleteOld);
 }
 
 void wPiconEditor::ConnectToFTP(const QString& action) {
-    if (refuseWhileTransferring())
-        return;
-    FTPAction = action;
-    if (!myFTPQueue)
-        myFTPQueue = std::make_shared<FTPQueue>();
-    myFTPSocket->start(myFTPQueue, action);
+    // The queue of this call, whatever a later caller puts in its place meanwhile.
+    const FTPQueuePtr queue = myFTPQueue ? myFTPQueue : std::make_shared<FTPQueue>();
+    startTransfer([this, queue, action] { runTransfer(queue, action, false); });
 }
 
 void wPiconEditor::showProgress(const QString& task, const QString& status) {
@@ -111,6 +127,8 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
     (void)failed;
     if (transferWindow)
         transferWindow->finish();
+    // It goes with its close: the next transfer's progress opens a window of its own.
+    transferWindow = nullptr;
     QString said = message;
     QString told = message;
     if (!m_pendingDownloadFolder.isEmpty()) {
@@ -165,14 +183,19 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
     if (!told.isEmpty())
         tell(told);
     emit transferFinished(ok, said);
+    // A start that waited for this end; after the handlers of this one have run.
+    if (m_nextStart)
+        QMetaObject::invokeMethod(this, &wPiconEditor::beginNextTransfer, Qt::QueuedConnection);
 }
 
 void wPiconEditor::stopTransferAtClose() {
     m_closing = true;
+    m_nextStart = nullptr;
     myFTPSocket->cancel();
 }
 
 void wPiconEditor::dropTransfer() {
+    m_nextStart = nullptr;
     disconnect(myFTPSocket, nullptr, this, nullptr);
     const bool kept = myFTPSocket->halt();
     const std::shared_ptr<FolderBuild> build = std::move(m_downloadBuild);
@@ -201,8 +224,6 @@ bool wPiconEditor::askTransferSheet(bool download) {
 // ---- upload ----
 
 void wPiconEditor::bbPutInBox_Action() {
-    if (refuseWhileTransferring())
-        return;
     if (!myPiconFolderExists()) {
         Beep::beep();
         DisableGUI();
@@ -242,14 +263,13 @@ void wPiconEditor::bbPutInBox_Action() {
         if (radio)
             addBouquets(s.UserRadioBouquet);
     }
-    myFTPQueue = PiconTransfer::uploadQueue(files, boxPath);
-    FTPAction.clear();
-    myFTPSocket->start(myFTPQueue, QString(), deleteOld);
+    const FTPQueuePtr queue = PiconTransfer::uploadQueue(files, boxPath);
+    myFTPQueue = queue;
+    startTransfer([this, queue, deleteOld] { runTransfer(queue, QString(), deleteOld); });
 }
 
 void wPiconEditor::bbPutInBox_DropObject(const QMimeData* item) {
-    if (!myPiconFolderExists() || !DragItem::RawDataAvailable(item, QStringLiteral("inDr")) ||
-        refuseWhileTransferring())
+    if (!myPiconFolderExists() || !DragItem::RawDataAvailable(item, QStringLiteral("inDr")))
         return;
     QStringList files;
     for (const QString& ref : referencesOfDrag(item)) {
@@ -268,27 +288,35 @@ void wPiconEditor::bbPutInBox_DropObject(const QMimeData* item) {
 // ---- download ----
 
 void wPiconEditor::bbGetFromBox_Action() {
-    if (refuseWhileTransferring() || !askTransferSheet(true))
+    if (!askTransferSheet(true))
         return;
     const QString start = myPiconFolderExists() ? QFileInfo(myPiconFolder.path()).absolutePath() : QDir::homePath();
     const QString target = makeNewFolder(L::kDownloadPicons(), start, QStringLiteral("Box Picons"));
     if (target.isEmpty())
         return;
-    // Downloaded beside what stands under the name, which stays until the download has ended.
-    const auto build = beginFolderBuild(target);
-    if (!build)
-        return;
-    m_previousPiconFolder = myPiconFolder.path();
-    m_pendingDownloadFolder = target;
-    m_downloadBuild = build;
-    myFTPQueue = std::make_shared<FTPQueue>();
-    myFTPQueue->DownloadDirectory(Dreambox::state().BoxPiconPath, build->built(), true, false);
-    ConnectToFTP(kDownloadAction);
+    // The folder is built once the last transfer has ended: the build of its download may stand
+    // beside this very name, and its end may change the picon folder.
+    startTransfer([this, target] {
+        const QString refused = PiconFiles::newFolderRefusal(target, myPiconFolder.path());
+        if (!refused.isEmpty()) {
+            tell(refused);
+            return;
+        }
+        // Downloaded beside what stands under the name, which stays until the download has ended.
+        const auto build = beginFolderBuild(target);
+        if (!build)
+            return;
+        m_previousPiconFolder = myPiconFolder.path();
+        m_pendingDownloadFolder = target;
+        m_downloadBuild = build;
+        auto queue = std::make_shared<FTPQueue>();
+        queue->DownloadDirectory(Dreambox::state().BoxPiconPath, build->built(), true, false);
+        runTransfer(queue, kDownloadAction, false);
+    });
 }
 
 void wPiconEditor::bbGetFromBox_DropObject(const QMimeData* item) {
-    if (!myPiconFolderExists() || !DragItem::RawDataAvailable(item, QStringLiteral("inDr")) ||
-        refuseWhileTransferring())
+    if (!myPiconFolderExists() || !DragItem::RawDataAvailable(item, QStringLiteral("inDr")))
         return;
     myFTPQueue = std::make_shared<FTPQueue>();
     const QString boxPath = Dreambox::state().BoxPiconPath;
@@ -342,9 +370,6 @@ bool wPiconEditor::lbPicons_MouseDown(int x, int y) {
 void wPiconEditor::doPiconMenu(const QString& tag) {
     const QString boxPath = Dreambox::state().BoxPiconPath;
     const QString currentFile = rowFile(lbPicons, lbPicons->ListIndex());
-    // Refused before the question, not after it.
-    if ((tagIs(tag, "upload") || tagIs(tag, "DeleteOnBox")) && refuseWhileTransferring())
-        return;
     if (tagIs(tag, "upload")) {
         const QStringList files = existing(selectedFiles(lbPicons));
         if (files.isEmpty())

@@ -47,9 +47,9 @@ public:
     // The queue that the next connection runs after its login; a menu choice replaces it.
     virtual void setFTPQueue(const FTPQueuePtr& queue) { (void)queue; }
     virtual FTPQueuePtr ftpQueue() const { return {}; }
-    // Logs in to the current receiver's FTP server and runs the queue, showing the progress;
-    // refused with a beep while the last transfer has not ended. With the action "DownlodPiconFolder" the picon list
-    // is read again when the queue completes.
+    // Logs in to the current receiver's FTP server and runs the queue, showing the progress. A
+    // transfer that has not ended is stopped first (its end is told), and this one starts after
+    // it. With the action "DownlodPiconFolder" the picon list is read again when the queue completes.
     virtual void ConnectToFTP(const QString& action) { (void)action; }
     // Reads the picon folder again.
     virtual void UpdatePiconList() {}

@@ -1,34 +1,48 @@
-// The picon editor starts no transfer while the last one has not ended: after Cancel a download
-// ends only once its FTP worker has stopped, and a transfer started meanwhile would take that
-// end as its own, settling the download's folder with its own outcome.
+// One picon transfer at a time, as the user meets it: behind a transfer's progress window no start of
+// another is taken, and a start right after Cancel, while the cancelled download waits for its FTP
+// worker, follows that download's end, which still settles the download's folder by itself.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <memory>
+
+#include "PiconTransferUser.h"
+#include "bouquets/ChannelRows.h"
 #include "core/Globals.h"
+#include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "picons/PiconTransfer.h"
 #include "picons/wPiconEditor.h"
 #include "picons/wPiconWindows.h"
+#include "platform/ftp/FTPSocket.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/DragItem.h"
 #include "receiver/Dreambox.h"
 #include "support/FakeBox.h"
 #include "support/FileBytes.h"
+#include "support/FileDialogKeys.h"
 #include "support/HeldPicons.h"
 #include "support/ToolsTestUtil.h"
 #include "support/Wait.h"
+#include "support/WindowMouse.h"
 #include "ui/CaptionButtons.h"
-#include "ui/PiconEditorLink.h"
+#include "ui/DropOnRowListbox.h"
 
 namespace {
 namespace picon_transfer_one_at_a_time {
 
+namespace L = LanguageConstants;
 using FileBytes::namesIn;
 using FileBytes::writeFile;
 
@@ -46,6 +60,13 @@ QStringList commands(const FakeBox& box, const QStringList& kinds) {
     return out;
 }
 
+bool heldOnTheReceiver(const FakeBox& box) {
+    for (const QJsonObject& entry : box.requests(QStringLiteral("ftp")))
+        if (entry.value("event").toString() == "held")
+            return true;
+    return false;
+}
+
 class PiconTransferOneAtATime : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -55,6 +76,9 @@ protected:
         QDir().mkpath(folder);
         ASSERT_TRUE(picture.save(folder + "/" + kLocalPicon, "PNG"));
         Beep::resetCount();
+        QuarnPrefs::SetPref(QStringLiteral("UploadAllPicons"), true);
+        QuarnPrefs::SetPref(QStringLiteral("UploadSelectedPicons"), false);
+        QuarnPrefs::SetPref(QStringLiteral("DeleteBoxPiconsBeforeUpload"), false);
     }
     void TearDown() override {
         wPiconEditor::closeIfOpen();
@@ -69,90 +93,156 @@ protected:
     QStringList messages;
 };
 
-// A download into a folder that stands under the name, held part way on the receiver and
-// cancelled: each start of another transfer until its end beeps and sends nothing, the end
-// leaves the old folder as it was, and once it has come a transfer starts again.
-TEST_F(PiconTransferOneAtATime, NoTransferStartsWhileACancelledDownloadWaitsForItsWorker) {
-    FakeBox::Options o;
-    o.extraArgs = {"--ftp-hold", kBoxFolder + "*", "--ftp-release", dir.filePath("never")};
-    FakeBox box(o);
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    const QString boxFolder = box.rootPath(kBoxFolder);
-    for (const QString& old : QDir(boxFolder).entryList(QDir::Files))
-        QFile::remove(boxFolder + "/" + old);
-    // The first picon passes whole; the second is held after its first 64 KiB.
-    const QString small = QStringLiteral("1_0_1_E000_1_1_C00000_0_0_0.png");
-    const QString large = QStringLiteral("1_0_1_E001_1_1_C00000_0_0_0.png");
-    writeFile(boxFolder + "/" + small, QByteArray(3000, 'p'));
-    writeFile(boxFolder + "/" + large, QByteArray(300000, 'q'));
-    aimPiconEditorAt(box);
-    wPiconEditor::Hooks& h = answeredPiconEditor(messages);
-    const QString target = dir.filePath("Old");
-    writeFile(target + "/old.png", "old");
-    writeFile(target + "/notes.txt", "mine");
-    h.chooseSaveName = [&](const QString&, const QString&, const QString&) { return target; };
+// The user's start of a transfer after Cancel, by one road of the editor.
+struct Road {
+    const char* road;
+    std::function<void(wPiconEditor*, const QTemporaryDir&)> start;
+    // Taken once the download's end has come and the picon list is read again: the menu acts on the
+    // list's selection, which that reading sets anew.
+    bool afterTheEnd = false;
+};
 
-    QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), folder);
-    wPiconEditor* e = wPiconEditor::instance();
-    ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
-    ASSERT_TRUE(e->bbPutInBox->isEnabled());
-    QList<bool> ends;
-    QObject listening;
-    QObject::connect(e, &wPiconEditor::transferFinished, &listening, [&](bool ok, const QString&) { ends << ok; });
+// The row of the local picon right-clicked, and "Upload selected Picons to Box..." clicked in its
+// menu.
+void uploadFromTheListsMenu(wPiconEditor* e) {
+    auto chosen = std::make_shared<bool>(false);
+    WindowMouse::onNextMenu([chosen](QMenu* menu) {
+        for (QAction* a : menu->actions())
+            if (a->text() == L::kUploadSelectedPiconsToBox()) {
+                WindowMouse::click(menu, menu->actionGeometry(a).center());
+                *chosen = true;
+                return;
+            }
+    });
+    ASSERT_EQ(e->lbPicons->ListCount(), 1);
+    WindowMouse::click(e->lbPicons, e->lbPicons->RowRect(0).center(), Qt::RightButton);
+    EXPECT_TRUE(*chosen) << "the menu offered the upload";
+}
 
-    QTest::mouseClick(e->bbGetFromBox, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] {
-        for (const QJsonObject& entry : box.requests(QStringLiteral("ftp")))
-            if (entry.value("event").toString() == "held")
-                return true;
-        return !ends.isEmpty();
-    }));
-    ASSERT_TRUE(ends.isEmpty()) << "the download ended before it was held";
-    ASSERT_TRUE(waitUntil([&] { return e->transferWindow && e->transferWindow->isVisible(); }));
-    const int logins = int(commands(box, {"USER"}).size());
-    // Put in Box, Get from Box and the bouquet pane's upload of a picon, each a start refused.
-    auto queue = std::make_shared<FTPQueue>();
-    queue->UploadFile(folder + "/" + kLocalPicon, kBoxFolder + kLocalPicon, true, false);
-    const auto startEach = [&] {
-        QTest::mouseClick(e->bbPutInBox, Qt::LeftButton);
-        QTest::mouseClick(e->bbGetFromBox, Qt::LeftButton);
-        PiconEditorLink::current()->setFTPQueue(queue);
-        PiconEditorLink::current()->ConnectToFTP(QString());
+// A download held part way on the receiver into a folder that stands under the name; behind its
+// progress window the user's clicks on both buttons and the picon list start nothing. Cancel is
+// clicked, and at once another transfer is started by one road of the editor: it starts once the
+// download's end has come (right away where its worker had stopped with Cancel), that end leaves the
+// old folder as it was, and the new transfer runs whole.
+TEST_F(PiconTransferOneAtATime, AStartRightAfterCancelFollowsTheDownloadsEndAndNothingStartsBehindItsWindow) {
+    const Road roads[] = {
+        {"Put in Box", [](wPiconEditor* e, const QTemporaryDir&) { PiconTransferUser::clickPutInBox(e); }},
+        {"Get from Box",
+         [](wPiconEditor* e, const QTemporaryDir& d) {
+             PiconTransferUser::downloadInto(e, d.filePath("Box Picons"));
+         }},
+        {"the picon list's menu", [](wPiconEditor* e, const QTemporaryDir&) { uploadFromTheListsMenu(e); },
+         true},
+        {"channel rows dropped on Put in Box",
+         [](wPiconEditor* e, const QTemporaryDir&) {
+             QMimeData data;
+             DragItem::setRawData(
+                 data, QLatin1String(ChannelRows::kDragType),
+                 ChannelRows::encode({{"Channel", Globals::PiconFileToServiceReference(kLocalPicon)},
+                                      {"News", "1:64:0:0:0:0:0:0:0:0::News"}}));
+             EXPECT_TRUE(WindowMouse::drop(e->bbPutInBox, WindowMouse::centre(e->bbPutInBox), &data));
+         }},
     };
-    // While the download runs: its progress window keeps the user from these, but each start
-    // checks for itself.
-    startEach();
-    EXPECT_EQ(Beep::count(), 3);
-    QTest::mouseClick(e->transferWindow->pbCancel, Qt::LeftButton);
-    // After Cancel, while its worker stops: no event has been handled since, so the end cannot
-    // have been heard, but the worker, cut off at once, may have stopped already (the end then
-    // came with Cancel).
-    if (e->myFTPSocket->running()) {
-        ASSERT_TRUE(ends.isEmpty());
-        startEach();
-        EXPECT_EQ(Beep::count(), 6);
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.road);
+        const QString release = dir.filePath(QString("release %1").arg(road.road));
+        FakeBox::Options o;
+        o.extraArgs = {"--ftp-hold", kBoxFolder + "*", "--ftp-release", release};
+        FakeBox box(o);
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        const QString boxFolder = box.rootPath(kBoxFolder);
+        for (const QString& old : QDir(boxFolder).entryList(QDir::Files))
+            QFile::remove(boxFolder + "/" + old);
+        // The first picon passes whole; the second is held after its first 64 KiB.
+        const QString small = QStringLiteral("1_0_1_E000_1_1_C00000_0_0_0.png");
+        const QString large = QStringLiteral("1_0_1_E001_1_1_C00000_0_0_0.png");
+        writeFile(boxFolder + "/" + small, QByteArray(3000, 'p'));
+        writeFile(boxFolder + "/" + large, QByteArray(300000, 'q'));
+        aimPiconEditorAt(box);
+        messages.clear();
+        wPiconEditor::Hooks& h = answeredPiconEditor(messages);
+        int sheets = 0, menus = 0;
+        h.uploadDownloadSheet = [&sheets](bool) { return ++sheets, true; };
+        h.contextMenu = [&menus](const QStringList&) { return ++menus, QString(); };
+        const QString target = dir.filePath(QString("Old %1").arg(road.road));
+        writeFile(target + "/old.png", "old");
+        writeFile(target + "/notes.txt", "mine");
+
+        QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), folder);
+        wPiconEditor* e = wPiconEditor::instance();
+        ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
+        ASSERT_EQ(e->lbPicons->ListCount(), 1);
+        QList<bool> ends;
+        QObject listening;
+        QObject::connect(e, &wPiconEditor::transferFinished, &listening,
+                         [&](bool ok, const QString&) { ends << ok; });
+        {
+            FileDialogKeys::Questions replace(FileDialogKeys::Questions::click(QMessageBox::Yes));
+            PiconTransferUser::downloadInto(e, target);
+            ASSERT_NO_FATAL_FAILURE(
+                FileDialogKeys::expectAskedToReplace(replace, QFileInfo(target).fileName()));
+        }
+        ASSERT_TRUE(waitUntil([&] { return heldOnTheReceiver(box) || !ends.isEmpty(); }));
+        ASSERT_TRUE(ends.isEmpty()) << "the download ended before it was held";
+        ASSERT_TRUE(waitUntil([&] { return e->transferWindow && e->transferWindow->isVisible(); }));
+        const int logins = int(commands(box, {"USER"}).size());
+
+        // Behind the progress window: the clicks reach neither the buttons nor the list (where one did,
+        // the hooks answer in place of the sheet, the folder dialog and the menu, which are counted).
+        sheets = 0;
+        int folderDialogs = 0;
+        h.chooseSaveName = [&folderDialogs](const QString&, const QString&, const QString&) {
+            return ++folderDialogs, QString();
+        };
+        WindowMouse::click(e->bbPutInBox);
+        WindowMouse::click(e->bbGetFromBox);
+        WindowMouse::click(e->lbPicons, e->lbPicons->RowRect(0).center(), Qt::RightButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(sheets, 0);
+        EXPECT_EQ(folderDialogs, 0);
+        EXPECT_EQ(menus, 0);
+        EXPECT_TRUE(ends.isEmpty());
+        EXPECT_TRUE(e->transferWindow && e->transferWindow->isVisible());
+        EXPECT_EQ(int(commands(box, {"USER"}).size()), logins) << "no transfer started behind the window";
+
+        // Cancel, and the next start at once, by the road, with the real sheet, dialog and menu.
+        WindowMouse::click(e->transferWindow->pbCancel);
+        writeFile(release, "go"); // what comes after passes
+        h.uploadDownloadSheet = nullptr;
+        h.chooseSaveName = nullptr;
+        h.contextMenu = nullptr;
+        // Where the end came with Cancel (its worker had stopped), the picon list is read again
+        // meanwhile, and Put in Box waits for it.
+        if (!ends.isEmpty() || road.afterTheEnd) {
+            ASSERT_TRUE(
+                waitUntil([&] { return !ends.isEmpty() && !e->myFTPSocket->running() && !e->busy(); }));
+        }
+        road.start(e, dir);
+
+        ASSERT_TRUE(waitUntil([&] { return ends.size() == 2 && !e->myFTPSocket->running(); }));
+        ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
+        EXPECT_EQ(ends, QList<bool>({false, true})) << "the download's end, then the new transfer's";
+        EXPECT_EQ(Beep::count(), 0);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("\"%1\" was left as it was.").arg(target)});
+        EXPECT_EQ(namesIn(target), QStringList({"notes.txt", "old.png"})) << "the old folder stays as it was";
+        for (const QString& item : namesIn(dir.path()))
+            EXPECT_FALSE(item.startsWith('.')) << "left beside it: " << item.toStdString();
+        EXPECT_GT(int(commands(box, {"USER"}).size()), logins) << "the new transfer logged in";
+        if (QString(road.road) == "Get from Box") {
+            const QString fetched = dir.filePath("Box Picons");
+            EXPECT_EQ(e->myPiconFolder.path(), fetched);
+            EXPECT_TRUE(namesIn(fetched).contains(small)) << namesIn(fetched).join(", ").toStdString();
+            EXPECT_EQ(FileBytes::contentOf(fetched + "/" + large), QByteArray(300000, 'q'));
+        } else {
+            EXPECT_EQ(e->myPiconFolder.path(), folder);
+            EXPECT_EQ(FileBytes::contentOf(boxFolder + "/" + kLocalPicon),
+                      FileBytes::contentOf(folder + "/" + kLocalPicon))
+                << "the upload went through";
+        }
+        wPiconEditor::closeIfOpen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Dreambox::reset();
     }
-
-    ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty() && !e->myFTPSocket->running(); }));
-    ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
-    EXPECT_EQ(ends, QList<bool>{false}) << "one end, the download's";
-    EXPECT_EQ(int(commands(box, {"USER"}).size()), logins) << "no transfer started meanwhile";
-    EXPECT_EQ(commands(box, {"STOR", "DELE"}), QStringList());
-    EXPECT_EQ(namesIn(target), QStringList({"notes.txt", "old.png"})) << "the old folder stays as it was";
-    EXPECT_EQ(e->myPiconFolder.path(), folder);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("\"%1\" was left as it was.").arg(target)});
-    for (const QString& item : namesIn(dir.path()))
-        EXPECT_FALSE(item.startsWith('.')) << "left beside it: " << item.toStdString();
-
-    // The end has come: Put in Box goes, and its end settles nothing of the download.
-    Beep::resetCount();
-    QTest::mouseClick(e->bbPutInBox, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return ends.size() == 2 && !e->myFTPSocket->running(); }));
-    EXPECT_EQ(Beep::count(), 0);
-    EXPECT_TRUE(ends.last());
-    EXPECT_TRUE(QFileInfo::exists(boxFolder + "/" + kLocalPicon)) << "the upload went through";
-    EXPECT_EQ(namesIn(target), QStringList({"notes.txt", "old.png"}));
-    EXPECT_EQ(e->myPiconFolder.path(), folder);
 }
 
 } // namespace picon_transfer_one_at_a_time

@@ -1,5 +1,6 @@
 // A picon transfer started while the last one waits for its FTP worker (running() is true then):
-// the one closed is not told, and the end that comes is the new one's, once.
+// the one closed is not told, and the end that comes is the new one's, once. One stopped for another
+// (abandon) is told, once its worker has stopped.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,8 +9,10 @@
 #include <QTemporaryDir>
 
 #include "picons/PiconTransfer.h"
+#include "platform/ftp/FTPSocket.h"
 #include "receiver/Dreambox.h"
 #include "support/FakeBox.h"
+#include "support/FileBytes.h"
 #include "support/ToolsTestUtil.h"
 #include "support/Wait.h"
 
@@ -72,6 +75,67 @@ TEST(PiconTransferRestart, ATransferStartedWhileTheLastOneWaitsForItsWorkerIsThe
     EXPECT_EQ(sent.readAll(), QByteArray("second"));
     ASSERT_TRUE(waitUntil([&t] { return !t.running(); }));
     EXPECT_EQ(ends.size(), 1) << "one start, one end";
+    Dreambox::reset();
+}
+
+// Stopped for another while its second picon is part way on the receiver: the end comes once the FTP
+// worker has stopped, and says how many picons were sent; on the receiver each picon stands whole under
+// its name, the old one where the new did not arrive, and no part file is left. The next one then runs.
+TEST(PiconTransferRestart, OneStoppedForAnotherTellsWhatItLeftAndTheReceiverKeepsEveryPiconWhole) {
+    QTemporaryDir dir;
+    FakeBox::Options options;
+    options.extraArgs = QStringList{"--ftp-hold", "*a.png*", "--ftp-release", dir.filePath("never")};
+    FakeBox box(options);
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    aimAtFakeBox(box, QStringLiteral("Test box"), QStringLiteral("enigma2"));
+    Dreambox::state().BoxPiconPath = kBoxFolder;
+    const QString boxFolder = box.rootPath(kBoxFolder);
+    for (const QString& old : QDir(boxFolder).entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(boxFolder + "/" + old);
+    FileBytes::writeFile(boxFolder + "/a.png", "old a");
+    const auto local = [&dir](const QString& name, const QByteArray& bytes) {
+        FileBytes::writeFile(dir.filePath(name), bytes);
+        return dir.filePath(name);
+    };
+    const QStringList files = {local("b.png", "new b"), local("a.png", QByteArray(300 * 1024, 'a'))};
+
+    PiconTransfer t;
+    QList<End> ends;
+    QStringList onBoxAtEnd;
+    int threadsAtEnd = -1;
+    QObject::connect(&t, &PiconTransfer::finished, [&](bool ok, const QString& message, const QStringList&) {
+        ends.append({ok, message});
+        onBoxAtEnd = FileBytes::namesIn(boxFolder);
+        threadsAtEnd = t.socket()->ConnectionThreads();
+    });
+    t.start(PiconTransfer::uploadQueue(files, kBoxFolder), {});
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QJsonObject& entry : box.requests("ftp"))
+            if (entry.value("event").toString() == "held")
+                return true;
+        return !ends.isEmpty();
+    }));
+    ASSERT_TRUE(ends.isEmpty()) << "the upload ended before it was held";
+    t.abandon();
+    ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty(); }));
+    EXPECT_FALSE(ends.first().ok);
+    EXPECT_FALSE(t.cancelled()) << "not the user's Cancel";
+    EXPECT_EQ(
+        ends.first().message,
+        "A new transfer was started, so the one under way was stopped; the picons on the receiver were not "
+        "deleted.\n1 of 2 picons were sent; the others on the receiver are as they were.");
+    EXPECT_EQ(threadsAtEnd, 0) << "the end came while the FTP worker still ran";
+    EXPECT_EQ(onBoxAtEnd, QStringList({"a.png", "b.png"})) << "no part file is left";
+    EXPECT_EQ(FileBytes::contentOf(boxFolder + "/a.png"), "old a");
+    EXPECT_EQ(FileBytes::contentOf(boxFolder + "/b.png"), "new b");
+
+    t.start(PiconTransfer::uploadQueue({local("c.png", "new c")}, kBoxFolder), {});
+    ASSERT_TRUE(waitUntil([&] { return ends.size() == 2; }));
+    EXPECT_TRUE(ends.last().ok) << ends.last().message.toStdString();
+    EXPECT_EQ(FileBytes::contentOf(boxFolder + "/c.png"), "new c");
+    t.abandon(); // nothing runs: nothing more is told
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ends.size(), 2);
     Dreambox::reset();
 }
 

@@ -290,3 +290,24 @@ TEST_F(PiconTransferBox, ADeletionCutHalfWaySaysHowManyWereDeleted) {
                                         "deleted: %1 of 5 were deleted.")
                              .arg(deleted));
 }
+
+// The menus' deletion on the receiver ("Delete corresponding Picons on Box"), cut half-way: the end
+// says how many of the chosen picons went, not that none did.
+TEST_F(PiconTransferBox, ADeletionOfChosenPiconsCutHalfWaySaysHowManyWereDeleted) {
+    startBox({"--picons", "5", "--ftp-cut-dele", "*/News 24.png"});
+    const QStringList before = boxPicons();
+    ASSERT_EQ(before.size(), 5);
+    auto queue = std::make_shared<FTPQueue>();
+    queue->StopOnError = false;
+    for (const QString& name : before)
+        queue->Delete(kBoxFolder + name, false);
+    PiconTransfer t;
+    const Outcome o = run(t, queue);
+    EXPECT_FALSE(o.ok);
+    const QStringList after = boxPicons();
+    ASSERT_TRUE(after.contains("News 24.png"));
+    EXPECT_EQ(o.message,
+              QStringLiteral("The connection to the receiver broke off while picons were deleted on the "
+                             "receiver: %1 of 5 were deleted.")
+                  .arg(before.size() - after.size()));
+}

@@ -1,6 +1,6 @@
 #pragma once
-// The user at the picon editor's transfers: Get from Box (or Save) clicked, the options sheet taken
-// by Return where its focus is, and the folder dialog that follows given a name by keys.
+// The user at the picon editor's transfers: Get from Box (or Save) or Put in Box clicked, the options
+// sheet taken by Return where its focus is, and the folder dialog that follows given a name by keys.
 #include <QApplication>
 #include <QFileDialog>
 #include <QTest>
@@ -53,6 +53,17 @@ inline void clickGetFromBox(wPiconEditor* e, std::function<void(wPiconUploadDown
     WindowMouse::click(e->bbGetFromBox);
     h.uploadDownloadSheet = sheetHook;
     h.chooseSaveName = saveHook;
+}
+
+// Put in Box clicked, with the real options sheet met by atSheet in place of the editor's hook for it
+// (the test's hook is back once the click is done).
+inline void clickPutInBox(wPiconEditor* e, std::function<void(wPiconUploadDownload*)> atSheet = pressReturn) {
+    wPiconEditor::Hooks& h = wPiconEditor::hooks();
+    const auto sheetHook = h.uploadDownloadSheet;
+    h.uploadDownloadSheet = nullptr;
+    whenSheetUp(std::move(atSheet));
+    WindowMouse::click(e->bbPutInBox);
+    h.uploadDownloadSheet = sheetHook;
 }
 
 // Get from Box into the folder path, typed whole into the folder dialog and taken by Return.
