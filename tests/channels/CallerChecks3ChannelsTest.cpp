@@ -28,7 +28,7 @@ QByteArray readFile(const QString& path) {
 // beside the name (the spinner's new frames going into its work folder), the old folder goes aside
 // under a new hidden name first. Here no name beside it can be looked at (the path would be longer
 // than a path may be; a disk that fails answers every look alike): the swap ends all the same.
-TEST(CallerChecks3Swap, DISABLED_ASwapWhoseAsideCannotBeLookedAtEnds) {
+TEST(CallerChecks3Swap, ASwapWhoseAsideCannotBeLookedAtEnds) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     // A target of 4086 bytes: its file fits in a path, ".NAME.old-XXXXXX" beside it does not.
