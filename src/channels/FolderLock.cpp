@@ -244,6 +244,16 @@ int FolderLock::fileFd() const {
     return it == heldLocks().constEnd() ? -1 : it->fileFd;
 }
 
+namespace {
+
+// Best effort: a note left behind names the old file by its device and inode, and the recovery
+// removes nothing that does not match them.
+void emptyNote(int fd) {
+    [[maybe_unused]] const int emptied = ::ftruncate(fd, 0);
+}
+
+} // namespace
+
 bool FolderLock::writeNote(const QByteArray& note, int* error) const {
     const int fd = fileFd();
     if (fd < 0) {
@@ -260,7 +270,7 @@ bool FolderLock::writeNote(const QByteArray& note, int* error) const {
     if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0 ||
         !PathBytes::writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0) {
         *error = errno ? errno : EIO;
-        ::ftruncate(fd, 0);
+        emptyNote(fd);
         return false;
     }
     return true;
@@ -290,7 +300,7 @@ bool FolderLock::readNote(QByteArray* note, int* error) const {
 void FolderLock::clearNote() const {
     const int fd = fileFd();
     if (fd >= 0)
-        ::ftruncate(fd, 0);
+        emptyNote(fd);
 }
 
 FolderLock FolderLock::tryTake(const QString& folder) {

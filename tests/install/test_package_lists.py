@@ -55,7 +55,8 @@ class PackageLists(unittest.TestCase):
             (("run", "--demo"), PROGRAM | EMULATOR, TEST_ONLY),
             (("test",), PROGRAM | EMULATOR | CHECKER | {"libgtest-dev", "chromium", "desktop-file-utils", "xvfb", "openbox"},
              {"wrk", "clang-14"}),
-            (("bench",), {"qt6-base-dev", "wrk"}, VLC | EMULATOR | {"libgtest-dev", "chromium", "nodejs"}),
+            # The part-file benchmark runs against the receiver emulator.
+            (("bench",), {"qt6-base-dev", "wrk"} | EMULATOR, VLC | {"libgtest-dev", "chromium", "nodejs"}),
             (("fuzz",), {"qt6-base-dev", "clang-14", "libclang-rt-14-dev"},
              VLC | EMULATOR | {"libgtest-dev", "chromium", "nodejs", "wrk"}),
             (("package",), {"qt6-base-dev", "dpkg-dev"} | CHECKER, TEST_ONLY | EMULATOR),
