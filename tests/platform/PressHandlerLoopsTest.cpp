@@ -101,8 +101,7 @@ TEST(PressHandlerLoops, AWindowClosedOrAControlDeletedUnderItsOwnMenuIsNotUsedAf
             WindowMouse::press(control, at);
             EXPECT_TRUE(p.menuShown);
             EXPECT_TRUE(p.windowStoodAfterMenu) << "deleted while its press ran";
-            if (p.window)
-                WindowMouse::release(p.window, inWindow);
+            WindowMouse::releaseAfter(p.window, !p.window.isNull(), inWindow);
             if (meanwhile == Meanwhile::WindowClosed) {
                 EXPECT_TRUE(waitUntil([&] { return p.window.isNull(); })) << "never deleted";
             } else {

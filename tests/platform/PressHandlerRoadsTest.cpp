@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -186,7 +187,6 @@ protected:
                 w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         wPiconEditor::hooks() = wPiconEditor::Hooks();
-        Dreambox::reset();
     }
     // The road's input at the opened window, whose handler's loop the window is closed under.
     void drive(const Road& road, const Opened& o) {
@@ -205,8 +205,7 @@ protected:
         } else {
             const QPoint inWindow = o.control->mapTo(window, o.at);
             WindowMouse::press(o.control, o.at, road.input.button);
-            if (window)
-                WindowMouse::release(window, inWindow, road.input.button);
+            WindowMouse::releaseAfter(window, !window.isNull(), inWindow, road.input.button);
         }
         EXPECT_TRUE(meanwhile.shown) << "no menu or question";
         EXPECT_TRUE(meanwhile.stoodInTheLoop) << "deleted while its own handler ran";
@@ -231,8 +230,11 @@ TEST_F(PressHandlerRoads, AWindowClosedUnderItsOwnMenuOrQuestionGoesOnceTheHandl
 TEST_F(PressHandlerRoads, TheFeedBrowserClosedUnderItsOwnMenuGoesOnceTheHandlerHasReturned) {
     FakeBox box;
     ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    const Dreambox::State before = Dreambox::state();
+    const auto restore = qScopeGuard([&] { Dreambox::state() = before; });
     aimAtFakeBox(box, "Test box", "enigma2");
     const auto savedMessage = wPluginFeed::showMessage();
+    const auto restoreMessage = qScopeGuard([&] { wPluginFeed::showMessage() = savedMessage; });
     wPluginFeed::showMessage() = [](const QString& message, const QString&, QWidget*) {
         ADD_FAILURE() << message.toStdString();
     };
@@ -251,7 +253,6 @@ TEST_F(PressHandlerRoads, TheFeedBrowserClosedUnderItsOwnMenuGoesOnceTheHandlerH
         SCOPED_TRACE(road.what);
         drive(road, road.open(QString()));
     }
-    wPluginFeed::showMessage() = savedMessage;
 }
 
 } // namespace pressHandlerRoads
