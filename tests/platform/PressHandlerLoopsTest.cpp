@@ -1,7 +1,9 @@
-// A control's press handler that runs a loop of its own (a menu here; a question or a drag the
-// same): a window closed meanwhile, which is deleted on close, stays until the press is done and
-// goes then; a control deleted outright meanwhile is not touched again. Under AddressSanitizer
-// (scripts/test --sanitize address) a use after free ends the run.
+// A control's press or key handler that runs a loop of its own (a menu here; a question or a drag
+// the same): a window closed meanwhile, which is deleted on close, stays until the press or the key
+// is done and goes then; a control deleted outright meanwhile is not touched again. Each control
+// type is given a handler of the test's own here; the program's own windows, pressed and typed at,
+// are in PressHandlerRoadsTest.cpp. Under AddressSanitizer (scripts/test --sanitize address) a use
+// after free ends the run.
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DeletionHold.h"
@@ -99,8 +101,65 @@ TEST(PressHandlerLoops, AWindowClosedOrAControlDeletedUnderItsOwnMenuIsNotUsedAf
             WindowMouse::press(control, at);
             EXPECT_TRUE(p.menuShown);
             EXPECT_TRUE(p.windowStoodAfterMenu) << "deleted while its press ran";
-            if (p.window)
-                WindowMouse::release(p.window, inWindow);
+            WindowMouse::releaseAfter(p.window, !p.window.isNull(), inWindow);
+            if (meanwhile == Meanwhile::WindowClosed) {
+                EXPECT_TRUE(waitUntil([&] { return p.window.isNull(); })) << "never deleted";
+            } else {
+                EXPECT_TRUE(p.control.isNull());
+                delete p.window.data();
+            }
+        }
+    }
+}
+
+// The same for a key typed at the control whose handler runs the menu and then leaves the key to
+// the control, as a window's key table does with a key it only looks at.
+template <typename T>
+QWidget* withKeyHandler(T* control, Press* p) {
+    control->onKeyDown = [p](const QString&) {
+        runMenu(p);
+        return false;
+    };
+    return control;
+}
+
+const Control kKeyControls[] = {
+    {"a canvas", [](QWidget* w, Press* p) { return withKeyHandler(new Canvas(w), p); }},
+    {"a list",
+     [](QWidget* w, Press* p) {
+         auto* list = new Listbox(w);
+         list->setColumnCount(1);
+         list->AddRow(QStringList{"Row"});
+         return withKeyHandler(list, p);
+     }},
+    {"a text field", [](QWidget* w, Press* p) { return withKeyHandler(new TextField(w), p); }},
+    {"a text area", [](QWidget* w, Press* p) { return withKeyHandler(new TextArea(w), p); }},
+};
+
+TEST(PressHandlerLoops, AWindowClosedOrAControlDeletedUnderItsOwnKeysMenuIsNotUsedAfterwards) {
+    for (const Meanwhile meanwhile : {Meanwhile::WindowClosed, Meanwhile::ControlDeleted}) {
+        for (const Control& c : kKeyControls) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (meanwhile == Meanwhile::WindowClosed ? ", window closed" : ", control deleted"));
+            Press p;
+            p.meanwhile = meanwhile;
+            auto* window = new QWidget;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->resize(240, 160);
+            p.window = window;
+            p.control = c.make(window, &p);
+            p.control->setGeometry(10, 10, 200, 100);
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kEventWaitMs));
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window, kEventWaitMs));
+            p.control->setFocus();
+            ASSERT_TRUE(waitUntil([&] { return p.control && p.control->hasFocus(); }));
+
+            // Through the window, to the control with the focus, as the window system brings it.
+            QTest::keyClick(window->windowHandle(), Qt::Key_X);
+            EXPECT_TRUE(p.menuShown);
+            EXPECT_TRUE(p.windowStoodAfterMenu) << "deleted while its key ran";
             if (meanwhile == Meanwhile::WindowClosed) {
                 EXPECT_TRUE(waitUntil([&] { return p.window.isNull(); })) << "never deleted";
             } else {

@@ -38,6 +38,20 @@ inline void move(QWidget* w, QPoint p) {
 inline void release(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
     QTest::mouseRelease(windowOf(w), b, m, inWindow(w, p));
 }
+// Lets the button go after a press on window, which may have gone meanwhile (a window deleted once
+// its press was done): to the window while it stands, else to a window of its own, so that no
+// button stays held for what follows.
+inline void releaseAfter(QWidget* window, bool windowStands, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+    if (windowStands) {
+        release(window, p, b);
+        return;
+    }
+    QWidget stand;
+    stand.resize(40, 40);
+    stand.show();
+    (void)QTest::qWaitForWindowExposed(&stand);
+    QTest::mouseRelease(stand.windowHandle(), b, {}, QPoint(5, 5));
+}
 inline void click(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = {}) {
     QTest::mouseClick(windowOf(w), b, m, inWindow(w, p));
 }

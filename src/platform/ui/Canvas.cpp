@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <optional>
+
 #include "platform/ui/ControlLifecycle.h"
 #include "platform/ui/DeletionHold.h"
 #include "platform/ui/DragItem.h"
@@ -112,6 +114,11 @@ void Canvas::leaveEvent(QEvent*) {
 }
 
 bool Canvas::event(QEvent* e) {
+    // A key's handler may run a menu or a dialog in a loop of its own, in which the window can be
+    // closed: it goes once the key is done.
+    std::optional<DeletionHold> hold;
+    if (e->type() == QEvent::KeyPress)
+        hold.emplace(this);
     if (m_focusKeys.offer(e, [this](const QString& key) { return Event_KeyDown(key); }))
         return true;
     return QWidget::event(e);
@@ -119,8 +126,13 @@ bool Canvas::event(QEvent* e) {
 
 void Canvas::keyPressEvent(QKeyEvent* e) {
     const QString key = KeyText::fromEvent(e);
+    const QPointer<Canvas> self(this);
     if (!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key))
         return;
+    if (!self) {
+        e->accept();
+        return;
+    }
     QWidget::keyPressEvent(e);
 }
 

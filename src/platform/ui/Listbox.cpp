@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -1257,6 +1258,11 @@ void Listbox::paintEvent(QPaintEvent* e) {
 
 // ---- keys, mouse, focus ----
 bool Listbox::event(QEvent* e) {
+    // A key's handler may run a menu or a dialog in a loop of its own, in which the window can be
+    // closed: it goes once the key is done.
+    std::optional<DeletionHold> hold;
+    if (e->type() == QEvent::KeyPress)
+        hold.emplace(this);
     if (state() != QAbstractItemView::EditingState &&
         m_focusKeys.offer(e, [this](const QString& key) { return Event_KeyDown(key); }))
         return true;
@@ -1274,7 +1280,8 @@ void Listbox::keyPressEvent(QKeyEvent* e) {
         return;
     }
     const QString key = KeyText::fromEvent(e);
-    if (!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key)) {
+    const QPointer<Listbox> self(this);
+    if ((!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key)) || !self) {
         e->accept();
         return;
     }

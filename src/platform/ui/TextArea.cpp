@@ -713,6 +713,11 @@ void TextArea::setScrollPosition(int line) {
 }
 
 bool TextArea::event(QEvent* e) {
+    // A key's handler may run a menu or a dialog in a loop of its own, in which the window can be
+    // closed: it goes once the key is done.
+    std::optional<DeletionHold> hold;
+    if (e->type() == QEvent::KeyPress)
+        hold.emplace(this);
     if (e->type() == QEvent::KeyPress && !isModifierKey(static_cast<QKeyEvent*>(e)->key()))
         endComposition(true);
     if (m_focusKeys.offer(e, [this](const QString& key) { return Event_KeyDown(key); }))
@@ -722,7 +727,8 @@ bool TextArea::event(QEvent* e) {
 
 void TextArea::keyPressEvent(QKeyEvent* e) {
     const QString key = KeyText::fromEvent(e);
-    if (!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key)) {
+    const QPointer<TextArea> self(this);
+    if ((!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key)) || !self) {
         e->accept();
         return;
     }

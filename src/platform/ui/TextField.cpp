@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/ui/ControlLifecycle.h"
@@ -88,6 +89,11 @@ void TextField::setAlignment(int align) {
 }
 
 bool TextField::event(QEvent* e) {
+    // A key's handler may run a menu or a dialog in a loop of its own, in which the window can be
+    // closed: it goes once the key is done.
+    std::optional<DeletionHold> hold;
+    if (e->type() == QEvent::KeyPress)
+        hold.emplace(this);
     if (m_focusKeys.offer(e, [this](const QString& key) { return Event_KeyDown(key); }))
         return true;
     return QLineEdit::event(e);
@@ -155,7 +161,8 @@ QString TextField::userLine(const QString& text) const {
 
 void TextField::keyPressEvent(QKeyEvent* e) {
     const QString key = KeyText::fromEvent(e);
-    if (!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key)) {
+    const QPointer<TextField> self(this);
+    if ((!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key)) || !self) {
         e->accept();
         return;
     }
