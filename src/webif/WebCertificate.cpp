@@ -3,10 +3,9 @@
 #include "core/QuarnPrefs.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
+#include "platform/sys/SecretService.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -203,23 +202,6 @@ public:
     QString name() const override { return QStringLiteral("Secret Service"); }
 };
 
-// A Secret Service (or KWallet) answers on the session bus.
-bool secretServiceAvailable() {
-    // Without a session bus (CI, a server) there is nobody to ask; asking would only wait.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface())
-        return false;
-    const QStringList wanted{QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd5"),
-                             QStringLiteral("org.kde.kwalletd6")};
-    const QStringList activatable = bus.interface()->activatableServiceNames().value();
-    for (const QString& name : wanted)
-        if (bus.interface()->isServiceRegistered(name).value() || activatable.contains(name))
-            return true;
-    return false;
-}
-
 std::unique_ptr<PassPhraseStore>& g_store() {
     static std::unique_ptr<PassPhraseStore> store;
     return store;
@@ -234,7 +216,7 @@ bool inPreferences(const PassPhraseStore& store) {
 PassPhraseStore& PassPhraseStore::current() {
     auto& s = g_store();
     if (!s)
-        s = secretServiceAvailable() ? secretService() : preferences();
+        s = SecretService::available() ? secretService() : preferences();
     return *s;
 }
 
