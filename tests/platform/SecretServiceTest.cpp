@@ -52,6 +52,8 @@ public:
             return printed.contains('\n') || m_daemon.state() == QProcess::NotRunning;
         });
         m_address = QString::fromUtf8(printed.left(printed.indexOf('\n')).trimmed());
+        if (m_address.isEmpty())
+            m_error = QString::fromLocal8Bit(m_daemon.readAllStandardError());
     }
     ~PrivateBus() {
         for (const QString& name : m_connections)
@@ -63,9 +65,12 @@ public:
     PrivateBus& operator=(const PrivateBus&) = delete;
 
     QString address() const { return m_address; }
+    // What the daemon said where it did not start.
+    QString error() const { return m_error; }
     // A new connection to the bus, under a name of its own.
     QDBusConnection connect() {
-        const QString name = QStringLiteral("secret-service-test-%1").arg(m_connections.size());
+        static int made = 0;
+        const QString name = QStringLiteral("secret-service-test-%1").arg(++made);
         m_connections << name;
         return QDBusConnection::connectToBus(m_address, name);
     }
@@ -74,6 +79,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_daemon;
     QString m_address;
+    QString m_error;
     QStringList m_connections;
 };
 
@@ -99,7 +105,7 @@ TEST(SecretService, IsThereWhereAStoreRunsOrWouldBeStartedUnderAnyOfItsNames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         PrivateBus bus(c.startable);
-        ASSERT_FALSE(bus.address().isEmpty()) << "the bus did not start";
+        ASSERT_FALSE(bus.address().isEmpty()) << "the bus did not start: " << bus.error().toStdString();
         QDBusConnection owner = bus.connect();
         ASSERT_TRUE(owner.isConnected()) << owner.lastError().message().toStdString();
         for (const QString& name : c.running)
