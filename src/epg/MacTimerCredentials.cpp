@@ -38,10 +38,7 @@ public:
 class SecretServiceCredentials : public MacTimerCredentials {
 public:
     void read(const QString& key, std::function<void(std::optional<QString>)> done) override {
-        auto* job = new QKeychain::ReadPasswordJob(kService);
-        job->setInsecureFallback(false); // never QtKeychain's plain-text file
-        job->setAutoDelete(true);
-        job->setKey(key);
+        auto* job = SecretService::readJob(kService, key);
         QObject::connect(job, &QKeychain::Job::finished, qApp, [done = std::move(done)](QKeychain::Job* j) {
             auto* r = static_cast<QKeychain::ReadPasswordJob*>(j);
             if (r->error() == QKeychain::NoError)
@@ -52,10 +49,7 @@ public:
         job->start();
     }
     void write(const QString& key, const QString& password) override {
-        auto* job = new QKeychain::WritePasswordJob(kService);
-        job->setInsecureFallback(false);
-        job->setAutoDelete(true);
-        job->setKey(key);
+        auto* job = SecretService::writeJob(kService, key);
         job->setTextData(password);
         job->start();
     }

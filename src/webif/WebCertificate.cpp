@@ -176,10 +176,7 @@ const QString kEntry = QStringLiteral("HTTPS key pass phrase");
 class SecretServicePassPhrase : public PassPhraseStore {
 public:
     void read(std::function<void(std::optional<QByteArray>)> done) override {
-        auto* job = new QKeychain::ReadPasswordJob(kService);
-        job->setInsecureFallback(false); // never QtKeychain's plain-text file
-        job->setAutoDelete(true);
-        job->setKey(kEntry);
+        auto* job = SecretService::readJob(kService, kEntry);
         QObject::connect(job, &QKeychain::Job::finished, qApp, [done = std::move(done)](QKeychain::Job* j) {
             auto* r = static_cast<QKeychain::ReadPasswordJob*>(j);
             done(r->error() == QKeychain::NoError && !r->binaryData().isEmpty()
@@ -189,10 +186,7 @@ public:
         job->start();
     }
     void write(const QByteArray& passPhrase, std::function<void(bool)> done) override {
-        auto* job = new QKeychain::WritePasswordJob(kService);
-        job->setInsecureFallback(false);
-        job->setAutoDelete(true);
-        job->setKey(kEntry);
+        auto* job = SecretService::writeJob(kService, kEntry);
         job->setBinaryData(passPhrase);
         QObject::connect(job, &QKeychain::Job::finished, qApp, [done = std::move(done)](QKeychain::Job* j) {
             done(j->error() == QKeychain::NoError);

@@ -1,7 +1,7 @@
 // Whether the desktop's store of secrets is there, asked on a bus of the test's own (a dbus-daemon
 // that starts only services of the test's own folder): a store running under any of its names, or
 // one the bus would start, is there; another service, or none, is not; with no session bus nobody
-// is asked.
+// is asked. The store's jobs never fall back to a plain-text file.
 #include "platform/sys/SecretService.h"
 
 #include <QDBusConnection>
@@ -12,8 +12,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <qt6keychain/keychain.h>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "support/RestoreOnExit.h"
 #include "support/Wait.h"
@@ -121,6 +124,19 @@ TEST(SecretService, WithoutABusNobodyIsAsked) {
     RestoreEnvOnExit env("DBUS_SESSION_BUS_ADDRESS");
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     EXPECT_FALSE(SecretService::available());
+}
+
+TEST(SecretService, ItsJobsNeverFallBackToAPlainTextFileAndGoOnceDone) {
+    const std::unique_ptr<QKeychain::Job> jobs[] = {
+        std::unique_ptr<QKeychain::Job>(SecretService::readJob("Veltrano test", "entry")),
+        std::unique_ptr<QKeychain::Job>(SecretService::writeJob("Veltrano test", "entry")),
+    };
+    for (const auto& job : jobs) {
+        EXPECT_FALSE(job->insecureFallback());
+        EXPECT_TRUE(job->autoDelete());
+        EXPECT_EQ(job->service(), "Veltrano test");
+        EXPECT_EQ(job->key(), "entry");
+    }
 }
 
 } // namespace secret_service_test

@@ -1,5 +1,11 @@
 #pragma once
+#include <QString>
+
 class QDBusConnection;
+namespace QKeychain {
+class ReadPasswordJob;
+class WritePasswordJob;
+} // namespace QKeychain
 
 // The desktop's store of secrets (a Secret Service, or KWallet), which the program prefers to its
 // own enciphered preference file for the passwords and pass phrases it keeps.
@@ -10,5 +16,10 @@ namespace SecretService {
 bool available();
 // The same on bus.
 bool availableOn(const QDBusConnection& bus);
+
+// Jobs on the entry key of service in that store, for the caller to connect and start: they never
+// put a plain-text file in the store's place, and delete themselves once done.
+QKeychain::ReadPasswordJob* readJob(const QString& service, const QString& key);
+QKeychain::WritePasswordJob* writeJob(const QString& service, const QString& key);
 
 } // namespace SecretService
