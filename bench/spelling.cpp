@@ -80,10 +80,12 @@ const Case kCases[] = {
      SpellingAreas::receiverFileEditor},
     {"ftp-1mb-line-end", "the FTP editor's 1 MB line, at its end", Case::FtpLine, Case::End,
      SpellingAreas::receiverFileEditor},
-    {"textwindow-1mb-line", "the text window's 1 MB line", Case::FtpLine, Case::End, SpellingAreas::textWindow},
+    {"textwindow-1mb-line", "the text window's 1 MB line", Case::FtpLine, Case::End,
+     SpellingAreas::textWindow},
     {"log-1mb-line", "the log's 1 MB line", Case::FtpLine, Case::End, SpellingAreas::logArea},
     {"export-1mb-line", "the export code's 1 MB line", Case::FtpLine, Case::End, SpellingAreas::exportCode},
-    {"iptv-1mb-line", "the IPTV reference's 1 MB line", Case::FtpLine, Case::End, SpellingAreas::iptvReference},
+    {"iptv-1mb-line", "the IPTV reference's 1 MB line", Case::FtpLine, Case::End,
+     SpellingAreas::iptvReference},
 };
 
 // Counts the paints of a widget.

@@ -155,7 +155,9 @@ protected:
 
     // Saves into where (the set's folder unless told) in a grandchild killed at the nth step `at`
     // counted from the record's step; -1 when it was killed.
-    int saveKilledAfterRecord(FolderSwap::Step at, int nth) { return ::saveKilledAfterRecord(folder, at, nth); }
+    int saveKilledAfterRecord(FolderSwap::Step at, int nth) {
+        return ::saveKilledAfterRecord(folder, at, nth);
+    }
     int saveKilledAfterRecord(const QString& where, FolderSwap::Step at, int nth) {
         return ::saveKilledAfterRecord(where, at, nth);
     }
