@@ -226,6 +226,28 @@ protected:
         return shown;
     }
 
+    // Plays the selected row by the key "v", which says nothing: the VLC it started, once that
+    // runs; 0 where none came.
+    qint64 playByKey() {
+        const QList<qint64> before = ChildProcesses::running();
+        pane->doFTPKeyDown("v");
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+        qint64 vlc = 0;
+        const bool started = QTest::qWaitFor(
+            [&] {
+                for (qint64 pid : ChildProcesses::running())
+                    if (!before.contains(pid))
+                        vlc = pid;
+                return vlc > 0;
+            },
+            600000);
+        return started ? vlc : 0;
+    }
+    static void endVlc(qint64 vlc) {
+        ::kill(pid_t(vlc), SIGTERM);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return TestVlc::processGone(vlc); }, 600000));
+    }
+
     wFTP* pane = nullptr;
     QPointer<wFtpInput> sheet;
     QPointer<wNewSymLink> linkSheet;
@@ -251,26 +273,5 @@ protected:
         QSignalSpy done(pane->m_editor.data(), &wFtpEdit::putInBoxDone);
         clickOk(pane->m_editor->ccOkCancel1);
         ASSERT_TRUE(waitFor(done));
-    }
-    // Plays the selected row by the key "v", which says nothing: the VLC it started, once that
-    // runs; 0 where none came.
-    qint64 playByKey() {
-        const QList<qint64> before = ChildProcesses::running();
-        pane->doFTPKeyDown("v");
-        EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
-        qint64 vlc = 0;
-        QTest::qWaitFor(
-            [&] {
-                for (qint64 pid : ChildProcesses::running())
-                    if (!before.contains(pid))
-                        vlc = pid;
-                return vlc > 0;
-            },
-            600000);
-        return vlc;
-    }
-    static void endVlc(qint64 vlc) {
-        ::kill(pid_t(vlc), SIGTERM);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return TestVlc::processGone(vlc); }, 600000));
     }
 };
