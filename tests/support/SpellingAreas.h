@@ -19,6 +19,8 @@
 #include "iptv/wIptvEdit.h"
 #include "platform/ui/TextArea.h"
 #include "ui/DropFileShellpath.h"
+#include "ui/EditFieldQNL.h"
+#include "ui/UndoEditField.h"
 #include "ui/wEditFieldOnly.h"
 
 namespace SpellingAreas {
