@@ -9,14 +9,12 @@
 
 #include "support/BigSettings.h"
 #include "support/Figures.h"
+#include "support/SaveSteps.h"
 #include "support/Timing.h"
 
 #include "bouquets/ServiceComparison.h"
 #include "bouquets/wCompareServices.h"
-#include "channels/BouquetsModule.h"
-#include "channels/ChannelContext.h"
 #include "channels/ServiceModul.h"
-#include "receiver/Dreambox.h"
 
 namespace {
 
@@ -56,9 +54,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Bench::programLook();
     const QString folder = BigSettings::makeFolderIn(home, argc, argv);
-    Dreambox::state().BoxOS = "enigma2";
-    ChannelContext::overrides().useSatXml = true;
-    BouquetsModule::OpenSettingsFolder(folder, false);
+    SaveSteps::openAsReceiverSet(folder);
     const DbServiceList loaded = ServiceModul::state().myServices;
     if (loaded.size() != BigSettings::kServices) {
         std::fprintf(stderr, "loaded %lld services\n", qlonglong(loaded.size()));

@@ -16,15 +16,13 @@
 
 #include "support/BigSettings.h"
 #include "support/Figures.h"
+#include "support/SaveSteps.h"
 
-#include "channels/BouquetsModule.h"
-#include "channels/ChannelContext.h"
 #include "channels/ServiceModul.h"
 #include "core/QuarnPrefs.h"
 #include "picons/PiconNames.h"
 #include "picons/wPiconEditor.h"
 #include "platform/ui/BevelButton.h"
-#include "receiver/Dreambox.h"
 #include "ui/DropOnRowListbox.h"
 
 namespace {
@@ -48,9 +46,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Bench::programLook();
     const QString settings = BigSettings::makeFolderIn(home, argc, argv);
-    Dreambox::state().BoxOS = "enigma2";
-    ChannelContext::overrides().useSatXml = true;
-    BouquetsModule::OpenSettingsFolder(settings, false);
+    SaveSteps::openAsReceiverSet(settings);
     const auto& services = ServiceModul::state().myServices;
     if (services.size() != BigSettings::kServices) {
         std::fprintf(stderr, "loaded %lld services\n", qlonglong(services.size()));

@@ -22,17 +22,11 @@
 #include <functional>
 #include <memory>
 
-#include "bouquets/wEditFile.h"
-#include "ftp/wFtpEdit.h"
-#include "iptv/wIptvEdit.h"
+#include "../tests/support/SpellingAreas.h"
 #include "platform/ui/SpellDictionary.h"
 #include "platform/ui/SpellMarks.h"
 #include "support/Figures.h"
 #include "support/Timing.h"
-#include "ui/DropFileShellpath.h"
-#include "ui/EditFieldQNL.h"
-#include "ui/UndoEditField.h"
-#include "ui/wEditFieldOnly.h"
 
 namespace {
 
@@ -68,50 +62,7 @@ void typeKey(QWidget* area, QChar c) {
     QCoreApplication::processEvents();
 }
 
-// A window with one of the areas that check spelling, before any file is in it.
-struct Opened {
-    std::unique_ptr<QWidget> window;
-    TextArea* area = nullptr;
-    // Puts the file (its path and its text) in, as the window itself does.
-    std::function<void(const QString& file, const QString& text)> load;
-};
-
-// The area of a window of the area's class alone, at the size and font its window gives it.
-template <class Area> Opened bare(QSize size, QFont font) {
-    Opened o;
-    o.window = std::make_unique<QWidget>();
-    o.window->setFont(font);
-    o.window->resize(size);
-    auto* area = new Area(o.window.get());
-    area->setGeometry(QRect(QPoint(0, 0), size));
-    area->setTabChangesFocus(true);
-    o.area = area;
-    o.load = [area](const QString&, const QString& text) { area->setText(text); };
-    return o;
-}
-
-Opened settingsFileEditor() {
-    auto* editor = new wEditFile(nullptr);
-    editor->init("satellites.xml", "/etc/tuxbox/");
-    Opened o;
-    o.window.reset(editor);
-    o.area = editor->efEdit;
-    o.load = [editor](const QString& file, const QString&) { editor->dropFile(file); };
-    return o;
-}
-
-// The receiver file editor as the FTP pane opens it.
-Opened receiverFileEditor() {
-    auto* editor = new wFtpEdit(nullptr, nullptr);
-    Opened o;
-    o.window.reset(editor);
-    o.area = editor->efEditText;
-    o.load = [editor](const QString& file, const QString&) {
-        if (!editor->init(file, QStringLiteral("/etc/tuxbox/satellites.xml")))
-            Bench::fail("the receiver file editor did not open", file);
-    };
-    return o;
-}
+using SpellingAreas::Opened;
 
 struct Case {
     const char* name;
@@ -123,43 +74,18 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"500kb", "a 500 KB file", Case::File500k, Case::Middle, settingsFileEditor},
-    {"1mb-line", "a 1 MB line", Case::Minified, Case::End, settingsFileEditor},
+    {"500kb", "a 500 KB file", Case::File500k, Case::Middle, SpellingAreas::settingsFileEditor},
+    {"1mb-line", "a 1 MB line", Case::Minified, Case::End, SpellingAreas::settingsFileEditor},
     {"ftp-1mb-line-start", "the FTP editor's 1 MB line, at its start", Case::FtpLine, Case::Start,
-     receiverFileEditor},
+     SpellingAreas::receiverFileEditor},
     {"ftp-1mb-line-end", "the FTP editor's 1 MB line, at its end", Case::FtpLine, Case::End,
-     receiverFileEditor},
-    // The IPTV import's text window, made editable (not wrapped, the area's own font).
+     SpellingAreas::receiverFileEditor},
     {"textwindow-1mb-line", "the text window's 1 MB line", Case::FtpLine, Case::End,
-     [] {
-         auto* window = new wEditFieldOnly;
-         window->EditField1->setReadOnly(false);
-         Opened o;
-         o.window.reset(window);
-         o.area = window->EditField1;
-         o.load = [window](const QString&, const QString& text) { window->AddText(text, "IPTV"); };
-         return o;
-     }},
-    // The log window's area (541 by 205, monospace, wrapped): a log's text comes appended.
-    {"log-1mb-line", "the log's 1 MB line", Case::FtpLine, Case::End,
-     [] {
-         Opened o = bare<TextArea>(QSize(541, 205), QApplication::font());
-         o.area->setTabChangesFocus(false);
-         o.area->setTextFont(QStringLiteral("Monospace"));
-         o.load = [area = o.area](const QString&, const QString& text) { area->AppendText(text); };
-         return o;
-     }},
-    // The export's code field, 330 by 111 in the export window.
-    {"export-1mb-line", "the export code's 1 MB line", Case::FtpLine, Case::End,
-     [] { return bare<DropFileShellpathTextArea>(QSize(330, 111), QApplication::font()); }},
-    // The IPTV editor's reference field, 510 by 39 in a group of bold 10-point text.
+     SpellingAreas::textWindow},
+    {"log-1mb-line", "the log's 1 MB line", Case::FtpLine, Case::End, SpellingAreas::logArea},
+    {"export-1mb-line", "the export code's 1 MB line", Case::FtpLine, Case::End, SpellingAreas::exportCode},
     {"iptv-1mb-line", "the IPTV reference's 1 MB line", Case::FtpLine, Case::End,
-     [] {
-         QFont f = QApplication::font();
-         f.setBold(true);
-         f.setPointSizeF(10);
-         return bare<IptvLineField>(QSize(510, 39), f);
-     }},
+     SpellingAreas::iptvReference},
 };
 
 // Counts the paints of a widget.
@@ -184,7 +110,8 @@ Opened openArea(const Case& c, const QString& file, const QString& text, bool sp
     o.window->show();
     QCoreApplication::processEvents();
     *openMs = timeIt([&] {
-        o.load(file, text);
+        if (!o.load(file, text))
+            Bench::fail("the window did not open", file);
         while (area->spellMarks() && !area->spellMarks()->done())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     });

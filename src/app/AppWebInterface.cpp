@@ -15,10 +15,7 @@ namespace AppWebInterface {
 void install() {
     WebIfModule::install();
     WebIfMobileModule::install();
-    WebServer::answerer() = [](const QByteArray& request, const QString& client, bool secure,
-                               const WebServer::Reply& reply) {
-        WebIfModule::answerRawRequest(request, client, secure, reply);
-    };
+    WebServer::answerer() = WebIfModule::answerRawRequest;
 
     WebIfModule::Hooks& h = WebIfModule::hooks();
     h.killAllStreams = [] {

@@ -1,10 +1,9 @@
 #include "epg/MacTimerCredentials.h"
 
 #include "core/QuarnPrefs.h"
+#include "platform/sys/SecretService.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QPointer>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
@@ -39,10 +38,7 @@ public:
 class SecretServiceCredentials : public MacTimerCredentials {
 public:
     void read(const QString& key, std::function<void(std::optional<QString>)> done) override {
-        auto* job = new QKeychain::ReadPasswordJob(kService);
-        job->setInsecureFallback(false); // never QtKeychain's plain-text file
-        job->setAutoDelete(true);
-        job->setKey(key);
+        auto* job = SecretService::readJob(kService, key);
         QObject::connect(job, &QKeychain::Job::finished, qApp, [done = std::move(done)](QKeychain::Job* j) {
             auto* r = static_cast<QKeychain::ReadPasswordJob*>(j);
             if (r->error() == QKeychain::NoError)
@@ -53,10 +49,7 @@ public:
         job->start();
     }
     void write(const QString& key, const QString& password) override {
-        auto* job = new QKeychain::WritePasswordJob(kService);
-        job->setInsecureFallback(false);
-        job->setAutoDelete(true);
-        job->setKey(key);
+        auto* job = SecretService::writeJob(kService, key);
         job->setTextData(password);
         job->start();
     }
@@ -70,25 +63,6 @@ std::unique_ptr<MacTimerCredentials>& g_credentialStore() {
 
 } // namespace
 
-bool MacTimerCredentials::secretServiceAvailable() {
-    // Without a session bus (CI, a server) there is nobody to ask; asking would only wait.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface())
-        return false;
-    const QStringList wanted{QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd5"),
-                             QStringLiteral("org.kde.kwalletd6")};
-    for (const QString& name : wanted)
-        if (bus.interface()->isServiceRegistered(name).value())
-            return true;
-    const QStringList activatable = bus.interface()->activatableServiceNames().value();
-    for (const QString& name : wanted)
-        if (activatable.contains(name))
-            return true;
-    return false;
-}
-
 std::unique_ptr<MacTimerCredentials> MacTimerCredentials::makePreferenceStore() {
     return std::make_unique<PreferenceCredentials>();
 }
@@ -100,7 +74,7 @@ std::unique_ptr<MacTimerCredentials> MacTimerCredentials::makeSecretService() {
 MacTimerCredentials& MacTimerCredentials::store() {
     auto& s = g_credentialStore();
     if (!s)
-        s = secretServiceAvailable() ? makeSecretService() : makePreferenceStore();
+        s = SecretService::available() ? makeSecretService() : makePreferenceStore();
     return *s;
 }
 

@@ -26,6 +26,4 @@ public:
 
     static std::unique_ptr<MacTimerCredentials> makePreferenceStore();
     static std::unique_ptr<MacTimerCredentials> makeSecretService();
-    // A Secret Service (or KWallet) answers on the session bus.
-    static bool secretServiceAvailable();
 };

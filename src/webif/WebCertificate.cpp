@@ -3,10 +3,9 @@
 #include "core/QuarnPrefs.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
+#include "platform/sys/SecretService.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -177,10 +176,7 @@ const QString kEntry = QStringLiteral("HTTPS key pass phrase");
 class SecretServicePassPhrase : public PassPhraseStore {
 public:
     void read(std::function<void(std::optional<QByteArray>)> done) override {
-        auto* job = new QKeychain::ReadPasswordJob(kService);
-        job->setInsecureFallback(false); // never QtKeychain's plain-text file
-        job->setAutoDelete(true);
-        job->setKey(kEntry);
+        auto* job = SecretService::readJob(kService, kEntry);
         QObject::connect(job, &QKeychain::Job::finished, qApp, [done = std::move(done)](QKeychain::Job* j) {
             auto* r = static_cast<QKeychain::ReadPasswordJob*>(j);
             done(r->error() == QKeychain::NoError && !r->binaryData().isEmpty()
@@ -190,10 +186,7 @@ public:
         job->start();
     }
     void write(const QByteArray& passPhrase, std::function<void(bool)> done) override {
-        auto* job = new QKeychain::WritePasswordJob(kService);
-        job->setInsecureFallback(false);
-        job->setAutoDelete(true);
-        job->setKey(kEntry);
+        auto* job = SecretService::writeJob(kService, kEntry);
         job->setBinaryData(passPhrase);
         QObject::connect(job, &QKeychain::Job::finished, qApp, [done = std::move(done)](QKeychain::Job* j) {
             done(j->error() == QKeychain::NoError);
@@ -202,23 +195,6 @@ public:
     }
     QString name() const override { return QStringLiteral("Secret Service"); }
 };
-
-// A Secret Service (or KWallet) answers on the session bus.
-bool secretServiceAvailable() {
-    // Without a session bus (CI, a server) there is nobody to ask; asking would only wait.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return false;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface())
-        return false;
-    const QStringList wanted{QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd5"),
-                             QStringLiteral("org.kde.kwalletd6")};
-    const QStringList activatable = bus.interface()->activatableServiceNames().value();
-    for (const QString& name : wanted)
-        if (bus.interface()->isServiceRegistered(name).value() || activatable.contains(name))
-            return true;
-    return false;
-}
 
 std::unique_ptr<PassPhraseStore>& g_store() {
     static std::unique_ptr<PassPhraseStore> store;
@@ -234,7 +210,7 @@ bool inPreferences(const PassPhraseStore& store) {
 PassPhraseStore& PassPhraseStore::current() {
     auto& s = g_store();
     if (!s)
-        s = secretServiceAvailable() ? secretService() : preferences();
+        s = SecretService::available() ? secretService() : preferences();
     return *s;
 }
 

@@ -44,13 +44,29 @@ namespace {
 
 class Documents : public AppFixture {
 protected:
+    void TearDown() override {
+        runtime.reset();
+        AppFixture::TearDown();
+    }
     QString write(const QString& name, const QByteArray& content) {
         QFile f(dir.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
         return f.fileName();
     }
+    // This test as the running program, its main window open: it holds the preferences folder,
+    // with a runtime folder of the test's own, private as the user's is.
+    void runAsTheProgram() {
+        runtime.emplace("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("run")));
+        QDir(dir.path()).mkdir("run");
+        QFile::setPermissions(dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_FALSE(app->claimPreferences({}).has_value());
+        app->Event_Open();
+        AppMainWindow::Open();
+    }
     QTemporaryDir dir;
+    std::optional<RestoreEnvOnExit> runtime;
 };
 
 } // namespace
@@ -283,14 +299,7 @@ void startProgram(QProcess& p, const QString& workingFolder, const QStringList& 
 // With this test as the running program, a later start of the real program hands its documents
 // over and ends; the running one comes to the front and opens them, asking as for any document.
 TEST_F(Documents, ALaterStartHandsItsDocumentsToTheRunningProgram) {
-    // A runtime folder of the test's own, as the user's is: private.
-    const RestoreEnvOnExit restoreRuntime("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("run")));
-    QDir(dir.path()).mkdir("run");
-    QFile::setPermissions(dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ASSERT_FALSE(app->claimPreferences({}).has_value());
-    app->Event_Open();
-    AppMainWindow::Open();
+    ASSERT_NO_FATAL_FAILURE(runAsTheProgram());
     QMainWindow* main = AppMainWindow::wMain();
 
     // No document: the running program only comes to the front.
@@ -350,13 +359,7 @@ TEST_F(Documents, ALaterStartHandsItsDocumentsToTheRunningProgram) {
 // never over it. The Preferences are a pane of the main window, not a box: a document handed
 // over while they show is asked about at once.
 TEST_F(Documents, ADocumentHandedOverWhileABoxIsUpIsAskedAfterIt) {
-    const RestoreEnvOnExit restoreRuntime("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("run")));
-    QDir(dir.path()).mkdir("run");
-    QFile::setPermissions(dir.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ASSERT_FALSE(app->claimPreferences({}).has_value());
-    app->Event_Open();
-    AppMainWindow::Open();
+    ASSERT_NO_FATAL_FAILURE(runAsTheProgram());
     QMainWindow* main = AppMainWindow::wMain();
     const QString file = write("prof.vlt", "Loft,10.0.0.9,80,root,");
     const QString warning = LanguageConstants::kExportBoxProfilesPasswords();

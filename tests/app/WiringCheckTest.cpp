@@ -635,9 +635,7 @@ TEST_F(WiringCheck, EveryToolWindowOpenedByNameIsRegistered) {
 
 // The movie pane's play button plays the running network stream, as the streaming pane's does.
 TEST_F(WiringCheck, MoviePanePlaysTheRunningNetworkStream) {
-    if (!TestVlc::available())
-        GTEST_SKIP() << qPrintable(TestVlc::unavailableReason());
-    Globals::state().VlcPath = TestVlc::program();
+    USE_TEST_VLC();
     // Stands in for the network stream: VLC's player asks it for the stream.
     QTcpServer stream;
     ASSERT_TRUE(stream.listen(QHostAddress::Any, 0));

@@ -377,18 +377,7 @@ TEST_F(CaseBlindSaveTest, ASaveCutShortIsFinishedWhereverTheStickComesBack) {
                 return 1;
             OpenSettingsFolder(stick, false);
             edit();
-            const int killed = inChild([&]() -> int {
-                bool recorded = false;
-                int renames = 0;
-                FolderSwap::setStepHook([&](FolderSwap::Step s) {
-                    recorded = recorded || s == FolderSwap::Step::Record;
-                    if (recorded && s == FolderSwap::Step::FileInPlace && ++renames == 2)
-                        std::raise(SIGKILL);
-                    return true;
-                });
-                SaveUserSettings(stick);
-                return 0;
-            });
+            const int killed = saveKilledAfterRecord(stick, FolderSwap::Step::FileInPlace, 2);
             if (killed != -1) {
                 std::fprintf(stderr, "the save was not cut short\n");
                 return 2;

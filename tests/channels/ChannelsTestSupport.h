@@ -82,19 +82,26 @@ inline bool writeRawFiles(const QString& folder, const RawFiles& files) {
 
 // The edit of the save tests: a service renamed, a channel added to every bouquet, the TV bouquet
 // "Last Scanned" removed (its file goes once the new set is in place).
-// Saves folder in a child process killed as the first file of the save's record takes its
-// name: a whole record and every temporary stay. What inChild() answers (-1: killed).
-inline int saveKilledAtFirstRename(const QString& folder) {
-    return inChild([folder] {
+// Saves folder in a child process killed at the nth step `at` counted from the step that writes
+// the save's record (that one included). What inChild() answers (-1: killed).
+inline int saveKilledAfterRecord(const QString& folder, FolderSwap::Step at, int nth) {
+    return inChild([folder, at, nth] {
         bool recorded = false;
-        FolderSwap::setStepHook([&recorded](FolderSwap::Step step) {
+        int seen = 0;
+        FolderSwap::setStepHook([&](FolderSwap::Step step) {
             recorded = recorded || step == FolderSwap::Step::Record;
-            if (recorded && step == FolderSwap::Step::FileInPlace)
+            if (recorded && step == at && ++seen == nth)
                 std::raise(SIGKILL);
             return true;
         });
         return BouquetsModule::SaveUserSettings(folder) ? 0 : 1;
     });
+}
+
+// Saves folder in a child process killed as the first file of the save's record takes its
+// name: a whole record and every temporary stay. What inChild() answers (-1: killed).
+inline int saveKilledAtFirstRename(const QString& folder) {
+    return saveKilledAfterRecord(folder, FolderSwap::Step::FileInPlace, 1);
 }
 
 inline void editEveryBouquet() {

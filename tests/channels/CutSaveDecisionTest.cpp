@@ -14,21 +14,6 @@ namespace save_cut {
 
 class CutSaveDecisionTest : public SaveCutTest {
 protected:
-    // Saves into where in a grandchild killed at the nth step `at` after the record was written.
-    int saveKilledAfterRecord(const QString& where, FolderSwap::Step at, int nth) {
-        return inChild([=] {
-            bool recorded = false;
-            int seen = 0;
-            FolderSwap::setStepHook([&](FolderSwap::Step step) {
-                recorded = recorded || step == FolderSwap::Step::Record;
-                if (recorded && step == at && ++seen == nth)
-                    std::raise(SIGKILL);
-                return true;
-            });
-            return SaveUserSettings(where) ? 0 : 1;
-        });
-    }
-
     // The temporaries and records a save left in dir.
     static QStringList leftoversIn(const QString& dir) {
         QStringList out;

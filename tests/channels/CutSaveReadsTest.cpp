@@ -12,21 +12,6 @@ namespace save_cut {
 
 class CutSaveReadsTest : public SaveCutTest {
 protected:
-    // Saves into where in a grandchild killed at the nth step `at` counted from the record step.
-    int saveKilledAt(FolderSwap::Step at, int nth) {
-        return inChild([=, this] {
-            bool recorded = at == FolderSwap::Step::Record;
-            int seen = 0;
-            FolderSwap::setStepHook([&](FolderSwap::Step step) {
-                recorded = recorded || step == FolderSwap::Step::Record;
-                if (recorded && step == at && ++seen == nth)
-                    std::raise(SIGKILL);
-                return true;
-            });
-            return SaveUserSettings(folder) ? 0 : 1;
-        });
-    }
-
     // Once the reads go through again, the next open finishes the cut save: the folder holds
     // what that save was writing. Says what was wrong where it is not so.
     bool finishedOnceItReads(const CutState& fresh) {
@@ -89,7 +74,7 @@ TEST_F(CutSaveReadsTest, EveryErrorAtEveryReadOfARecordLeavesTheCutSaveAsItWas) 
         if (fresh.folder.isEmpty())
             return 1;
         openAndEdit();
-        if (saveKilledAt(FolderSwap::Step::FileInPlace, 4) != -1)
+        if (saveKilledAfterRecord(FolderSwap::Step::FileInPlace, 4) != -1)
             return 2;
         const CutState cut = state();
         const QByteArray record = itemStarting(cut.folder, ".veltrano-renames.");
@@ -171,7 +156,7 @@ TEST_F(CutSaveReadsTest, EveryErrorAtEveryReadOfANoteLeavesItAndItsTemporary) {
             return kCannotHere;
         const CutState old = state();
         openAndEdit();
-        if (saveKilledAt(FolderSwap::Step::Record, 1) != -1)
+        if (saveKilledAfterRecord(FolderSwap::Step::Record, 1) != -1)
             return 2;
         const CutState cut = state();
         const QByteArray note = itemStarting(cut.folder, ".veltrano-elsewhere.");
@@ -227,7 +212,7 @@ TEST_F(CutSaveReadsTest, ReadsOfTheEntriesInterruptedForEverLeaveTheSaveForTheNe
         if (fresh.folder.isEmpty())
             return 1;
         openAndEdit();
-        if (saveKilledAt(FolderSwap::Step::FileInPlace, 4) != -1)
+        if (saveKilledAfterRecord(FolderSwap::Step::FileInPlace, 4) != -1)
             return 2;
         const CutState cut = state();
         freshModel();
@@ -265,7 +250,7 @@ TEST_F(CutSaveReadsTest, ANoteThatCannotBeReadIsToldOnceAndKeepsNoOtherNote) {
             return kCannotHere;
         const CutState old = state();
         openAndEdit();
-        if (saveKilledAt(FolderSwap::Step::Record, 1) != -1)
+        if (saveKilledAfterRecord(FolderSwap::Step::Record, 1) != -1)
             return 2;
         const QByteArray note = itemStarting(state().folder, ".veltrano-elsewhere.");
         if (note.isEmpty() || itemStarting(state().shared, "." + kLinkedBouquet + ".saving-").isEmpty())

@@ -14,21 +14,6 @@ namespace save_cut {
 
 class CutSaveRemovalsTest : public SaveCutTest {
 protected:
-    // Saves in a grandchild killed at the nth step `at` after the record was written.
-    int saveKilledAfterRecord(FolderSwap::Step at, int nth) {
-        return inChild([=, this] {
-            bool recorded = false;
-            int seen = 0;
-            FolderSwap::setStepHook([&](FolderSwap::Step step) {
-                recorded = recorded || step == FolderSwap::Step::Record;
-                if (recorded && step == at && ++seen == nth)
-                    std::raise(SIGKILL);
-                return true;
-            });
-            return SaveUserSettings(folder) ? 0 : 1;
-        });
-    }
-
     static void failing(FolderSwap::Step failed) {
         FolderSwap::setStepHook([failed](FolderSwap::Step step) { return step != failed; });
     }

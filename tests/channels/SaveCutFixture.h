@@ -153,6 +153,15 @@ protected:
     // Saves in a grandchild killed at the first rename of its record: a whole record stays.
     int saveKilledAtFirstRename() { return ::saveKilledAtFirstRename(folder); }
 
+    // Saves into where (the set's folder unless told) in a grandchild killed at the nth step `at`
+    // counted from the record's step; -1 when it was killed.
+    int saveKilledAfterRecord(FolderSwap::Step at, int nth) {
+        return ::saveKilledAfterRecord(folder, at, nth);
+    }
+    int saveKilledAfterRecord(const QString& where, FolderSwap::Step at, int nth) {
+        return ::saveKilledAfterRecord(where, at, nth);
+    }
+
     // The set saved with the edit of openAndEdit(), from a copy of the folder as it is now; the
     // folder is then as it was.
     CutState savedOnce() {

@@ -782,17 +782,7 @@ TEST_F(SaveCutTest, ACutSaveOnAMediumThatCannotBeWrittenIsReadAsItWouldEnd) {
         for (const auto& cut : cuts) {
             putBack(old);
             openAndEdit();
-            const int killed = inChild([&cut, this] {
-                bool recorded = false;
-                int nth = 0;
-                FolderSwap::setStepHook([&](FolderSwap::Step step) {
-                    recorded = recorded || step == FolderSwap::Step::Record;
-                    if (recorded && step == cut.step && ++nth == cut.nth)
-                        std::raise(SIGKILL);
-                    return true;
-                });
-                return SaveUserSettings(folder) ? 0 : 1;
-            });
+            const int killed = saveKilledAfterRecord(cut.step, cut.nth);
             if (killed != -1 || !readOnly(true)) {
                 std::fprintf(stderr, "%s: killed %d\n", cut.what, killed);
                 return 3;

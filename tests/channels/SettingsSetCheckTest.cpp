@@ -27,6 +27,19 @@ const char* const kSetNames[] = {"lamedb", "services", "bouquets.tv", "bouquets.
 
 class SettingsSetCheckTest : public ChannelsTest {
 protected:
+    // In a child: 0 where folder is known neither as the set opened nor as a folder without a set
+    // (a save asks about it), else what it was taken for on the error output.
+    static int noSetKnown(const QString& folder) {
+        if (SettingsSetCheck::isOwnSet(folder)) {
+            std::fprintf(stderr, "taken for the set opened\n");
+            return 1;
+        }
+        if (!SettingsSetCheck::holdsSet(folder)) {
+            std::fprintf(stderr, "taken for a folder without a set\n");
+            return 2;
+        }
+        return 0;
+    }
     // Every set file of folder put on a new inode with its bytes (a copy renamed over it), and its
     // modification time moved by shift seconds, as a stick mounted again under another time
     // offset shows it.
@@ -417,17 +430,8 @@ TEST_F(SettingsSetCheckTest, WhatCannotBeLookedAtIsNoSetKnown) {
     for (const auto& c : cases) {
         for (const QByteArray error : {"EIO", "EACCES", "EINVAL", "ENOMEM"}) {
             SCOPED_TRACE(std::string(c.what) + " " + error.toStdString());
-            const int result = ReadFault::runFailing(c.path, c.syscalls, error, false, [&]() -> int {
-                if (SettingsSetCheck::isOwnSet(set)) {
-                    std::fprintf(stderr, "taken for the set opened\n");
-                    return 1;
-                }
-                if (!SettingsSetCheck::holdsSet(set)) {
-                    std::fprintf(stderr, "taken for a folder without a set\n");
-                    return 2;
-                }
-                return 0;
-            });
+            const int result =
+                ReadFault::runFailing(c.path, c.syscalls, error, false, [&] { return noSetKnown(set); });
             EXPECT_RAN_WITH_READ_FAULT(result);
         }
     }
@@ -447,18 +451,8 @@ TEST_F(SettingsSetCheckTest, AReadThatFailsWhereTheBytesMustTellIsNoSetKnown) {
     ASSERT_TRUE(shiftedBy(set + "/lamedb", st, 3600));
     for (const QByteArray error : {"EIO", "EACCES", "EINVAL", "EFBIG", "ENOMEM"}) {
         SCOPED_TRACE(error.toStdString());
-        const int result =
-            ReadFault::runFailing(set + "/lamedb", "read,pread64,readv", error, false, [&]() -> int {
-                if (SettingsSetCheck::isOwnSet(set)) {
-                    std::fprintf(stderr, "taken for the set opened\n");
-                    return 1;
-                }
-                if (!SettingsSetCheck::holdsSet(set)) {
-                    std::fprintf(stderr, "taken for a folder without a set\n");
-                    return 2;
-                }
-                return 0;
-            });
+        const int result = ReadFault::runFailing(set + "/lamedb", "read,pread64,readv", error, false,
+                                                 [&] { return noSetKnown(set); });
         EXPECT_RAN_WITH_READ_FAULT(result);
     }
     EXPECT_TRUE(SettingsSetCheck::isOwnSet(set)) << "once it reads, the same bytes are the set";

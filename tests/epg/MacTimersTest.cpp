@@ -573,9 +573,7 @@ class MacTimersVlcTest : public MacTimersTest {
 protected:
     void SetUp() override {
         MacTimersTest::SetUp();
-        if (!TestVlc::available())
-            GTEST_SKIP() << qPrintable(TestVlc::unavailableReason());
-        Globals::state().VlcPath = TestVlc::program();
+        USE_TEST_VLC();
     }
     QStringList streamRefs() const {
         QStringList out;

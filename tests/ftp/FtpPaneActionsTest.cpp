@@ -465,9 +465,7 @@ TEST_F(FtpPaneActionsTest, ZapAndMovieLocationReachTheReceiver) {
 }
 
 TEST_F(FtpPaneActionsTest, VlcPlaysThroughTheRelayWithoutTheLogin) {
-    if (!TestVlc::available())
-        GTEST_SKIP() << qPrintable(TestVlc::unavailableReason());
-    Globals::state().VlcPath = TestVlc::program();
+    USE_TEST_VLC();
     list("/media/hdd/movie");
     int r = -1;
     for (int i = 0; i < pane->FtpList->ListCount() && r < 0; ++i)
@@ -476,21 +474,11 @@ TEST_F(FtpPaneActionsTest, VlcPlaysThroughTheRelayWithoutTheLogin) {
     ASSERT_GE(r, 0);
     const QString file = "/media/hdd/movie/" + pane->FtpList->Cell(r, 0);
     pane->FtpList->setListIndex(r);
-    const QList<qint64> before = ChildProcesses::running();
     const QStringList tempBefore = QDir(QDir::tempPath()).entryList(QDir::Files);
 
     // The key "v" (the menu entry is off for a receiver over the internet, as the emulator is).
-    pane->doFTPKeyDown("v");
-    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
-    qint64 vlc = 0;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (qint64 pid : ChildProcesses::running())
-                if (!before.contains(pid))
-                    vlc = pid;
-            return vlc > 0;
-        },
-        600000));
+    const qint64 vlc = playByKey();
+    ASSERT_GT(vlc, 0);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return httpPathsStartingWith("/file?file=").contains("/file?file=" + file); }, 600000));
     const QString cmd = TestVlc::commandLine(vlc);
@@ -512,8 +500,7 @@ TEST_F(FtpPaneActionsTest, VlcPlaysThroughTheRelayWithoutTheLogin) {
                 << f.toStdString();
         }
     }
-    ::kill(pid_t(vlc), SIGTERM);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return TestVlc::processGone(vlc); }, 600000));
+    endVlc(vlc);
 }
 
 TEST_F(FtpPaneActionsTest, EditButtonOffersTheEditorsAndEditsOnceWithTheChosenOne) {

@@ -24,7 +24,9 @@
 #include "ui/PictureButtons.h"
 #include "ui/ccLiveSearch.h"
 #include "ui/wTelnetProgress.h"
+#include "platform/sys/Shell.h"
 #include "support/OkClick.h"
+#include "support/TestVlc.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,6 +35,7 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <functional>
 
 #include <sys/stat.h>
@@ -221,6 +224,28 @@ protected:
             if (auto* s = qobject_cast<wFtpTransfer*>(w); s && s->isVisible())
                 shown = s;
         return shown;
+    }
+
+    // Plays the selected row by the key "v", which says nothing: the VLC it started, once that
+    // runs; 0 where none came.
+    qint64 playByKey() {
+        const QList<qint64> before = ChildProcesses::running();
+        pane->doFTPKeyDown("v");
+        EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+        qint64 vlc = 0;
+        const bool started = QTest::qWaitFor(
+            [&] {
+                for (qint64 pid : ChildProcesses::running())
+                    if (!before.contains(pid))
+                        vlc = pid;
+                return vlc > 0;
+            },
+            600000);
+        return started ? vlc : 0;
+    }
+    static void endVlc(qint64 vlc) {
+        ::kill(pid_t(vlc), SIGTERM);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return TestVlc::processGone(vlc); }, 600000));
     }
 
     wFTP* pane = nullptr;

@@ -208,9 +208,7 @@ TEST_F(ReceiverNameBytes, ZapAndMovieLocationAskForTheNamesBytes) {
 }
 
 TEST_F(ReceiverNameBytes, VlcPlaysARecordingNamedInLatin1) {
-    if (!TestVlc::available())
-        GTEST_SKIP() << qPrintable(TestVlc::unavailableReason());
-    Globals::state().VlcPath = TestVlc::program();
+    USE_TEST_VLC();
     list("/media/hdd/movie");
     QString recording;
     for (const QString& n : names())
@@ -221,21 +219,10 @@ TEST_F(ReceiverNameBytes, VlcPlaysARecordingNamedInLatin1) {
                                      readAll(box.rootPath("/media/hdd/movie/" + recording))));
     list("/media/hdd/movie");
     selectRow("caf\xe9.ts");
-    const QList<qint64> before = ChildProcesses::running();
-    pane->doFTPKeyDown("v");
-    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
-    qint64 vlc = 0;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (qint64 pid : ChildProcesses::running())
-                if (!before.contains(pid))
-                    vlc = pid;
-            return vlc > 0;
-        },
-        600000));
+    const qint64 vlc = playByKey();
+    ASSERT_GT(vlc, 0);
     const bool fetched = QTest::qWaitFor([&] { return !httpRequests("/file?file=").isEmpty(); }, 600000);
-    ::kill(pid_t(vlc), SIGTERM);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return TestVlc::processGone(vlc); }, 600000));
+    endVlc(vlc);
     ASSERT_TRUE(fetched);
     const QString asked = "/file?file=/media/hdd/movie/caf%E9.ts";
     EXPECT_EQ(httpRequests("/file?file=").first().toStdString(), asked.toStdString());

@@ -5,13 +5,8 @@
 // beyond the first plane, and over them (an input method that takes them back to compose them
 // anew). The composition shows at the caret, its commit lands once, where it was composed, and a
 // paint meanwhile draws and measures only what is in view.
-#include "bouquets/wEditFile.h"
-#include "ftp/wFtpEdit.h"
-#include "iptv/wIptvEdit.h"
 #include "platform/ui/SpellMarks.h"
 #include "platform/ui/TextArea.h"
-#include "ui/DropFileShellpath.h"
-#include "ui/wEditFieldOnly.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -26,6 +21,7 @@
 
 #include "support/Focus.h"
 #include "support/Spelling.h"
+#include "support/SpellingAreas.h"
 
 namespace composing_in_a_long_line {
 
@@ -50,63 +46,18 @@ QString megabyteLine() {
     return line;
 }
 
-// An area as its window sets it up, in that window.
-struct Opened {
-    std::unique_ptr<QWidget> window;
-    TextArea* area = nullptr;
-};
-
-template <class Area> Opened bare(QSize size, QFont font, bool tabChangesFocus = true) {
-    Opened o;
-    o.window = std::make_unique<QWidget>();
-    o.window->setFont(font);
-    o.window->resize(size);
-    auto* area = new Area(o.window.get());
-    area->setGeometry(QRect(QPoint(0, 0), size));
-    area->setTabChangesFocus(tabChangesFocus);
-    area->setAutomaticallyCheckSpelling(true);
-    o.area = area;
-    return o;
-}
-
 struct AreaSetup {
     const char* name;
-    std::function<Opened()> open;
+    std::function<SpellingAreas::Opened()> open;
 };
 
 const AreaSetup kSetups[] = {
-    {"the receiver file editor (not wrapped)",
-     [] {
-         auto* editor = new wFtpEdit(nullptr, nullptr);
-         return Opened{std::unique_ptr<QWidget>(editor), editor->efEditText};
-     }},
-    {"the IPTV import's text window, editable (not wrapped)",
-     [] {
-         auto* window = new wEditFieldOnly;
-         window->EditField1->setReadOnly(false);
-         return Opened{std::unique_ptr<QWidget>(window), window->EditField1};
-     }},
-    {"the settings file editor (wrapped)",
-     [] {
-         auto* editor = new wEditFile(nullptr);
-         editor->init("satellites.xml", "/etc/tuxbox/");
-         return Opened{std::unique_ptr<QWidget>(editor), editor->efEdit};
-     }},
-    {"the log window's area (wrapped, monospace)",
-     [] {
-         Opened o = bare<TextArea>(QSize(541, 205), QApplication::font(), false);
-         o.area->setTextFont(QStringLiteral("Monospace"));
-         return o;
-     }},
-    {"the export's code field (wrapped)",
-     [] { return bare<DropFileShellpathTextArea>(QSize(330, 111), QApplication::font()); }},
-    {"the IPTV editor's reference field (wrapped, bold)",
-     [] {
-         QFont f = QApplication::font();
-         f.setBold(true);
-         f.setPointSizeF(10);
-         return bare<IptvLineField>(QSize(510, 39), f);
-     }},
+    {"the receiver file editor (not wrapped)", SpellingAreas::receiverFileEditor},
+    {"the IPTV import's text window, editable (not wrapped)", SpellingAreas::textWindow},
+    {"the settings file editor (wrapped)", SpellingAreas::settingsFileEditor},
+    {"the log window's area (wrapped, monospace)", SpellingAreas::logArea},
+    {"the export's code field (wrapped)", SpellingAreas::exportCode},
+    {"the IPTV editor's reference field (wrapped, bold)", SpellingAreas::iptvReference},
 };
 
 // The composition the area shows: its document position and its text, or -1.
@@ -166,7 +117,7 @@ TEST(ComposingInALongLine, TheCompositionShowsAtTheCaretLandsOnceAndPaintsOnlyTh
     const QString line = megabyteLine();
     for (const AreaSetup& s : kSetups) {
         SCOPED_TRACE(s.name);
-        Opened o = s.open();
+        SpellingAreas::Opened o = s.open();
         TextArea* area = o.area;
         ASSERT_TRUE(area->AutomaticallyCheckSpelling());
         o.window->show();

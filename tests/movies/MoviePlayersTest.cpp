@@ -16,9 +16,7 @@ class MoviePlayersTest : public MoviePaneTest {
 protected:
     void SetUp() override {
         MoviePaneTest::SetUp();
-        if (!TestVlc::available())
-            GTEST_SKIP() << qPrintable(TestVlc::unavailableReason());
-        Globals::state().VlcPath = TestVlc::program();
+        USE_TEST_VLC();
         wMovie::Hooks& h = wMovie::hooks();
         h.playMovie = [](const MoviesClass& m, const QString& address, bool network, bool keep) {
             MoviePlayers::play(m, address, network, keep);

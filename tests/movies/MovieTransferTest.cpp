@@ -49,6 +49,17 @@ protected:
             return false;
         }));
     }
+    // Selects the first two recordings that are not on the USB disk; those it selected.
+    QList<std::shared_ptr<MoviesClass>> selectTwoOffTheUsbDisk() {
+        QList<std::shared_ptr<MoviesClass>> out;
+        for (int i = 0; i < pane->lbMovies->ListCount() && out.size() < 2; ++i) {
+            if (!pane->movieAt(i)->FileName.startsWith("/media/usb/")) {
+                pane->lbMovies->setSelected(i, true);
+                out << pane->movieAt(i);
+            }
+        }
+        return out;
+    }
     // A receiver whose FTP server sends and takes 40 kB a second.
     static FakeBox::Options slowFtp() {
         FakeBox::Options o;
@@ -429,13 +440,7 @@ TEST_F(MovieTransferTest, AMoveCutOffMidQueueSaysHowFarItGotAndALeftoverIsNamed)
     ASSERT_TRUE(cutting.started());
     aimAt(cutting);
     load();
-    QList<std::shared_ptr<MoviesClass>> moved;
-    for (int i = 0; i < pane->lbMovies->ListCount() && moved.size() < 2; ++i) {
-        if (!pane->movieAt(i)->FileName.startsWith("/media/usb/")) {
-            pane->lbMovies->setSelected(i, true);
-            moved << pane->movieAt(i);
-        }
-    }
+    const QList<std::shared_ptr<MoviesClass>> moved = selectTwoOffTheUsbDisk();
     ASSERT_EQ(moved.size(), 2);
     const QString first = moved[0]->RealFileName();
     const QString second = moved[1]->RealFileName();
@@ -475,13 +480,7 @@ TEST_F(MovieTransferTest, AMoveCutOffMidQueueSaysHowFarItGotAndALeftoverIsNamed)
 // and does not put the end on the receiver.
 TEST_F(MovieTransferTest, AMoveStoppedMidQueueSaysHowFarItGot) {
     load();
-    QList<std::shared_ptr<MoviesClass>> moved;
-    for (int i = 0; i < pane->lbMovies->ListCount() && moved.size() < 2; ++i) {
-        if (!pane->movieAt(i)->FileName.startsWith("/media/usb/")) {
-            pane->lbMovies->setSelected(i, true);
-            moved << pane->movieAt(i);
-        }
-    }
+    const QList<std::shared_ptr<MoviesClass>> moved = selectTwoOffTheUsbDisk();
     ASSERT_EQ(moved.size(), 2);
     // What the Stop of wTelnetProgress does, once the first recording is done.
     wMovie::hooks().showTelnetProgress = [](TelnetSocketQNL* socket, const TelnetQueuePtr& queue,

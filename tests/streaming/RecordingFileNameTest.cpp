@@ -15,9 +15,7 @@ class RecordingFileNameTest : public Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
-        if (!TestVlc::available())
-            GTEST_SKIP() << qPrintable(TestVlc::unavailableReason());
-        Globals::state().VlcPath = TestVlc::program();
+        USE_TEST_VLC();
     }
 };
 

@@ -20,9 +20,7 @@ class wStreamVlcTest : public Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
-        if (!TestVlc::available())
-            GTEST_SKIP() << qPrintable(TestVlc::unavailableReason());
-        Globals::state().VlcPath = TestVlc::program();
+        USE_TEST_VLC();
     }
     static QStringList streamRefs(const FakeBox& box) {
         QStringList out;

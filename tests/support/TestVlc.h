@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
+#include "core/GlobalsState.h"
+
 namespace TestVlc {
 
 // The VLC path for tests.
@@ -37,3 +41,11 @@ QByteArray fetch(quint16 port, const QByteArray& login, int wantBytes);
 Probe probe(const QString& path);
 
 } // namespace TestVlc
+
+// The tests' VLC as the program's VLC path; the test skips, saying why, where VLC cannot run here.
+#define USE_TEST_VLC()                                                                                       \
+    do {                                                                                                     \
+        if (!TestVlc::available())                                                                           \
+            GTEST_SKIP() << qPrintable(TestVlc::unavailableReason());                                        \
+        Globals::state().VlcPath = TestVlc::program();                                                       \
+    } while (false)

@@ -60,10 +60,7 @@ protected:
         // The preferences pane copied its (empty) login fields: the session's login again.
         WebIfModule::shared().WebIfUserName = "admin";
         WebIfModule::shared().WebIfPassword = "pa&ss=%";
-        WebServer::answerer() = [](const QByteArray& request, const QString& client, bool secure,
-                                   const WebServer::Reply& reply) {
-            WebIfModule::answerRawRequest(request, client, secure, reply);
-        };
+        WebServer::answerer() = WebIfModule::answerRawRequest;
         server = std::make_unique<WebServer>();
         ASSERT_TRUE(server->listen(0, false));
     }

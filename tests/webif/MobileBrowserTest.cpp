@@ -32,10 +32,7 @@ protected:
         // which a tenth would make six seconds that a busy machine can pass.
         WebIfModule::hooks().waitPercent = 100;
         WebIfMobileModule::install();
-        WebServer::answerer() = [](const QByteArray& request, const QString& client, bool secure,
-                                   const WebServer::Reply& reply) {
-            WebIfModule::answerRawRequest(request, client, secure, reply);
-        };
+        WebServer::answerer() = WebIfModule::answerRawRequest;
     }
     void TearDown() override {
         WebServer::answerer() = {};

@@ -29,9 +29,7 @@ class MobileVlcTest : public Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
-        if (!TestVlc::available())
-            GTEST_SKIP() << qPrintable(TestVlc::unavailableReason());
-        Globals::state().VlcPath = TestVlc::program();
+        USE_TEST_VLC();
         QuarnPrefs::SetPref("efNetWorkVideoBitRate", QString("300"));
         QuarnPrefs::SetPref("efNetworkAudioBitrate", QString("64"));
         QuarnPrefs::SetPref("efNetworkVideoWidth", QString("320"));

@@ -28,10 +28,7 @@ protected:
         WebIfModule::hooks().waitPercent = 10;
         WebIfModule::hooks().ping = [](const QString&, qint32) { return true; };
         WebIfModule::hooks().streamToNetWork = [this](const QString& ref, const auto&) { streamed << ref; };
-        WebServer::answerer() = [](const QByteArray& request, const QString& client, bool secure,
-                                   const WebServer::Reply& reply) {
-            WebIfModule::answerRawRequest(request, client, secure, reply);
-        };
+        WebServer::answerer() = WebIfModule::answerRawRequest;
     }
     void TearDown() override {
         WebServer::answerer() = {};
