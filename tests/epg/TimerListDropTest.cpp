@@ -62,8 +62,9 @@ TEST_F(TimerListDropTest, TheProgressEndsWhenTheHeldListIsDropped) {
         // The held answer ends (the receiver goes away); its result no longer counts.
         box->stop();
         idle();
-        if (!closePane)
+        if (!closePane) {
             ASSERT_TRUE(phone.answered());
+        }
         QCoreApplication::processEvents();
         EXPECT_EQ(closed, 1);
         wEpgTimer::hooks().closeProgress = [] {};
