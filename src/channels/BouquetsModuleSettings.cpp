@@ -1331,7 +1331,13 @@ bool SaveUserSettings(const QString& folder) {
         cannotSave(name, twins);
         return false;
     }
-    tellKept(path, FolderSwap::recover(path));
+    // What an earlier cut swap left that could not be told whole is not saved over.
+    FolderSwap::Failure unfinished;
+    tellKept(path, FolderSwap::recover(path, &unfinished));
+    if (unfinished.failed()) {
+        cannotSave(name, unfinished.text());
+        return false;
+    }
     const FolderSwap::CutSave cut = clearCutSave(path, name, true);
     if (!cut.unlisted.isEmpty())
         return false;

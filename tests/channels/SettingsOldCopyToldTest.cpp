@@ -56,5 +56,30 @@ TEST_F(SettingsOldCopyTold, AnOldSetKeptBesideAFolderMadeSinceIsTold) {
     }
 }
 
+// Where a look at what the cut swap left fails (a failing disk), the save does not go on over it:
+// it says why, and the old set aside and the folder under the name stay as they were.
+TEST_F(SettingsOldCopyTold, ASaveOverLeftoversThatCannotBeReadIsRefusedAndChangesNothing) {
+    copySet(fixtures() + "/e2-3360", path("source"));
+    const QString folder = path("set");
+    copySet(fixtures() + "/e2-3360", path(".set.old-Ab12Cd"));
+    ASSERT_TRUE(QDir().mkpath(path(".set.saving-Ab12Cd")));
+    copySet(fixtures() + "/e2-3360", folder);
+    const QByteArray before = readBytes(folder + "/lamedb");
+    OpenSettingsFolder(path("source"), false);
+    ASSERT_TRUE(ServiceModul::ComposeMyServicesFileText());
+    host.infos.clear();
+    FolderSwap::setReadFaultHook([](FolderSwap::ReadCall c, const QByteArray& name) {
+        return c == FolderSwap::ReadCall::Look && name == ".set.old-Ab12Cd" ? EIO : 0;
+    });
+    const bool saved = SaveUserSettings(folder);
+    FolderSwap::setReadFaultHook(nullptr);
+    EXPECT_FALSE(saved);
+    const QString told = (host.sheets + host.infos + host.messages).join(" | ");
+    EXPECT_TRUE(told.contains(".set.old-Ab12Cd")) << told.toStdString();
+    EXPECT_TRUE(QFileInfo(path(".set.old-Ab12Cd")).isDir());
+    EXPECT_TRUE(QFileInfo(path(".set.saving-Ab12Cd")).isDir());
+    EXPECT_EQ(readBytes(folder + "/lamedb"), before);
+}
+
 } // namespace settings_old_copy_told
 } // namespace

@@ -136,6 +136,22 @@ const Control kKeyControls[] = {
     {"a text area", [](QWidget* w, Press* p) { return withKeyHandler(new TextArea(w), p); }},
 };
 
+// A window that counts the keys its controls leave to it (a window's own key table).
+// The count outlives the window, which may be gone by the time it is read.
+class KeysReachingWindow : public QWidget {
+public:
+    explicit KeysReachingWindow(int* keys) : m_keys(keys) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        ++*m_keys;
+        QWidget::keyPressEvent(e);
+    }
+
+private:
+    int* m_keys;
+};
+
 TEST(PressHandlerLoops, AWindowClosedOrAControlDeletedUnderItsOwnKeysMenuIsNotUsedAfterwards) {
     for (const Meanwhile meanwhile : {Meanwhile::WindowClosed, Meanwhile::ControlDeleted}) {
         for (const Control& c : kKeyControls) {
@@ -143,7 +159,8 @@ TEST(PressHandlerLoops, AWindowClosedOrAControlDeletedUnderItsOwnKeysMenuIsNotUs
                          (meanwhile == Meanwhile::WindowClosed ? ", window closed" : ", control deleted"));
             Press p;
             p.meanwhile = meanwhile;
-            auto* window = new QWidget;
+            int keysToWindow = 0;
+            auto* window = new KeysReachingWindow(&keysToWindow);
             window->setAttribute(Qt::WA_DeleteOnClose);
             window->resize(240, 160);
             p.window = window;
@@ -157,9 +174,12 @@ TEST(PressHandlerLoops, AWindowClosedOrAControlDeletedUnderItsOwnKeysMenuIsNotUs
             ASSERT_TRUE(waitUntil([&] { return p.control && p.control->hasFocus(); }));
 
             // Through the window, to the control with the focus, as the window system brings it.
-            QTest::keyClick(window->windowHandle(), Qt::Key_X);
+            // Escape: a key each control leaves to its window, which would close it again.
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
             EXPECT_TRUE(p.menuShown);
             EXPECT_TRUE(p.windowStoodAfterMenu) << "deleted while its key ran";
+            if (meanwhile == Meanwhile::WindowClosed)
+                EXPECT_EQ(keysToWindow, 0) << "the key went on to a window that was closed under it";
             if (meanwhile == Meanwhile::WindowClosed) {
                 EXPECT_TRUE(waitUntil([&] { return p.window.isNull(); })) << "never deleted";
             } else {

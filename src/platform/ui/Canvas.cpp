@@ -126,10 +126,10 @@ bool Canvas::event(QEvent* e) {
 
 void Canvas::keyPressEvent(QKeyEvent* e) {
     const QString key = KeyText::fromEvent(e);
-    const QPointer<Canvas> self(this);
+    const StillThere there(this);
     if (!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key))
         return;
-    if (!self) {
+    if (!there()) {
         e->accept();
         return;
     }

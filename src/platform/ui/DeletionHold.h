@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 class QObject;
 
 // Holds back the deferred deletion (deleteLater, a window closed with WA_DeleteOnClose) of an
@@ -22,4 +25,19 @@ public:
 
 private:
     Held* m_held;
+};
+
+// Whether a control is still there for the rest of a key: not deleted, and its window not closed
+// or hidden under the key's own handler (a window closed meanwhile is held, so it still exists). A
+// key passed on after that would reach a window that is going.
+class StillThere {
+public:
+    explicit StillThere(QWidget* control)
+        : m_control(control), m_window(control->window()), m_windowShown(control->window()->isVisible()) {}
+    bool operator()() const { return m_control && m_window && (!m_windowShown || m_window->isVisible()); }
+
+private:
+    QPointer<QWidget> m_control;
+    QPointer<QWidget> m_window;
+    bool m_windowShown;
 };

@@ -1280,8 +1280,8 @@ void Listbox::keyPressEvent(QKeyEvent* e) {
         return;
     }
     const QString key = KeyText::fromEvent(e);
-    const QPointer<Listbox> self(this);
-    if ((!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key)) || !self) {
+    const StillThere there(this);
+    if ((!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key)) || !there()) {
         e->accept();
         return;
     }

@@ -727,8 +727,8 @@ bool TextArea::event(QEvent* e) {
 
 void TextArea::keyPressEvent(QKeyEvent* e) {
     const QString key = KeyText::fromEvent(e);
-    const QPointer<TextArea> self(this);
-    if ((!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key)) || !self) {
+    const StillThere there(this);
+    if ((!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key)) || !there()) {
         e->accept();
         return;
     }

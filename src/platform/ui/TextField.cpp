@@ -161,8 +161,8 @@ QString TextField::userLine(const QString& text) const {
 
 void TextField::keyPressEvent(QKeyEvent* e) {
     const QString key = KeyText::fromEvent(e);
-    const QPointer<TextField> self(this);
-    if ((!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key)) || !self) {
+    const StillThere there(this);
+    if ((!key.isEmpty() && !m_focusKeys.offered(e) && Event_KeyDown(key)) || !there()) {
         e->accept();
         return;
     }
