@@ -55,27 +55,37 @@ bool runMenu(Press* p) {
 struct Control {
     const char* name;
     std::function<QWidget*(QWidget* window, Press* p)> make;
+    bool takesKeys;
 };
 
+// A press runs the menu; so does a key typed at a control that has key handlers, which then leaves
+// the key to the control, as a window's key table does with a key it only looks at.
 template <typename T>
 QWidget* withHandler(T* control, Press* p) {
     control->onMouseDown = [p](int, int) { return runMenu(p); };
+    if constexpr (requires { control->onKeyDown; }) {
+        control->onKeyDown = [p](const QString&) {
+            runMenu(p);
+            return false;
+        };
+    }
     return control;
 }
 
 const Control kControls[] = {
-    {"a canvas", [](QWidget* w, Press* p) { return withHandler(new Canvas(w), p); }},
+    {"a canvas", [](QWidget* w, Press* p) { return withHandler(new Canvas(w), p); }, true},
     {"a list",
      [](QWidget* w, Press* p) {
          auto* list = new Listbox(w);
          list->setColumnCount(1);
          list->AddRow(QStringList{"Row"});
          return withHandler(list, p);
-     }},
-    {"a bevel button", [](QWidget* w, Press* p) { return withHandler(new BevelButton("Model", w), p); }},
-    {"a label", [](QWidget* w, Press* p) { return withHandler(new Label("Model", w), p); }},
-    {"a text field", [](QWidget* w, Press* p) { return withHandler(new TextField(w), p); }},
-    {"a text area", [](QWidget* w, Press* p) { return withHandler(new TextArea(w), p); }},
+     },
+     true},
+    {"a bevel button", [](QWidget* w, Press* p) { return withHandler(new BevelButton("Model", w), p); }, false},
+    {"a label", [](QWidget* w, Press* p) { return withHandler(new Label("Model", w), p); }, false},
+    {"a text field", [](QWidget* w, Press* p) { return withHandler(new TextField(w), p); }, true},
+    {"a text area", [](QWidget* w, Press* p) { return withHandler(new TextArea(w), p); }, true},
 };
 
 TEST(PressHandlerLoops, AWindowClosedOrAControlDeletedUnderItsOwnMenuIsNotUsedAfterwards) {
@@ -112,30 +122,6 @@ TEST(PressHandlerLoops, AWindowClosedOrAControlDeletedUnderItsOwnMenuIsNotUsedAf
     }
 }
 
-// The same for a key typed at the control whose handler runs the menu and then leaves the key to
-// the control, as a window's key table does with a key it only looks at.
-template <typename T>
-QWidget* withKeyHandler(T* control, Press* p) {
-    control->onKeyDown = [p](const QString&) {
-        runMenu(p);
-        return false;
-    };
-    return control;
-}
-
-const Control kKeyControls[] = {
-    {"a canvas", [](QWidget* w, Press* p) { return withKeyHandler(new Canvas(w), p); }},
-    {"a list",
-     [](QWidget* w, Press* p) {
-         auto* list = new Listbox(w);
-         list->setColumnCount(1);
-         list->AddRow(QStringList{"Row"});
-         return withKeyHandler(list, p);
-     }},
-    {"a text field", [](QWidget* w, Press* p) { return withKeyHandler(new TextField(w), p); }},
-    {"a text area", [](QWidget* w, Press* p) { return withKeyHandler(new TextArea(w), p); }},
-};
-
 // A window that counts the keys its controls leave to it (a window's own key table).
 // The count outlives the window, which may be gone by the time it is read.
 class KeysReachingWindow : public QWidget {
@@ -154,7 +140,9 @@ private:
 
 TEST(PressHandlerLoops, AWindowClosedOrAControlDeletedUnderItsOwnKeysMenuIsNotUsedAfterwards) {
     for (const Meanwhile meanwhile : {Meanwhile::WindowClosed, Meanwhile::ControlDeleted}) {
-        for (const Control& c : kKeyControls) {
+        for (const Control& c : kControls) {
+            if (!c.takesKeys)
+                continue;
             SCOPED_TRACE(std::string(c.name) +
                          (meanwhile == Meanwhile::WindowClosed ? ", window closed" : ", control deleted"));
             Press p;
@@ -178,9 +166,8 @@ TEST(PressHandlerLoops, AWindowClosedOrAControlDeletedUnderItsOwnKeysMenuIsNotUs
             QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
             EXPECT_TRUE(p.menuShown);
             EXPECT_TRUE(p.windowStoodAfterMenu) << "deleted while its key ran";
-            if (meanwhile == Meanwhile::WindowClosed)
-                EXPECT_EQ(keysToWindow, 0) << "the key went on to a window that was closed under it";
             if (meanwhile == Meanwhile::WindowClosed) {
+                EXPECT_EQ(keysToWindow, 0) << "the key went on to a window that was closed under it";
                 EXPECT_TRUE(waitUntil([&] { return p.window.isNull(); })) << "never deleted";
             } else {
                 EXPECT_TRUE(p.control.isNull());
