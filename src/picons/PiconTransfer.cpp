@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopedValueRollback>
 
 #include <utility>
 
@@ -133,8 +134,13 @@ void PiconTransfer::cancel() {
 }
 
 void PiconTransfer::abandon() {
-    // What the worker has told already counts: a picon it has sent is no longer as it was.
-    QCoreApplication::sendPostedEvents(m_socket, QEvent::MetaCall);
+    // What the worker has told already counts: a picon it has sent is no longer as it was. An
+    // upload that completed meanwhile asks nothing now (the question would come inside the new
+    // start, and the deletions it began would be cut at once).
+    {
+        const QScopedValueRollback<bool> abandoning(m_abandoning, true);
+        QCoreApplication::sendPostedEvents(m_socket, QEvent::MetaCall);
+    }
     if (!m_running)
         return;
     m_socket->Close();
@@ -204,6 +210,12 @@ void PiconTransfer::onQueueCompleted(const FTPQueuePtr& queue) {
     for (const QString& name : std::as_const(m_oldNames))
         if (!sent.contains(name))
             old << name;
+    if (!old.isEmpty() && askDeleteOld && m_abandoning) {
+        // Every picon was sent; a new start stops it before its question.
+        end(true, QStringLiteral("A new transfer was started, so the one under way was stopped; the old picons "
+                                 "on the receiver were not deleted."));
+        return;
+    }
     if (old.isEmpty() || !askDeleteOld || !askDeleteOld(int(old.size()), folderPath())) {
         end(true, QString());
         return;

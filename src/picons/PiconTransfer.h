@@ -94,6 +94,8 @@ private:
     bool m_deleting = false;
     // Ended, and waiting for the connection's thread to stop before finished is raised.
     bool m_ending = false;
+    // Set while abandon() delivers what the worker told already.
+    bool m_abandoning = false;
     bool m_endOk = false;
     QString m_endMessage;
     QStringList m_endFailed;

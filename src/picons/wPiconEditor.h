@@ -247,8 +247,10 @@ private:
     bool askTransferSheet(bool download);
     // Runs begin, which starts a transfer, now; or, while the last transfer has not ended (also
     // while a cancelled one waits for its FTP worker), stops that one and runs begin once its
-    // end has been told. A later start takes the place of one that waits.
-    void startTransfer(std::function<void()> begin);
+    // end has been told. A later start takes the place of one that waits. A begin whose queue was
+    // made for the picon folder of now (madeForTheFolder) is dropped, told, where that end changed
+    // the folder.
+    void startTransfer(std::function<void()> begin, bool madeForTheFolder = true);
     void beginNextTransfer();
     void runTransfer(const FTPQueuePtr& queue, const QString& action, bool deleteOld);
     // Deletes the files off the GUI thread, then reloads the list and calls after.
@@ -283,4 +285,6 @@ private:
     bool m_closing = false;
     // The start that waits for the last transfer's end.
     std::function<void()> m_nextStart;
+    // The picon folder its queue was made for; empty where it builds its queue when it begins.
+    QString m_nextStartFolder;
 };

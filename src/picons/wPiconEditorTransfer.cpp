@@ -82,7 +82,7 @@ QString menuEntry(const char* tag, const QString& caption, bool enabled) {
 
 // ---- the connection ----
 
-void wPiconEditor::startTransfer(std::function<void()> begin) {
+void wPiconEditor::startTransfer(std::function<void()> begin, bool madeForTheFolder) {
     if (!myFTPSocket->running() && !m_nextStart) {
         begin();
         return;
@@ -91,6 +91,7 @@ void wPiconEditor::startTransfer(std::function<void()> begin) {
     // Cancel that is when its FTP worker has stopped), so that its end still settles its own
     // download's folder. A start that waits gives way to a later one.
     m_nextStart = std::move(begin);
+    m_nextStartFolder = madeForTheFolder ? myPiconFolder.path() : QString();
     myFTPSocket->abandon();
 }
 
@@ -99,6 +100,13 @@ void wPiconEditor::beginNextTransfer() {
     if (!m_nextStart || myFTPSocket->running())
         return;
     const std::function<void()> begin = std::exchange(m_nextStart, nullptr);
+    // Its queue's local picons are the folder's it was made for: where the last end replaced the
+    // picon folder (a folder download arrived), it would run against the wrong one.
+    const QString madeFor = std::exchange(m_nextStartFolder, QString());
+    if (!madeFor.isEmpty() && madeFor != myPiconFolder.path()) {
+        tell(QStringLiteral("The picon folder changed meanwhile: start the transfer again."));
+        return;
+    }
     begin();
 }
 
@@ -191,11 +199,13 @@ void wPiconEditor::transferDone(bool ok, const QString& message, const QStringLi
 void wPiconEditor::stopTransferAtClose() {
     m_closing = true;
     m_nextStart = nullptr;
+    m_nextStartFolder.clear();
     myFTPSocket->cancel();
 }
 
 void wPiconEditor::dropTransfer() {
     m_nextStart = nullptr;
+    m_nextStartFolder.clear();
     disconnect(myFTPSocket, nullptr, this, nullptr);
     const bool kept = myFTPSocket->halt();
     const std::shared_ptr<FolderBuild> build = std::move(m_downloadBuild);
@@ -296,23 +306,25 @@ void wPiconEditor::bbGetFromBox_Action() {
         return;
     // The folder is built once the last transfer has ended: the build of its download may stand
     // beside this very name, and its end may change the picon folder.
-    startTransfer([this, target] {
-        const QString refused = PiconFiles::newFolderRefusal(target, myPiconFolder.path());
-        if (!refused.isEmpty()) {
-            tell(refused);
-            return;
-        }
-        // Downloaded beside what stands under the name, which stays until the download has ended.
-        const auto build = beginFolderBuild(target);
-        if (!build)
-            return;
-        m_previousPiconFolder = myPiconFolder.path();
-        m_pendingDownloadFolder = target;
-        m_downloadBuild = build;
-        auto queue = std::make_shared<FTPQueue>();
-        queue->DownloadDirectory(Dreambox::state().BoxPiconPath, build->built(), true, false);
-        runTransfer(queue, kDownloadAction, false);
-    });
+    startTransfer(
+        [this, target] {
+            const QString refused = PiconFiles::newFolderRefusal(target, myPiconFolder.path());
+            if (!refused.isEmpty()) {
+                tell(refused);
+                return;
+            }
+            // Downloaded beside what stands under the name, which stays until the download has ended.
+            const auto build = beginFolderBuild(target);
+            if (!build)
+                return;
+            m_previousPiconFolder = myPiconFolder.path();
+            m_pendingDownloadFolder = target;
+            m_downloadBuild = build;
+            auto queue = std::make_shared<FTPQueue>();
+            queue->DownloadDirectory(Dreambox::state().BoxPiconPath, build->built(), true, false);
+            runTransfer(queue, kDownloadAction, false);
+        },
+        false);
 }
 
 void wPiconEditor::bbGetFromBox_DropObject(const QMimeData* item) {

@@ -245,5 +245,53 @@ TEST_F(PiconTransferOneAtATime, AStartRightAfterCancelFollowsTheDownloadsEndAndN
     }
 }
 
+// A folder download held on the receiver, whose completion its FTP worker has told (posted) but the
+// editor has not heard, when the bouquet tool's picon download for the old picon folder is started:
+// that start waits for the download's end, which replaces the picon folder; the waiting start is
+// dropped, told, and the old folder's picon stays as it was.
+TEST_F(PiconTransferOneAtATime, AStartMadeForTheOldPiconFolderIsDroppedWhereTheLastEndReplacedIt) {
+    FakeBox::Options o;
+    o.extraArgs = {"--ftp-hold", "*E001*", "--ftp-release", dir.filePath("never")};
+    FakeBox box(o);
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    const QString boxFolder = box.rootPath(kBoxFolder);
+    for (const QString& old : QDir(boxFolder).entryList(QDir::Files))
+        QFile::remove(boxFolder + "/" + old);
+    writeFile(boxFolder + "/1_0_1_E000_1_1_C00000_0_0_0.png", QByteArray(3000, 'p'));
+    writeFile(boxFolder + "/1_0_1_E001_1_1_C00000_0_0_0.png", QByteArray(300000, 'q'));
+    writeFile(boxFolder + "/" + kLocalPicon, "from the receiver");
+    aimPiconEditorAt(box);
+    wPiconEditor::Hooks& h = answeredPiconEditor(messages);
+    const QString fetched = dir.filePath("Box Picons");
+    h.chooseSaveName = [fetched](const QString&, const QString&, const QString&) { return fetched; };
+    QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), folder);
+    const QByteArray mine = FileBytes::contentOf(folder + "/" + kLocalPicon);
+    wPiconEditor* e = wPiconEditor::instance();
+    ASSERT_TRUE(waitUntil([e] { return !e->busy(); }));
+    QList<bool> ends;
+    QObject listening;
+    QObject::connect(e, &wPiconEditor::transferFinished, &listening, [&](bool ok, const QString&) { ends << ok; });
+
+    WindowMouse::click(e->bbGetFromBox);
+    ASSERT_TRUE(waitUntil([&] { return heldOnTheReceiver(box) || !ends.isEmpty(); }));
+    ASSERT_TRUE(ends.isEmpty()) << "the download ended before it was held";
+    // Its completion, posted to the socket as the worker posts it, not yet delivered.
+    FTPSocket* socket = e->myFTPSocket->socket();
+    const FTPQueuePtr download = e->myFTPQueue;
+    QMetaObject::invokeMethod(socket, [socket, download] { emit socket->QueueCompleted(download); },
+                              Qt::QueuedConnection);
+    // The bouquet tool's download of one picon, its queue made for the picon folder of now.
+    e->myFTPQueue = std::make_shared<FTPQueue>();
+    e->myFTPQueue->DownloadFile(kBoxFolder + kLocalPicon, folder + "/" + kLocalPicon, true, false);
+    e->ConnectToFTP(QStringLiteral("DownlodPiconFolder"));
+
+    ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty() && !e->myFTPSocket->running() && !e->busy(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ends, QList<bool>{true}) << "the folder download's end only";
+    EXPECT_EQ(e->myPiconFolder.path(), fetched);
+    EXPECT_EQ(messages, QStringList{"The picon folder changed meanwhile: start the transfer again."});
+    EXPECT_EQ(FileBytes::contentOf(folder + "/" + kLocalPicon), mine) << "the old folder's picon stays";
+}
+
 } // namespace picon_transfer_one_at_a_time
 } // namespace

@@ -139,5 +139,55 @@ TEST(PiconTransferRestart, OneStoppedForAnotherTellsWhatItLeftAndTheReceiverKeep
     Dreambox::reset();
 }
 
+// An upload that deletes the old picons, whose completion the FTP worker has told (posted) but the
+// editor has not heard when a new start stops it: the question about the old picons is not asked
+// inside that start, and none is deleted; the end says so.
+TEST(PiconTransferRestart, AnUploadCompletedWhenANewStartStopsItAsksNothingAndDeletesNoOldPicon) {
+    QTemporaryDir dir;
+    FakeBox::Options options;
+    options.extraArgs = QStringList{"--ftp-hold", "*a.png*", "--ftp-release", dir.filePath("never")};
+    FakeBox box(options);
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    aimAtFakeBox(box, QStringLiteral("Test box"), QStringLiteral("enigma2"));
+    Dreambox::state().BoxPiconPath = kBoxFolder;
+    const QString boxFolder = box.rootPath(kBoxFolder);
+    for (const QString& old : QDir(boxFolder).entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(boxFolder + "/" + old);
+    FileBytes::writeFile(boxFolder + "/old.png", "old");
+    FileBytes::writeFile(dir.filePath("a.png"), QByteArray(300 * 1024, 'a'));
+
+    PiconTransfer t;
+    int asked = 0;
+    t.askDeleteOld = [&asked](int, const QString&) { return ++asked, true; };
+    QList<End> ends;
+    QObject::connect(&t, &PiconTransfer::finished, [&ends](bool ok, const QString& message, const QStringList&) {
+        ends.append({ok, message});
+    });
+    const FTPQueuePtr queue = PiconTransfer::uploadQueue({dir.filePath("a.png")}, kBoxFolder);
+    t.start(queue, {}, true);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QJsonObject& entry : box.requests("ftp"))
+            if (entry.value("event").toString() == "held")
+                return true;
+        return !ends.isEmpty();
+    }));
+    ASSERT_TRUE(ends.isEmpty()) << "the upload ended before it was held";
+    // The completion, posted to the socket as the worker posts it, not yet delivered.
+    FTPSocket* socket = t.socket();
+    QMetaObject::invokeMethod(socket, [socket, queue] { emit socket->QueueCompleted(queue); }, Qt::QueuedConnection);
+    t.abandon();
+    EXPECT_EQ(asked, 0) << "asked inside the new start";
+    ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty() && !t.running(); }));
+    EXPECT_TRUE(ends.first().ok);
+    EXPECT_EQ(ends.first().message, "A new transfer was started, so the one under way was stopped; the old "
+                                    "picons on the receiver were not deleted.");
+    EXPECT_EQ(ends.size(), 1);
+    EXPECT_EQ(FileBytes::contentOf(boxFolder + "/old.png"), "old");
+    for (const QJsonObject& entry : box.requests("ftp"))
+        EXPECT_FALSE(entry.value("cmd").toString() == "DELE" && entry.value("arg").toString().endsWith("old.png"))
+            << "the old picon was sent a deletion";
+    Dreambox::reset();
+}
+
 } // namespace picon_transfer_restart
 } // namespace
