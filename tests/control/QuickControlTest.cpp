@@ -14,6 +14,7 @@
 #include "support/WindowMouse.h"
 #include "ui/ProgressbarQNL.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -248,24 +249,32 @@ TEST_F(ControlPaneTest, AModelChosenFromTheMenuIsTheReceiversModel) {
 
 // Keys go on the receiver work queue in click order, and the clicks never wait for them.
 TEST_F(ControlPaneTest, FastClicksReachTheReceiverInOrderWithoutWaiting) {
-    FakeBox::Options o;
-    o.delay = 0.3;
-    FakeBox box(o);
+    FakeBox box;
     ASSERT_TRUE(box.started());
     AutoGrabSwitch::store(false);
     makePane();
     receiver(box);
     pane->ccRemoteControls1->setValue(14);
     wRemotePane* remote = pane->ccRemoteControls1->pane(14);
+    // The queue is held while the keys are clicked: a click that waited for its key's answer would
+    // only go on once the hold gives up.
+    const auto gate = std::make_shared<QSemaphore>();
+    const auto holdGaveUp = std::make_shared<std::atomic_bool>(false);
+    ReceiverQueue::post(nullptr, [gate, holdGaveUp] {
+        if (!gate->tryAcquire(1, kEventWaitMs))
+            *holdGaveUp = true;
+    });
     QStringList clicked;
     for (int i = 0; i < 20; ++i) {
         RemoteKeyClass* key = remote->RemoteKey((i * 7) % 41);
         clicked << QString::number(key->Code);
         click(key);
     }
-    // Each answer takes 0.3 s: had the clicks waited, all 20 would be in.
-    EXPECT_LT(pathsStarting(box, "/web/remotecontrol").size(), 20);
-    ReceiverQueue::waitForIdle(60000);
+    EXPECT_TRUE(pathsStarting(box, "/web/remotecontrol").isEmpty()) << "a key went round the queue";
+    EXPECT_GE(ReceiverQueue::pending(), 21) << "every key waits on the queue";
+    gate->release();
+    ReceiverQueue::waitForIdle(kEventWaitMs);
+    EXPECT_FALSE(*holdGaveUp) << "a click waited for its answer";
     QStringList sent;
     for (const QString& p : pathsStarting(box, "/web/remotecontrol"))
         sent << keyCode(p);

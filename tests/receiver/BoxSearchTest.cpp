@@ -2,10 +2,12 @@
 
 #include "core/QuarnPrefs.h"
 #include "core/GlobalsState.h"
+#include "platform/sys/Shell.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,17 +149,22 @@ TEST(BoxSearchRun, NothingNewMeansNoProbe) {
 }
 
 TEST(BoxSearchRun, CancelStopsTheScanAtOnce) {
-    FakeNmap nmap("Nmap scan report for 127.0.0.1", 30);
+    // The scan would outlast every wait here: only the cancel ends it.
+    FakeNmap nmap("Nmap scan report for 127.0.0.1", 3600);
     BoxSearch search;
     search.localAddress = "127.0.0.9";
     QSignalSpy finished(&search, &BoxSearch::finished);
     search.start();
-    QTest::qWait(300);
+    const QPointer<Shell> scan = search.findChild<Shell*>();
+    ASSERT_TRUE(scan);
+    // The fake has written its arguments: it is in its long pause.
+    ASSERT_TRUE(waitUntil([&] { return !nmap.args().isEmpty(); }));
     search.cancel();
     ASSERT_EQ(finished.count(), 1);
     EXPECT_TRUE(finished.first().first().toBool());
     EXPECT_FALSE(search.isRunning());
-    QTest::qWait(200);
+    // The scan's own end, once it comes, tells nothing more.
+    ASSERT_TRUE(waitUntil([&] { return !scan || !scan->isRunning(); })) << "the scan was not stopped";
     EXPECT_EQ(finished.count(), 1);
 }
 

@@ -126,13 +126,20 @@ TEST_F(GlobalsPrograms, ProgramPathFromSettingOrPath) {
 
 TEST_F(GlobalsPrograms, OnlyOwnChildrenAreKilled) {
     QProcess stranger; // not started through Shell: not ours to kill
-    stranger.start("sleep", {"30"});
+    stranger.start("cat");
     ASSERT_TRUE(stranger.waitForStarted());
     KillAppByPID(stranger.processId());
-    QThread::msleep(100);
+    // A kill is pending before kill() returns, so a line echoed after it shows that none was sent.
+    stranger.write("still here\n");
+    QByteArray echoed;
+    EXPECT_TRUE(waitUntil([&] {
+        echoed += stranger.readAllStandardOutput();
+        return echoed.contains("still here\n") || stranger.state() == QProcess::NotRunning;
+    }));
+    EXPECT_EQ(echoed, "still here\n");
     EXPECT_TRUE(alive(stranger.processId()));
-    stranger.kill();
-    stranger.waitForFinished();
+    stranger.closeWriteChannel();
+    EXPECT_TRUE(stranger.waitForFinished(kEventWaitMs));
 
     Shell own;
     own.mode = Shell::Mode::Asynchronous;

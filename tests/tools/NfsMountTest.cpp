@@ -274,7 +274,10 @@ TEST_F(NfsMountTest, DeclinedRightsChangeNothing) {
     s.allow = false;
     ASSERT_TRUE(s.open());
     WindowMouse::click(s.w->pbOk);
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return s.questions.size() == 1; }));
+    // A run under way takes no OK: being asked again shows that the refusal began none.
+    WindowMouse::click(s.w->pbOk);
+    ASSERT_TRUE(waitUntil([&] { return s.questions.size() == 2; }));
     ASSERT_FALSE(s.w.isNull()); // the sheet stays
     EXPECT_FALSE(QFile::exists(dir.filePath("target-exports")));
     EXPECT_TRUE(box.requests("ftp").isEmpty());
@@ -295,10 +298,14 @@ TEST_F(NfsMountTest, UnreadMapIsNeverSentAndFirstMountingIsSeen) {
     EXPECT_EQ(s.w->lbMounts->ListCount(), 0);
     EXPECT_EQ(s.w->MapState, AutoNetworkClass::MapAnswer::Failed);
     WindowMouse::click(s.w->pbOk);
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return !s.messages.isEmpty(); }));
+    // A run under way takes no OK: being told again shows that the first OK began none.
+    WindowMouse::click(s.w->pbOk);
+    ASSERT_TRUE(waitUntil([&] { return s.messages.size() >= 2; }));
     ASSERT_FALSE(s.w.isNull());
-    ASSERT_EQ(s.messages.size(), 1);
+    ASSERT_EQ(s.messages.size(), 2) << s.messages.join(" | ").toStdString();
     EXPECT_TRUE(s.messages[0].contains("auto.network"));
+    EXPECT_EQ(s.messages[1], s.messages[0]);
     EXPECT_TRUE(s.questions.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath("target-exports")));
     EXPECT_TRUE(box.requests("ftp").isEmpty());
