@@ -2,11 +2,11 @@
 #include "ChannelsTestSupport.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include "channels/GuiChannelsHost.h"
 #include "core/GlobalsHooks.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -33,10 +33,7 @@ TEST(GuiChannelsHostTest, InfoTextsReachTheInfoWindowOnTheGuiThread) {
     }));
     worker->start();
     worker->wait();
-    QElapsedTimer t;
-    t.start();
-    while (!closed && t.elapsed() < 5000)
-        QCoreApplication::processEvents();
+    waitUntil([&] { return closed; });
     EXPECT_EQ(shown, (QStringList{"on the GUI thread", "from a worker"}));
     EXPECT_TRUE(closed);
     EXPECT_EQ(seenOn, qApp->thread());
