@@ -89,7 +89,7 @@ protected:
     }
 
     void shutdown() {
-        ReceiverQueue::waitForIdle(10000);
+        ReceiverQueue::waitForIdle();
         app.reset();
         AppMainWindow::reset();
         if (installed)

@@ -72,10 +72,10 @@ protected:
         BoxesTable::instance().setListIndex(inUse);
         w->CreateDreamboxMenu();
         bouquets->SetHasChanged(false);
-        ReceiverQueue::waitForIdle(10000);
+        ReceiverQueue::waitForIdle();
     }
     void settleChecks() {
-        ReceiverQueue::waitForIdle(10000);
+        ReceiverQueue::waitForIdle();
         QCoreApplication::processEvents();
         // A message a check left (the receiver's "not found") is closed.
         for (QWidget* top : QApplication::topLevelWidgets())

@@ -194,7 +194,7 @@ TEST_F(UnsavedBouquetEdits, EveryRoadThatStartsThePanesAfreshAsksFirst) {
         EXPECT_EQ(receivers(), road.receiversAfter);
         EXPECT_EQ(Dreambox::state().BoxName, road.inUseAfter);
         answer.disarm();
-        ReceiverQueue::waitForIdle(10000);
+        ReceiverQueue::waitForIdle();
         // A message the road left (the check's "not found") is closed.
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
@@ -422,7 +422,7 @@ TEST_F(UnsavedBouquetEdits, ChangesMadeWhileTheCheckRunsAreAskedAboutAtItsEnd) {
         }
         ASSERT_TRUE(waitUntil([&] { return answer.asked.size() == c.answers.size(); }));
         EXPECT_EQ(answer.asked.last().textAndExplanation(), question);
-        ReceiverQueue::waitForIdle(10000);
+        ReceiverQueue::waitForIdle();
         QCoreApplication::processEvents();
         EXPECT_TRUE(bouquets->HasChanged);
         EXPECT_FALSE(Dreambox::state().OFFLINE) << "the receiver it did not find is not marked offline";

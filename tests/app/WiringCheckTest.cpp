@@ -558,7 +558,7 @@ protected:
         wMain::instance()->buildAllPanes();
     }
     void TearDown() override {
-        ReceiverQueue::waitForIdle(10000);
+        ReceiverQueue::waitForIdle();
         VLCRuns::reset();
         AppMainWindow::reset();
         app.reset();

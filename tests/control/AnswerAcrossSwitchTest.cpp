@@ -47,7 +47,7 @@ protected:
         main->show();
     }
     void TearDown() override {
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         wMain::destroy();
         wMain::clearPaneFactories();
         wMain::hooks() = wMain::Hooks();
@@ -108,7 +108,7 @@ TEST_F(AnswerAcrossSwitch, TheAnswerIsReadAfterASwitchAwayAndBack) {
         answers.click({"Check again"});
         switchTo(wMain::Bouquets);
         ASSERT_TRUE(waitUntil([&] { return answers.asked.size() == 1 && !QFileInfo::exists(deaf); }));
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         ASSERT_TRUE(waitUntil([&] { return !Dreambox::state().SearchForBoxAgain; }));
         EXPECT_FALSE(Dreambox::state().OFFLINE);
     };
@@ -151,7 +151,7 @@ TEST_F(AnswerAcrossSwitch, TheAnswerIsReadAfterASwitchAwayAndBack) {
 
         switchTo(wMain::EpgTimer);
         c.away(main, control);
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         EXPECT_FALSE(control->tAnswer->isActive());
         EXPECT_FALSE(control->answerPolling());
         const qsizetype polledAway = pathsStarting(box, "/web/messageanswer").size();
@@ -160,11 +160,11 @@ TEST_F(AnswerAcrossSwitch, TheAnswerIsReadAfterASwitchAwayAndBack) {
         if (c.answerRead) {
             EXPECT_TRUE(waitUntil([&] { return control->stAnswer->text() == "The answer is YES!"; }))
                 << control->stAnswer->text().toStdString();
-            ReceiverQueue::waitForIdle(30000);
+            ReceiverQueue::waitForIdle();
             EXPECT_FALSE(control->answerPolling());
             EXPECT_EQ(pathsStarting(box, "/web/messageanswer").size(), 3);
         } else {
-            ReceiverQueue::waitForIdle(30000);
+            ReceiverQueue::waitForIdle();
             EXPECT_FALSE(control->answerPolling());
             EXPECT_FALSE(control->answerAwaited());
             EXPECT_FALSE(control->tAnswer->isActive());
@@ -235,7 +235,7 @@ TEST_F(AnswerAcrossSwitch, CheckAgainThatFindsTheReceiverResumesTheWait) {
     EXPECT_EQ(main->ToolsPanel->Value(), wMain::Control);
     EXPECT_TRUE(waitUntil([&] { return control->stAnswer->text() == "The answer is YES!"; }))
         << control->stAnswer->text().toStdString();
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_FALSE(control->answerPolling());
     EXPECT_FALSE(pathsStarting(*box, "/web/messageanswer").isEmpty()); // the receiver that came back
 }

@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override {
         wQuickControll::closeIfOpen();
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         pane = nullptr;
         window.reset();
         wControl::hooks() = wControl::Hooks();

@@ -428,7 +428,7 @@ TEST_F(ControlPaneTest, QuickControlOthersButtonComesUpAfterItsMenu) {
     ASSERT_TRUE(wQuickControll::showWithin(window.get()));
     wQuickControll* q = wQuickControll::current();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(q));
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     bool downWhileOpen = false;
     QStringList items;
     onNextMenu([&](QMenu* menu) {

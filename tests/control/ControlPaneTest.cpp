@@ -174,11 +174,11 @@ TEST_F(ControlPaneTest, TypedKeysReachTheReceiver) {
         ASSERT_TRUE(box.started());
         makePane();
         receiver(box);
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         const QString prefix =
             c.generation == FakeBox::Generation::Enigma1 ? "/cgi-bin/rc" : "/web/remotecontrol";
         QTest::keyClick(pane, c.key, c.modifiers);
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         EXPECT_EQ(pathsStarting(box, prefix), c.sent ? QStringList{c.sent} : QStringList())
             << (c.sent ? c.sent : "nothing");
     }
@@ -199,7 +199,7 @@ TEST_F(ControlPaneTest, XOnAnEnigma2ReceiverOpensTheScreenshotMenuInsteadOfAKey)
     }
     EXPECT_EQ(texts,
               (QStringList{"Save Screenshot...", "Export Screenshot...", "Copy Screenshot to Clipboard"}));
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_TRUE(pathsStarting(box, "/web/remotecontrol").isEmpty());
 }
 
@@ -211,7 +211,7 @@ TEST_F(ControlPaneTest, KeysTypedIntoTheScreenshotWidthStayOutOfTheReceiver) {
     ASSERT_TRUE(box.started());
     makePane();
     receiver(box);
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     QApplication::setActiveWindow(window.get());
     pane->tpControl->setValue(wControl::PageControl);
     pane->tfScreenshotWidth->setFocus();
@@ -219,14 +219,14 @@ TEST_F(ControlPaneTest, KeysTypedIntoTheScreenshotWidthStayOutOfTheReceiver) {
     for (const Qt::Key key : {Qt::Key_8, Qt::Key_0, Qt::Key_Q, Qt::Key_Escape, Qt::Key_Up, Qt::Key_Down,
                               Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp, Qt::Key_Return, Qt::Key_Enter}) {
         QTest::keyClick(QApplication::focusWidget(), key);
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
     }
     EXPECT_EQ(pane->tfScreenshotWidth->Text(), "80");
     EXPECT_EQ(pathsStarting(box, "/web/remotecontrol"), QStringList());
     pane->setFocus();
     ASSERT_TRUE(waitUntil([&] { return pane->hasFocus(); }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(pathsStarting(box, "/web/remotecontrol"), QStringList{"/web/remotecontrol?command=174"});
 }
 
@@ -240,7 +240,7 @@ TEST_F(ControlPaneTest, TabOnTheTelnetPageIsTakenAndKeysOnTheMessagePageGoNowher
         QTest::keyClick(pane, Qt::Key_Tab);
         QTest::keyClick(pane, Qt::Key_Q);
     }
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_TRUE(pathsStarting(box, "/web/remotecontrol").isEmpty());
 }
 
@@ -251,12 +251,12 @@ TEST_F(ControlPaneTest, StandbyFollowsTheReceiverAndPowerCommandsAskFirst) {
     receiver(box);
     Dreambox::state().BoxName = "Box 1";
     pane->showPane();
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(pane->bbStandby->Caption(), "Standby");
     const QStringList before = pathsStarting(box, "/web/powerstate");
 
     emit pane->bbStandby->Action();
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(pathsStarting(box, "/web/powerstate").mid(before.size()),
               (QStringList{"/web/powerstate?newstate=0", "/web/powerstate"}));
     EXPECT_EQ(pane->bbStandby->Caption(), "Wake Up");
@@ -273,7 +273,7 @@ TEST_F(ControlPaneTest, StandbyFollowsTheReceiverAndPowerCommandsAskFirst) {
             answerYes = yes;
             questions.clear();
             emit c.button->Action();
-            ReceiverQueue::waitForIdle(30000);
+            ReceiverQueue::waitForIdle();
             EXPECT_EQ(questions, QStringList{c.question});
             EXPECT_EQ(pathsStarting(box, c.sent).size(), yes ? 1 : 0) << c.sent;
         }
@@ -309,7 +309,7 @@ TEST_F(ControlPaneTest, TheRecordMenuOffersWhatTheReceiverCanDo) {
         makePane();
         receiver(box);
         pane->showPane();
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         MenuPicker picker(c.choose);
         pane->bbRecord->onMouseDown(5, 5);
         settle();
@@ -332,9 +332,9 @@ TEST_F(ControlPaneTest, AStopWhileAnEnigma1ReceiverRecords) {
     makePane();
     receiver(box);
     pane->showPane();
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     ReceiverQueue::post(pane, [] { Dreambox::Record(false, false); });
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     MenuPicker picker({"Stop Recording"});
     pane->bbRecord->onMouseDown(5, 5);
     settle();
@@ -365,7 +365,7 @@ TEST_F(ControlPaneTest, MessagesGoOutWhole) {
         pane->efMessageCaption->setText("My Box");
         pane->popMessageType->setListIndex(1);
         emit pane->BevelButton1->Action();
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         const QString path = c.sent.section('?', 0, 0);
         EXPECT_EQ(pathsStarting(box, path), QStringList{c.sent});
         EXPECT_FALSE(pane->answerPolling()); // only a yes/no question waits for an answer
@@ -387,7 +387,7 @@ TEST_F(ControlPaneTest, AKeptMessageGoesOutAsItWasTyped) {
     receiver(box);
     pane->popMessageType->setListIndex(1);
     emit pane->BevelButton1->Action();
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     const QStringList sent = pathsStarting(box, "/web/message");
     ASSERT_EQ(sent.size(), 1);
     const QString value = sent.first().section("text=", 1).section('&', 0, 0);
@@ -410,7 +410,7 @@ TEST_F(ControlPaneTest, TheAnswerIsPolledUntilItComes) {
             shown << pane->stAnswer->text();
         return !pane->answerPolling();
     }));
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(pane->stAnswer->text(), "The answer is YES!");
     EXPECT_TRUE(shown.contains("Waiting for Answer..."));
     EXPECT_EQ(pathsStarting(box, "/web/messageanswer").size(), 3);
@@ -432,7 +432,7 @@ TEST_F(ControlPaneTest, ATypeChangeOrAPaneSwitchStopsThePolling) {
         ASSERT_TRUE(waitUntil([&] { return pathsStarting(box, "/web/messageanswer").size() > before; }));
         stop();
         EXPECT_FALSE(pane->answerPolling());
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         EXPECT_FALSE(pane->tAnswer->isActive()); // no next poll
         EXPECT_TRUE(pane->stAnswer->text().isEmpty() || pane->stAnswer->text() == "Waiting for Answer...");
     }
@@ -444,7 +444,7 @@ TEST_F(ControlPaneTest, TheSecondsLabelClearsTheMessageWithExit) {
     makePane();
     receiver(box);
     EXPECT_FALSE(pane->StaticText2->onMouseDown(2, 2));
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(pathsStarting(box, "/cgi-bin/rc"), QStringList{"/cgi-bin/rc?1"});
     EXPECT_TRUE(underlinedOnlyWhileHovered(pane->StaticText2));
 }

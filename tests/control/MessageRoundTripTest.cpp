@@ -32,7 +32,7 @@ TEST_F(ControlPaneTest, APastedMessageArrivesAsItWasGiven) {
         systemKeyClick(system, Qt::Key_V, Qt::ControlModifier);
         ASSERT_EQ(pane->efMessage->Text(), withLineFeeds(t.text));
         emit pane->BevelButton1->Action();
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         const QStringList sent = pathsStarting(box, "/web/message?");
         ASSERT_EQ(sent.size(), before + 1);
         const QString path = sent.last();

@@ -35,7 +35,7 @@ TEST_F(ControlPaneTest, AMessageWithMisspeltWordsIsMarkedAndSentAsTyped) {
         pane->efDuration->setText("5");
         pane->popMessageType->setListIndex(1);
         emit pane->BevelButton1->Action();
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         sent = pathsStarting(box, "/web/message");
     }
     EXPECT_EQ(sent, (QStringList{"/web/message?text=Teh%20reciever%20is%20on%20&timeout=5&type=1",

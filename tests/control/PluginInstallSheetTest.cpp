@@ -218,7 +218,7 @@ TEST_F(PluginInstallSheetTest, TheCallersFollowUpComesAfterTheSheetHasClosed) {
         EXPECT_EQ(sheetShownAtQuestion, QList<bool>{false});
         ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
         stopQuestions.clear();
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
     }
 }
 

@@ -39,13 +39,13 @@ TEST_F(ControlPaneTest, QuickWindowShowsTheReceiversStateAndFollowsTheMuteAnswer
     ASSERT_NE(q, nullptr);
     EXPECT_TRUE(Globals::state().QuickControllWindowOpen);
     EXPECT_EQ(q->ccQuickRemote->page(), 10);
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(q->bbStandby->Caption(), "Standby");
     EXPECT_EQ(q->pbVolume->Value(), 50);
     EXPECT_EQ(q->cvMute->Backdrop().cacheKey(), SpeakerIcon().cacheKey());
 
     q->cvMute->onMouseDown(3, 3);
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_TRUE(Dreambox::state().VolumeMute);
     EXPECT_EQ(q->cvMute->Backdrop().cacheKey(), SpeakerIconMute().cacheKey());
     EXPECT_EQ(q->pbVolume->Value(), 50); // a mute click leaves the volume bar
@@ -53,7 +53,7 @@ TEST_F(ControlPaneTest, QuickWindowShowsTheReceiversStateAndFollowsTheMuteAnswer
     // The bar sends what it shows; drags past its ends stay within 0 to 100.
     emit q->pbVolume->ClickAction(130);
     emit q->pbVolume->ClickAction(-4);
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(pathsStarting(box, "/web/vol?set=set"),
               (QStringList{"/web/vol?set=set100", "/web/vol?set=set0"}));
     EXPECT_EQ(q->pbVolume->Value(), 0);
@@ -62,13 +62,13 @@ TEST_F(ControlPaneTest, QuickWindowShowsTheReceiversStateAndFollowsTheMuteAnswer
     const int y = q->pbVolume->height() / 2;
     const int x = q->pbVolume->width() * 3 / 4;
     QTest::mousePress(q->pbVolume, Qt::LeftButton, {}, QPoint(x / 3, y));
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(pathsStarting(box, "/web/vol?set=set").size(), 2);
     QMouseEvent drag(QEvent::MouseMove, QPointF(x, y), q->pbVolume->mapToGlobal(QPointF(x, y)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(q->pbVolume, &drag);
     QTest::mouseRelease(q->pbVolume, Qt::LeftButton, {}, QPoint(x, y));
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     const int chosen = ProgressbarQNL::valueAt(x, 100, q->pbVolume->width());
     EXPECT_GT(chosen, 50);
     EXPECT_EQ(pathsStarting(box, "/web/vol?set=set"),
@@ -79,7 +79,7 @@ TEST_F(ControlPaneTest, QuickWindowShowsTheReceiversStateAndFollowsTheMuteAnswer
     QTest::keyClick(q, Qt::Key_Escape);
     QTest::keyClick(q, Qt::Key_X);
     QTest::keyClick(q, Qt::Key_Tab); // no focus move: caps lock on the receiver
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(pathsStarting(box, "/web/remotecontrol"),
               (QStringList{"/web/remotecontrol?command=174", "/web/remotecontrol?command=45",
                            "/web/remotecontrol?command=58"}));
@@ -106,12 +106,12 @@ TEST_F(ControlPaneTest, QuickWindowPowerCommandsCloseItAndRecordingLeavesItOpen)
     receiver(box);
     Dreambox::state().BoxName = "Living room";
     ASSERT_TRUE(wQuickControll::showWithin(window.get()));
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     wQuickControll* q = wQuickControll::current();
     {
         MenuPicker picker({"Record", "Record infinite (10h)"});
         q->showOthersMenu(false);
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         EXPECT_EQ(pathsStarting(box, "/web/recordnow"), QStringList{"/web/recordnow?recordnow=infinite"});
         EXPECT_EQ(wQuickControll::current(), q);
     }
@@ -127,7 +127,7 @@ TEST_F(ControlPaneTest, QuickWindowPowerCommandsCloseItAndRecordingLeavesItOpen)
         MenuPicker picker({"Restart Enigma..."});
         q->showOthersMenu(false);
     }
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(questions.last(), "Really Restart enigma2 (Living room)?");
     EXPECT_EQ(pathsStarting(box, "/web/powerstate?newstate=3").size(), 1);
     EXPECT_TRUE(waitUntil([] { return wQuickControll::current() == nullptr; }));
@@ -141,7 +141,7 @@ TEST_F(ControlPaneTest, QuickWindowOthersStaysPressedOnEnigma1) {
     makePane();
     receiver(box);
     ASSERT_TRUE(wQuickControll::showWithin(window.get()));
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     wQuickControll* q = wQuickControll::current();
     ASSERT_NE(q, nullptr);
     BevelButton* others = q->BevelButton1;
@@ -183,11 +183,11 @@ TEST_F(ControlPaneTest, QuickWindowStandbyFollowsTheReceiverAndStopsRecordingEnt
     makePane();
     receiver(box);
     ASSERT_TRUE(wQuickControll::showWithin(window.get()));
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     wQuickControll* q = wQuickControll::current();
     EXPECT_EQ(q->bbStandby->Caption(), "Standby");
     emit q->bbStandby->Action();
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(q->bbStandby->Caption(), "Wake Up");
     EXPECT_EQ(pathsStarting(box, "/web/powerstate?newstate=0").size(), 1);
     MenuPicker picker({"Record", "-"}); // looks into the Record entries, then dismisses
@@ -303,10 +303,10 @@ TEST_F(ControlPaneTest, AutoGrabFollowsTheKeyOnlyInTheControlPane) {
         }
         wRemotePane* remote = container->pane(14);
         EXPECT_EQ(!remote->stAutograb->isHidden(), c.controlPane);
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         const int before = int(box.httpPaths().size());
         click(remote->RemoteKey(35));
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         QStringList paths;
         for (const QString& p : box.httpPaths().mid(before))
             if (p.startsWith("/web/remotecontrol") || p.startsWith("/grab"))

@@ -74,7 +74,7 @@ TEST_F(ControlPaneTest, GrabsAskForTheChosenPictureAndShowItsSize) {
         pane->tfScreenshotWidth->setText(c.width);
         pane->doGrabImage();
         EXPECT_TRUE(pane->grabRunning());
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         EXPECT_FALSE(pane->grabRunning());
         EXPECT_EQ(grabRequests(box), c.requests);
         const QImage& pic = Globals::state().ScreenshotPic;
@@ -94,7 +94,7 @@ TEST_F(ControlPaneTest, AFailedGrabLeavesNoPictureAndAGrabOnAnotherPageNone) {
     makePane();
     receiver(box);
     pane->doGrabImage();
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     ASSERT_FALSE(Globals::state().ScreenshotPic.isNull());
 
     pane->tpControl->setValue(wControl::PageMessage);
@@ -104,7 +104,7 @@ TEST_F(ControlPaneTest, AFailedGrabLeavesNoPictureAndAGrabOnAnotherPageNone) {
 
     box.stop(); // the receiver is gone: no answer
     pane->doGrabImage();
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_TRUE(Globals::state().ScreenshotPic.isNull());
     EXPECT_EQ(pane->gbScreenshot->Caption(), "Screenshot:");
 }
@@ -119,7 +119,7 @@ TEST_F(ControlPaneTest, OneGrabAtATime) {
     pane->doGrabImage();
     QTest::mouseClick(pane->cScreenshot, Qt::LeftButton, {}, QPoint(10, 10));
     pane->doGrabImage();
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(grabRequests(box).size(), 1);
 }
 
@@ -137,13 +137,13 @@ TEST_F(ControlPaneTest, AGrabUnderWayAtASwitchShowsNothing) {
     pane->doGrabImage();
     receiver(other);
     EXPECT_FALSE(pane->grabRunning());
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(grabRequests(slow).size(), 1);
     EXPECT_TRUE(Globals::state().ScreenshotPic.isNull());
     EXPECT_EQ(pane->gbScreenshot->Caption(), "Screenshot:");
 
     pane->doGrabImage();
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(grabRequests(other).size(), 1);
     EXPECT_FALSE(Globals::state().ScreenshotPic.isNull());
 }
@@ -167,11 +167,11 @@ TEST_F(ControlPaneTest, SaveAsWritesAPngAndSaysWhenItCannot) {
     receiver(box);
     pane->rbScreenShotType(2)->setValue(true);
     pane->doGrabImage();
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     QTemporaryDir dir;
     saveTo = dir.filePath("shot.png");
     pane->doSaveSaveAs();
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(prompts, QStringList{"Save Screenshot to Disk:"});
     ASSERT_EQ(suggested.size(), 1);
     EXPECT_TRUE(suggested[0].endsWith(" Screenshot.png"));
@@ -185,7 +185,7 @@ TEST_F(ControlPaneTest, SaveAsWritesAPngAndSaysWhenItCannot) {
 
     saveTo = dir.filePath("missing/folder/shot.png");
     pane->doSaveSaveAs();
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Error writing: " + saveTo));
 

@@ -29,7 +29,7 @@ TEST_F(ControlPaneTest, AMessageTypedOnTwoLinesGoesOutWithALineFeed) {
     pane->efDuration->setText("12");
     pane->popMessageType->setListIndex(1);
     emit pane->BevelButton1->Action();
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(pathsStarting(box, "/web/message"),
               QStringList{"/web/message?text=Dinner%0Anow%0Ax&timeout=12&type=1"});
 }

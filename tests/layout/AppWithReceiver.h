@@ -32,7 +32,7 @@
 
 // Work of the receiver queue done and its results shown.
 inline void settle() {
-    ReceiverQueue::waitForIdle(20000);
+    ReceiverQueue::waitForIdle();
     QCoreApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
@@ -101,7 +101,7 @@ protected:
     }
 
     void TearDown() override {
-        ReceiverQueue::waitForIdle(10000);
+        ReceiverQueue::waitForIdle();
         messageGuard.stop();
         app.reset();
         AppMainWindow::reset();

@@ -240,7 +240,7 @@ TEST_F(StrayReturn, AQuestionThatStopsRestartsOrReplacesAnswersNo) {
         return [this, button, state]() -> std::function<bool()> {
             emit button->Action();
             return [this, state] {
-                ReceiverQueue::waitForIdle(20000);
+                ReceiverQueue::waitForIdle();
                 return pathsStarting(QString("/web/powerstate?newstate=") + state).isEmpty();
             };
         };

@@ -33,7 +33,7 @@ protected:
         path = dir.filePath("log.txt");
     }
     void TearDown() override {
-        ReceiverQueue::waitForIdle(10000);
+        ReceiverQueue::waitForIdle();
         Dreambox::reset();
     }
     QTemporaryDir dir;

@@ -110,7 +110,7 @@ protected:
         log.clear();
     }
     void TearDown() override {
-        ReceiverQueue::waitForIdle(10000);
+        ReceiverQueue::waitForIdle();
         wMain::destroy();
         wMain::clearPaneFactories();
         wMain::hooks() = wMain::Hooks();

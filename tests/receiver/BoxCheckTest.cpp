@@ -12,6 +12,7 @@
 
 #include "BoxEmulator.h"
 #include "support/QtPrinting.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(BoxCheckTest, SilentReceiverEndsOfflineWithTheNotFoundMessage) {
     QObject context;
     std::optional<BoxCheck::Result> seen;
     BoxCheck::start(&context, [&](const BoxCheck::Result& r) { seen = r; });
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle());
     ASSERT_TRUE(seen.has_value());
     EXPECT_FALSE(seen->found);
     EXPECT_EQ(seen->errorText, LanguageConstants::kBoxNotFoundMessage());
@@ -178,10 +179,10 @@ TEST_F(BoxCheckTest, CancelledCheckOfASilentReceiverEndsWithoutAWord) {
     ASSERT_TRUE(shown.cancelled);
     EXPECT_EQ(shown.text, BoxCheck::ProgressText());
     EXPECT_FALSE(Dreambox::state().OFFLINE);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.httpPaths().isEmpty(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.httpPaths().isEmpty(); }, kEventWaitMs));
     shown.cancelled();
     EXPECT_TRUE(Dreambox::state().OFFLINE);
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle());
     Globals::hooks().showInfoWindow = nullptr;
     Globals::hooks().closeInfoWindow = nullptr;
     EXPECT_FALSE(called);
@@ -201,7 +202,7 @@ TEST_F(BoxCheckTest, ButtonFlowStoresTheResultAndReselectsTheRow) {
     QObject context;
     bool found = false;
     BoxCheck::start(&context, [&](const BoxCheck::Result& r) { found = r.found; });
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle());
     EXPECT_TRUE(found);
     EXPECT_EQ(menus, 1);
     EXPECT_EQ(inits, 1);
@@ -223,7 +224,7 @@ TEST_F(BoxCheckTest, ResultForAReceiverSwitchedAwayFromOnlyClosesTheInfoWindow) 
     bool called = false;
     BoxCheck::start(&context, [&](const BoxCheck::Result&) { called = true; });
     BoxesTable::instance().setListIndex(1);
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle());
     Globals::hooks().closeInfoWindow = nullptr;
     Globals::hooks().showInfoWindow = nullptr;
     EXPECT_EQ(closed, 1);

@@ -91,7 +91,7 @@ TEST_F(MacTimerClassTest, StatusAndStartWindow) {
     MacTimerClass before = t;
     before.CheckForAction(1'000'000 - 16);
     EXPECT_FALSE(before.isStarting());
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle());
 
     // The timer's own receiver decides whether it is reached over the internet, not the
     // selected one.
@@ -108,7 +108,7 @@ TEST_F(MacTimerClassTest, StatusAndStartWindow) {
         one.CheckForAction(1'000'000);
         EXPECT_EQ(one.isStarting(), c.starts) << c.timersBox << c.selected;
     }
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle());
 }
 
 TEST_F(MacTimerClassTest, RecordsFromItsOwnReceiverAfterASwitch) {
@@ -131,7 +131,7 @@ TEST_F(MacTimerClassTest, RecordsFromItsOwnReceiverAfterASwitch) {
     Dreambox::state().OFFLINE = true;
 
     t.CheckForAction(double(QDateTime::currentSecsSinceEpoch()));
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle());
     ASSERT_TRUE(t.isRecording());
     EXPECT_EQ(startedFile, dir.filePath("News Weather.ts"));
     const QStringList args = vlcArgs();

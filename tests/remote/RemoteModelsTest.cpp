@@ -140,7 +140,7 @@ protected:
         m_control->show();
     }
     void TearDown() override {
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         m_host.reset();
         m_control.reset();
         finishRemoteTest();
@@ -370,7 +370,7 @@ TEST_F(RemoteModelTables, EveryClickableKeyReachesTheReceiverInClickOrder) {
             QTest::mouseRelease(key, Qt::LeftButton, {}, local);
             expected << QStringLiteral("/web/remotecontrol?command=%1").arg(k.code);
         }
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         if (pane->cLamp) {
             EXPECT_TRUE(pane->cLamp->isHidden());
         }
@@ -390,7 +390,7 @@ TEST_F(RemoteModelTables, OnEnigma1TheKeysGoToTheClassicInterface) {
         RemoteKeyClass* key = pane->KeyCap(index);
         QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(key->width() / 2, key->height() / 2));
     }
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(pathsStarting(box, "/cgi-bin/rc"),
               (QStringList{"/cgi-bin/rc?141", "/cgi-bin/rc?385", "/cgi-bin/rc?377", "/cgi-bin/rc?352"}));
 }
@@ -416,13 +416,13 @@ TEST_F(RemoteModelTables, HeldKeysGoOutLongOnLampAndKeyCapPanes) {
         Ticks::advanceForTest(41);
         EXPECT_TRUE(waitUntil([&] { return pathsStarting(box, "/web/remotecontrol").size() == grabs + 1; }))
             << c.sent;
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         EXPECT_EQ(m_host->grabs, ++grabs) << c.sent;
         if (pane->cLamp) {
             EXPECT_FALSE(pane->cLamp->isHidden()) << c.sent;
         }
         QTest::mouseRelease(key, Qt::LeftButton, {}, middle);
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         EXPECT_EQ(pathsStarting(box, "/web/remotecontrol").last(), c.sent);
         if (pane->cLamp) {
             EXPECT_TRUE(pane->cLamp->isHidden()) << c.sent;
@@ -457,7 +457,7 @@ TEST_F(RemoteModelTables, AutoGrabShowsOnlyInTheControlPanesContainer) {
             QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(1, 1));
         }
     }
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_EQ(pathsStarting(box, "/web/remotecontrol").size(), 40);
     EXPECT_EQ(m_host->grabs, 20);
 }

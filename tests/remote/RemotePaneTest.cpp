@@ -154,11 +154,11 @@ TEST_F(RemoteControls, HeldKeysGoOutLongOnEnigma2AndPlainOnEnigma1) {
         if (c.ticks > 40) {
             // Sent while held, and the lamp stays lit until the release.
             EXPECT_TRUE(waitUntil([&] { return !pathsStarting(box, prefix).isEmpty(); })) << c.sent;
-            ReceiverQueue::waitForIdle(30000);
+            ReceiverQueue::waitForIdle();
             EXPECT_FALSE(pane->cLamp->isHidden()) << c.sent;
         }
         QTest::mouseRelease(key, Qt::LeftButton, {}, centre(key));
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         EXPECT_EQ(pathsStarting(box, prefix), QStringList{QString::fromLatin1(c.sent)});
         EXPECT_TRUE(pane->cLamp->isHidden()) << c.sent;
     }
@@ -174,7 +174,7 @@ TEST_F(RemoteControls, OfflineNothingIsSentButTheLampStillLights) {
     QTest::mousePress(key, Qt::LeftButton, {}, centre(key));
     EXPECT_FALSE(pane->cLamp->isHidden());
     QTest::mouseRelease(key, Qt::LeftButton, {}, centre(key));
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_TRUE(pane->cLamp->isHidden());
     EXPECT_TRUE(box.httpPaths().isEmpty());
 }
@@ -202,7 +202,7 @@ TEST_F(RemoteControls, ContextualClickOnAKeyOpensTheModelMenu) {
         EXPECT_EQ(picker.lastMenu().size(), 7); // the Dreambox models
         EXPECT_EQ(pane->openPresses(), 0);
     }
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     EXPECT_TRUE(box.httpPaths().isEmpty());
     EXPECT_EQ(Dreambox::state().BoxRemoteControlType, 14); // dismissed: nothing changes
 }

@@ -48,7 +48,7 @@ inline void startRemoteTest() {
     Ticks::freezeForTest(true);
 }
 inline void finishRemoteTest() {
-    ReceiverQueue::waitForIdle(30000);
+    ReceiverQueue::waitForIdle();
     Ticks::freezeForTest(false);
     Dreambox::reset();
     Globals::reset();
@@ -58,7 +58,7 @@ inline void finishRemoteTest() {
 // (a menu shown from a result runs inside the wait).
 inline void settle() {
     do
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
     while (ReceiverQueue::pending() > 0);
 }
 

@@ -61,7 +61,7 @@ protected:
     }
     void TearDown() override {
         wInfo::closeIfOpen();
-        ReceiverQueue::waitForIdle(30000);
+        ReceiverQueue::waitForIdle();
         wMain::destroy();
         wMain::clearPaneFactories();
         wMain::hooks() = wMain::Hooks();

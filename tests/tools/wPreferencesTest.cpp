@@ -444,7 +444,7 @@ TEST_F(wPreferencesTest, CheckButtonFillsTheDetectedFieldsAndTheInformationSheet
         shown = QStringList({model, webif, firmware, image, fp, tuners});
     };
     pane->bbCheckBox_Action();
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle());
     Globals::hooks().showInfoWindow = nullptr;
     Globals::hooks().closeInfoWindow = nullptr;
     QuarnPrefs::SetPref("Path_ping", QString());
@@ -489,7 +489,7 @@ TEST_F(wPreferencesTest, ALoginPastedWithItsLineEndsLogsIn) {
         pane->hooks.showBoxInfo = [&](const QString& model, const QString&, const QString&, const QString&,
                                       const QString&, const QString&) { shown = QStringList({model}); };
         pane->bbCheckBox_Action();
-        ASSERT_TRUE(ReceiverQueue::waitForIdle(30000));
+        ASSERT_TRUE(ReceiverQueue::waitForIdle());
         EXPECT_EQ(shown, QStringList({"DM7080"}));
         const QList<QJsonObject> requests = box.requests("http").mid(asked);
         EXPECT_FALSE(requests.isEmpty());

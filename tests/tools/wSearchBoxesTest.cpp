@@ -21,6 +21,7 @@
 #include "receiver/BoxEmulator.h"
 #include "receiver/FakeNmap.h"
 #include "support/QtPrinting.h"
+#include "support/Wait.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
         QSignalSpy ended(w, &wSearchBoxes::searchEnded);
         w->show();
         w->Event_Open();
-        EXPECT_TRUE(ended.wait(30000));
+        EXPECT_TRUE(ended.wait(kEventWaitMs));
         return w;
     }
 };
@@ -71,7 +72,7 @@ TEST_F(wSearchBoxesTest, FoundReceiverCanGiveItsAddressToTheSelectedBox) {
 
     // The message goes to the found box, without the current receiver's login.
     w->bbSendMessage_Action();
-    ASSERT_TRUE(ReceiverQueue::waitForIdle(20000));
+    ASSERT_TRUE(ReceiverQueue::waitForIdle());
     const QStringList paths = box.httpPaths();
     ASSERT_FALSE(paths.isEmpty());
     EXPECT_TRUE(paths.last().startsWith("/web/message?text=found%20box:%20127.0.0.1&timeout=10&type=2"))
@@ -126,7 +127,7 @@ TEST_F(wSearchBoxesTest, SilentHostCanBeCancelledWhileItIsProbed) {
     QSignalSpy finished(w->search(), &BoxSearch::finished);
     w->show();
     w->Event_Open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.httpPaths().isEmpty(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !box.httpPaths().isEmpty(); }, kEventWaitMs));
     EXPECT_EQ(w->stHeading->Text(), "Checking IP's...");
     EXPECT_TRUE(w->pbProgress->isVisibleTo(w));
     EXPECT_EQ(w->pbProgress->maximum(), 0); // busy
