@@ -256,6 +256,15 @@ TEST_F(LogWindowTest, AFifoUnderTheLogsNameIsNeitherWaitedOnNorReplaced) {
         if (fd >= 0)
             ::close(fd);
     });
+    // This test's own reader lets the writer side go, a failed assertion included.
+    int reader = -1;
+    const auto letGo = qScopeGuard([&] {
+        if (reader < 0)
+            reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writerSide.join();
+        if (reader >= 0)
+            ::close(reader);
+    });
     WebIfLog::appendToFile({{"12:00", "10.0.0.9", "entered Login: "}});
     WebIfLog::waitForFile();
     wWebInterfaceInfo* w = wWebInterfaceInfo::instance();
@@ -264,11 +273,7 @@ TEST_F(LogWindowTest, AFifoUnderTheLogsNameIsNeitherWaitedOnNorReplaced) {
     ASSERT_EQ(::lstat(fifo.constData(), &after), 0);
     EXPECT_TRUE(S_ISFIFO(after.st_mode));
     EXPECT_EQ(after.st_ino, before.st_ino);
-    // This test's own reader lets the writer side go.
-    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    writerSide.join();
-    if (reader >= 0)
-        ::close(reader);
+    reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     wWebInterfaceInfo::closeIfOpen();
     ::unlink(fifo.constData());
 }
