@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -49,13 +51,42 @@ protected:
         keyboard.press(kMenu);
         if (!waitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }))
             return false;
+        // The menu has handled the letter once its release reaches it still open: the letter
+        // chose nothing, and Escape closes the menu. However long the keys take to come in.
+        QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        LetterReleases releases(menu, Qt::Key(Qt::Key_A + int(letter - 'a')));
         keyboard.press(letter);
-        if (!waitUntil([] { return QApplication::activePopupWidget() == nullptr; }, 2000)) {
+        if (!waitUntil([&] { return !menu || !menu->isVisible() || releases.seen; }))
+            return false;
+        if (menu && menu->isVisible()) {
             keyboard.press(SystemKeyboard::kEscape);
             return waitUntil([] { return QApplication::activePopupWidget() == nullptr; });
         }
         return true;
     }
+
+    // Notes a release of the key on the menu.
+    class LetterReleases : public QObject {
+    public:
+        LetterReleases(QMenu* menu, Qt::Key key) : m_menu(menu), m_key(key) {
+            if (menu)
+                menu->installEventFilter(this);
+        }
+        ~LetterReleases() override {
+            if (m_menu)
+                m_menu->removeEventFilter(this);
+        }
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == m_key)
+                seen = true;
+            return false;
+        }
+        bool seen = false;
+
+    private:
+        QPointer<QMenu> m_menu;
+        Qt::Key m_key;
+    };
 
     // An editable control holding "alpha beta gamma", the caret after "alpha ".
     template <class Control> void editsOnce(Control* c) {
