@@ -10,6 +10,8 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 
 #include "receiver/RunFailure.h"
 #include "support/MachineSkips.h"
@@ -70,6 +72,18 @@ void useALaptopScreen(const QTemporaryDir& home) {
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + QFile::encodeName(conf));
 }
 
+// Each test starts with no key held. Qt keeps the modifiers of the last key event a test sent
+// (an Option-click, Option and Control pressed and never let go) as the keys held now, which
+// would reach the next test's handlers that ask for them. On a real display the X server says.
+class NoKeyHeldAtEachStart : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        if (WindowManagerDisplay::onDisplay() || QApplication::keyboardModifiers() == Qt::NoModifier)
+            return;
+        QWidget letGo;
+        QTest::keyRelease(&letGo, Qt::Key_Alt, Qt::NoModifier);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -111,6 +125,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "[run failure reported] %s %s\n", qPrintable(message), qPrintable(details));
     };
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new NoKeyHeldAtEachStart);
     MachineSkips::recordSkipsOfThisRun();
     return RUN_ALL_TESTS();
 }
