@@ -5,20 +5,16 @@ local file." (logged as {"event": "full", "arg": path}). Deletions give no room 
 
 import logging
 
+from .fileproxy import FileProxy
 
-class _FillingFile:
+
+class _FillingFile(FileProxy):
     """The file of one upload; takes its bytes from the box's room."""
 
     def __init__(self, file, handler, vpath):
-        self._file = file
+        super().__init__(file)
         self._handler = handler
         self._vpath = vpath
-
-    def __getattr__(self, name):
-        return getattr(self._file, name)
-
-    def __iter__(self):
-        return iter(self._file)
 
     def write(self, data):
         box = self._handler.box

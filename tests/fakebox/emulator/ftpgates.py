@@ -8,28 +8,23 @@ network does. --ftp-refuse-chmod answers SITE CHMOD with 550, as servers without
 
 import os
 
+from .fileproxy import FileProxy
 from .storfaults import refused_path
 
 GATE_BYTES = 64 * 1024
 POLL_SECONDS = 0.05
 
 
-class _GatedFile:
+class _GatedFile(FileProxy):
     """The file of one transfer; counts what passes and stops the transfer at the gate."""
 
     def __init__(self, file, handler, vpath, cut):
-        self._file = file
+        super().__init__(file)
         self._handler = handler
         self._vpath = vpath
         self._cut = cut
         self._count = 0
         self._passed = False
-
-    def __getattr__(self, name):
-        return getattr(self._file, name)
-
-    def __iter__(self):
-        return iter(self._file)
 
     def write(self, data):
         written = self._file.write(data)
