@@ -164,6 +164,7 @@ TEST(PiconTransferRestart, AnUploadCompletedWhenANewStartStopsItAsksNothingAndDe
         ends.append({ok, message});
     });
     const FTPQueuePtr queue = PiconTransfer::uploadQueue({dir.filePath("a.png")}, kBoxFolder);
+    // Started and stopped here, not by input: in the editor no input passes the upload's progress window.
     t.start(queue, {}, true);
     ASSERT_TRUE(waitUntil([&] {
         for (const QJsonObject& entry : box.requests("ftp"))
