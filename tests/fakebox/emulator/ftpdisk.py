@@ -5,7 +5,7 @@ local file." (logged as {"event": "full", "arg": path}). Deletions give no room 
 
 import logging
 
-from .fileproxy import FileProxy
+from .fileproxy import FileProxy, run_opening_through
 
 
 class _FillingFile(FileProxy):
@@ -49,15 +49,5 @@ class FillingDisk:
             vpath = self.box.rootfs.virtual(file)
         except Exception:
             vpath = file
-        real_open = self.fs.open
-        handler = self
-
-        def filling_open(path, m):
-            return _FillingFile(real_open(path, m), handler, vpath)
-
-        self.fs.open = filling_open
-        try:
-            return super().ftp_STOR(file, mode)
-        finally:
-            # A mixin after this one may have put its own opener there and taken it away again.
-            self.fs.__dict__.pop("open", None)
+        return run_opening_through(self, lambda f: _FillingFile(f, self, vpath),
+                                   lambda: super(FillingDisk, self).ftp_STOR(file, mode))

@@ -8,7 +8,7 @@ network does. --ftp-refuse-chmod answers SITE CHMOD with 550, as servers without
 
 import os
 
-from .fileproxy import FileProxy
+from .fileproxy import FileProxy, run_opening_through
 from .storfaults import refused_path
 
 GATE_BYTES = 64 * 1024
@@ -83,17 +83,7 @@ class GatedTransfers:
             vpath = self.box.rootfs.virtual(file)
         except Exception:
             vpath = file
-        real_open = self.fs.open
-        handler = self
-
-        def gated_open(path, mode):
-            return _GatedFile(real_open(path, mode), handler, vpath, cut)
-
-        self.fs.open = gated_open
-        try:
-            return run()
-        finally:
-            del self.fs.open
+        return run_opening_through(self, lambda f: _GatedFile(f, self, vpath, cut), run)
 
     def ftp_STOR(self, file, mode="w"):
         cut = refused_path(self.box, "ftp_cut_stor", file)
