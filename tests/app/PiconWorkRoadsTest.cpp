@@ -3,7 +3,7 @@
 // bouquet editor's tab while the import runs, with a beep; the bouquet editor's "e" (the EPG of
 // the selected service) and the Tools menu's keys alike. Once the import has ended, "e" shows
 // the EPG tab, which closes the editor.
-#include "AppFixture.h"
+#include "OneServiceBouquetPane.h"
 
 #include "bouquets/wBouquets.h"
 #include "channels/ServiceModul.h"
@@ -40,26 +40,8 @@ protected:
         logo.fill(Qt::red);
         ASSERT_TRUE(logo.save(picture, "PNG"));
 
-        app->Event_Open();
-        AppMainWindow::Open();
+        ASSERT_NO_FATAL_FAILURE(openOneServiceBouquetPane(*app, files.filePath("picons"), w, bouquets));
         QuarnPrefs::SetPref(QStringLiteral("Path_pngquant"), script);
-        QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), files.filePath("picons"));
-        QuarnPrefs::SetPref(QStringLiteral("OtherPiconFolderForEditor"), QString());
-        w = wMain::instance();
-        bouquets = dynamic_cast<wBouquets*>(w->wBouquets1());
-        ASSERT_TRUE(bouquets);
-        Dreambox::state().BoxOS = "enigma2";
-        ASSERT_TRUE(ServiceModul::GetAllServicesFromText(QString::fromLatin1(kOneServiceLamedb), false));
-        AppMainWindow::setMainPanelValue(1);
-        w->ToolsPanel->setValue(wMain::Bouquets);
-        bouquets->UpdateAllServicesListbox();
-        ASSERT_TRUE(
-            waitUntil([&] { return !bouquets->isFilling() && bouquets->lbAllServices->ListCount() == 1; }));
-        bouquets->bbPicons->setEnabled(true); // as once settings are loaded
-        // The reading's progress, as the editor's own opening of the settings closes it: a modal
-        // window takes the main window's keys.
-        Globals::CloseInfoWindow();
-        ASSERT_TRUE(activateWithFocus(w, bouquets->lbAllServices));
     }
     void TearDown() override {
         QFile(gate).open(QIODevice::WriteOnly);

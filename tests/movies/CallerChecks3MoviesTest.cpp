@@ -1,10 +1,9 @@
 // The download queue as a caller of the part file's opening: a link under the part file's name is no
 // part file of the download's, and what it leads to is never written through.
-#include "MoviesTestUtil.h"
+#include "FirstRecordingTest.h"
 
 #include "movies/DownloadSocket.h"
 #include "movies/MovieDownloadQueue.h"
-#include "receiver/DreamboxMovies.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,18 +12,11 @@
 namespace {
 namespace caller_checks3_movies {
 
-class CallerChecks3Download : public MoviesTest {
+class CallerChecks3Download : public FirstRecordingTest {
 protected:
+    CallerChecks3Download() : FirstRecordingTest(100) {}
     void SetUp() override {
-        MoviesTest::SetUp();
-        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-        aimAt(box);
-        MovieList movies;
-        Dreambox::getMovieList(movies, "/media/hdd/movie/");
-        ASSERT_FALSE(movies.isEmpty());
-        movie = movies.first();
-        original = readAll(box.rootPath(movie->FileName));
-        ASSERT_GT(original.size(), 100);
+        ASSERT_NO_FATAL_FAILURE(FirstRecordingTest::SetUp());
         ASSERT_TRUE(dir.isValid());
     }
     static bool runQueue(MovieDownloadQueue& queue) {
@@ -32,9 +24,6 @@ protected:
         queue.doNextDownload();
         return waitFor(done);
     }
-    FakeBox box;
-    std::shared_ptr<MoviesClass> movie;
-    QByteArray original;
     QTemporaryDir dir;
 };
 

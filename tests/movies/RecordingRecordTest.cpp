@@ -1,6 +1,6 @@
 // The recording record's derived texts, the one address builder, and the loopback relay that
 // players read recordings through.
-#include "MoviesTestUtil.h"
+#include "FirstRecordingTest.h"
 #include "core/ShortDateTimeTexts.h"
 
 #include "core/GlobalsTime.h"
@@ -96,26 +96,14 @@ TEST_F(RecordingRecordTest, FileAddressTable) {
     }
 }
 
-class RelayTest : public MoviesTest {
+class RelayTest : public FirstRecordingTest {
 protected:
-    void SetUp() override {
-        MoviesTest::SetUp();
-        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-        aimAt(box);
-        MovieList movies;
-        Dreambox::getMovieList(movies, "/media/hdd/movie/");
-        ASSERT_FALSE(movies.isEmpty());
-        movie = movies.first();
-        original = readAll(box.rootPath(movie->FileName));
-        ASSERT_GT(original.size(), 1000);
-    }
-    FakeBox box{[] {
-        FakeBox::Options o;
-        o.password = "pa ss:w@rd";
-        return o;
-    }()};
-    std::shared_ptr<MoviesClass> movie;
-    QByteArray original;
+    RelayTest()
+        : FirstRecordingTest(1000, [] {
+              FakeBox::Options o;
+              o.password = "pa ss:w@rd";
+              return o;
+          }()) {}
 };
 
 TEST_F(RelayTest, PlayersReadTheRecordingWithoutTheLogin) {

@@ -1,7 +1,7 @@
 // The bouquet editor's picon menu as a road of a picon transfer, in the whole program: behind the
 // picon editor's progress window the channel list takes no click, and the upload chosen in its menu
 // after Cancel runs whole through the editor once the cancelled download has ended.
-#include "app/AppFixture.h"
+#include "app/OneServiceBouquetPane.h"
 
 #include <QDir>
 #include <QImage>
@@ -80,23 +80,7 @@ protected:
         ASSERT_TRUE(files.isValid());
         picons = files.filePath("picons");
         ASSERT_TRUE(QDir().mkpath(picons));
-        app->Event_Open();
-        AppMainWindow::Open();
-        QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), picons);
-        QuarnPrefs::SetPref(QStringLiteral("OtherPiconFolderForEditor"), QString());
-        w = wMain::instance();
-        bouquets = dynamic_cast<wBouquets*>(w->wBouquets1());
-        ASSERT_TRUE(bouquets);
-        Dreambox::state().BoxOS = "enigma2";
-        ASSERT_TRUE(ServiceModul::GetAllServicesFromText(QString::fromLatin1(kOneServiceLamedb), false));
-        AppMainWindow::setMainPanelValue(1);
-        w->ToolsPanel->setValue(wMain::Bouquets);
-        bouquets->UpdateAllServicesListbox();
-        ASSERT_TRUE(
-            waitUntil([&] { return !bouquets->isFilling() && bouquets->lbAllServices->ListCount() == 1; }));
-        bouquets->bbPicons->setEnabled(true); // as once settings are loaded
-        Globals::CloseInfoWindow();
-        ASSERT_TRUE(activateWithFocus(w, bouquets->lbAllServices));
+        ASSERT_NO_FATAL_FAILURE(openOneServiceBouquetPane(*app, picons, w, bouquets));
     }
     void TearDown() override {
         wPiconEditor::closeIfOpen();
@@ -176,15 +160,7 @@ TEST_F(PiconTransferBouquetPane, ItsMenuTakesNoClickBehindTheProgressWindowAndIt
     // The menu offers the upload of a row whose picon the editor knows: taken once the download's end
     // has come and the editor has read its picon list again.
     ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty() && !e->myFTPSocket->running() && !e->busy(); }));
-    auto chosen = std::make_shared<bool>(false);
-    WindowMouse::onNextMenu([chosen](QMenu* menu) {
-        for (QAction* a : menu->actions())
-            if (a->text() == L::kUploadSelectedPiconsToBox()) {
-                WindowMouse::click(menu, menu->actionGeometry(a).center());
-                *chosen = true;
-                return;
-            }
-    });
+    const auto chosen = PiconTransferUser::chooseInNextMenu(L::kUploadSelectedPiconsToBox());
     {
         // Its question (Cancel the default), answered by keys: Tab to its action button, then Space.
         FileDialogKeys::Questions really([](QMessageBox* box) {

@@ -105,15 +105,7 @@ struct Road {
 // The row of the local picon right-clicked, and "Upload selected Picons to Box..." clicked in its
 // menu.
 void uploadFromTheListsMenu(wPiconEditor* e) {
-    auto chosen = std::make_shared<bool>(false);
-    WindowMouse::onNextMenu([chosen](QMenu* menu) {
-        for (QAction* a : menu->actions())
-            if (a->text() == L::kUploadSelectedPiconsToBox()) {
-                WindowMouse::click(menu, menu->actionGeometry(a).center());
-                *chosen = true;
-                return;
-            }
-    });
+    const auto chosen = PiconTransferUser::chooseInNextMenu(L::kUploadSelectedPiconsToBox());
     ASSERT_EQ(e->lbPicons->ListCount(), 1);
     WindowMouse::click(e->lbPicons, e->lbPicons->RowRect(0).center(), Qt::RightButton);
     EXPECT_TRUE(*chosen) << "the menu offered the upload";
@@ -261,9 +253,8 @@ TEST_F(PiconTransferOneAtATime, AStartMadeForTheOldPiconFolderIsDroppedWhereTheL
     writeFile(boxFolder + "/1_0_1_E001_1_1_C00000_0_0_0.png", QByteArray(300000, 'q'));
     writeFile(boxFolder + "/" + kLocalPicon, "from the receiver");
     aimPiconEditorAt(box);
-    wPiconEditor::Hooks& h = answeredPiconEditor(messages);
+    answeredPiconEditor(messages);
     const QString fetched = dir.filePath("Box Picons");
-    h.chooseSaveName = [fetched](const QString&, const QString&, const QString&) { return fetched; };
     QuarnPrefs::SetPref(QStringLiteral("PiconFolderForEditor"), folder);
     const QByteArray mine = FileBytes::contentOf(folder + "/" + kLocalPicon);
     wPiconEditor* e = wPiconEditor::instance();
@@ -272,15 +263,17 @@ TEST_F(PiconTransferOneAtATime, AStartMadeForTheOldPiconFolderIsDroppedWhereTheL
     QObject listening;
     QObject::connect(e, &wPiconEditor::transferFinished, &listening, [&](bool ok, const QString&) { ends << ok; });
 
-    WindowMouse::click(e->bbGetFromBox);
+    PiconTransferUser::downloadInto(e, fetched);
     ASSERT_TRUE(waitUntil([&] { return heldOnTheReceiver(box) || !ends.isEmpty(); }));
     ASSERT_TRUE(ends.isEmpty()) << "the download ended before it was held";
+    ASSERT_TRUE(waitUntil([&] { return e->transferWindow && e->transferWindow->isVisible(); }));
     // Its completion, posted to the socket as the worker posts it, not yet delivered.
     FTPSocket* socket = e->myFTPSocket->socket();
     const FTPQueuePtr download = e->myFTPQueue;
     QMetaObject::invokeMethod(socket, [socket, download] { emit socket->QueueCompleted(download); },
                               Qt::QueuedConnection);
     // The bouquet tool's download of one picon, its queue made for the picon folder of now.
+    // Called: no input passes the progress window, and after Cancel a download ends with no start waiting.
     e->myFTPQueue = std::make_shared<FTPQueue>();
     e->myFTPQueue->DownloadFile(kBoxFolder + kLocalPicon, folder + "/" + kLocalPicon, true, false);
     e->ConnectToFTP(QStringLiteral("DownlodPiconFolder"));

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include "picons/PiconTransfer.h"
 #include "platform/ftp/FTPSocket.h"
 #include "receiver/Dreambox.h"
@@ -26,40 +28,59 @@ struct End {
     QString message;
 };
 
-TEST(PiconTransferRestart, ATransferStartedWhileTheLastOneWaitsForItsWorkerIsTheOneThatEnds) {
+// The transfer t at a box aimed at whose FTP server holds each transfer of a path with "a.png" in it
+// after its first 64 KiB, until the file release exists; t's ends are noted.
+class PiconTransferRestart : public ::testing::Test {
+protected:
+    void startBox(const QString& release) {
+        FakeBox::Options options;
+        options.extraArgs = QStringList{"--ftp-hold", "*a.png*", "--ftp-release", release};
+        box = std::make_unique<FakeBox>(options);
+        ASSERT_TRUE(box->started()) << box->errorString().toStdString();
+        aimAtFakeBox(*box, QStringLiteral("Test box"), QStringLiteral("enigma2"));
+        Dreambox::state().BoxPiconPath = kBoxFolder;
+        boxFolder = box->rootPath(kBoxFolder);
+        QObject::connect(&t, &PiconTransfer::finished,
+                         [this](bool ok, const QString& message, const QStringList&) {
+                             ends.append({ok, message});
+                         });
+    }
+    // The box's picon folder emptied of the picons it came with.
+    void emptyBoxFolder() {
+        for (const QString& old : QDir(boxFolder).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(boxFolder + "/" + old);
+    }
+    // A local picon of the bytes; its path.
+    QString local(const QString& name, const QByteArray& bytes) {
+        FileBytes::writeFile(dir.filePath(name), bytes);
+        return dir.filePath(name);
+    }
+    // Held on the receiver, or ended before.
+    bool heldOrEnded() const {
+        for (const QJsonObject& entry : box->requests("ftp"))
+            if (entry.value("event").toString() == "held")
+                return true;
+        return !ends.isEmpty();
+    }
+    void TearDown() override { Dreambox::reset(); }
+
     QTemporaryDir dir;
+    std::unique_ptr<FakeBox> box;
+    QString boxFolder;
+    PiconTransfer t;
+    QList<End> ends;
+};
+
+TEST_F(PiconTransferRestart, ATransferStartedWhileTheLastOneWaitsForItsWorkerIsTheOneThatEnds) {
     // The first picon's upload is held on the receiver; cancelled there, its worker removes the part
     // file over a connection of its own before it stops, so the end waits for it.
-    const QString release = dir.filePath("release");
-    FakeBox::Options options;
-    options.extraArgs = QStringList{"--ftp-hold", "*a.png*", "--ftp-release", release};
-    FakeBox box(options);
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    aimAtFakeBox(box, QStringLiteral("Test box"), QStringLiteral("enigma2"));
-    Dreambox::state().BoxPiconPath = kBoxFolder;
-    const auto local = [&dir](const QString& name, const QByteArray& bytes) {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
-    };
+    ASSERT_NO_FATAL_FAILURE(startBox(dir.filePath("release")));
     const QString first = local("a.png", QByteArray(300 * 1024, 'a'));
     const QString second = local("b.png", "second");
 
-    PiconTransfer t;
-    QList<End> ends;
-    QObject::connect(&t, &PiconTransfer::finished,
-                     [&ends](bool ok, const QString& message, const QStringList&) {
-                         ends.append({ok, message});
-                     });
     t.start(PiconTransfer::uploadQueue({first}, kBoxFolder), {});
-    ASSERT_TRUE(waitUntil([&box] {
-        for (const QJsonObject& entry : box.requests("ftp"))
-            if (entry.value("event").toString() == "held")
-                return true;
-        return false;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return heldOrEnded(); }));
+    ASSERT_TRUE(ends.isEmpty()) << "the upload ended before it was held";
     t.cancel();
     if (!(t.running() && ends.isEmpty()))
         GTEST_SKIP() << "the cancelled transfer's worker had stopped already";
@@ -67,54 +88,33 @@ TEST(PiconTransferRestart, ATransferStartedWhileTheLastOneWaitsForItsWorkerIsThe
     // Started while the cancelled one waits for its worker: a running transfer is closed first.
     t.start(PiconTransfer::uploadQueue({second}, kBoxFolder), {});
     ends.clear();
-    ASSERT_TRUE(waitUntil([&ends] { return !ends.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty(); }));
     // The end told now is the second transfer's: it sent its picon.
     EXPECT_TRUE(ends.first().ok) << "the end told: \"" << ends.first().message.toStdString() << "\"";
-    QFile sent(box.rootPath(kBoxFolder + "b.png"));
+    QFile sent(box->rootPath(kBoxFolder + "b.png"));
     ASSERT_TRUE(sent.open(QIODevice::ReadOnly)) << "the end was told before the picon was on the receiver";
     EXPECT_EQ(sent.readAll(), QByteArray("second"));
-    ASSERT_TRUE(waitUntil([&t] { return !t.running(); }));
+    ASSERT_TRUE(waitUntil([&] { return !t.running(); }));
     EXPECT_EQ(ends.size(), 1) << "one start, one end";
-    Dreambox::reset();
 }
 
 // Stopped for another while its second picon is part way on the receiver: the end comes once the FTP
 // worker has stopped, and says how many picons were sent; on the receiver each picon stands whole under
 // its name, the old one where the new did not arrive, and no part file is left. The next one then runs.
-TEST(PiconTransferRestart, OneStoppedForAnotherTellsWhatItLeftAndTheReceiverKeepsEveryPiconWhole) {
-    QTemporaryDir dir;
-    FakeBox::Options options;
-    options.extraArgs = QStringList{"--ftp-hold", "*a.png*", "--ftp-release", dir.filePath("never")};
-    FakeBox box(options);
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    aimAtFakeBox(box, QStringLiteral("Test box"), QStringLiteral("enigma2"));
-    Dreambox::state().BoxPiconPath = kBoxFolder;
-    const QString boxFolder = box.rootPath(kBoxFolder);
-    for (const QString& old : QDir(boxFolder).entryList(QDir::Files | QDir::Hidden))
-        QFile::remove(boxFolder + "/" + old);
+TEST_F(PiconTransferRestart, OneStoppedForAnotherTellsWhatItLeftAndTheReceiverKeepsEveryPiconWhole) {
+    ASSERT_NO_FATAL_FAILURE(startBox(dir.filePath("never")));
+    emptyBoxFolder();
     FileBytes::writeFile(boxFolder + "/a.png", "old a");
-    const auto local = [&dir](const QString& name, const QByteArray& bytes) {
-        FileBytes::writeFile(dir.filePath(name), bytes);
-        return dir.filePath(name);
-    };
     const QStringList files = {local("b.png", "new b"), local("a.png", QByteArray(300 * 1024, 'a'))};
 
-    PiconTransfer t;
-    QList<End> ends;
     QStringList onBoxAtEnd;
     int threadsAtEnd = -1;
-    QObject::connect(&t, &PiconTransfer::finished, [&](bool ok, const QString& message, const QStringList&) {
-        ends.append({ok, message});
+    QObject::connect(&t, &PiconTransfer::finished, [&](bool, const QString&, const QStringList&) {
         onBoxAtEnd = FileBytes::namesIn(boxFolder);
         threadsAtEnd = t.socket()->ConnectionThreads();
     });
     t.start(PiconTransfer::uploadQueue(files, kBoxFolder), {});
-    ASSERT_TRUE(waitUntil([&] {
-        for (const QJsonObject& entry : box.requests("ftp"))
-            if (entry.value("event").toString() == "held")
-                return true;
-        return !ends.isEmpty();
-    }));
+    ASSERT_TRUE(waitUntil([&] { return heldOrEnded(); }));
     ASSERT_TRUE(ends.isEmpty()) << "the upload ended before it was held";
     t.abandon();
     ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty(); }));
@@ -136,41 +136,23 @@ TEST(PiconTransferRestart, OneStoppedForAnotherTellsWhatItLeftAndTheReceiverKeep
     t.abandon(); // nothing runs: nothing more is told
     QCoreApplication::processEvents();
     EXPECT_EQ(ends.size(), 2);
-    Dreambox::reset();
 }
 
 // An upload that deletes the old picons, whose completion the FTP worker has told (posted) but the
 // editor has not heard when a new start stops it: the question about the old picons is not asked
 // inside that start, and none is deleted; the end says so.
-TEST(PiconTransferRestart, AnUploadCompletedWhenANewStartStopsItAsksNothingAndDeletesNoOldPicon) {
-    QTemporaryDir dir;
-    FakeBox::Options options;
-    options.extraArgs = QStringList{"--ftp-hold", "*a.png*", "--ftp-release", dir.filePath("never")};
-    FakeBox box(options);
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    aimAtFakeBox(box, QStringLiteral("Test box"), QStringLiteral("enigma2"));
-    Dreambox::state().BoxPiconPath = kBoxFolder;
-    const QString boxFolder = box.rootPath(kBoxFolder);
-    for (const QString& old : QDir(boxFolder).entryList(QDir::Files | QDir::Hidden))
-        QFile::remove(boxFolder + "/" + old);
+TEST_F(PiconTransferRestart, AnUploadCompletedWhenANewStartStopsItAsksNothingAndDeletesNoOldPicon) {
+    ASSERT_NO_FATAL_FAILURE(startBox(dir.filePath("never")));
+    emptyBoxFolder();
     FileBytes::writeFile(boxFolder + "/old.png", "old");
-    FileBytes::writeFile(dir.filePath("a.png"), QByteArray(300 * 1024, 'a'));
 
-    PiconTransfer t;
     int asked = 0;
     t.askDeleteOld = [&asked](int, const QString&) { return ++asked, true; };
-    QList<End> ends;
-    QObject::connect(&t, &PiconTransfer::finished, [&ends](bool ok, const QString& message, const QStringList&) {
-        ends.append({ok, message});
-    });
-    const FTPQueuePtr queue = PiconTransfer::uploadQueue({dir.filePath("a.png")}, kBoxFolder);
+    const FTPQueuePtr queue =
+        PiconTransfer::uploadQueue({local("a.png", QByteArray(300 * 1024, 'a'))}, kBoxFolder);
+    // Started and stopped here, not by input: in the editor no input passes the upload's progress window.
     t.start(queue, {}, true);
-    ASSERT_TRUE(waitUntil([&] {
-        for (const QJsonObject& entry : box.requests("ftp"))
-            if (entry.value("event").toString() == "held")
-                return true;
-        return !ends.isEmpty();
-    }));
+    ASSERT_TRUE(waitUntil([&] { return heldOrEnded(); }));
     ASSERT_TRUE(ends.isEmpty()) << "the upload ended before it was held";
     // The completion, posted to the socket as the worker posts it, not yet delivered.
     FTPSocket* socket = t.socket();
@@ -183,10 +165,10 @@ TEST(PiconTransferRestart, AnUploadCompletedWhenANewStartStopsItAsksNothingAndDe
                                     "picons on the receiver were not deleted.");
     EXPECT_EQ(ends.size(), 1);
     EXPECT_EQ(FileBytes::contentOf(boxFolder + "/old.png"), "old");
-    for (const QJsonObject& entry : box.requests("ftp"))
-        EXPECT_FALSE(entry.value("cmd").toString() == "DELE" && entry.value("arg").toString().endsWith("old.png"))
+    for (const QJsonObject& entry : box->requests("ftp"))
+        EXPECT_FALSE(entry.value("cmd").toString() == "DELE" &&
+                     entry.value("arg").toString().endsWith("old.png"))
             << "the old picon was sent a deletion";
-    Dreambox::reset();
 }
 
 } // namespace picon_transfer_restart

@@ -1,12 +1,15 @@
 #pragma once
 // The user at the picon editor's transfers: Get from Box (or Save) or Put in Box clicked, the options
-// sheet taken by Return where its focus is, and the folder dialog that follows given a name by keys.
+// sheet taken by Return where its focus is, the folder dialog that follows given a name by keys, and
+// an item chosen in a menu by the mouse.
 #include <QApplication>
 #include <QFileDialog>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,21 @@ inline void downloadInto(wPiconEditor* e, const QString& path) {
         FileDialogKeys::pressReturn(d);
     });
     clickGetFromBox(e);
+}
+
+// The item of the caption clicked in the next pop-up menu; the flag answered is set where the menu
+// offered it. Install before the click that pops the menu up.
+inline std::shared_ptr<bool> chooseInNextMenu(const QString& caption) {
+    auto chosen = std::make_shared<bool>(false);
+    WindowMouse::onNextMenu([chosen, caption](QMenu* menu) {
+        for (QAction* a : menu->actions())
+            if (a->text() == caption) {
+                WindowMouse::click(menu, menu->actionGeometry(a).center());
+                *chosen = true;
+                return;
+            }
+    });
+    return chosen;
 }
 
 } // namespace PiconTransferUser

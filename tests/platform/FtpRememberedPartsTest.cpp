@@ -72,6 +72,24 @@ QStringList cutUploadsAndDeletions(const QString& pattern, const QString& until)
     return {"--ftp-cut-stor", pattern, "--ftp-cut-dele", pattern, "--ftp-cut-dele-until", until};
 }
 
+// A box started with the options, its folder made, and a local file of size bytes (fill) to send:
+// the files a test arms the box with (until, armed) are in a folder of the test's own.
+struct CutBox {
+    void start(const QString& folder, const QStringList& options, int size, char fill) {
+        FakeBox::Options o;
+        o.extraArgs = options;
+        box = std::make_unique<FakeBox>(o);
+        ASSERT_TRUE(box->started()) << box->errorString().toStdString();
+        ASSERT_TRUE(QDir().mkpath(box->rootPath(folder)));
+        ASSERT_TRUE(ByteNames::writeFile(QFile::encodeName(local), TestBytes::pattern(size, fill)));
+    }
+    QTemporaryDir dir;
+    const QString until = dir.filePath("until");
+    const QString armed = dir.filePath("armed");
+    const QString local = dir.filePath("big");
+    std::unique_ptr<FakeBox> box;
+};
+
 // The hidden part files in folder (on the box) of the name (bytes), as this program names them.
 QList<QByteArray> partsOf(const FakeBox& box, const QString& folder, const QByteArray& name) {
     const QRegularExpression form(QStringLiteral("^[0-9a-f]{8}\\.part$"));
@@ -130,15 +148,11 @@ int commands(const FakeBox& box, const QString& cmd) {
 // someone else's hidden file of the same form, stay as they were).
 TEST(RememberedPartFiles, OfNamesOfAnyBytesGoAndNothingBesideThem) {
     const QString folder = QStringLiteral("/tmp/names");
-    QTemporaryDir dir;
-    const QString until = dir.filePath("until");
-    FakeBox::Options o;
-    o.extraArgs = cutUploadsAndDeletions(folder + "/*", until);
-    FakeBox box(o);
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    ASSERT_TRUE(QDir().mkpath(box.rootPath(folder)));
-    const QString local = dir.filePath("big");
-    ASSERT_TRUE(ByteNames::writeFile(QFile::encodeName(local), TestBytes::pattern(200 * 1024, 'b')));
+    CutBox cut;
+    ASSERT_NO_FATAL_FAILURE(
+        cut.start(folder, cutUploadsAndDeletions(folder + "/*", cut.until), 200 * 1024, 'b'));
+    const FakeBox& box = *cut.box;
+    const QString& local = cut.local;
 
     const QList<QByteArray> names = {
         "caf\xe9.conf",           // Latin-1
@@ -163,7 +177,7 @@ TEST(RememberedPartFiles, OfNamesOfAnyBytesGoAndNothingBesideThem) {
     }
     std::sort(expected.begin(), expected.end());
 
-    ASSERT_TRUE(letDeletionsPass(until));
+    ASSERT_TRUE(letDeletionsPass(cut.until));
     Session after(box);
     ASSERT_TRUE(after.ready());
     for (const QByteArray& name : names) {
@@ -183,16 +197,12 @@ TEST(RememberedPartFiles, OfNamesOfAnyBytesGoAndNothingBesideThem) {
 // the user put there stays, and only the part file left as it was goes.
 TEST(RememberedPartFiles, OneReplacedSinceIsKept) {
     const QString folder = QStringLiteral("/tmp/replaced");
-    QTemporaryDir dir;
-    const QString until = dir.filePath("until");
-    FakeBox::Options o;
-    o.extraArgs = cutUploadsAndDeletions(folder + "/*", until);
-    FakeBox box(o);
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    ASSERT_TRUE(QDir().mkpath(box.rootPath(folder)));
-    const QString local = dir.filePath("big");
     const qint64 size = 200 * 1024;
-    ASSERT_TRUE(ByteNames::writeFile(QFile::encodeName(local), TestBytes::pattern(int(size), 'r')));
+    CutBox cut;
+    ASSERT_NO_FATAL_FAILURE(
+        cut.start(folder, cutUploadsAndDeletions(folder + "/*", cut.until), int(size), 'r'));
+    const FakeBox& box = *cut.box;
+    const QString& local = cut.local;
     const QByteArray usersFile = QFile::encodeName(box.rootPath("/home/root/notes.txt"));
     ASSERT_TRUE(QDir().mkpath(box.rootPath("/home/root")));
     ASSERT_TRUE(ByteNames::writeFile(usersFile, "the user's notes"));
@@ -238,7 +248,7 @@ TEST(RememberedPartFiles, OneReplacedSinceIsKept) {
         }
     }
 
-    ASSERT_TRUE(letDeletionsPass(until));
+    ASSERT_TRUE(letDeletionsPass(cut.until));
     Session after(box);
     ASSERT_TRUE(after.ready());
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -253,17 +263,14 @@ TEST(RememberedPartFiles, OneReplacedSinceIsKept) {
 // no one else's.
 TEST(RememberedPartFiles, AFullDiskLosesNothingAndKeepsNoPartFileOfOurs) {
     const QString folder = QStringLiteral("/tmp/full");
-    QTemporaryDir dir;
-    const QString until = dir.filePath("until");
-    FakeBox::Options o;
+    CutBox cut;
     // Room for the first part file's 64 KiB and a little more.
-    o.extraArgs =
-        QStringList{"--ftp-disk-free", "98304"} + cutUploadsAndDeletions(folder + "/.left.conf.*", until);
-    FakeBox box(o);
-    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-    ASSERT_TRUE(QDir().mkpath(box.rootPath(folder)));
-    const QString local = dir.filePath("big");
-    ASSERT_TRUE(ByteNames::writeFile(QFile::encodeName(local), TestBytes::pattern(200 * 1024, 'f')));
+    ASSERT_NO_FATAL_FAILURE(cut.start(folder,
+                                      QStringList{"--ftp-disk-free", "98304"} +
+                                          cutUploadsAndDeletions(folder + "/.left.conf.*", cut.until),
+                                      200 * 1024, 'f'));
+    const FakeBox& box = *cut.box;
+    const QString& local = cut.local;
     const QByteArray old = "the user's settings\n";
     ASSERT_TRUE(ByteNames::writeFile(onBox(box, folder, "settings.conf"), old));
     const QByteArray decoy = ".settings.conf.0badc0de.part";
@@ -271,7 +278,7 @@ TEST(RememberedPartFiles, AFullDiskLosesNothingAndKeepsNoPartFileOfOurs) {
     const QByteArray left = leavePart(box, local, folder, "left.conf");
     ASSERT_FALSE(left.isEmpty());
 
-    ASSERT_TRUE(letDeletionsPass(until));
+    ASSERT_TRUE(letDeletionsPass(cut.until));
     Session after(box);
     ASSERT_TRUE(after.ready());
     EXPECT_TRUE(partsOf(box, folder, "left.conf").isEmpty());
@@ -402,23 +409,20 @@ TEST(RememberedPartFiles, AStallOrACutDuringTheRemovalHoldsTheLoginOnceAndLosesN
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString folder = QStringLiteral("/tmp/faults");
-        QTemporaryDir dir;
-        const QString until = dir.filePath("until");
-        const QString armed = dir.filePath("armed");
-        FakeBox::Options o;
-        o.extraArgs = cutUploadsAndDeletions(folder + "/*", until) << c.option << c.command + ':' + armed;
-        FakeBox box(o);
-        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-        ASSERT_TRUE(QDir().mkpath(box.rootPath(folder)));
-        const QString local = dir.filePath("big");
-        ASSERT_TRUE(ByteNames::writeFile(QFile::encodeName(local), TestBytes::pattern(100 * 1024, 's')));
+        CutBox cut;
+        const QString& armed = cut.armed;
+        ASSERT_NO_FATAL_FAILURE(cut.start(
+            folder, cutUploadsAndDeletions(folder + "/*", cut.until) << c.option << c.command + ':' + armed,
+            100 * 1024, 's'));
+        const FakeBox& box = *cut.box;
+        const QString& local = cut.local;
         const QList<QByteArray> names = {"one.conf", "two.conf", "three.conf"};
         for (const QByteArray& name : names) {
             ASSERT_TRUE(ByteNames::writeFile(onBox(box, folder, name), "old " + name));
             ASSERT_FALSE(leavePart(box, local, folder, name).isEmpty());
         }
 
-        ASSERT_TRUE(letDeletionsPass(until));
+        ASSERT_TRUE(letDeletionsPass(cut.until));
         {
             QFile arm(armed);
             ASSERT_TRUE(arm.open(QIODevice::WriteOnly));
@@ -457,18 +461,14 @@ TEST(RememberedPartFiles, APassingRefusalOfTheRemovalLeavesItForALaterLogin) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString folder = QStringLiteral("/tmp/busy");
-        QTemporaryDir dir;
-        const QString until = dir.filePath("until");
-        const QString armed = dir.filePath("armed");
-        FakeBox::Options o;
-        o.extraArgs = c.atUpload ? QStringList{"--ftp-cut-stor", folder + "/*"}
-                                 : cutUploadsAndDeletions(folder + "/*", until);
-        o.extraArgs << "--ftp-busy-armed" << c.command + ':' + armed;
-        FakeBox box(o);
-        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
-        ASSERT_TRUE(QDir().mkpath(box.rootPath(folder)));
-        const QString local = dir.filePath("big");
-        ASSERT_TRUE(ByteNames::writeFile(QFile::encodeName(local), TestBytes::pattern(100 * 1024, 'p')));
+        CutBox cut;
+        const QString& armed = cut.armed;
+        const QStringList cuts = c.atUpload ? QStringList{"--ftp-cut-stor", folder + "/*"}
+                                            : cutUploadsAndDeletions(folder + "/*", cut.until);
+        ASSERT_NO_FATAL_FAILURE(cut.start(
+            folder, cuts + QStringList{"--ftp-busy-armed", c.command + ':' + armed}, 100 * 1024, 'p'));
+        const FakeBox& box = *cut.box;
+        const QString& local = cut.local;
         ASSERT_TRUE(ByteNames::writeFile(onBox(box, folder, "busy.conf"), "old"));
         const auto arm = [&] {
             QFile f(armed);
@@ -480,7 +480,7 @@ TEST(RememberedPartFiles, APassingRefusalOfTheRemovalLeavesItForALaterLogin) {
         const QByteArray part = leavePart(box, local, folder, "busy.conf");
         ASSERT_FALSE(part.isEmpty());
         if (!c.atUpload) {
-            ASSERT_TRUE(letDeletionsPass(until));
+            ASSERT_TRUE(letDeletionsPass(cut.until));
             ASSERT_TRUE(arm());
             Session first(box);
             ASSERT_TRUE(first.ready());

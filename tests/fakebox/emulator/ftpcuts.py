@@ -31,10 +31,10 @@ def _rule(box, option, cmd, path):
     return None
 
 
-def _armed(box, cmd):
-    """True when an --ftp-cut-armed rule for the command has its file; the file goes, so that the
-    rule acts once for each arming."""
-    for rule in getattr(box.opts, "ftp_cut_armed", None) or []:
+def take_armed(box, option, cmd):
+    """True when a CMD:FILE rule of the option (ftp_cut_armed, ftp_busy_armed) for the command has
+    its file; the file goes, so that the rule acts once for each arming."""
+    for rule in getattr(box.opts, option, None) or []:
         want, _, trigger = rule.partition(":")
         if want.upper() != cmd.upper() or not trigger:
             continue
@@ -55,7 +55,7 @@ class CutCommands:
 
     def process_command(self, cmd, *args, **kwargs):
         path = args[0] if args and isinstance(args[0], str) else ""
-        if _armed(self.box, cmd):
+        if take_armed(self.box, "ftp_cut_armed", cmd):
             self.box.log.write("ftp", event="cut", cmd=cmd, arg=path)
             self.close()
             return None

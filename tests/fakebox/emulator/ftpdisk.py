@@ -5,20 +5,16 @@ local file." (logged as {"event": "full", "arg": path}). Deletions give no room 
 
 import logging
 
+from .fileproxy import FileProxy, run_opening_through
 
-class _FillingFile:
+
+class _FillingFile(FileProxy):
     """The file of one upload; takes its bytes from the box's room."""
 
     def __init__(self, file, handler, vpath):
-        self._file = file
+        super().__init__(file)
         self._handler = handler
         self._vpath = vpath
-
-    def __getattr__(self, name):
-        return getattr(self._file, name)
-
-    def __iter__(self):
-        return iter(self._file)
 
     def write(self, data):
         box = self._handler.box
@@ -53,15 +49,5 @@ class FillingDisk:
             vpath = self.box.rootfs.virtual(file)
         except Exception:
             vpath = file
-        real_open = self.fs.open
-        handler = self
-
-        def filling_open(path, m):
-            return _FillingFile(real_open(path, m), handler, vpath)
-
-        self.fs.open = filling_open
-        try:
-            return super().ftp_STOR(file, mode)
-        finally:
-            # A mixin after this one may have put its own opener there and taken it away again.
-            self.fs.__dict__.pop("open", None)
+        return run_opening_through(self, lambda f: _FillingFile(f, self, vpath),
+                                   lambda: super(FillingDisk, self).ftp_STOR(file, mode))

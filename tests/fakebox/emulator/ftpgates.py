@@ -8,28 +8,23 @@ network does. --ftp-refuse-chmod answers SITE CHMOD with 550, as servers without
 
 import os
 
+from .fileproxy import FileProxy, run_opening_through
 from .storfaults import refused_path
 
 GATE_BYTES = 64 * 1024
 POLL_SECONDS = 0.05
 
 
-class _GatedFile:
+class _GatedFile(FileProxy):
     """The file of one transfer; counts what passes and stops the transfer at the gate."""
 
     def __init__(self, file, handler, vpath, cut):
-        self._file = file
+        super().__init__(file)
         self._handler = handler
         self._vpath = vpath
         self._cut = cut
         self._count = 0
         self._passed = False
-
-    def __getattr__(self, name):
-        return getattr(self._file, name)
-
-    def __iter__(self):
-        return iter(self._file)
 
     def write(self, data):
         written = self._file.write(data)
@@ -88,17 +83,7 @@ class GatedTransfers:
             vpath = self.box.rootfs.virtual(file)
         except Exception:
             vpath = file
-        real_open = self.fs.open
-        handler = self
-
-        def gated_open(path, mode):
-            return _GatedFile(real_open(path, mode), handler, vpath, cut)
-
-        self.fs.open = gated_open
-        try:
-            return run()
-        finally:
-            del self.fs.open
+        return run_opening_through(self, lambda f: _GatedFile(f, self, vpath, cut), run)
 
     def ftp_STOR(self, file, mode="w"):
         cut = refused_path(self.box, "ftp_cut_stor", file)

@@ -8,6 +8,8 @@ as {"event": "busy", "cmd": CMD})."""
 
 import os
 
+from .ftpcuts import take_armed
+
 
 class MutedCommands:
     """Mixin of the FTP handler; the box's option ftp_mute_armed holds the rules."""
@@ -25,14 +27,7 @@ class MutedCommands:
                     break
         if self._muted:
             return None
-        for rule in getattr(self.box.opts, "ftp_busy_armed", None) or []:
-            want, _, trigger = rule.partition(":")
-            if want.upper() != cmd.upper() or not trigger:
-                continue
-            try:
-                os.remove(trigger)
-            except FileNotFoundError:
-                continue
+        if take_armed(self.box, "ftp_busy_armed", cmd):
             self.box.log.write("ftp", event="busy", cmd=cmd)
             self.respond("450 File busy, try again later.")
             return None
