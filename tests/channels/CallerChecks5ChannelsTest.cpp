@@ -57,9 +57,9 @@ TEST(CallerChecks5Recover, DISABLED_TheNotedOldFileIsKnownAfterTheDiskCameBackUn
         }
         struct stat st;
         ASSERT_EQ(::lstat(QFile::encodeName(oldFile).constData(), &st), 0);
-        ASSERT_TRUE(writeFile(dir.filePath(".cfg.veltrano-lock"),
-                              exchangeNote(".cfg.saving-Ab12Cd", quint64(st.st_dev) + c.deviceShift,
-                                           quint64(st.st_ino))));
+        ASSERT_TRUE(writeFile(
+            dir.filePath(".cfg.veltrano-lock"),
+            exchangeNote(".cfg.saving-Ab12Cd", quint64(st.st_dev) + c.deviceShift, quint64(st.st_ino))));
 
         FolderSwap::Failure unfinished;
         FolderSwap::recover(target, &unfinished);
