@@ -8,8 +8,10 @@
 #include "bouquets/wServiceEdit.h"
 #include "control/wPluginFeed.h"
 #include "core/QuarnPrefs.h"
+#include "movies/ConvertTestUtil.h"
 #include "movies/DownloadSocket.h"
 #include "movies/MovieDownloadQueue.h"
+#include "movies/wExportMovie.h"
 #include "movies/wMovie.h"
 #include "movies/wMovieDownloadManager.h"
 #include "picons/PiconNames.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PushButton.h"
 #include "platform/ui/TextArea.h"
 #include "receiver/Dreambox.h"
 #include "support/FakeBox.h"
@@ -284,7 +287,23 @@ TEST_F(PressHandlerRoads, AWindowClosedUnderItsOwnKeysDialogGoesOnceTheKeyIsDone
              return Opened{w, w, {}};
          },
          closeWindow},
+        {"Return in the export dialog: Export, and its save dialog", typed(Qt::Key_Return),
+         [](const QString&) {
+             auto* w = new wExportMovie;
+             w->setAttribute(Qt::WA_DeleteOnClose);
+             w->show();
+             EXPECT_TRUE(QTest::qWaitForWindowExposed(w, kEventWaitMs));
+             w->CheckMovieFile(ConvertTestUtil::sampleTs());
+             EXPECT_TRUE(waitUntil([w] { return !w->probing() && w->pbExport->isEnabled(); }));
+             if (QWidget* f = w->focusWidget())
+                 f->clearFocus();
+             w->setFocus();
+             return Opened{w, w, {}};
+         },
+         closeWindow},
     };
+    if (!ConvertTestUtil::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
     for (const Road& road : roads) {
         SCOPED_TRACE(road.what);
         drive(road, road.open(QString()));
