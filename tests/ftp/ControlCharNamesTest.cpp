@@ -93,3 +93,54 @@ TEST_F(ControlCharNamesMovies, AMovieUploadOfANameTheTransferCannotCarryIsRefuse
 
 } // namespace
 } // namespace ftp_control_char_names
+
+namespace ftp_control_char_names {
+namespace {
+
+class ControlCharNamesCommands : public MoviesTest {
+protected:
+    void SetUp() override {
+        MoviesTest::SetUp();
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        aimAt(box);
+    }
+    FakeBox box;
+    FTPSocket socket;
+    FtpJobRunner runner{&socket};
+};
+
+// A folder make and a rename go as commands of their own, which carry any character but a line
+// break: those names are made; a line break is refused in words, nothing made.
+TEST_F(ControlCharNamesCommands, AFolderMakeAndARenameRefuseOnlyALineBreak) {
+    QDir().mkpath(box.rootPath("/tmp/mk"));
+    for (const Name& n : kNames) {
+        SCOPED_TRACE(n.what);
+        ASSERT_TRUE(writeFile(box.rootPath("/tmp/mk/from.txt"), "r"));
+        const QString folder = "/tmp/mk/d" + n.name, renamed = "/tmp/mk/r" + n.name;
+        const qsizetype renames = box.ftpArguments("RNFR").size();
+        auto queue = std::make_shared<FTPQueue>();
+        queue->StopOnError = false;
+        queue->CreateDirectory(folder);
+        queue->Rename("/tmp/mk/from.txt", renamed);
+        QSignalSpy done(&runner, &FtpJobRunner::QueueCompleted);
+        runner.start(queue);
+        ASSERT_TRUE(waitFor(done));
+        QStringList errors;
+        for (const FTPAction& a : queue->Errors())
+            errors << a.Response.Text;
+        const bool lineBreak = n.name.contains('\r') || n.name.contains('\n');
+        if (lineBreak) {
+            EXPECT_EQ(errors, QStringList({"Refused a name with a line break: MKD " + shown(folder),
+                                           "Refused a name with a line break: RNTO " + shown(renamed)}));
+            EXPECT_EQ(box.ftpArguments("RNFR").size(), renames) << "sent";
+        } else {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+            EXPECT_TRUE(QFileInfo(box.rootPath(folder)).isDir());
+            EXPECT_EQ(readAll(box.rootPath(renamed)), "r");
+            QFile::remove(box.rootPath(renamed));
+        }
+    }
+}
+
+} // namespace
+} // namespace ftp_control_char_names
