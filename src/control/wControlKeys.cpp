@@ -4,6 +4,7 @@
 
 #include "core/GlobalsState.h"
 #include "platform/sys/Keyboard.h"
+#include "platform/ui/DeletionHold.h"
 #include "platform/ui/KeyText.h"
 #include "receiver/DreamboxControl.h"
 #include "receiver/ReceiverQueue.h"
@@ -33,9 +34,13 @@ bool wControl::event(QEvent* e) {
 }
 
 void wControl::keyPressEvent(QKeyEvent* e) {
+    // X runs a menu in a loop of its own, in which the window can be closed: it goes once the key
+    // is done, and a key passed on would reach a window that is going.
+    const DeletionHold hold(this);
+    const StillThere there(this);
     const QString key = KeyText::fromEvent(e);
     m_keyShift = e->modifiers().testFlag(Qt::ShiftModifier);
-    if (key.isEmpty() || !Event_KeyDown(key))
+    if ((key.isEmpty() || !Event_KeyDown(key)) && there())
         e->ignore();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/sys/Keyboard.h"
 #include "receiver/VLCShell.h"
 #include "platform/ui/BevelButton.h"
+#include "platform/ui/DeletionHold.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Placement.h"
@@ -264,7 +265,9 @@ bool ElementListWindow::ask(const QString& message, Globals::DefaultAnswer answe
 void ElementListWindow::doCleanUp() {
     if (!hasItems())
         return;
-    if (!ask(LanguageConstants::kRemoveFinishedItems()))
+    // A window closed under the question (its owner has had its close) is not cleaned up.
+    const StillThere there(this);
+    if (!ask(LanguageConstants::kRemoveFinishedItems()) || !there())
         return;
     m_cleanUp = true;
     // The window is gone before its owner opens the next one on the cleaned queue (the owner
@@ -303,6 +306,9 @@ void ElementListWindow::paintBands(Graphics& g) {
 }
 
 void ElementListWindow::keyPressEvent(QKeyEvent* e) {
+    // "c" asks its question in a loop of its own, in which the window can be closed: it goes once
+    // the key is done.
+    const DeletionHold hold(this);
     const QString text = e->text().toLower();
     if (e->key() == Qt::Key_Escape || text == QLatin1String("m")) {
         close();

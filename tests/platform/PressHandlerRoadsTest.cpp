@@ -8,11 +8,18 @@
 #include "bouquets/wServiceEdit.h"
 #include "control/wPluginFeed.h"
 #include "core/QuarnPrefs.h"
+#include "movies/ConvertTestUtil.h"
+#include "movies/DownloadSocket.h"
+#include "movies/MovieDownloadQueue.h"
+#include "movies/wExportMovie.h"
+#include "movies/wMovie.h"
+#include "movies/wMovieDownloadManager.h"
 #include "picons/PiconNames.h"
 #include "picons/wPiconEditor.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PushButton.h"
 #include "platform/ui/TextArea.h"
 #include "receiver/Dreambox.h"
 #include "support/FakeBox.h"
@@ -24,6 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
@@ -164,6 +172,8 @@ private:
         if (!loop)
             loop = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!loop)
+            loop = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!loop)
             return;
         shown = true;
         m_shown = loop;
@@ -198,8 +208,11 @@ protected:
         if (road.input.button == Qt::NoButton) {
             window->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(window, kEventWaitMs));
-            o.control->setFocus();
-            ASSERT_TRUE(waitUntil([&] { return o.control->hasFocus(); }));
+            // A window-level handler: the window itself, no control of it, has the keys.
+            if (o.control != o.window) {
+                o.control->setFocus();
+                ASSERT_TRUE(waitUntil([&] { return o.control->hasFocus(); }));
+            }
             // Through the window, to the control with the focus, as the window system brings it.
             QTest::keyClick(window->windowHandle(), road.input.key);
         } else {
@@ -253,6 +266,49 @@ TEST_F(PressHandlerRoads, TheFeedBrowserClosedUnderItsOwnMenuGoesOnceTheHandlerH
         SCOPED_TRACE(road.what);
         drive(road, road.open(QString()));
     }
+}
+
+// Handlers of the windows themselves, whose keys no control of theirs takes: the key's question or
+// dialog, and the window closed under it. The key stops there: nothing runs on for the window.
+TEST_F(PressHandlerRoads, AWindowClosedUnderItsOwnKeysDialogGoesOnceTheKeyIsDone) {
+    wMovie pane;
+    auto* finished = new DownloadSocket(pane.downloadQueue());
+    finished->myFile = dir.filePath(QStringLiteral("done.ts"));
+    finished->Successfull = true;
+    finished->StatusText = QStringLiteral("Download Complete...");
+    pane.myDownloadSockets().append(finished);
+    auto closeWindow = [](QWidget* window) { window->close(); };
+    const Road roads[] = {
+        {"c in the download manager: its clean-up question", typed(Qt::Key_C),
+         [&pane](const QString&) {
+             auto* w = new wMovieDownloadManager(&pane);
+             w->show();
+             EXPECT_TRUE(QTest::qWaitForWindowExposed(w, kEventWaitMs));
+             return Opened{w, w, {}};
+         },
+         closeWindow},
+        {"Return in the export dialog: Export, and its save dialog", typed(Qt::Key_Return),
+         [](const QString&) {
+             auto* w = new wExportMovie;
+             w->setAttribute(Qt::WA_DeleteOnClose);
+             w->show();
+             EXPECT_TRUE(QTest::qWaitForWindowExposed(w, kEventWaitMs));
+             w->CheckMovieFile(ConvertTestUtil::sampleTs());
+             EXPECT_TRUE(waitUntil([w] { return !w->probing() && w->pbExport->isEnabled(); }));
+             if (QWidget* f = w->focusWidget())
+                 f->clearFocus();
+             w->setFocus();
+             return Opened{w, w, {}};
+         },
+         closeWindow},
+    };
+    if (!ConvertTestUtil::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        drive(road, road.open(QString()));
+    }
+    EXPECT_EQ(pane.myDownloadSockets().size(), 1) << "cleaned up for a window closed under its question";
 }
 
 } // namespace pressHandlerRoads

@@ -747,6 +747,25 @@ bool Engine::safe(const QString& path, Outcome* o) const {
     return true;
 }
 
+bool Engine::carried(const QString& path, Outcome* o) const {
+    if (!safe(path, o))
+        return false;
+    const auto control = std::find_if(path.cbegin(), path.cend(), [](QChar c) { return c.unicode() < 0x20; });
+    if (control == path.cend())
+        return true;
+    if (o) {
+        QString shown = path;
+        for (QChar& c : shown)
+            if (c.unicode() < 0x20)
+                c = QLatin1Char(' ');
+        o->localFailed = true;
+        o->localError = (control->unicode() == '\t' ? QStringLiteral("Refused a name with a tab: ")
+                                                      : QStringLiteral("Refused a name with a control character: ")) +
+                        shown;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- failures
 
 bool Engine::reportFailure(const Outcome& o, bool last, bool duringLogin) {
@@ -1240,7 +1259,7 @@ bool Engine::sendFile(QFile& source, const QString& local, const QString& remote
         return sendViaPartFile(source, local, remote, a, listed, response);
     progress(kTaskUpload, "Transferring " + quotedName(remote));
     Outcome o;
-    if (!safe(remote, &o))
+    if (!carried(remote, &o))
         return fail(o, response);
     Request r;
     r.path = remote;
@@ -1313,7 +1332,7 @@ bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString&
                              const QList<FTPListItemOriginal>* listed, FTPResponse& response) {
     progress(kTaskUpload, "Transferring " + quotedName(remote));
     Outcome o;
-    if (!safe(remote, &o))
+    if (!carried(remote, &o))
         return fail(o, response);
     Landing landing;
     if (!findLanding(remote, listed, landing, response))

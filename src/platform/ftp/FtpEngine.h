@@ -165,6 +165,9 @@ private:
     QByteArray encode(const QString& text) const;
     QString decode(const QByteArray& bytes) const;
     bool safe(const QString& path, Outcome* o) const;
+    // Whether a name can go into a transfer's address: libcurl refuses one with a control
+    // character there, before anything is sent, and names nothing.
+    bool carried(const QString& path, Outcome* o) const;
 
     // Jobs
     void doLogin();

@@ -1,0 +1,146 @@
+// Names with a control character in them, uploaded by the FTP browser and by the movie pane: a
+// name the transfer cannot carry is refused before anything is sent, in words that name it and
+// say why; a name it carries arrives under its own name.
+#include "ftp/FtpPaneFixture.h"
+
+#include <QDir>
+
+namespace ftp_control_char_names {
+namespace {
+
+struct Name {
+    const char* what;
+    QString name;
+    // The words after "Refused a name with ", or empty where the name arrives.
+    const char* refusedFor;
+};
+
+// A local file may hold any byte but "/" and NUL in its name.
+const Name kNames[] = {
+    {"CR", QStringLiteral("a\rb.ts"), "a line break"},
+    {"LF", QStringLiteral("a\nb.ts"), "a line break"},
+    {"TAB", QStringLiteral("a\tb.ts"), "a tab"},
+    {"SOH", QStringLiteral("a\x01" "b.ts"), "a control character"},
+    {"US", QStringLiteral("a\x1f" "b.ts"), "a control character"},
+    {"DEL", QStringLiteral("a\x7f" "b.ts"), ""},
+};
+
+// The receiver's name as the refusal shows it: its control characters as spaces.
+QString shown(const QString& remote) {
+    QString s = remote;
+    for (QChar& c : s)
+        if (c.unicode() < 0x20)
+            c = QLatin1Char(' ');
+    return s;
+}
+
+int stores(const FakeBox& box) {
+    return int(box.ftpArguments("STOR").size());
+}
+
+using ControlCharNamesPane = FtpPaneTest;
+
+TEST_F(ControlCharNamesPane, AnUploadOfANameTheTransferCannotCarryIsRefusedInWords) {
+    QDir().mkpath(box.rootPath("/tmp/up"));
+    QTemporaryDir local;
+    for (const Name& n : kNames) {
+        SCOPED_TRACE(n.what);
+        messages.clear();
+        ASSERT_TRUE(writeFile(local.filePath(n.name), "x"));
+        const int before = stores(box);
+        QSignalSpy finished(pane, &wFTP::queueFinished);
+        pane->uploadInto({local.filePath(n.name)}, "/tmp/up");
+        ASSERT_TRUE(waitFor(finished));
+        const QString remote = "/tmp/up/" + n.name;
+        if (*n.refusedFor) {
+            EXPECT_EQ(messages, QStringList{"Error: Upload " + remote + ": Refused a name with " +
+                                            n.refusedFor + ": " + shown(remote)});
+            EXPECT_EQ(stores(box), before) << "sent";
+            EXPECT_FALSE(QFileInfo::exists(box.rootPath(remote)));
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            EXPECT_EQ(readAll(box.rootPath(remote)), "x");
+        }
+    }
+}
+
+using ControlCharNamesMovies = MoviePaneTest;
+
+// The movie upload sends through a hidden part file named after the recording: refused before it too.
+TEST_F(ControlCharNamesMovies, AMovieUploadOfANameTheTransferCannotCarryIsRefusedInWords) {
+    load();
+    QTemporaryDir local;
+    for (const Name& n : kNames) {
+        SCOPED_TRACE(n.what);
+        messages.clear();
+        ASSERT_TRUE(writeFile(local.filePath(n.name), "m"));
+        const int before = stores(box);
+        QSignalSpy ended(pane, &wMovie::ftpJobEnded);
+        pane->doUploadMoviesToCureentLocation({local.filePath(n.name)}, QString());
+        ASSERT_TRUE(waitFor(ended));
+        const QString remote = "/media/hdd/movie/" + n.name;
+        if (*n.refusedFor) {
+            EXPECT_EQ(messages, QStringList{"These FTP transfers failed:\nUpload " + n.name +
+                                            ": Refused a name with " + n.refusedFor + ": " + shown(remote)});
+            EXPECT_EQ(stores(box), before) << "sent";
+            EXPECT_FALSE(QFileInfo::exists(box.rootPath(remote)));
+        } else {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            EXPECT_EQ(readAll(box.rootPath(remote)), "m");
+        }
+    }
+}
+
+} // namespace
+} // namespace ftp_control_char_names
+
+namespace ftp_control_char_names {
+namespace {
+
+class ControlCharNamesCommands : public MoviesTest {
+protected:
+    void SetUp() override {
+        MoviesTest::SetUp();
+        ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+        aimAt(box);
+    }
+    FakeBox box;
+    FTPSocket socket;
+    FtpJobRunner runner{&socket};
+};
+
+// A folder make and a rename go as commands of their own, which carry any character but a line
+// break: those names are made; a line break is refused in words, nothing made.
+TEST_F(ControlCharNamesCommands, AFolderMakeAndARenameRefuseOnlyALineBreak) {
+    QDir().mkpath(box.rootPath("/tmp/mk"));
+    for (const Name& n : kNames) {
+        SCOPED_TRACE(n.what);
+        ASSERT_TRUE(writeFile(box.rootPath("/tmp/mk/from.txt"), "r"));
+        const QString folder = "/tmp/mk/d" + n.name, renamed = "/tmp/mk/r" + n.name;
+        const qsizetype renames = box.ftpArguments("RNFR").size();
+        auto queue = std::make_shared<FTPQueue>();
+        queue->StopOnError = false;
+        queue->CreateDirectory(folder);
+        queue->Rename("/tmp/mk/from.txt", renamed);
+        QSignalSpy done(&runner, &FtpJobRunner::QueueCompleted);
+        runner.start(queue);
+        ASSERT_TRUE(waitFor(done));
+        QStringList errors;
+        for (const FTPAction& a : queue->Errors())
+            errors << a.Response.Text;
+        const bool lineBreak = n.name.contains('\r') || n.name.contains('\n');
+        if (lineBreak) {
+            EXPECT_EQ(errors, QStringList({"Refused a name with a line break: MKD " + shown(folder),
+                                           "Refused a name with a line break: RNTO " + shown(renamed)}));
+            EXPECT_EQ(box.ftpArguments("RNFR").size(), renames) << "sent";
+        } else {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+            EXPECT_TRUE(QFileInfo(box.rootPath(folder)).isDir());
+            EXPECT_EQ(readAll(box.rootPath(renamed)), "r");
+            QFile::remove(box.rootPath(renamed));
+        }
+    }
+}
+
+} // namespace
+} // namespace ftp_control_char_names
