@@ -5,11 +5,11 @@
 
 #include <exception>
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : HoldingApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
-        return QApplication::notify(receiver, event);
+        return HoldingApplication::notify(receiver, event);
     } catch (...) {
         reportCurrentException();
         return false;

@@ -2,6 +2,7 @@
 // same text sizes on every machine.
 #include "platform/sys/DesktopEditors.h"
 #include "platform/sys/FolderWalk.h"
+#include "platform/ui/HoldingApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,7 +117,8 @@ int main(int argc, char** argv) {
     qunsetenv("EDITOR");
     DesktopEditors::setFoldersForTest({}, {});
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    // The program's own delivery of presses and keys (its exception report stays out of tests).
+    HoldingApplication app(argc, argv);
     QApplication::setApplicationName("Veltrano");
     useTheProgramsFont();
     // A failed VLC or ffmpeg run is told in a message box, which would wait for a click that
