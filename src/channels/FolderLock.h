@@ -47,7 +47,7 @@ public:
     // A note that a save under way keeps in the lock file for the recovery after a crash (what
     // FolderSwap must know to tell its own leftovers from the user's items). Written whole and
     // flushed, over any earlier note; false with *error set where it cannot be (only the folder is
-    // locked: EBADF). A lock file that holds a note stays when the lock is let go, so that the next
+    // locked: EBADF; the lock file no longer has its name: ENOENT, or ESTALE where another file has it). A lock file that holds a note stays when the lock is let go, so that the next
     // holder (the recovery after a crash) finds it; clearNote() ends that.
     bool writeNote(const QByteArray& note, int* error) const;
     // The note the lock file holds (empty where none); false with *error set where the file cannot
