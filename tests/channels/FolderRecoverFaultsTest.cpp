@@ -689,5 +689,71 @@ TEST_F(FolderRecoverFaults, AFolderRemountedReadOnlyAfterTheCutIsRefusedAndFinis
     EXPECT_EQ(code, 0) << "what was wrong is in the error output";
 }
 
+// A save over a file killed at each of its steps, the way it goes where the lock file notes the
+// exchange, and where that note is refused (the two renames): under the name stands the old file or
+// the new folder, whole, and the next build leaves that one alone, nothing beside it and no lock
+// file. For a plain name, one too long to carry its leftovers' names in full, and byte names.
+TEST_F(FolderRecoverFaults, AKillAtEachStepOverAFileLeavesTheOldOrTheNewAlone) {
+    const struct {
+        const char* what;
+        QByteArray name;
+    } names[] = {
+        {"a plain name", "spinner"},
+        {"a name of 250 bytes", QByteArray(250, 'L')},
+        {"byte names", "Spinner \xe9\xff 'q\""},
+    };
+    int n = 0;
+    for (const auto& nm : names) {
+        for (const bool noted : {true, false}) {
+            SCOPED_TRACE(std::string(nm.what) + (noted ? ", the exchange noted" : ", the note refused"));
+            const QByteArray old = nm.name;
+            const RawTree oldOnly{{old, kOldFile}};
+            const RawTree newOnly{{old + "/", QByteArray()}, {old + "/a.png", kNewFrame}};
+            bool sawExchanged = false; // a kill left the old file under the new folder's name
+            bool ended = false;
+            for (int killAt = 1; !ended; ++killAt) {
+                ASSERT_LE(killAt, 20) << "the save never ended";
+                SCOPED_TRACE("killed at step " + std::to_string(killAt));
+                const QString parent = folder("each \xfe" + QByteArray::number(++n));
+                const QString place = parent + "/" + PathBytes::decode(old);
+                ASSERT_TRUE(writeBytes(PathBytes::encode(place), kOldFile));
+                const int result = inChild([&] {
+                    int steps = 0;
+                    FolderSwap::setStepHook([&](Step s) {
+                        if (++steps == killAt)
+                            std::raise(SIGKILL);
+                        return noted || s != Step::Noted;
+                    });
+                    FolderBuild build;
+                    QString why;
+                    if (!build.begin(place, &why) ||
+                        !writeBytes(PathBytes::encode(build.built()) + "/a.png", kNewFrame))
+                        return 2;
+                    return build.finish(&why) ? 0 : 3;
+                });
+                ASSERT_TRUE(result == 0 || result == -1) << result;
+                ended = result == 0;
+                RawTree standing = snapshot(parent);
+                for (const QString& item : leftBeside(parent, PathBytes::decode(old))) {
+                    const QByteArray bare = PathBytes::encode(item);
+                    sawExchanged = sawExchanged || (item.contains(".saving-") && standing.value(bare) == kOldFile);
+                    for (auto it = standing.begin(); it != standing.end();)
+                        it = it.key().startsWith(bare) ? standing.erase(it) : std::next(it);
+                }
+                EXPECT_TRUE(standing == oldOnly || standing == newOnly || standing.isEmpty()) << shown(standing);
+                EXPECT_TRUE(!noted || !standing.isEmpty()) << "an exchange never leaves the name empty";
+                FolderBuild next;
+                QString why;
+                ASSERT_TRUE(next.begin(place, &why)) << why.toStdString();
+                next.abandon();
+                const RawTree after = snapshot(parent);
+                EXPECT_EQ(after, ended || standing == newOnly ? newOnly : oldOnly) << shown(after);
+                EXPECT_EQ(PathBytes::list(parent).size(), 1) << PathBytes::list(parent).join(", ").toStdString();
+            }
+            EXPECT_EQ(sawExchanged, noted);
+        }
+    }
+}
+
 } // namespace folder_recover_faults
 } // namespace
