@@ -627,7 +627,8 @@ TEST_F(FolderRecoverFaults, AFolderRemountedReadOnlyAfterTheCutIsRefusedAndFinis
         RawTree expected;
     } cases[] = {
         {"cut between the renames", Cut::BetweenRenames, false, ".old-", oldOnly},
-        {"cut after the exchange, the new folder deleted since", Cut::AfterExchange, true, ".saving-", oldOnly},
+        {"cut after the exchange, the new folder deleted since", Cut::AfterExchange, true, ".saving-",
+         oldOnly},
         {"cut after the exchange", Cut::AfterExchange, false, nullptr, newOnly},
     };
     const int code = inChild([&]() -> int {
@@ -635,7 +636,8 @@ TEST_F(FolderRecoverFaults, AFolderRemountedReadOnlyAfterTheCutIsRefusedAndFinis
             return 77;
         const QByteArray m = PathBytes::encode(mount);
         const auto remount = [&](bool readOnly) {
-            return ::mount(nullptr, m.constData(), nullptr, MS_REMOUNT | (readOnly ? MS_RDONLY : 0), nullptr) == 0;
+            const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
+            return ::mount(nullptr, m.constData(), nullptr, flags, nullptr) == 0;
         };
         int wrong = 0;
         for (const auto& c : cases) {
@@ -663,11 +665,13 @@ TEST_F(FolderRecoverFaults, AFolderRemountedReadOnlyAfterTheCutIsRefusedAndFinis
             QString why;
             if (build.begin(place, &why))
                 fail("begun on a read-only disk");
-            if (!why.endsWith(PathBytes::errorText(EROFS)) || (c.waiting && !why.contains("\"" + waiting + "\"")))
+            if (!why.endsWith(PathBytes::errorText(EROFS)) ||
+                (c.waiting && !why.contains("\"" + waiting + "\"")))
                 fail("refused with: " + why);
             FolderSwap::Failure unfinished;
             FolderSwap::recover(place, &unfinished);
-            if (c.waiting && (!unfinished.failed() || unfinished.error != EROFS || unfinished.path != waiting))
+            if (c.waiting &&
+                (!unfinished.failed() || unfinished.error != EROFS || unfinished.path != waiting))
                 fail("the recovery said: " + unfinished.text());
             if (snapshot(mount) != before)
                 fail("changed: " + QString::fromStdString(shown(snapshot(mount))));
@@ -736,11 +740,13 @@ TEST_F(FolderRecoverFaults, AKillAtEachStepOverAFileLeavesTheOldOrTheNewAlone) {
                 RawTree standing = snapshot(parent);
                 for (const QString& item : leftBeside(parent, PathBytes::decode(old))) {
                     const QByteArray bare = PathBytes::encode(item);
-                    sawExchanged = sawExchanged || (item.contains(".saving-") && standing.value(bare) == kOldFile);
+                    sawExchanged =
+                        sawExchanged || (item.contains(".saving-") && standing.value(bare) == kOldFile);
                     for (auto it = standing.begin(); it != standing.end();)
                         it = it.key().startsWith(bare) ? standing.erase(it) : std::next(it);
                 }
-                EXPECT_TRUE(standing == oldOnly || standing == newOnly || standing.isEmpty()) << shown(standing);
+                EXPECT_TRUE(standing == oldOnly || standing == newOnly || standing.isEmpty())
+                    << shown(standing);
                 EXPECT_TRUE(!noted || !standing.isEmpty()) << "an exchange never leaves the name empty";
                 FolderBuild next;
                 QString why;
@@ -748,7 +754,8 @@ TEST_F(FolderRecoverFaults, AKillAtEachStepOverAFileLeavesTheOldOrTheNewAlone) {
                 next.abandon();
                 const RawTree after = snapshot(parent);
                 EXPECT_EQ(after, ended || standing == newOnly ? newOnly : oldOnly) << shown(after);
-                EXPECT_EQ(PathBytes::list(parent).size(), 1) << PathBytes::list(parent).join(", ").toStdString();
+                EXPECT_EQ(PathBytes::list(parent).size(), 1)
+                    << PathBytes::list(parent).join(", ").toStdString();
             }
             EXPECT_EQ(sawExchanged, noted);
         }
