@@ -78,8 +78,10 @@ int openLockFile(const QByteArray& path) {
     // Without waiting, for what took the name after the look: a FIFO would hold a read-only open
     // for ever.
     int f = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
-    // Another user's lock file is locked through a descriptor that only reads it.
-    if (f < 0 && errno == EACCES)
+    // Another user's lock file, or one on a medium that cannot be written to (a folder remounted
+    // read-only after a save was cut), is locked through a descriptor that only reads it: its note
+    // still tells the recovery what it must know.
+    if (f < 0 && (errno == EACCES || errno == EROFS))
         f = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (f >= 0 && (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(f);
@@ -270,6 +272,12 @@ bool FolderLock::writeNote(const QByteArray& note, int* error) const {
     if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0 ||
         !PathBytes::writeAll(fd, bytes.constData(), bytes.size()) || ::fsync(fd) != 0) {
         *error = errno ? errno : EIO;
+        emptyNote(fd);
+        return false;
+    }
+    // A lock file removed or replaced since it was taken keeps the note where no recovery looks.
+    if (!isNamed(fd, PathBytes::encode(m_file))) {
+        *error = errno ? errno : ESTALE;
         emptyNote(fd);
         return false;
     }

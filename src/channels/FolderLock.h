@@ -10,11 +10,12 @@
 // what is inside it goes to the receiver), locked with flock(); the last holder removes it (but
 // one that holds a note, see writeNote()).
 // The folder itself is locked as well (flock() on a descriptor of it): where the parent cannot
-// be written to, no lock file can be made and that lock alone is taken, and a program that made
-// the file also waits for one holding the folder. The file comes first, then the folder, so two
-// programs always meet on one of the two and never wait for each other in a circle. Where the
-// parent cannot be written to, a save cannot put a new folder in place either: the folder
-// locked stays the one under the name.
+// be written to, no lock file can be made and that lock alone is taken (a lock file that is there
+// already, as a cut save on a disk now read-only leaves it, is still locked and its note read), and
+// a program that made the file also waits for one holding the folder. The file comes first, then
+// the folder, so two programs always meet on one of the two and never wait for each other in a
+// circle. Where the parent cannot be written to, a save cannot put a new folder in place either:
+// the folder locked stays the one under the name.
 // Links are followed: every way to the folder takes the same lock. A holder in this program
 // counts as none (its open or save is the one under way). Where neither can be locked (a new
 // folder whose parent cannot be written to), nothing is held and nothing waits.
@@ -47,7 +48,8 @@ public:
     // A note that a save under way keeps in the lock file for the recovery after a crash (what
     // FolderSwap must know to tell its own leftovers from the user's items). Written whole and
     // flushed, over any earlier note; false with *error set where it cannot be (only the folder is
-    // locked: EBADF). A lock file that holds a note stays when the lock is let go, so that the next
+    // locked: EBADF; the lock file no longer has its name: ENOENT, or ESTALE where another file has
+    // it). A lock file that holds a note stays when the lock is let go, so that the next
     // holder (the recovery after a crash) finds it; clearNote() ends that.
     bool writeNote(const QByteArray& note, int* error) const;
     // The note the lock file holds (empty where none); false with *error set where the file cannot

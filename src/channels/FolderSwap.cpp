@@ -968,7 +968,12 @@ bool swapIn(const QString& builtFolder, const QString& target, QString* error, b
         // the file goes aside in two renames below, under a name that only this swap gives.
         const bool overFile = !S_ISDIR(st.st_mode);
         const FolderLock lock = overFile ? FolderLock::tryTake(target) : FolderLock();
-        if (!overFile || noteExchange(lock, built, target, st)) {
+        bool noted = overFile && noteExchange(lock, built, target, st);
+        if (noted && !stepAllowed(Step::Noted)) {
+            lock.clearNote();
+            noted = false;
+        }
+        if (!overFile || noted) {
             if (exchangePaths(built, target)) {
                 // The new folder is in place once the parent's entry is on disk; only then may
                 // the old one, now under the built folder's name, go.

@@ -206,6 +206,8 @@ bool mayReplace(const QString& target, QString* error);
 // holding files just put in place is about to be flushed (answering false fails the flush);
 // OldRemoved: a file of the old set is about to go; RecordRemoved: the record is about to go;
 // Note: a note of a temporary to be made elsewhere (makeTempElsewhere) is about to be written.
+// Noted: the lock file notes the exchange of a file for the new folder, about to be made; answering
+// false there acts as a note that could not be written (the two renames follow).
 enum class Step {
     Built,
     Exchange,
@@ -216,7 +218,8 @@ enum class Step {
     FolderFlush,
     OldRemoved,
     RecordRemoved,
-    Note
+    Note,
+    Noted
 };
 // Called before each step; answering false fails that step as a failed system call would.
 void setStepHook(std::function<bool(Step)> hook);

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -539,6 +540,226 @@ TEST_F(FolderRecoverFaults, ASecondProcessHoldingTheLockKeepsItsOldFileUntilItIs
     EXPECT_EQ(snapshot(parent), (RawTree{{n + "/", QByteArray()}, {n + "/a.png", kNewFrame}}))
         << shown(snapshot(parent));
     EXPECT_EQ(PathBytes::list(parent), QStringList{bareName(place)});
+}
+
+// The lock file removed, replaced or emptied by someone else while a save over a file holds it,
+// the save then killed once its new folder is in place. A note written into a lock file that no
+// longer has its name is found by no recovery, so the swap takes the two renames and the next build
+// leaves the new folder alone; a note emptied after the exchange leaves the old file under its hidden
+// name, kept, since nothing names it. Byte names.
+TEST_F(FolderRecoverFaults, ALockFileTakenAwayUnderTheSaveLeavesNothingHiddenThatANoteShouldName) {
+    const QByteArray name = "Spinner \xe9\xff";
+    const struct {
+        const char* what;
+        Step at; // the step at which the lock file is changed
+        std::function<bool(const QByteArray& lock)> change;
+        bool oldFileKept;
+    } cases[] = {
+        {"removed before the note", Step::Exchange,
+         [](const QByteArray& lock) { return ::unlink(lock.constData()) == 0; }, false},
+        {"replaced before the note", Step::Exchange,
+         [](const QByteArray& lock) {
+             return writeBytes(lock + ".other", "someone else's") &&
+                    ::rename((lock + ".other").constData(), lock.constData()) == 0;
+         },
+         false},
+        {"emptied after the note", Step::FolderFlush,
+         [](const QByteArray& lock) { return ::truncate(lock.constData(), 0) == 0; }, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString parent = folder("taken \xfe" + QByteArray::number(++n));
+        const QString place = parent + "/" + PathBytes::decode(name);
+        const QByteArray lock = PathBytes::encode(parent) + "/" + lockName(PathBytes::decode(name));
+        ASSERT_TRUE(writeBytes(PathBytes::encode(place), kOldFile));
+        const int result = inChild([&] {
+            bool changed = false;
+            FolderSwap::setStepHook([&](Step s) {
+                if (s == c.at && !changed) {
+                    changed = true;
+                    if (!c.change(lock))
+                        ::_exit(6);
+                }
+                if (s == Step::NewInPlace)
+                    std::raise(SIGKILL);
+                return true;
+            });
+            FolderBuild build;
+            QString why;
+            if (!build.begin(place, &why) ||
+                !writeBytes(PathBytes::encode(build.built()) + "/a.png", kNewFrame))
+                return 2;
+            return build.finish(&why) ? 0 : 3;
+        });
+        ASSERT_EQ(result, -1) << "killed once the new folder was in place";
+        const QStringList left = leftBeside(parent, PathBytes::decode(name));
+        FolderBuild next;
+        QString why;
+        ASSERT_TRUE(next.begin(place, &why)) << why.toStdString();
+        next.abandon();
+        RawTree expected{{name + "/", QByteArray()}, {name + "/a.png", kNewFrame}};
+        if (c.oldFileKept) {
+            ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+            expected.insert(PathBytes::encode(left.first()), kOldFile);
+        }
+        EXPECT_EQ(snapshot(parent), expected) << shown(snapshot(parent));
+    }
+}
+
+// A folder remounted read-only between the cut and the next build (a stick's lock switch): where
+// the old file waits beside the name to be put back (the swap cut between its renames, or cut after
+// the exchange and its new folder deleted since), the build and the recovery refuse, naming that
+// file and the system's words; where the new folder stands, the build is refused as on any
+// read-only disk. Nothing moves; once writable again, the next build puts the old file back or
+// clears it.
+TEST_F(FolderRecoverFaults, AFolderRemountedReadOnlyAfterTheCutIsRefusedAndFinishedOnceWritable) {
+    const QString mount = dir.path() + "/stick";
+    const QByteArray name = "Picons \xfe";
+    const QString place = mount + "/" + PathBytes::decode(name);
+    const RawTree oldOnly{{name, kOldFile}};
+    const RawTree newOnly{{name + "/", QByteArray()}, {name + "/a.png", kNewFrame}};
+    const struct {
+        const char* what;
+        Cut cut;
+        bool newFolderDeleted;
+        const char* waiting; // the item the refusal names, beside the name
+        RawTree expected;
+    } cases[] = {
+        {"cut between the renames", Cut::BetweenRenames, false, ".old-", oldOnly},
+        {"cut after the exchange, the new folder deleted since", Cut::AfterExchange, true, ".saving-",
+         oldOnly},
+        {"cut after the exchange", Cut::AfterExchange, false, nullptr, newOnly},
+    };
+    const int code = inChild([&]() -> int {
+        if (!mountPrivateTmpfs(mount, "size=4m"))
+            return 77;
+        const QByteArray m = PathBytes::encode(mount);
+        const auto remount = [&](bool readOnly) {
+            const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
+            return ::mount(nullptr, m.constData(), nullptr, flags, nullptr) == 0;
+        };
+        int wrong = 0;
+        for (const auto& c : cases) {
+            auto fail = [&](const QString& why) {
+                std::fprintf(stderr, "%s: %s\n", c.what, qPrintable(why));
+                ++wrong;
+            };
+            for (const QString& item : PathBytes::list(mount))
+                FolderWalk::removeTree(mount + "/" + item);
+            if (!writeBytes(PathBytes::encode(place), kOldFile) || cutSave(place, c.cut) != -1)
+                return 10;
+            if (c.newFolderDeleted && !FolderWalk::removeTree(place))
+                return 11;
+            QString waiting;
+            for (const QString& item : leftBeside(mount, PathBytes::decode(name))) {
+                if (c.waiting && item.contains(c.waiting))
+                    waiting = mount + "/" + item;
+            }
+            if (c.waiting && waiting.isEmpty())
+                return 12;
+            if (!remount(true))
+                return 13;
+            const RawTree before = snapshot(mount);
+            FolderBuild build;
+            QString why;
+            if (build.begin(place, &why))
+                fail("begun on a read-only disk");
+            if (!why.endsWith(PathBytes::errorText(EROFS)) ||
+                (c.waiting && !why.contains("\"" + waiting + "\"")))
+                fail("refused with: " + why);
+            FolderSwap::Failure unfinished;
+            FolderSwap::recover(place, &unfinished);
+            if (c.waiting &&
+                (!unfinished.failed() || unfinished.error != EROFS || unfinished.path != waiting))
+                fail("the recovery said: " + unfinished.text());
+            if (snapshot(mount) != before)
+                fail("changed: " + QString::fromStdString(shown(snapshot(mount))));
+            if (!remount(false))
+                return 14;
+            FolderBuild next;
+            if (!next.begin(place, &why))
+                fail("not begun once writable: " + why);
+            next.abandon();
+            if (snapshot(mount) != c.expected)
+                fail("once writable: " + QString::fromStdString(shown(snapshot(mount))));
+            if (PathBytes::list(mount) != QStringList{PathBytes::decode(name)})
+                fail("left beside: " + PathBytes::list(mount).join(", "));
+        }
+        return wrong;
+    });
+    if (code == 77)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(code, 0) << "what was wrong is in the error output";
+}
+
+// A save over a file killed at each of its steps, the way it goes where the lock file notes the
+// exchange, and where that note is refused (the two renames): under the name stands the old file or
+// the new folder, whole, and the next build leaves that one alone, nothing beside it and no lock
+// file. For a plain name, one too long to carry its leftovers' names in full, and byte names.
+TEST_F(FolderRecoverFaults, AKillAtEachStepOverAFileLeavesTheOldOrTheNewAlone) {
+    const struct {
+        const char* what;
+        QByteArray name;
+    } names[] = {
+        {"a plain name", "spinner"},
+        {"a name of 250 bytes", QByteArray(250, 'L')},
+        {"byte names", "Spinner \xe9\xff 'q\""},
+    };
+    int n = 0;
+    for (const auto& nm : names) {
+        for (const bool noted : {true, false}) {
+            SCOPED_TRACE(std::string(nm.what) + (noted ? ", the exchange noted" : ", the note refused"));
+            const QByteArray old = nm.name;
+            const RawTree oldOnly{{old, kOldFile}};
+            const RawTree newOnly{{old + "/", QByteArray()}, {old + "/a.png", kNewFrame}};
+            bool sawExchanged = false; // a kill left the old file under the new folder's name
+            bool ended = false;
+            for (int killAt = 1; !ended; ++killAt) {
+                ASSERT_LE(killAt, 20) << "the save never ended";
+                SCOPED_TRACE("killed at step " + std::to_string(killAt));
+                const QString parent = folder("each \xfe" + QByteArray::number(++n));
+                const QString place = parent + "/" + PathBytes::decode(old);
+                ASSERT_TRUE(writeBytes(PathBytes::encode(place), kOldFile));
+                const int result = inChild([&] {
+                    int steps = 0;
+                    FolderSwap::setStepHook([&](Step s) {
+                        if (++steps == killAt)
+                            std::raise(SIGKILL);
+                        return noted || s != Step::Noted;
+                    });
+                    FolderBuild build;
+                    QString why;
+                    if (!build.begin(place, &why) ||
+                        !writeBytes(PathBytes::encode(build.built()) + "/a.png", kNewFrame))
+                        return 2;
+                    return build.finish(&why) ? 0 : 3;
+                });
+                ASSERT_TRUE(result == 0 || result == -1) << result;
+                ended = result == 0;
+                RawTree standing = snapshot(parent);
+                for (const QString& item : leftBeside(parent, PathBytes::decode(old))) {
+                    const QByteArray bare = PathBytes::encode(item);
+                    sawExchanged =
+                        sawExchanged || (item.contains(".saving-") && standing.value(bare) == kOldFile);
+                    for (auto it = standing.begin(); it != standing.end();)
+                        it = it.key().startsWith(bare) ? standing.erase(it) : std::next(it);
+                }
+                EXPECT_TRUE(standing == oldOnly || standing == newOnly || standing.isEmpty())
+                    << shown(standing);
+                EXPECT_TRUE(!noted || !standing.isEmpty()) << "an exchange never leaves the name empty";
+                FolderBuild next;
+                QString why;
+                ASSERT_TRUE(next.begin(place, &why)) << why.toStdString();
+                next.abandon();
+                const RawTree after = snapshot(parent);
+                EXPECT_EQ(after, ended || standing == newOnly ? newOnly : oldOnly) << shown(after);
+                EXPECT_EQ(PathBytes::list(parent).size(), 1)
+                    << PathBytes::list(parent).join(", ").toStdString();
+            }
+            EXPECT_EQ(sawExchanged, noted);
+        }
+    }
 }
 
 } // namespace folder_recover_faults
