@@ -869,7 +869,8 @@ namespace {
 // The note in target's lock file of a swap in one step over a file: the old file then stands under
 // the new folder's name, a name that a user's file or a temporary of a file of the name may carry
 // too. The note names the new folder and the old file's device and inode numbers, so that the
-// recovery after a crash takes that file, and no other, for the one the swap left.
+// recovery after a crash takes that file, and no other, for the one the swap left (by its name and
+// inode: a disk can come back under another device number).
 struct ExchangeNote {
     QByteArray item; // the new folder's bare name beside target
     quint64 device = 0;
@@ -1141,8 +1142,9 @@ QStringList recover(const QString& target, Failure* unfinished) {
     const std::optional<ExchangeNote> note = noteRead ? decodeExchange(noteText) : std::nullopt;
     QString exchanged; // the old file of an exchange, under the new folder's name
     for (const FileBuild& f : std::as_const(fileBuilds)) {
-        if (note && note->item == PathBytes::encode(f.item) && note->device == f.device &&
-            note->inode == f.inode)
+        // A disk plugged in again, or numbered anew at a start, keeps its inodes, not its
+        // device number; the item's name is this swap's own.
+        if (note && note->item == PathBytes::encode(f.item) && note->inode == f.inode)
             exchanged = f.item;
     }
     // A note that names no file standing under that name is of a swap that is over.

@@ -32,7 +32,7 @@ QByteArray exchangeNote(const QByteArray& item, quint64 device, quint64 inode) {
            QByteArray::number(inode) + "\nend\n";
 }
 
-TEST(CallerChecks5Recover, DISABLED_TheNotedOldFileIsKnownAfterTheDiskCameBackUnderAnotherDeviceNumber) {
+TEST(CallerChecks5Recover, TheNotedOldFileIsKnownAfterTheDiskCameBackUnderAnotherDeviceNumber) {
     const struct {
         const char* what;
         bool newFolderStands; // the exchange finished: the new folder is under the name
