@@ -1,6 +1,7 @@
 // What the callers of the folder swap get where it cannot do its work: it ends, saying why or having
 // swapped, and one whole folder stands under the name.
 #include "channels/FolderSwap.h"
+#include "support/ByteNames.h"
 #include "support/ChildProcess.h"
 
 #include <QDir>
@@ -14,15 +15,8 @@
 namespace {
 namespace caller_checks3_channels {
 
-bool writeFile(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unread>");
-}
+using ByteNames::readFile;
+using ByteNames::writeFile;
 
 // Where the file system cannot swap in one step and the folder put in place was made elsewhere than
 // beside the name (the spinner's new frames going into its work folder), the old folder goes aside

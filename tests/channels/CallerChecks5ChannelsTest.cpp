@@ -3,6 +3,7 @@
 // another device number (a stick plugged in again, a volume or subvolume numbered anew at the next
 // start): the file and the name are the same, only st_dev differs.
 #include "channels/FolderSwap.h"
+#include "support/ByteNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,15 +17,8 @@
 namespace {
 namespace caller_checks5_channels {
 
-bool writeFile(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unread>");
-}
+using ByteNames::readFile;
+using ByteNames::writeFile;
 
 // The lock file's note of an exchange, as a save in one step over a file writes it before the swap.
 QByteArray exchangeNote(const QByteArray& item, quint64 device, quint64 inode) {

@@ -38,4 +38,12 @@ inline bool writeFile(const QByteArray& path, const QByteArray& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
+// The same at a path the program spells as a QString.
+inline QByteArray readFile(const QString& path) {
+    return readFile(PathBytes::encode(path));
+}
+inline bool writeFile(const QString& path, const QByteArray& bytes) {
+    return writeFile(PathBytes::encode(path), bytes);
+}
+
 } // namespace ByteNames
