@@ -36,7 +36,10 @@ TEST_F(CallerChecks6Ftp, DISABLED_ADownloadOfANameTheTransferCannotCarryIsRefuse
     };
     const Name names[] = {
         {"TAB", QStringLiteral("a\tb.ts"), "a tab"},
-        {"SOH", QStringLiteral("a\x01" "b.ts"), "a control character"},
+        {"SOH",
+         QStringLiteral("a\x01"
+                        "b.ts"),
+         "a control character"},
     };
     QDir().mkpath(box.rootPath("/tmp/dl"));
     QTemporaryDir local;
@@ -53,7 +56,8 @@ TEST_F(CallerChecks6Ftp, DISABLED_ADownloadOfANameTheTransferCannotCarryIsRefuse
         QStringList errors;
         for (const FTPAction& a : queue->Errors())
             errors << a.Response.Text;
-        EXPECT_EQ(errors, QStringList{QStringLiteral("Refused a name with ") + n.refusedFor + ": " + shown(remote)});
+        EXPECT_EQ(errors,
+                  QStringList{QStringLiteral("Refused a name with ") + n.refusedFor + ": " + shown(remote)});
         EXPECT_FALSE(QFileInfo::exists(local.filePath(QStringLiteral("got.ts"))));
     }
 }
