@@ -1,6 +1,7 @@
 // Downloads of receiver names with a control character in them. An upload of such a name is
 // refused before anything is sent, in words that name it; libcurl refuses the same characters in a
-// download's address, so a download must say as clearly which name it could not fetch and why.
+// download's address, so a download must say as clearly which name it could not fetch and why, in
+// the queue's errors and in the FTP browser's message.
 #include "ftp/FtpPaneFixture.h"
 
 #include <QDir>
@@ -60,6 +61,28 @@ TEST_F(CallerChecks6Ftp, DISABLED_ADownloadOfANameTheTransferCannotCarryIsRefuse
                   QStringList{QStringLiteral("Refused a name with ") + n.refusedFor + ": " + shown(remote)});
         EXPECT_FALSE(QFileInfo::exists(local.filePath(QStringLiteral("got.ts"))));
     }
+}
+
+} // namespace
+} // namespace ftp_caller_checks6
+
+namespace ftp_caller_checks6 {
+namespace {
+
+using CallerChecks6FtpPane = FtpPaneTest;
+
+// The same download chosen in the FTP browser: the message names the file and says why.
+TEST_F(CallerChecks6FtpPane, DISABLED_ADownloadOfANameWithATabIsRefusedInWordsInTheBrowser) {
+    QDir().mkpath(box.rootPath("/tmp/dl"));
+    const QString remote = QStringLiteral("/tmp/dl/a\tb.ts");
+    ASSERT_TRUE(writeFile(box.rootPath(remote), "d"));
+    list("/tmp/dl");
+    select({QStringLiteral("a\tb.ts")});
+    messages.clear();
+    pane->doDownload();
+    waitForQueueAndListing();
+    EXPECT_EQ(messages,
+              QStringList{"Error: Download " + remote + ": Refused a name with a tab: /tmp/dl/a b.ts"});
 }
 
 } // namespace
