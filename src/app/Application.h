@@ -2,8 +2,8 @@
 #include "platform/ui/HoldingApplication.h"
 
 // The program's QApplication: every event goes through notify, which is where an exception
-// that no handler caught ends (and where a press or key holds its window, HoldingApplication). It is reported with the fatal-error window, where the user
-// resumes, quits or kills the program.
+// that no handler caught ends. It is reported with the fatal-error window, where the user
+// resumes, quits or kills the program. Presses and keys hold their window (HoldingApplication).
 class Application : public HoldingApplication {
     Q_OBJECT
 public:

@@ -25,7 +25,6 @@
 #include "core/LanguageConstants.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/ControlLook.h"
-#include "platform/ui/DeletionHold.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/HelpTags.h"
@@ -57,8 +56,6 @@ ServiceFlagBox::ServiceFlagBox(const QString& caption, qint32 bitValue, QWidget*
 }
 
 void ServiceFlagBox::mousePressEvent(QMouseEvent* e) {
-    // The owner's handler may run a menu, a dialog or a drag in a loop of its own.
-    const DeletionHold hold(this);
     const QPointer<ServiceFlagBox> self(this);
     if ((onMouseDown && Mouse::offerPress(e, onMouseDown)) || !self)
         return;

@@ -34,9 +34,6 @@ bool wControl::event(QEvent* e) {
 }
 
 void wControl::keyPressEvent(QKeyEvent* e) {
-    // X runs a menu in a loop of its own, in which the window can be closed: it goes once the key
-    // is done, and a key passed on would reach a window that is going.
-    const DeletionHold hold(this);
     const StillThere there(this);
     const QString key = KeyText::fromEvent(e);
     m_keyShift = e->modifiers().testFlag(Qt::ShiftModifier);

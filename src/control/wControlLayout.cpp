@@ -1,6 +1,5 @@
 #include "control/wControlLayout.h"
 
-#include "platform/ui/DeletionHold.h"
 #include "platform/ui/Mouse.h"
 
 #include <QDropEvent>
@@ -26,11 +25,9 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
+    bool eventFilter(QObject*, QEvent* e) override {
         switch (e->type()) {
         case QEvent::MouseButtonPress: {
-            // The handler may run a menu or a dialog in a loop of its own.
-            const DeletionHold hold(watched);
             return mouseDown && Mouse::offerPress(static_cast<QMouseEvent*>(e), mouseDown);
         }
         case QEvent::DragEnter:

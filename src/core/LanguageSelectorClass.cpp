@@ -3,7 +3,6 @@
 #include "core/QuarnPrefs.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
-#include "platform/ui/DeletionHold.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -98,8 +97,6 @@ void LanguageSelectorClass::mousePressEvent(QMouseEvent* event) {
     event->accept();
     setDown(true);
     repaint();
-    // The menu runs a loop of its own, in which the window may be closed.
-    const DeletionHold hold(this);
     QMenu* menu = buildMenu(this);
     const QAction* picked = menu->exec(event->globalPosition().toPoint());
     const QString code = picked ? picked->data().toString() : QString();

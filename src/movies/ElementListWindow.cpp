@@ -306,9 +306,6 @@ void ElementListWindow::paintBands(Graphics& g) {
 }
 
 void ElementListWindow::keyPressEvent(QKeyEvent* e) {
-    // "c" asks its question in a loop of its own, in which the window can be closed: it goes once
-    // the key is done.
-    const DeletionHold hold(this);
     const QString text = e->text().toLower();
     if (e->key() == Qt::Key_Escape || text == QLatin1String("m")) {
         close();

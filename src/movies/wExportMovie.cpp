@@ -14,7 +14,6 @@
 #include "platform/sys/Paths.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/DeletionHold.h"
 #include "platform/ui/CheckBox.h"
 #include "platform/ui/DisclosureTriangle.h"
 #include "platform/ui/FileDialogs.h"
@@ -981,9 +980,6 @@ void wExportMovie::focusWindow() {
 }
 
 void wExportMovie::keyPressEvent(QKeyEvent* e) {
-    // Return presses Export, whose save dialog runs a loop of its own in which the window can be
-    // closed: it goes once the key is done.
-    const DeletionHold hold(this);
     if (e->key() == Qt::Key_Escape) {
         pbCancel_Action();
         return;

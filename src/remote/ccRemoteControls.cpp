@@ -1,7 +1,6 @@
 #include "remote/ccRemoteControls.h"
 
 #include "receiver/GlobalsRemote.h"
-#include "platform/ui/DeletionHold.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/TabPanel.h"
 #include "remote/wRemotePane.h"
@@ -60,8 +59,6 @@ wRemotePane* ccRemoteControls::pane(const QString& instanceName) const {
 void ccRemoteControls::mousePressEvent(QMouseEvent* e) {
     // Every press that reaches the container is taken; only a contextual one does something.
     e->accept();
-    // The menu runs a loop of its own, in which the window may be closed.
-    const DeletionHold hold(this);
     if (Mouse::isContextualPress(e))
         Globals::SetRemoteControlType();
 }

@@ -10,7 +10,6 @@
 #include "core/QuarnPrefs.h"
 #include "platform/sys/DesktopEditors.h"
 #include "platform/sys/Keyboard.h"
-#include "platform/ui/DeletionHold.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
@@ -110,11 +109,9 @@ public:
     EditorPopupPress(QObject* parent, std::function<bool()> pressed) : QObject(parent), m_pressed(std::move(pressed)) {}
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* e) override {
+    bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton)
             return false;
-        // The question runs a loop of its own.
-        const DeletionHold hold(watched);
         return m_pressed();
     }
 

@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "platform/ui/Listbox.h"
-#include "platform/ui/DeletionHold.h"
 #include "platform/ui/Mouse.h"
 
 // A press in a list's heading, offered to the owner's MouseDown like a press on the rows, at
@@ -26,8 +25,6 @@ protected:
             return false;
         auto* m = static_cast<QMouseEvent*>(e);
         const QPoint p = static_cast<QWidget*>(watched)->mapTo(m_list, m->position().toPoint());
-        // The owner's handler may run a menu in a loop of its own.
-        const DeletionHold hold(watched);
         return Mouse::offerPress(m, [&](int, int) { return m_mouseDown(p.x(), p.y()); });
     }
 

@@ -29,7 +29,7 @@ QString shown(const QString& remote) {
     return s;
 }
 
-TEST_F(CallerChecks6Ftp, DISABLED_ADownloadOfANameTheTransferCannotCarryIsRefusedInWords) {
+TEST_F(CallerChecks6Ftp, ADownloadOfANameTheTransferCannotCarryIsRefusedInWords) {
     struct Name {
         const char* what;
         QString name;
@@ -72,7 +72,7 @@ namespace {
 using CallerChecks6FtpPane = FtpPaneTest;
 
 // The same download chosen in the FTP browser: the message names the file and says why.
-TEST_F(CallerChecks6FtpPane, DISABLED_ADownloadOfANameWithATabIsRefusedInWordsInTheBrowser) {
+TEST_F(CallerChecks6FtpPane, ADownloadOfANameWithATabIsRefusedInWordsInTheBrowser) {
     QDir().mkpath(box.rootPath("/tmp/dl"));
     const QString remote = QStringLiteral("/tmp/dl/a\tb.ts");
     ASSERT_TRUE(writeFile(box.rootPath(remote), "d"));

@@ -20,9 +20,18 @@ const Name kNames[] = {
     {"CR", QStringLiteral("a\rb.ts"), "a line break"},
     {"LF", QStringLiteral("a\nb.ts"), "a line break"},
     {"TAB", QStringLiteral("a\tb.ts"), "a tab"},
-    {"SOH", QStringLiteral("a\x01" "b.ts"), "a control character"},
-    {"US", QStringLiteral("a\x1f" "b.ts"), "a control character"},
-    {"DEL", QStringLiteral("a\x7f" "b.ts"), ""},
+    {"SOH",
+     QStringLiteral("a\x01"
+                    "b.ts"),
+     "a control character"},
+    {"US",
+     QStringLiteral("a\x1f"
+                    "b.ts"),
+     "a control character"},
+    {"DEL",
+     QStringLiteral("a\x7f"
+                    "b.ts"),
+     ""},
 };
 
 // The receiver's name as the refusal shows it: its control characters as spaces.

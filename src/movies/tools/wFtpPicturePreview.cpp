@@ -8,7 +8,6 @@
 #include "platform/ftp/FTPSocket.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/ui/FileDialogs.h"
-#include "platform/ui/DeletionHold.h"
 #include "platform/ui/FreeToolTip.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsPicons.h"
@@ -239,8 +238,6 @@ void wFtpPicturePreview::mousePressEvent(QMouseEvent* e) {
     if (myPictureFile.isEmpty())
         return;
     FreeToolTip::hide();
-    // The menu and the save dialog run loops of their own, in which the window may be closed.
-    const DeletionHold hold(this);
     const QPointer<wFtpPicturePreview> self(this);
     QMenu menu(this);
     QAction* save = menu.addAction(LanguageConstants::kSaveAs());

@@ -1210,7 +1210,7 @@ bool Engine::downloadFile(const QString& remote, const QString& local, const FTP
                           FTPResponse& response) {
     progress(kTaskDownload, "Transferring " + quotedName(remote));
     Outcome o;
-    if (!safe(remote, &o))
+    if (!carried(remote, &o))
         return fail(o, response);
     // Two files of the receiver whose names differ in letter case only are one on a stick: the
     // second would replace the first.

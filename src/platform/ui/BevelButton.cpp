@@ -6,7 +6,6 @@
 
 #include "platform/ui/ControlLifecycle.h"
 #include "platform/ui/ControlLook.h"
-#include "platform/ui/DeletionHold.h"
 #include "platform/ui/Mouse.h"
 
 BevelButton::BevelButton(QWidget* parent) : QPushButton(parent) {
@@ -76,8 +75,6 @@ void BevelButton::setTextColor(const QColor& color) {
 }
 
 void BevelButton::mousePressEvent(QMouseEvent* e) {
-    // The owner's handler may run a menu, a dialog or a drag in a loop of its own.
-    const DeletionHold hold(this);
     const QPointer<BevelButton> self(this);
     const int popups = Mouse::popupsShown();
     const bool kept = Mouse::offerPress(e, [this](int x, int y) { return Event_MouseDown(x, y); });

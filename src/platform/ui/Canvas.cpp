@@ -58,9 +58,7 @@ void Canvas::paintEvent(QPaintEvent*) {
 }
 
 void Canvas::mousePressEvent(QMouseEvent* e) {
-    // The handler may run a drag, a menu or a dialog in a loop of its own, in which the window
-    // can be closed (it goes once the press is done) or the control deleted outright.
-    const DeletionHold hold(this);
+    // The handler may delete the control outright (a window closed meanwhile waits for the press).
     const QPointer<Canvas> self(this);
     const int popups = Mouse::popupsShown();
     const bool kept = Mouse::offerPress(e, [this](int x, int y) { return Event_MouseDown(x, y); });
@@ -98,7 +96,6 @@ void Canvas::mouseReleaseEvent(QMouseEvent* e) {
 
 void Canvas::mouseDoubleClickEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
-    const DeletionHold hold(this);
     const QPointer<Canvas> self(this);
     // The framework delivers the second press as well, then the double click.
     mousePressEvent(e);
@@ -114,11 +111,6 @@ void Canvas::leaveEvent(QEvent*) {
 }
 
 bool Canvas::event(QEvent* e) {
-    // A key's handler may run a menu or a dialog in a loop of its own, in which the window can be
-    // closed: it goes once the key is done.
-    std::optional<DeletionHold> hold;
-    if (e->type() == QEvent::KeyPress)
-        hold.emplace(this);
     if (m_focusKeys.offer(e, [this](const QString& key) { return Event_KeyDown(key); }))
         return true;
     return QWidget::event(e);

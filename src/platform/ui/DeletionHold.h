@@ -7,13 +7,11 @@ class QObject;
 
 // Holds back the deferred deletion (deleteLater, a window closed with WA_DeleteOnClose) of an
 // object and of every object above it while the hold lives; each one held is deleted once the
-// hold ends. A handler that may run an event loop of its own (a drag, a menu, a dialog) holds
-// its widget: a window closed meanwhile goes once the handler, and the framework's delivery
-// around it, are done, not under them. (An object deleted outright is not held.)
-//     void Canvas::mousePressEvent(QMouseEvent* e) {
-//         const DeletionHold hold(this);
-//         const QPointer<Canvas> self(this);
-//         ...
+// hold ends. Every press, key, shortcut, context menu and drop is delivered under a hold of its
+// receiver (HoldingApplication), so a window closed in a loop that its handler runs (a menu, a
+// dialog, a question) goes once the handler, and the framework's delivery around it, are done,
+// not under them. Other roads into a loop hold for themselves (a drag, which starts from a move).
+// An object deleted outright is not held.
 class DeletionHold {
 public:
     explicit DeletionHold(QObject* object);

@@ -5,7 +5,6 @@
 
 #include "platform/ui/ControlLifecycle.h"
 #include "platform/ui/ControlLook.h"
-#include "platform/ui/DeletionHold.h"
 #include "platform/ui/Mouse.h"
 
 Label::Label(QWidget* parent) : QLabel(parent) {
@@ -68,8 +67,6 @@ void Label::setTextSize(double points) {
 }
 
 void Label::mousePressEvent(QMouseEvent* e) {
-    // The owner's handler may run a menu, a dialog or a drag in a loop of its own.
-    const DeletionHold hold(this);
     const QPointer<Label> self(this);
     const bool kept = Mouse::offerPress(e, onMouseDown);
     if (!self) {

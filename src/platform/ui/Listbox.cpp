@@ -1258,11 +1258,6 @@ void Listbox::paintEvent(QPaintEvent* e) {
 
 // ---- keys, mouse, focus ----
 bool Listbox::event(QEvent* e) {
-    // A key's handler may run a menu or a dialog in a loop of its own, in which the window can be
-    // closed: it goes once the key is done.
-    std::optional<DeletionHold> hold;
-    if (e->type() == QEvent::KeyPress)
-        hold.emplace(this);
     if (state() != QAbstractItemView::EditingState &&
         m_focusKeys.offer(e, [this](const QString& key) { return Event_KeyDown(key); }))
         return true;
@@ -1295,9 +1290,8 @@ void Listbox::keyPressEvent(QKeyEvent* e) {
 }
 
 void Listbox::mousePressEvent(QMouseEvent* e) {
-    // The owner's handlers may run a drag, a menu or a dialog in a loop of their own, in which the
-    // window can be closed (it goes once the press is done) or the list deleted outright.
-    const DeletionHold hold(this);
+    // The owner's handlers may delete the list outright (a window closed meanwhile waits for the
+    // press).
     const QPointer<Listbox> self(this);
     const QPoint lp = toList(e->position().toPoint());
     Mouse::setContextualClick(Mouse::isContextualPress(e));
@@ -1398,8 +1392,6 @@ void Listbox::mouseDoubleClickEvent(QMouseEvent* e) {
         EditCell(i.row(), i.column());
         return;
     }
-    // The owner's handler may open a window in a loop of its own (see mousePressEvent).
-    const DeletionHold hold(this);
     Event_DoubleClick();
 }
 

@@ -5,7 +5,6 @@
 #include <QTabBar>
 
 #include "platform/ui/ControlLifecycle.h"
-#include "platform/ui/DeletionHold.h"
 
 TabPanel::TabPanel(QWidget* parent) : QTabWidget(parent) {
     tabBar()->installEventFilter(this);
@@ -42,8 +41,6 @@ void TabPanel::Remove(int tab) {
 
 bool TabPanel::eventFilter(QObject* o, QEvent* e) {
     if (o == tabBar() && e->type() == QEvent::MouseButtonPress) {
-        // The owner's handler may run a menu in a loop of its own.
-        const DeletionHold hold(o);
         const QPoint p = tabBar()->mapTo(this, static_cast<QMouseEvent*>(e)->position().toPoint());
         if (Event_MouseDown(p.x(), p.y()))
             return true;

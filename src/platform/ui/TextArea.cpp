@@ -713,11 +713,6 @@ void TextArea::setScrollPosition(int line) {
 }
 
 bool TextArea::event(QEvent* e) {
-    // A key's handler may run a menu or a dialog in a loop of its own, in which the window can be
-    // closed: it goes once the key is done.
-    std::optional<DeletionHold> hold;
-    if (e->type() == QEvent::KeyPress)
-        hold.emplace(this);
     if (e->type() == QEvent::KeyPress && !isModifierKey(static_cast<QKeyEvent*>(e)->key()))
         endComposition(true);
     if (m_focusKeys.offer(e, [this](const QString& key) { return Event_KeyDown(key); }))
@@ -955,8 +950,6 @@ void TextArea::paintEvent(QPaintEvent* e) {
 
 void TextArea::mousePressEvent(QMouseEvent* e) {
     closeTyping();
-    // The owner's handler may run a menu, a dialog or a drag in a loop of its own.
-    const DeletionHold hold(this);
     const QPointer<TextArea> self(this);
     const bool kept = Mouse::offerPress(e, [this](int x, int y) { return Event_MouseDown(x, y); });
     if (!self) {

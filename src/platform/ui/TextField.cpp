@@ -89,11 +89,6 @@ void TextField::setAlignment(int align) {
 }
 
 bool TextField::event(QEvent* e) {
-    // A key's handler may run a menu or a dialog in a loop of its own, in which the window can be
-    // closed: it goes once the key is done.
-    std::optional<DeletionHold> hold;
-    if (e->type() == QEvent::KeyPress)
-        hold.emplace(this);
     if (m_focusKeys.offer(e, [this](const QString& key) { return Event_KeyDown(key); }))
         return true;
     return QLineEdit::event(e);
@@ -251,8 +246,6 @@ void TextField::insertAsStep(const QString& text) {
 }
 
 void TextField::mousePressEvent(QMouseEvent* e) {
-    // The owner's handler may run a menu, a dialog or a drag in a loop of its own.
-    const DeletionHold hold(this);
     const QPointer<TextField> self(this);
     if (Mouse::offerPress(e, onMouseDown) || !self)
         return;
