@@ -6,7 +6,10 @@
 #include "receiver/GlobalsRemote.h"
 #include "core/GlobalsState.h"
 #include "core/LanguageConstants.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Drags.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace {
@@ -131,6 +134,21 @@ void BoxesTable::ReCreateBoxesFromPrefString() {
 
 bool BoxesTable::holdsUnsavedWork() const {
     return hooks.holdsUnsavedWork && hooks.holdsUnsavedWork();
+}
+
+bool BoxesTable::awaitsTheUser() const {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return (modal && !Dialog::asksNothing(modal)) || QApplication::activePopupWidget() || Drags::running();
+}
+
+QString BoxesTable::webChoiceRefusal() const {
+    if (holdsUnsavedWork())
+        return QStringLiteral("The computer holds unsaved bouquet changes: save or drop them there first, "
+                              "then choose the receiver again.");
+    if (awaitsTheUser())
+        return QStringLiteral("The computer waits for an answer in one of its windows: answer or close it "
+                              "there first, then choose the receiver again.");
+    return {};
 }
 
 quint64 BoxesTable::unsavedWorkMark() const {

@@ -60,6 +60,12 @@ public:
     // A selection starts the panes afresh, which drops what the bouquet editor holds unsaved.
     // Whether it holds such work now.
     bool holdsUnsavedWork() const;
+    // Whether the desktop waits for the user meanwhile (a modal window that asks, not a progress
+    // or an information alone; a menu; a drag): what the user answers there is for the receiver
+    // in use, so no web request switches it.
+    bool awaitsTheUser() const;
+    // Why a web request may not choose another receiver now; empty where it may.
+    QString webChoiceRefusal() const;
     // Compared with a later one, whether the user edited meanwhile; 0 without the hook.
     quint64 unsavedWorkMark() const;
     // Asks first while it does: question says what the user is about to do, action is the

@@ -32,6 +32,7 @@ bool wInfo::isOpen() {
 
 wInfo::wInfo() : Dialog(Globals::mainWindowIfAny(), Qt::Sheet) {
     setObjectName(QStringLiteral("wInfo"));
+    setAsksNothing(true);
     setAttribute(Qt::WA_DeleteOnClose);
     // Its size is the caller's (text, button), not the user's.
     setFixedSize(470, 125);

@@ -223,6 +223,7 @@ void readyToStream(const CallPtr& call, bool subChannel) {
 void selectBox(const CallPtr& call, bool setBoxFirst) {
     State& s = state();
     BoxesTable& boxes = BoxesTable::instance();
+    QString refusal;
     if (setBoxFirst) {
         // The link carries the name percent-encoded as UTF-8.
         const QString name = MobilePages::formDecoded(MobilePages::firstValue(call->query()));
@@ -231,9 +232,11 @@ void selectBox(const CallPtr& call, bool setBoxFirst) {
             if (boxes.Cell(row, BoxesPrefs::Name).compare(name, Qt::CaseInsensitive) != 0)
                 continue;
             if (row != boxes.ListIndex()) {
-                // The switch would drop the desktop's unsaved bouquet changes, and no web request
-                // asks there: refused before anything changes.
-                kept = boxes.holdsUnsavedWork();
+                // The switch would drop the desktop's unsaved bouquet changes, or change the
+                // receiver under a question there, and no web request asks there: refused before
+                // anything changes.
+                refusal = boxes.webChoiceRefusal();
+                kept = !refusal.isEmpty();
                 if (!kept) {
                     boxes.setListIndex(row);
                     s.isRadio = s.isMovie = s.isFileStream = false;
@@ -246,11 +249,7 @@ void selectBox(const CallPtr& call, bool setBoxFirst) {
         log(call, QStringLiteral("selected box: ") + boxName());
         log(call, QStringLiteral("entered box selection"));
         if (kept) {
-            call->answer(MobilePages::notice(
-                boxName(),
-                QStringLiteral("The computer holds unsaved bouquet changes: save or drop them there "
-                               "first, then choose the receiver again."),
-                QStringLiteral("SelectBox.html")));
+            call->answer(MobilePages::notice(boxName(), refusal, QStringLiteral("SelectBox.html")));
             return;
         }
     }

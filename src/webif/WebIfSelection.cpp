@@ -112,17 +112,16 @@ QString& refusedChoiceNotice() {
 
 bool boxChoiceRefused(qint32 row) {
     const BoxesTable& table = BoxesTable::instance();
-    // The switch would drop the desktop's unsaved bouquet changes, and no web request asks there.
-    return row != table.ListIndex() && table.holdsUnsavedWork();
+    // The switch would drop the desktop's unsaved bouquet changes, or change the receiver under a
+    // question there, and no web request asks there.
+    return row != table.ListIndex() && !table.webChoiceRefusal().isEmpty();
 }
 
 bool refuseBoxChoice(qint32 row) {
     // Refused, and said on the page of this request alone.
     if (!boxChoiceRefused(row))
         return false;
-    refusedChoiceNotice() =
-        QStringLiteral("The computer holds unsaved bouquet changes: save or drop them there "
-                       "first, then choose the receiver again.");
+    refusedChoiceNotice() = BoxesTable::instance().webChoiceRefusal();
     return true;
 }
 
@@ -182,9 +181,10 @@ void getHtmlBoxes(const std::function<void(const QString& boxes, const QString& 
     const QString notice = std::exchange(refusedChoiceNotice(), QString());
     if (table.ListIndex() != s.LastSelectedBoxNumber) {
         // The web interface's earlier choice, where the desktop switched since. While the switch
-        // back would drop the desktop's unsaved bouquet changes, the page follows the desktop:
-        // this request chose nothing, so it is told nothing.
-        if (table.holdsUnsavedWork())
+        // back would drop the desktop's unsaved bouquet changes, or change the receiver under a
+        // question there, the page follows the desktop: this request chose nothing, so it is told
+        // nothing.
+        if (!table.webChoiceRefusal().isEmpty())
             s.LastSelectedBoxNumber = table.ListIndex();
         else
             table.setListIndex(s.LastSelectedBoxNumber);

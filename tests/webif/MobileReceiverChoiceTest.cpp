@@ -1,5 +1,6 @@
-// The phone's receiver choice while the desktop's bouquet editor holds unsaved changes: the page
-// says so and nothing switches; no question shows on the desktop.
+// The phone's receiver choice while the desktop's bouquet editor holds unsaved changes, or while
+// the desktop waits for an answer: the page says so and nothing switches; no question shows on the
+// desktop.
 #include "MobileFixture.h"
 
 #include <QApplication>
@@ -75,4 +76,41 @@ TEST_F(MobileReceiverChoice, WithUnsavedBouquetChangesThePageSaysSoAndNothingSwi
     EXPECT_EQ(panesAfresh, 1);
     EXPECT_FALSE(WebIfMobileModule::state().isRadio);
     EXPECT_TRUE(desktopQuestions.isEmpty());
+}
+
+// A question, a dialog, an editor's sheet or a menu up on the computer is about the receiver in
+// use: what the user answers there goes to that receiver, so the phone's choice waits until it is
+// answered.
+TEST_F(MobileReceiverChoice, WhileTheComputerWaitsForAnAnswerThePageSaysSoAndNothingSwitches) {
+    unsaved = false;
+    QWidget mainWindow;
+    mainWindow.show();
+    int boxRow = 0;
+    for (const Qt::WindowModality modality : {Qt::ApplicationModal, Qt::WindowModal}) {
+        SCOPED_TRACE(modality == Qt::ApplicationModal ? "a question" : "a sheet on the main window");
+        const QString before = Dreambox::state().BoxName;
+        QMessageBox question(QMessageBox::Question, "Veltrano", "Really delete movie?",
+                             QMessageBox::Yes | QMessageBox::No,
+                             modality == Qt::WindowModal ? &mainWindow : nullptr);
+        question.setWindowModality(modality);
+        question.open();
+        ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+        const QString other = boxRow == 0 ? "Attic" : "Living%20room";
+        const QString kept = page("SelectBox.html", "box=" + other);
+        EXPECT_TRUE(
+            kept.contains("The computer waits for an answer in one of its windows: answer or close it "
+                          "there first, then choose the receiver again."))
+            << kept.toStdString();
+        EXPECT_EQ(BoxesTable::instance().ListIndex(), boxRow);
+        EXPECT_EQ(Dreambox::state().BoxName, before);
+
+        // Answered: the same choice switches.
+        question.done(QMessageBox::No);
+        ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+        const QString switched = page("SelectBox.html", "box=" + other);
+        EXPECT_FALSE(switched.contains("waits for an answer"));
+        boxRow = 1 - boxRow;
+        EXPECT_EQ(BoxesTable::instance().ListIndex(), boxRow);
+        EXPECT_NE(Dreambox::state().BoxName, before);
+    }
 }

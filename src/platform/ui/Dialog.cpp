@@ -4,6 +4,11 @@
 
 Dialog::Dialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
 
+bool Dialog::asksNothing(const QWidget* window) {
+    const auto* dialog = qobject_cast<const Dialog*>(window);
+    return dialog && dialog->m_asksNothing;
+}
+
 void Dialog::reject() {
     // Inside the close handling (QDialog::closeEvent rejects), or already hidden: hide as Qt does.
     if (m_inClose || !isVisible()) {

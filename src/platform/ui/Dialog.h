@@ -11,9 +11,15 @@ public:
 
     void reject() override;
 
+    // A window that only tells (a progress, an information), whose answer decides nothing: the
+    // program does not wait for the user while it alone is up.
+    void setAsksNothing(bool asksNothing) { m_asksNothing = asksNothing; }
+    static bool asksNothing(const QWidget* window);
+
 protected:
     bool event(QEvent* e) override;
 
 private:
     bool m_inClose = false;
+    bool m_asksNothing = false;
 };
