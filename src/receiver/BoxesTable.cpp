@@ -137,8 +137,12 @@ bool BoxesTable::holdsUnsavedWork() const {
 }
 
 bool BoxesTable::awaitsTheUser() const {
-    const QWidget* modal = QApplication::activeModalWidget();
-    return (modal && !Dialog::asksNothing(modal)) || QApplication::activePopupWidget() || Drags::running();
+    // Every modal window up counts, not only the newest: a progress shown after a question does
+    // not end it.
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowModality() != Qt::NonModal && !Dialog::asksNothing(w))
+            return true;
+    return QApplication::activePopupWidget() || Drags::running();
 }
 
 QString BoxesTable::webChoiceRefusal() const {

@@ -32,7 +32,7 @@ protected:
 
 } // namespace
 
-TEST_F(CallerChecks7Webif, DISABLED_AProgressShownAfterAQuestionLetsNoSwitchThrough) {
+TEST_F(CallerChecks7Webif, AProgressShownAfterAQuestionLetsNoSwitchThrough) {
     QWidget mainWindow;
     mainWindow.show();
     QWidget toolWindow;
