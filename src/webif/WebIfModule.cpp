@@ -207,9 +207,10 @@ void selection(const QString& query, const QString& client, bool (*name)(qint32,
         reply(WebAnswer::empty());
         return;
     }
-    log(client, QLatin1String(logText) + what);
-    // A receiver choice that will be refused changes nothing, the streams included.
-    if (stopStreams && !(select == SelectBox && boxChoiceRefused(WebQuery::number(WebQuery::firstValue(query)))))
+    // A receiver choice that will be refused changes nothing, the streams and the log's word included.
+    const bool refused = select == SelectBox && boxChoiceRefused(WebQuery::number(WebQuery::firstValue(query)));
+    log(client, (refused ? QStringLiteral("refused box change to: ") : QString::fromLatin1(logText)) + what);
+    if (stopStreams && !refused)
         KillAllStreams();
     select(query, reply);
 }
