@@ -27,8 +27,10 @@ bool HoldingApplication::holds(const QEvent* event) {
 }
 
 bool HoldingApplication::notify(QObject* receiver, QEvent* event) {
+    // Our handlers sit on widgets and on the actions of shortcuts; the private items of Qt's own
+    // views (the web engine's) are left to Qt.
     std::optional<DeletionHold> hold;
-    if (receiver && holds(event))
+    if (receiver && holds(event) && (receiver->isWidgetType() || event->type() == QEvent::Shortcut))
         hold.emplace(receiver);
     return QApplication::notify(receiver, event);
 }
