@@ -151,5 +151,55 @@ TEST_F(ControlCharNamesCommands, AFolderMakeAndARenameRefuseOnlyALineBreak) {
     }
 }
 
+// A download of such a name: libcurl refuses the same characters in its address, so it is refused
+// first, in the same words, in the queue's errors and in the FTP browser's message.
+TEST_F(ControlCharNamesCommands, ADownloadOfANameTheTransferCannotCarryIsRefusedInWords) {
+    struct DownloadName {
+        const char* what;
+        QString name;
+        const char* refusedFor;
+    };
+    const DownloadName names[] = {
+        {"TAB", QStringLiteral("a\tb.ts"), "a tab"},
+        {"SOH",
+         QStringLiteral("a\x01"
+                        "b.ts"),
+         "a control character"},
+    };
+    QDir().mkpath(box.rootPath("/tmp/dl"));
+    QTemporaryDir local;
+    for (const DownloadName& n : names) {
+        SCOPED_TRACE(n.what);
+        const QString remote = "/tmp/dl/" + n.name;
+        ASSERT_TRUE(writeFile(box.rootPath(remote), "d"));
+        auto queue = std::make_shared<FTPQueue>();
+        queue->StopOnError = false;
+        queue->DownloadFile(remote, local.filePath(QStringLiteral("got.ts")));
+        QSignalSpy done(&runner, &FtpJobRunner::QueueCompleted);
+        runner.start(queue);
+        ASSERT_TRUE(waitFor(done));
+        QStringList errors;
+        for (const FTPAction& a : queue->Errors())
+            errors << a.Response.Text;
+        EXPECT_EQ(errors,
+                  QStringList{QStringLiteral("Refused a name with ") + n.refusedFor + ": " + shown(remote)});
+        EXPECT_FALSE(QFileInfo::exists(local.filePath(QStringLiteral("got.ts"))));
+    }
+}
+
+// The same download chosen in the FTP browser: the message names the file and says why.
+TEST_F(ControlCharNamesPane, ADownloadOfANameWithATabIsRefusedInWordsInTheBrowser) {
+    QDir().mkpath(box.rootPath("/tmp/dl"));
+    const QString remote = QStringLiteral("/tmp/dl/a\tb.ts");
+    ASSERT_TRUE(writeFile(box.rootPath(remote), "d"));
+    list("/tmp/dl");
+    select({QStringLiteral("a\tb.ts")});
+    messages.clear();
+    pane->doDownload();
+    waitForQueueAndListing();
+    EXPECT_EQ(messages,
+              QStringList{"Error: Download " + remote + ": Refused a name with a tab: /tmp/dl/a b.ts"});
+}
+
 } // namespace
 } // namespace ftp_control_char_names

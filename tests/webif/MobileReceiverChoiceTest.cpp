@@ -3,6 +3,8 @@
 // desktop.
 #include "MobileFixture.h"
 
+#include "platform/ui/Dialog.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -112,5 +114,42 @@ TEST_F(MobileReceiverChoice, WhileTheComputerWaitsForAnAnswerThePageSaysSoAndNot
         boxRow = 1 - boxRow;
         EXPECT_EQ(BoxesTable::instance().ListIndex(), boxRow);
         EXPECT_NE(Dreambox::state().BoxName, before);
+    }
+}
+
+// A window that only tells (a progress), shown over another window after a question, does not end
+// the question's wait.
+TEST_F(MobileReceiverChoice, AProgressShownAfterAQuestionLetsNoSwitchThrough) {
+    unsaved = false;
+    QWidget mainWindow;
+    mainWindow.show();
+    QWidget toolWindow;
+    toolWindow.show();
+    for (const bool onToolWindow : {true, false}) {
+        SCOPED_TRACE(onToolWindow ? "a sheet on a tool window" : "a question to the whole program");
+        QMessageBox question(QMessageBox::Question, "Veltrano", "Really delete movie?",
+                             QMessageBox::Yes | QMessageBox::No, onToolWindow ? &toolWindow : nullptr);
+        question.setWindowModality(onToolWindow ? Qt::WindowModal : Qt::ApplicationModal);
+        question.open();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeModalWidget() == &question; }));
+
+        // A progress of other work, modal on the main window, shows while the question waits.
+        Dialog progress(&mainWindow);
+        progress.setAsksNothing(true);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.show();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activeModalWidget() == &progress; }));
+
+        const QString kept = page("SelectBox.html", "box=Attic");
+        EXPECT_TRUE(kept.contains("The computer waits for an answer in one of its windows"))
+            << kept.toStdString();
+        EXPECT_EQ(BoxesTable::instance().ListIndex(), 0) << "the Yes would go to another receiver";
+        EXPECT_EQ(Dreambox::state().BoxName, "Living room");
+
+        progress.close();
+        question.done(QMessageBox::No);
+        ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+        if (BoxesTable::instance().ListIndex() != 0)
+            BoxesTable::instance().setListIndex(0);
     }
 }
