@@ -154,12 +154,7 @@ TEST_F(ControlCharNamesCommands, AFolderMakeAndARenameRefuseOnlyALineBreak) {
 // A download of such a name: libcurl refuses the same characters in its address, so it is refused
 // first, in the same words, in the queue's errors and in the FTP browser's message.
 TEST_F(ControlCharNamesCommands, ADownloadOfANameTheTransferCannotCarryIsRefusedInWords) {
-    struct DownloadName {
-        const char* what;
-        QString name;
-        const char* refusedFor;
-    };
-    const DownloadName names[] = {
+    const Name names[] = {
         {"TAB", QStringLiteral("a\tb.ts"), "a tab"},
         {"SOH",
          QStringLiteral("a\x01"
@@ -168,7 +163,7 @@ TEST_F(ControlCharNamesCommands, ADownloadOfANameTheTransferCannotCarryIsRefused
     };
     QDir().mkpath(box.rootPath("/tmp/dl"));
     QTemporaryDir local;
-    for (const DownloadName& n : names) {
+    for (const Name& n : names) {
         SCOPED_TRACE(n.what);
         const QString remote = "/tmp/dl/" + n.name;
         ASSERT_TRUE(writeFile(box.rootPath(remote), "d"));
