@@ -1,7 +1,7 @@
-// What the recovery makes of an old folder that a swap cut between its two renames left aside, when
-// the user has made a new folder under the name since: the old one is no leftover and goes where the
-// user sees it, "NAME (old copy)". For a name so long that " (old copy)" does not fit in a folder's
-// entry, as for a short one.
+// What the recovery makes of an old folder that a swap in two renames left aside, for a name so long
+// that the names beside it carry a cut of it, as for a short one: kept beside a folder the user made
+// since, it goes where the user sees it, "NAME (old copy)"; opened by its own path, it goes back under
+// its own name where that is empty, and takes no other name where the new folder stands.
 #include "channels/FolderSwap.h"
 #include "channels/FolderSwapParts.h"
 #include "platform/sys/PathBytes.h"
@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 namespace caller_checks8_channels {
@@ -55,6 +57,51 @@ TEST(CallerChecks8Recover, DISABLED_AnOldCopyKeptBesideAFolderMadeSinceIsShownWh
         EXPECT_EQ(FolderSwap::recover(target, &unfinished), QStringList());
         const QStringList left = PathBytes::list(dir.path());
         EXPECT_EQ(left.size(), 2) << left.join(", ").toStdString();
+    }
+}
+
+TEST(CallerChecks8Recover, DISABLED_AnAsideFolderOpenedByItsPathTakesNoNameButItsOwn) {
+    const struct {
+        const char* what;
+        QByteArray name;
+        bool finished;  // the new folder took the name; else the swap was cut between its renames
+        bool backUnder; // the old set goes back under its name (its aside's name tells it whole)
+    } cases[] = {
+        {"a short name, cut between the renames", "set", false, true},
+        {"a short name, the new folder in place", "set", true, false},
+        {"a name of 250 bytes, cut between the renames", QByteArray(250, 'L'), false, false},
+        {"a name of 250 bytes, the new folder in place", QByteArray(250, 'L'), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString target = dir.path() + '/' + PathBytes::decode(c.name);
+        const QString aside = FolderSwap::parts::leftoverPath(target, FolderSwap::parts::kOld, "Ab12Cd");
+        const QString built = FolderSwap::parts::leftoverPath(target, FolderSwap::parts::kSaving, "Ab12Cd");
+        ASSERT_TRUE(QDir().mkpath(aside));
+        ASSERT_TRUE(writeFile(aside + "/lamedb", "old"));
+        if (c.finished) {
+            ASSERT_TRUE(QDir().mkpath(target));
+            ASSERT_TRUE(writeFile(target + "/lamedb", "new"));
+        } else {
+            ASSERT_TRUE(QDir().mkpath(built));
+        }
+
+        const QString opened = FolderSwap::restore(aside);
+        EXPECT_EQ(readFile(opened + "/lamedb"), "old") << "what is opened is not the old set";
+        if (c.backUnder) {
+            EXPECT_EQ(opened, target);
+        }
+        if (c.finished) {
+            EXPECT_EQ(readFile(target + "/lamedb"), "new");
+        }
+        // Only its own name, or the aside's where that name is not known.
+        for (const QString& item : PathBytes::list(dir.path())) {
+            const QString path = dir.path() + '/' + item;
+            EXPECT_TRUE(path == target || path == aside || path == built)
+                << "the old set took another name: " << item.toStdString();
+        }
     }
 }
 
