@@ -6,8 +6,11 @@
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
+#include "tools/wInfo.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QMenu>
 
 #include <functional>
 #include <memory>
@@ -88,6 +91,45 @@ TEST_F(BoxControlChoiceLog, DISABLED_ARefusedChoiceIsLoggedAsRefused) {
     get("BoxControl.html?SelectedBox=1");
     EXPECT_EQ(BoxesTable::instance().ListIndex(), 1);
     EXPECT_EQ(logLines.filter("box Control: changed box=1").size(), 1) << qPrintable(logLines.join('\n'));
+}
+
+// The information window tells and asks nothing: up alone over the main window, modal on it, it lets
+// a web request choose another receiver. A menu up, or a question beside it, keeps the choice back.
+TEST(CallerChecks8WebChoice, AnInformationAloneLetsTheChoiceThroughAMenuOrAQuestionKeepsItBack) {
+    BoxesTable::reset();
+    QWidget mainWindow;
+    mainWindow.show();
+    mainWindow.activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &mainWindow; }));
+    Globals::InfoRequest info;
+    info.text = "Reading the receiver's settings...";
+    info.parent = &mainWindow;
+    wInfo::show(info);
+    const QPointer<wInfo> shown = wInfo::instance();
+    ASSERT_TRUE(shown->isVisible());
+    ASSERT_NE(shown->windowModality(), Qt::NonModal) << "the case needs the information modal";
+    EXPECT_TRUE(BoxesTable::instance().webChoiceRefusal().isEmpty());
+
+    const QString waits = "The computer waits for an answer in one of its windows";
+    {
+        QMenu menu;
+        menu.addAction("Rename");
+        menu.popup(QPoint(10, 10));
+        ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == &menu; }));
+        EXPECT_TRUE(BoxesTable::instance().webChoiceRefusal().startsWith(waits));
+        menu.close();
+    }
+    {
+        QDialog question(&mainWindow);
+        question.setWindowModality(Qt::WindowModal);
+        question.show();
+        EXPECT_TRUE(BoxesTable::instance().webChoiceRefusal().startsWith(waits));
+        question.hide();
+    }
+    EXPECT_TRUE(BoxesTable::instance().webChoiceRefusal().isEmpty());
+    wInfo::closeIfOpen();
+    EXPECT_TRUE(waitUntil([&] { return shown.isNull(); }));
+    BoxesTable::reset();
 }
 
 } // namespace callerChecks8Webif
