@@ -2,8 +2,14 @@
 // name the transfer cannot carry is refused before anything is sent, in words that name it and
 // say why; a name it carries arrives under its own name.
 #include "ftp/FtpPaneFixture.h"
+#include "platform/ftp/FTPSocket.h"
+#include "support/FileBytes.h"
+#include "support/Wait.h"
 
 #include <QDir>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace ftp_control_char_names {
 namespace {
@@ -197,4 +203,65 @@ TEST_F(ControlCharNamesPane, ADownloadOfANameWithATabIsRefusedInWordsInTheBrowse
 }
 
 } // namespace
+} // namespace ftp_control_char_names
+
+namespace ftp_control_char_names {
+
+// An upload in place through a link of the receiver lands in the file the link names: a name there
+// that the transfer cannot carry is refused in words, before anything is sent.
+TEST(ControlCharNamesLinked, AnUploadThroughALinkToANameTheTransferCannotCarryIsRefusedInWords) {
+    FakeBox box;
+    ASSERT_TRUE(box.started()) << box.errorString().toStdString();
+    const struct {
+        const char* what;
+        QString target; // the name the link on the receiver names
+        const char* refusedFor;
+    } cases[] = {
+        {"TAB", QStringLiteral("real\t.sh"), "a tab"},
+        {"SOH",
+         QStringLiteral("real\x01"
+                        ".sh"),
+         "a control character"},
+    };
+    QTemporaryDir local;
+    ASSERT_NO_FATAL_FAILURE(FileBytes::writeFile(local.filePath("new"), "new bytes\n"));
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = QStringLiteral("/tmp/linked%1").arg(n++);
+        const QString link = folder + "/run";
+        ASSERT_NO_FATAL_FAILURE(FileBytes::writeFile(box.rootPath(folder + "/" + c.target), "old bytes\n"));
+        ASSERT_EQ(::symlink(QFile::encodeName(c.target).constData(),
+                            QFile::encodeName(box.rootPath(link)).constData()),
+                  0);
+
+        auto queue = std::make_shared<FTPQueue>();
+        queue->UploadsViaPartFile = true;
+        queue->UploadFile(local.filePath("new"), link);
+        FTPSocket socket;
+        bool loggedIn = false;
+        FTPQueuePtr completed;
+        QStringList errors;
+        QObject::connect(&socket, &FTPSocket::LoggedIn, [&] { loggedIn = true; });
+        QObject::connect(&socket, &FTPSocket::QueueCompleted, [&](const FTPQueuePtr& q) { completed = q; });
+        QObject::connect(&socket, &FTPSocket::ProtocolError, [&](const FTPResponse& r) { errors << r.Text; });
+        socket.Login("127.0.0.1", box.ftpPort(), box.options().user, box.options().password);
+        ASSERT_TRUE(waitUntil([&] { return loggedIn; }));
+        const qsizetype storesBefore = box.ftpArguments("STOR").size();
+        ASSERT_TRUE(socket.Perform(queue));
+        ASSERT_TRUE(waitUntil([&] { return completed != nullptr; }));
+
+        // The file the link names stays as it was, and the link with it.
+        EXPECT_EQ(FileBytes::contentOf(box.rootPath(folder + "/" + c.target)), "old bytes\n");
+        EXPECT_TRUE(QFileInfo(box.rootPath(link)).isSymLink());
+        EXPECT_EQ(box.ftpArguments("STOR").size(), storesBefore) << "sent";
+        ASSERT_EQ(queue->Errors().size(), 1);
+        const QString said = queue->Errors().first().Response.Text;
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Refused a name with ") + c.refusedFor))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(folder + "/real")) << said.toStdString();
+        socket.Close();
+    }
+}
+
 } // namespace ftp_control_char_names

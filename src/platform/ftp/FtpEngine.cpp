@@ -1337,6 +1337,9 @@ bool Engine::sendViaPartFile(QFile& source, const QString& local, const QString&
     Landing landing;
     if (!findLanding(remote, listed, landing, response))
         return false;
+    // A link's file is written under its own name, which the transfer may not carry either.
+    if (landing.path != remote && !carried(landing.path, &o))
+        return fail(o, response);
     // Hidden, and named after the file, so one left by a cut connection tells what it was.
     QString stem = landing.path.section('/', -1);
     while (encode(stem).size() > kPartStemBytes)
