@@ -1,0 +1,190 @@
+// Links among what the recovery of a cut swap looks at: the folder named through a link, links
+// named like a swap's leftovers, and links to the parent inside a cut build. The recovery works in
+// the folder the name resolves to and removes only the leftovers it made there; nothing outside
+// (a canary folder and its files) is moved, removed or changed through a link.
+#include "channels/FolderBuild.h"
+#include "channels/FolderSwap.h"
+#include "platform/sys/FolderWalk.h"
+#include "platform/sys/PathBytes.h"
+
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+namespace folder_recover_links {
+
+// Items under a folder by their paths inside: a folder "NAME/", a link "NAME -> TARGET", a file's
+// bytes. Links are not followed.
+using Tree = QMap<QByteArray, QByteArray>;
+
+void treeInto(const QByteArray& folder, const QByteArray& inside, Tree* out) {
+    for (const QString& item : PathBytes::list(PathBytes::decode(folder))) {
+        const QByteArray name = PathBytes::encode(item);
+        const QByteArray path = folder + "/" + name;
+        const QByteArray key = inside.isEmpty() ? name : inside + "/" + name;
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0) {
+            out->insert(key, "<gone>");
+        } else if (S_ISLNK(st.st_mode)) {
+            char target[4096];
+            const ssize_t n = ::readlink(path.constData(), target, sizeof target);
+            out->insert(key, "-> " + QByteArray(target, n < 0 ? 0 : int(n)));
+        } else if (S_ISDIR(st.st_mode)) {
+            out->insert(key + "/", QByteArray());
+            treeInto(path, key, out);
+        } else {
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            QByteArray bytes;
+            if (fd < 0 || !PathBytes::readAll(fd, &bytes))
+                bytes = "<unread>";
+            if (fd >= 0)
+                ::close(fd);
+            out->insert(key, bytes);
+        }
+    }
+}
+Tree treeOf(const QString& folder) {
+    Tree out;
+    treeInto(PathBytes::encode(folder), QByteArray(), &out);
+    return out;
+}
+std::string shown(const Tree& tree) {
+    QByteArray out;
+    for (auto it = tree.cbegin(); it != tree.cend(); ++it)
+        out += it.key() + "=" + it.value().left(24) + "; ";
+    return out.toStdString();
+}
+
+bool writeBytes(const QByteArray& path, const QByteArray& bytes) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+    return ::close(fd) == 0 && written;
+}
+
+class FolderRecoverLinks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        root = PathBytes::encode(FolderSwap::resolve(dir.path()));
+        // The canary: a folder outside, with items named like the leftovers of "spinner" too.
+        for (const char* d : {"/outside", "/outside/inner", "/outside/.spinner.saving-Ab12Cd",
+                              "/outside/.spinner.old-Ab12Cd", "/links"})
+            ASSERT_EQ(::mkdir((root + d).constData(), 0755), 0) << d;
+        for (const char* f :
+             {"/outside/canary", "/outside/inner/canary", "/outside/.spinner.saving-Ab12Cd/a.png",
+              "/outside/.spinner.old-Ab12Cd/a.png", "/outside/.spinner.saving-File00"})
+            ASSERT_TRUE(writeBytes(root + f, QByteArray("canary ") + f)) << f;
+        outsideBefore = treeOf(PathBytes::decode(root + "/outside"));
+    }
+    QTemporaryDir dir;
+    QByteArray root;
+    Tree outsideBefore;
+};
+
+// Each way a link leads out of the folder, with the folder under the name and with nothing there
+// (where the one aside folder would be put back): the canary is as it was, the links named like
+// leftovers stay (they are no leftovers of this program), a cut build with links inside it goes as a
+// folder, its links removed and not followed, and the recovery reports nothing to keep.
+TEST_F(FolderRecoverLinks, NothingOutsideIsTouchedThroughALink) {
+    const struct {
+        const char* what;
+        // Sets it up in parent (and links); answers the path the user names.
+        std::function<QByteArray(const QByteArray& parent)> setUp;
+        // What stands in parent afterwards, besides "spinner".
+        Tree expected;
+    } cases[] = {
+        {"links named like leftovers, into the canary",
+         [&](const QByteArray& p) {
+             return ::symlink((root + "/outside/.spinner.old-Ab12Cd").constData(),
+                              (p + "/.spinner.old-Ab12Cd").constData()) == 0 &&
+                            ::symlink((root + "/outside/.spinner.saving-Ab12Cd").constData(),
+                                      (p + "/.spinner.saving-Ab12Cd").constData()) == 0 &&
+                            ::symlink((root + "/outside/.spinner.saving-File00").constData(),
+                                      (p + "/.spinner.saving-File00").constData()) == 0
+                        ? p + "/spinner"
+                        : QByteArray();
+         },
+         Tree{{".spinner.old-Ab12Cd", "-> " + root + "/outside/.spinner.old-Ab12Cd"},
+              {".spinner.saving-Ab12Cd", "-> " + root + "/outside/.spinner.saving-Ab12Cd"},
+              {".spinner.saving-File00", "-> " + root + "/outside/.spinner.saving-File00"}}},
+        {"links named like leftovers, to the parent and to itself",
+         [&](const QByteArray& p) {
+             return ::symlink("..", (p + "/.spinner.old-Up0000").constData()) == 0 &&
+                            ::symlink(".", (p + "/.spinner.saving-Up0000").constData()) == 0
+                        ? p + "/spinner"
+                        : QByteArray();
+         },
+         Tree{{".spinner.old-Up0000", "-> .."}, {".spinner.saving-Up0000", "-> ."}}},
+        {"a cut build holding links to the parent and into the canary",
+         [&](const QByteArray& p) {
+             const QByteArray cut = p + "/.spinner.saving-Cut000";
+             return ::mkdir(cut.constData(), 0755) == 0 &&
+                            ::symlink("../..", (cut + "/up").constData()) == 0 &&
+                            ::symlink((root + "/outside").constData(), (cut + "/outside").constData()) == 0 &&
+                            ::symlink((root + "/outside/canary").constData(), (cut + "/a.png").constData()) ==
+                                0
+                        ? p + "/spinner"
+                        : QByteArray();
+         },
+         Tree{}},
+        {"the folder named through a link beside canary leftovers",
+         [&](const QByteArray& p) {
+             const QByteArray l = root + "/links";
+             return ::symlink((p + "/spinner").constData(), (l + "/spinner").constData()) == 0 &&
+                            ::symlink((root + "/outside/.spinner.old-Ab12Cd").constData(),
+                                      (l + "/.spinner.old-Ab12Cd").constData()) == 0 &&
+                            ::mkdir((l + "/.spinner.saving-Ab12Cd").constData(), 0755) == 0 &&
+                            writeBytes(l + "/.spinner.saving-Ab12Cd/a.png", "beside the link")
+                        ? l + "/spinner"
+                        : QByteArray();
+         },
+         Tree{}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        for (const bool there : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (there ? "" : ", nothing under the name"));
+            const QByteArray p = root + "/parent" + QByteArray::number(++n);
+            ASSERT_EQ(::mkdir(p.constData(), 0755), 0);
+            if (there) {
+                ASSERT_EQ(::mkdir((p + "/spinner").constData(), 0755), 0);
+                ASSERT_TRUE(writeBytes(p + "/spinner/a.png", "the folder's own"));
+            }
+            FolderWalk::removeTree(PathBytes::decode(root + "/links"));
+            ASSERT_EQ(::mkdir((root + "/links").constData(), 0755), 0);
+            const QByteArray named = c.setUp(p);
+            ASSERT_FALSE(named.isEmpty());
+            const Tree linksBefore = treeOf(PathBytes::decode(root + "/links"));
+
+            FolderBuild build;
+            QString why;
+            ASSERT_TRUE(build.begin(PathBytes::decode(named), &why)) << why.toStdString();
+            EXPECT_EQ(build.kept(), QStringList());
+            build.abandon();
+
+            EXPECT_EQ(treeOf(PathBytes::decode(root + "/outside")), outsideBefore)
+                << shown(treeOf(PathBytes::decode(root + "/outside")));
+            EXPECT_EQ(treeOf(PathBytes::decode(root + "/links")), linksBefore);
+            Tree expected = c.expected;
+            if (there) {
+                expected.insert("spinner/", QByteArray());
+                expected.insert("spinner/a.png", "the folder's own");
+            }
+            EXPECT_EQ(treeOf(PathBytes::decode(p)), expected) << shown(treeOf(PathBytes::decode(p)));
+        }
+    }
+}
+
+} // namespace folder_recover_links
+} // namespace
