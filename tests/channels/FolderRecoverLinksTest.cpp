@@ -186,5 +186,62 @@ TEST_F(FolderRecoverLinks, NothingOutsideIsTouchedThroughALink) {
     }
 }
 
+// A save cut short once it made a temporary beside a file that a link of the set names (its note
+// in the set); then the link changed so that it leads to the parent, and a link named like a note
+// that leads to a canary file. The open's finish of the cut save removes the notes in the set and
+// nothing outside it but the temporary, where the link still names its file: one that no link
+// names now stays, the canary is as it was.
+TEST_F(FolderRecoverLinks, AFinishOfACutSaveFollowsNoLinkOut) {
+    const struct {
+        const char* what;
+        bool tempGoes; // the temporary is still beside the file the link names: the save's own
+        std::function<bool(const QByteArray& set)> change;
+    } cases[] = {
+        {"the set's link now to the parent", false,
+         [](const QByteArray& set) {
+             return ::unlink((set + "/lamedb").constData()) == 0 &&
+                    ::symlink("..", (set + "/lamedb").constData()) == 0;
+         }},
+        {"a link named like a note, to a canary", true,
+         [&](const QByteArray& set) {
+             return ::symlink((root + "/outside/canary").constData(),
+                              (set + "/.veltrano-elsewhere.saving-Link00").constData()) == 0;
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray p = root + "/up" + QByteArray::number(++n);
+        const QByteArray set = p + "/set";
+        ASSERT_EQ(::mkdir(p.constData(), 0755), 0);
+        ASSERT_EQ(::mkdir(set.constData(), 0755), 0);
+        ASSERT_TRUE(writeBytes(p + "/lamedb", "the linked lamedb"));
+        ASSERT_EQ(::symlink("../lamedb", (set + "/lamedb").constData()), 0);
+        QString why;
+        const QString temp =
+            FolderSwap::makeTempElsewhere(PathBytes::decode(set), PathBytes::decode(p + "/lamedb"), &why);
+        ASSERT_FALSE(temp.isEmpty()) << why.toStdString();
+        ASSERT_TRUE(FolderSwap::flushTempNotes(PathBytes::decode(set), &why)) << why.toStdString();
+        ASSERT_TRUE(c.change(set));
+        Tree outside = treeOf(PathBytes::decode(p));
+        for (auto it = outside.begin(); it != outside.end();)
+            it = it.key().startsWith("set/") ? outside.erase(it) : std::next(it);
+
+        const FolderSwap::CutSave cut = FolderSwap::finishCutSave(PathBytes::decode(set));
+        EXPECT_TRUE(cut.unlisted.isEmpty() && cut.unread.isEmpty()) << cut.unlisted.toStdString();
+
+        EXPECT_EQ(treeOf(PathBytes::decode(root + "/outside")), outsideBefore);
+        Tree after = treeOf(PathBytes::decode(p));
+        for (auto it = after.begin(); it != after.end();)
+            it = it.key().startsWith("set/") ? after.erase(it) : std::next(it);
+        if (c.tempGoes)
+            outside.remove(PathBytes::encode(temp.mid(temp.lastIndexOf('/') + 1)));
+        EXPECT_EQ(after, outside) << shown(after);
+        // The note of the temporary went; the link named like one stays.
+        const QStringList notes = PathBytes::list(PathBytes::decode(set)).filter(".veltrano-elsewhere.");
+        EXPECT_EQ(notes, n == 2 ? QStringList{".veltrano-elsewhere.saving-Link00"} : QStringList());
+    }
+}
+
 } // namespace folder_recover_links
 } // namespace
