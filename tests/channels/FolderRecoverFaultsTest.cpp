@@ -3,6 +3,7 @@
 // before it went. Under a read that fails, a full disk, a second process of the program, names that
 // are long or no UTF-8, and a folder the user changed since the cut: the old or the new item stays
 // whole, nothing is removed on a read that told nothing, and the refusal says why.
+#include "FolderTrees.h"
 #include "channels/FolderBuild.h"
 #include "channels/FolderLock.h"
 #include "channels/FolderSwap.h"
@@ -36,62 +37,19 @@ namespace folder_recover_faults {
 using FolderSwap::ReadCall;
 using FolderSwap::Step;
 
-// Items by their names' bytes (a folder "NAME/" with no bytes, what is inside it "NAME/ITEM").
-using RawTree = QMap<QByteArray, QByteArray>;
+using FolderTrees::RawTree;
+using FolderTrees::shown;
+using FolderTrees::writeBytes;
 
 const QByteArray kOldFile = "the user's own file";
 const QByteArray kNewFrame = "new a";
 
-bool writeBytes(const QByteArray& path, const QByteArray& bytes) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
-    return ::close(fd) == 0 && written;
-}
-
-// Everything under folder but the lock files (which a recovery may make and remove).
-void snapshotInto(const QByteArray& folder, const QByteArray& inside, RawTree* out) {
-    for (const QString& item : PathBytes::list(PathBytes::decode(folder))) {
-        const QByteArray name = PathBytes::encode(item);
-        if (inside.isEmpty() && name.endsWith(".veltrano-lock"))
-            continue;
-        const QByteArray path = folder + "/" + name;
-        const QByteArray key = inside.isEmpty() ? name : inside + "/" + name;
-        struct stat st;
-        if (::lstat(path.constData(), &st) != 0) {
-            out->insert(key, "<gone>");
-        } else if (S_ISDIR(st.st_mode)) {
-            out->insert(key + "/", QByteArray());
-            snapshotInto(path, key, out);
-        } else if (S_ISREG(st.st_mode)) {
-            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-            QByteArray bytes;
-            if (fd < 0 || !PathBytes::readAll(fd, &bytes))
-                bytes = "<unread>";
-            if (fd >= 0)
-                ::close(fd);
-            out->insert(key, bytes);
-        } else {
-            out->insert(key, "<other>");
-        }
-    }
-}
 RawTree snapshot(const QString& folder) {
-    RawTree out;
-    snapshotInto(PathBytes::encode(folder), QByteArray(), &out);
-    return out;
+    return FolderTrees::treeOf(folder);
 }
 
 QString bareName(const QString& path) {
     return path.mid(path.lastIndexOf('/') + 1);
-}
-
-std::string shown(const RawTree& tree) {
-    QByteArray out;
-    for (auto it = tree.cbegin(); it != tree.cend(); ++it)
-        out += it.key() + "=" + it.value().left(24) + "; ";
-    return out.toStdString();
 }
 
 // How a save over a file was cut: between its two renames where the file system has no swap in one

@@ -2,6 +2,7 @@
 // named like a swap's leftovers, and links to the parent inside a cut build. The recovery works in
 // the folder the name resolves to and removes only the leftovers it made there; nothing outside
 // (a canary folder and its files) is moved, removed or changed through a link.
+#include "FolderTrees.h"
 #include "channels/FolderBuild.h"
 #include "channels/FolderSwap.h"
 #include "platform/sys/FolderWalk.h"
@@ -22,54 +23,12 @@
 namespace {
 namespace folder_recover_links {
 
-// Items under a folder by their paths inside: a folder "NAME/", a link "NAME -> TARGET", a file's
-// bytes. Links are not followed.
-using Tree = QMap<QByteArray, QByteArray>;
+using FolderTrees::shown;
+using FolderTrees::writeBytes;
+using Tree = FolderTrees::RawTree;
 
-void treeInto(const QByteArray& folder, const QByteArray& inside, Tree* out) {
-    for (const QString& item : PathBytes::list(PathBytes::decode(folder))) {
-        const QByteArray name = PathBytes::encode(item);
-        const QByteArray path = folder + "/" + name;
-        const QByteArray key = inside.isEmpty() ? name : inside + "/" + name;
-        struct stat st;
-        if (::lstat(path.constData(), &st) != 0) {
-            out->insert(key, "<gone>");
-        } else if (S_ISLNK(st.st_mode)) {
-            char target[4096];
-            const ssize_t n = ::readlink(path.constData(), target, sizeof target);
-            out->insert(key, "-> " + QByteArray(target, n < 0 ? 0 : int(n)));
-        } else if (S_ISDIR(st.st_mode)) {
-            out->insert(key + "/", QByteArray());
-            treeInto(path, key, out);
-        } else {
-            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-            QByteArray bytes;
-            if (fd < 0 || !PathBytes::readAll(fd, &bytes))
-                bytes = "<unread>";
-            if (fd >= 0)
-                ::close(fd);
-            out->insert(key, bytes);
-        }
-    }
-}
 Tree treeOf(const QString& folder) {
-    Tree out;
-    treeInto(PathBytes::encode(folder), QByteArray(), &out);
-    return out;
-}
-std::string shown(const Tree& tree) {
-    QByteArray out;
-    for (auto it = tree.cbegin(); it != tree.cend(); ++it)
-        out += it.key() + "=" + it.value().left(24) + "; ";
-    return out.toStdString();
-}
-
-bool writeBytes(const QByteArray& path, const QByteArray& bytes) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
-    return ::close(fd) == 0 && written;
+    return FolderTrees::treeOf(folder, true);
 }
 
 class FolderRecoverLinks : public ::testing::Test {
