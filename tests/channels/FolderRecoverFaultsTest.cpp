@@ -394,7 +394,7 @@ TEST_F(FolderRecoverFaults, EachWayWithoutANoteIsCutAtEachStepAndFinished) {
         int answer;      // what the save answers where it is not killed (saveFrameOver)
     } ways[] = {
         {"a full disk", NoNote::FullDisk, false, 0},
-        {"another user's lock file", NoNote::OthersLockFile, false, 0},
+        {"a read-only lock file of another user", NoNote::OthersLockFile, false, 0},
         {"no lock file, over a file", NoNote::FolderLockOnly, false, 2},
         {"only the folder locked, without the swap in one step", NoNote::FolderLockOnly, true, 3},
     };
