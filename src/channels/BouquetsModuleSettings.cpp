@@ -763,7 +763,8 @@ void readFromFolder(const QString& view, const QString& folder) {
 constexpr int kReadTries = 5;
 
 // An old set that a swap cut short left aside, kept where the user sees it (a folder was made under
-// the name since): told, as every save that builds beside a name tells it.
+// the name since), or a file beside the set that may be its old item and was left as it is: told,
+// as every save that builds beside a name tells it.
 void tellKept(const QString& folder, const QStringList& kept) {
     if (!kept.isEmpty())
         host().showInfo(FolderBuild::keptNotice(FolderSwap::resolve(folder), kept), true);

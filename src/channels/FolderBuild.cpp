@@ -74,10 +74,16 @@ QString FolderBuild::replaceQuestion(const QString& path) {
 
 QString FolderBuild::keptNotice(const QString& place, const QStringList& kept) {
     QStringList lines;
-    for (const QString& copy : kept)
-        lines << QStringLiteral(
-                     "An older copy of \"%1\", left by a save that was cut short, was kept as \"%2\".")
-                     .arg(place, copy);
+    for (const QString& copy : kept) {
+        if (FolderSwap::isLeftAsItIs(place, copy))
+            lines << QStringLiteral("A file beside \"%1\" may be its older copy, hidden by a save that was "
+                                    "cut short; nothing shows that it is, so it was left as it is: \"%2\".")
+                         .arg(place, copy);
+        else
+            lines << QStringLiteral(
+                         "An older copy of \"%1\", left by a save that was cut short, was kept as \"%2\".")
+                         .arg(place, copy);
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -93,6 +99,16 @@ bool FolderBuild::begin(const QString& path, QString* error) {
     if (lock.busy()) {
         *error = QStringLiteral("\"%1\" is being saved by another program").arg(place);
         return false;
+    }
+    // Over a file or nothing, the lock file is the only lock there is: without it, nothing keeps
+    // another save out, and no recovery after a crash may clear or put back what this one leaves.
+    if (!lock.held()) {
+        if (const QString way = FolderLock::inTheWay(place); !way.isEmpty()) {
+            *error =
+                QStringLiteral("\"%1\" cannot be saved: \"%2\" has the name of its lock file and is no file")
+                    .arg(place, way);
+            return false;
+        }
     }
     // What a build or a swap of this name cut short left beside it goes first (an old folder left
     // aside with none under the name is put back). Where that could not be told whole, nothing is

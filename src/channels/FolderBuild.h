@@ -36,8 +36,9 @@ public:
     // or a listing that failed): nothing is built over it then.
     bool begin(const QString& path, QString* error);
     // Old copies begin() found beside the item that were no leftovers of this program (a save cut
-    // short, and a folder made under the name since): kept, each at the path given; and the words
-    // that tell the user where (empty where none was kept).
+    // short, and a folder made under the name since): kept, each at the path given, with the files
+    // under a new folder's name that may be the old item and that nothing shows to be (left as they
+    // are); and the words that tell the user where (empty where none was kept).
     QStringList kept() const { return m_kept; }
     QString keptNotice() const { return keptNotice(m_keptFor, m_kept); }
     // The words that tell where the old copies of place that FolderSwap::recover() kept are.

@@ -311,6 +311,14 @@ void FolderLock::clearNote() const {
         emptyNote(fd);
 }
 
+QString FolderLock::inTheWay(const QString& folder) {
+    const QString file = lockFileOf(FolderSwap::resolve(folder));
+    struct stat st;
+    if (file.isEmpty() || !PathBytes::look(file, &st, false) || S_ISREG(st.st_mode))
+        return {};
+    return file;
+}
+
 FolderLock FolderLock::tryTake(const QString& folder) {
     return takeResolved(FolderSwap::resolve(folder), false);
 }

@@ -44,6 +44,12 @@ public:
     bool held() const { return !m_file.isEmpty(); }
     // The lock file held (empty where nothing is).
     QString file() const { return m_file; }
+    // The lock file itself is held, not only the folder.
+    bool fileHeld() const { return fileFd() >= 0; }
+    // What has the name of folder's lock file and is no file (a folder, a FIFO), so that no lock file
+    // can be held: its path; else empty. Only the folder itself can be locked then, and only while
+    // it stands under its name.
+    static QString inTheWay(const QString& folder);
 
     // A note that a save under way keeps in the lock file for the recovery after a crash (what
     // FolderSwap must know to tell its own leftovers from the user's items). Written whole and

@@ -991,6 +991,15 @@ bool swapIn(const QString& builtFolder, const QString& target, QString* error, b
             }
         }
     }
+    // Between the two renames below nothing stands under the name, so nothing but the lock file can
+    // be locked by the recovery that puts the old item back after a crash: without one, the swap
+    // is not made.
+    if (const QString way = FolderLock::tryTake(target).fileHeld() ? QString() : FolderLock::inTheWay(target);
+        !way.isEmpty())
+        return giveUp(QStringLiteral("Could not replace \"%1\" in two steps: \"%2\" has the name of its lock "
+                                     "file and is no file")
+                          .arg(target, way),
+                      error);
     // No swap in one step here: the old folder goes aside, then the new one takes its name. The
     // aside's name ends as the new folder's does, so that recover() tells a swap cut short (the new
     // folder still beside it) from one that finished (the new folder gone, as it took the name).
@@ -1147,6 +1156,14 @@ QStringList recover(const QString& target, Failure* unfinished) {
         if (note && note->item == PathBytes::encode(f.item) && note->inode == f.inode)
             exchanged = f.item;
     }
+    // The other files under a new folder's name: the old file of an exchange whose note was emptied,
+    // removed or replaced since, or the user's own, or a temporary of a file of the name. Which, no
+    // note tells: each is left as it is, and the user is told where (isLeftAsItIs).
+    QStringList unproven;
+    for (const FileBuild& f : std::as_const(fileBuilds)) {
+        if (f.item != exchanged)
+            unproven << pathOf(f.item);
+    }
     // A note that names no file standing under that name is of a swap that is over.
     bool noteDone = noteRead && !noteText.isEmpty() && exchanged.isEmpty();
     if (recoverHook())
@@ -1159,6 +1176,7 @@ QStringList recover(const QString& target, Failure* unfinished) {
                                               : PathBytes::Presence::Unknown;
     };
     QStringList kept;
+    QSet<QString> staying; // the name endings of new folders that stay, with the old folders they pair
     int thereError = 0;
     const PathBytes::Presence there = asides.isEmpty() && exchanged.isEmpty()
                                           ? PathBytes::Presence::Absent
@@ -1182,12 +1200,12 @@ QStringList recover(const QString& target, Failure* unfinished) {
         if (!putBack) {
             // Which to put back is not known: each stays, with the new folder that marks its swap
             // as cut short.
-            builds.removeIf([&asides](const QString& b) {
-                return std::any_of(asides.begin(), asides.end(),
-                                   [&b](const QString& a) { return a.right(kSuffix) == b.right(kSuffix); });
-            });
+            for (const QString& a : std::as_const(asides))
+                staying.insert(a.right(kSuffix));
         }
     } else {
+        // The numbers of "NAME (old copy N)" taken so far: each kept copy looks on from the last.
+        int nextCopy = 1;
         for (const QString& a : std::as_const(asides)) {
             if (!building.contains(a.right(kSuffix))) {
                 // Its new folder took the name: the old one is what that finished swap left.
@@ -1197,7 +1215,8 @@ QStringList recover(const QString& target, Failure* unfinished) {
             // The swap was cut short and what stands under the name was put there since (by the
             // user): the old folder is no leftover, and goes where the user sees it.
             QString moved;
-            for (int n = 1; n < 1000 && moved.isEmpty(); ++n) {
+            for (; nextCopy < 1000 && moved.isEmpty(); ++nextCopy) {
+                const int n = nextCopy;
                 const QString keep = name + QStringLiteral(" (old copy") +
                                      (n > 1 ? QLatin1Char(' ') + QString::number(n) : QString()) +
                                      QLatin1Char(')');
@@ -1207,6 +1226,8 @@ QStringList recover(const QString& target, Failure* unfinished) {
                     continue;
                 if (renameFreshAt(dirfd, PathBytes::encode(a), keepBytes))
                     moved = parent + QLatin1Char('/') + keep;
+                // A name free at the look and taken at the rename is tried no more either.
+                ++nextCopy;
                 break;
             }
             if (!moved.isEmpty()) {
@@ -1215,7 +1236,7 @@ QStringList recover(const QString& target, Failure* unfinished) {
             } else {
                 // It stays under its own name, and so does its new folder, which tells the next
                 // recover() the same.
-                builds.removeIf([&a](const QString& b) { return b.right(kSuffix) == a.right(kSuffix); });
+                staying.insert(a.right(kSuffix));
                 kept << parent + QLatin1Char('/') + a;
             }
         }
@@ -1223,11 +1244,17 @@ QStringList recover(const QString& target, Failure* unfinished) {
         if (!exchanged.isEmpty() && FolderWalk::removeTreeAt(dirfd, PathBytes::encode(exchanged)))
             noteDone = true;
     }
-    for (const QString& b : std::as_const(builds))
-        FolderWalk::removeTreeAt(dirfd, PathBytes::encode(b));
+    for (const QString& b : std::as_const(builds)) {
+        if (!staying.contains(b.right(kSuffix)))
+            FolderWalk::removeTreeAt(dirfd, PathBytes::encode(b));
+    }
     if (noteDone)
         lock.clearNote();
-    return kept;
+    return kept + unproven;
+}
+
+bool isLeftAsItIs(const QString& target, const QString& kept) {
+    return parentOf(kept) == parentOf(target) && leftoverKind(nameOf(kept), nameOf(target)) == kSaving;
 }
 
 } // namespace FolderSwap

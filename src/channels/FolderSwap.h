@@ -63,12 +63,16 @@ bool swapIn(const QString& built, const QString& target, QString* error, bool* b
 // file stood under the new folder's name, and only the file that the lock file's note names (by
 // its name and its device and inode numbers) is taken for it: removed where the new folder stands,
 // put back where nothing does. Any other file under such a name (the user's own, a temporary of a
-// file of the name) stays.
+// file of the name, or the old file of an exchange whose note was emptied, removed or replaced since)
+// stays as it is, and its path is answered too, for the user to be told (isLeftAsItIs()).
 // Nothing is touched unless this program holds target's FolderLock (or can take it now): without
 // it, what lies beside target may be another program's save under way. Where a look, the listing
 // or the note cannot be read (or the old item cannot be put back), nothing whose fate rests on it
 // is done, and *unfinished (may be null) says which call failed and why; else it is cleared.
 QStringList recover(const QString& target, Failure* unfinished = nullptr);
+// Whether a path that recover() of target answered is such a file left as it is (perhaps the old
+// item, perhaps not), rather than an old copy it kept.
+bool isLeftAsItIs(const QString& target, const QString& kept);
 // recover() for a folder the user names in any way (through a link, or an aside folder
 // itself); answers the folder to use, and in *kept what recover() kept.
 QString restore(const QString& folder, QStringList* kept = nullptr);

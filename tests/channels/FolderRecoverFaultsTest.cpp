@@ -3,6 +3,7 @@
 // before it went. Under a read that fails, a full disk, a second process of the program, names that
 // are long or no UTF-8, and a folder the user changed since the cut: the old or the new item stays
 // whole, nothing is removed on a read that told nothing, and the refusal says why.
+#include "FolderTrees.h"
 #include "channels/FolderBuild.h"
 #include "channels/FolderLock.h"
 #include "channels/FolderSwap.h"
@@ -36,68 +37,44 @@ namespace folder_recover_faults {
 using FolderSwap::ReadCall;
 using FolderSwap::Step;
 
-// Items by their names' bytes (a folder "NAME/" with no bytes, what is inside it "NAME/ITEM").
-using RawTree = QMap<QByteArray, QByteArray>;
+using FolderTrees::RawTree;
+using FolderTrees::shown;
+using FolderTrees::writeBytes;
 
 const QByteArray kOldFile = "the user's own file";
 const QByteArray kNewFrame = "new a";
 
-bool writeBytes(const QByteArray& path, const QByteArray& bytes) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
-    return ::close(fd) == 0 && written;
-}
-
-// Everything under folder but the lock files (which a recovery may make and remove).
-void snapshotInto(const QByteArray& folder, const QByteArray& inside, RawTree* out) {
-    for (const QString& item : PathBytes::list(PathBytes::decode(folder))) {
-        const QByteArray name = PathBytes::encode(item);
-        if (inside.isEmpty() && name.endsWith(".veltrano-lock"))
-            continue;
-        const QByteArray path = folder + "/" + name;
-        const QByteArray key = inside.isEmpty() ? name : inside + "/" + name;
-        struct stat st;
-        if (::lstat(path.constData(), &st) != 0) {
-            out->insert(key, "<gone>");
-        } else if (S_ISDIR(st.st_mode)) {
-            out->insert(key + "/", QByteArray());
-            snapshotInto(path, key, out);
-        } else if (S_ISREG(st.st_mode)) {
-            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-            QByteArray bytes;
-            if (fd < 0 || !PathBytes::readAll(fd, &bytes))
-                bytes = "<unread>";
-            if (fd >= 0)
-                ::close(fd);
-            out->insert(key, bytes);
-        } else {
-            out->insert(key, "<other>");
-        }
-    }
-}
 RawTree snapshot(const QString& folder) {
-    RawTree out;
-    snapshotInto(PathBytes::encode(folder), QByteArray(), &out);
-    return out;
+    return FolderTrees::treeOf(folder);
 }
 
 QString bareName(const QString& path) {
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
-std::string shown(const RawTree& tree) {
-    QByteArray out;
-    for (auto it = tree.cbegin(); it != tree.cend(); ++it)
-        out += it.key() + "=" + it.value().left(24) + "; ";
-    return out.toStdString();
-}
-
 // How a save over a file was cut: between its two renames where the file system has no swap in one
 // step (the name empty, the old file aside, the new folder beside), or once a swap in one step put
 // the new folder in place (the old file under the new folder's name, the lock file noting it).
 enum class Cut { BetweenRenames, AfterExchange };
+
+// A folder of one frame built over place, under the step hook set: 0 once in place, 2 where it
+// was not begun, 3 where it was not finished; before the finish, beforeFinish may answer a code of
+// its own (not 0) to end there.
+int saveFrameOver(const QString& place, const std::function<int()>& beforeFinish = {}) {
+    FolderBuild build;
+    QString why;
+    if (!build.begin(place, &why) || !writeBytes(PathBytes::encode(build.built()) + "/a.png", kNewFrame)) {
+        std::fprintf(stderr, "not begun: %s\n", qPrintable(why));
+        return 2;
+    }
+    if (const int code = beforeFinish ? beforeFinish() : 0; code != 0)
+        return code;
+    if (!build.finish(&why)) {
+        std::fprintf(stderr, "not finished: %s\n", qPrintable(why));
+        return 3;
+    }
+    return 0;
+}
 
 // A folder built over the file place, in a child killed at the cut. -1 where it was killed.
 int cutSave(const QString& place, Cut cut) {
@@ -108,14 +85,7 @@ int cutSave(const QString& place, Cut cut) {
                 std::raise(SIGKILL);
             return cut == Cut::AfterExchange || s != Step::Exchange;
         });
-        FolderBuild build;
-        QString why;
-        if (!build.begin(place, &why) ||
-            !writeBytes(PathBytes::encode(build.built()) + "/a.png", kNewFrame)) {
-            std::fprintf(stderr, "not begun: %s\n", qPrintable(why));
-            return 2;
-        }
-        return build.finish(&why) ? 0 : 3;
+        return saveFrameOver(place);
     });
 }
 
@@ -262,6 +232,7 @@ TEST_F(FolderRecoverFaults, AFolderTheUserChangedSinceTheCutKeepsWhatTheUserPutT
         Change change;
         Expect expect;
         bool keptCopy;
+        bool toldOther = false; // a file under the new folder's name that no note names
     } cases[] = {
         {"cut between the renames, nothing changed", Cut::BetweenRenames,
          [](const QByteArray&, const QStringList&) { return true; },
@@ -316,7 +287,7 @@ TEST_F(FolderRecoverFaults, AFolderTheUserChangedSinceTheCutKeepsWhatTheUserPutT
              t.insert(item(left, ".saving-"), "another");
              return t;
          },
-         false},
+         false, true},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -358,8 +329,12 @@ TEST_F(FolderRecoverFaults, AFolderTheUserChangedSinceTheCutKeepsWhatTheUserPutT
             build.abandon();
             const RawTree after = snapshot(parent);
             EXPECT_EQ(after, c.expect(cutLeft)) << shown(after);
-            EXPECT_EQ(build.kept(),
-                      c.keptCopy ? QStringList{parent + "/" + PathBytes::decode(copy)} : QStringList());
+            QStringList kept;
+            if (c.keptCopy)
+                kept << parent + "/" + PathBytes::decode(copy);
+            if (c.toldOther)
+                kept << parent + "/" + PathBytes::decode(item(cutLeft, ".saving-"));
+            EXPECT_EQ(build.kept(), kept);
             // A note that could not be read is not known to be one: it stays.
             if (r < 0 || reads.at(r).first != ReadCall::Read) {
                 EXPECT_FALSE(
@@ -371,8 +346,9 @@ TEST_F(FolderRecoverFaults, AFolderTheUserChangedSinceTheCutKeepsWhatTheUserPutT
 }
 
 // Files under a new folder's name that the program cannot show are its own (no note names them)
-// stay: one of the user's, and a temporary that a save of a file of the name is writing. A folder
-// under such a name is a build of the program's, and goes.
+// stay as they are, and are named for the user to be told: one of the user's, and a temporary that a
+// save of a file of the name is writing. A folder under such a name is a build of the program's, and
+// goes.
 TEST_F(FolderRecoverFaults, OnlyTheNotedFileUnderABuildsNameIsRemoved) {
     const QString parent = folder("beside");
     const QString place = parent + "/spinner";
@@ -387,7 +363,11 @@ TEST_F(FolderRecoverFaults, OnlyTheNotedFileUnderABuildsNameIsRemoved) {
     ASSERT_FALSE(temp.isEmpty()) << why.toStdString();
     ASSERT_TRUE(writeBytes(PathBytes::encode(temp), "half a save"));
     FolderSwap::Failure unfinished;
-    EXPECT_EQ(FolderSwap::recover(place, &unfinished), QStringList());
+    QStringList told = FolderSwap::recover(place, &unfinished);
+    told.sort();
+    QStringList expectedTold{parent + "/.spinner.saving-Ab12Cd", temp};
+    expectedTold.sort();
+    EXPECT_EQ(told, expectedTold);
     EXPECT_FALSE(unfinished.failed()) << unfinished.text().toStdString();
     const RawTree expected{{"spinner/", QByteArray()},
                            {".spinner.saving-Ab12Cd", "the user's"},
@@ -395,86 +375,156 @@ TEST_F(FolderRecoverFaults, OnlyTheNotedFileUnderABuildsNameIsRemoved) {
     EXPECT_EQ(snapshot(parent), expected) << shown(snapshot(parent));
 }
 
-// On a full disk the note cannot be written: the file then goes aside in two renames (a name only
-// the swap gives), so that a kill at any step leaves the old file or the new folder under the name,
-// and the next build, on the still full disk, puts the file back or clears it, nothing left beside.
-// The names are no UTF-8.
-TEST_F(FolderRecoverFaults, OnAFullDiskTheFileGoesAsideAndIsPutBackOrCleared) {
-    const QString mount = dir.path() + "/full";
-    const QString name = PathBytes::decode("Picons \xfe");
+// Where the note of an exchange cannot be written, the file goes aside in two renames (a name only
+// the swap gives): on a full disk, and with a lock file of another user (locked through a descriptor
+// that only reads it). A kill at any step leaves the old file or the new folder under the name; the
+// next build puts the file back or clears it, nothing left beside and no lock file. Where no lock
+// file can be held at all (something that is no file has its name), a save over a file is refused
+// before it begins, and a save over a folder without the swap in one step before its renames (in
+// between, nothing under the name could be locked for the recovery): the old item stays, nothing
+// beside it. Between the kill and the next build the disk may be remounted read-only: that build
+// is refused with the system's words and nothing changes, and the build once it is writable again
+// finishes it. For a byte name and one of 255 bytes, the most a folder's entry takes.
+TEST_F(FolderRecoverFaults, EachWayWithoutANoteIsCutAtEachStepAndFinished) {
+    enum class NoNote { FullDisk, OthersLockFile, FolderLockOnly };
+    const struct {
+        const char* what;
+        NoNote why;
+        bool overFolder; // the old item is a folder, on a disk without the swap in one step
+        int answer;      // what the save answers where it is not killed (saveFrameOver)
+    } ways[] = {
+        {"a full disk", NoNote::FullDisk, false, 0},
+        {"a read-only lock file of another user", NoNote::OthersLockFile, false, 0},
+        {"no lock file, over a file", NoNote::FolderLockOnly, false, 2},
+        {"only the folder locked, without the swap in one step", NoNote::FolderLockOnly, true, 3},
+    };
+    const struct {
+        const char* what;
+        QByteArray name;
+    } names[] = {
+        {"a byte name", "Picons \xfe"},
+        {"a name of 255 bytes", QByteArray("\xc3\xa9").repeated(127) + "x"},
+    };
+    // The test's folder is passed through by the save of another user.
+    ASSERT_EQ(::chmod(PathBytes::encode(dir.path()).constData(), 0755), 0);
+    const QString mount = dir.path() + "/disk";
+    const QByteArray m = PathBytes::encode(mount);
     const int code = inChild([&]() -> int {
-        if (!mountPrivateTmpfs(mount, "size=512k"))
+        if (!mountPrivateTmpfs(mount, "size=1m,mode=0777"))
             return 77;
-        const QString place = mount + "/" + name;
-        bool ended = false;
-        for (int killAt = 1; !ended; ++killAt) {
-            if (killAt > 40)
-                return 20;
-            for (const QString& item : PathBytes::list(mount))
-                FolderWalk::removeTree(mount + "/" + item);
-            if (!writeBytes(PathBytes::encode(place), kOldFile))
-                return 10;
-            // The build's folder and frame made, then every block taken, then the swap (its steps).
-            const int result = inChild([&] {
-                int steps = 0;
-                bool aside = false;
-                FolderSwap::setStepHook([&](Step s) {
-                    aside = aside || s == Step::OldAside;
-                    if (++steps == killAt)
-                        std::raise(SIGKILL);
-                    return true;
-                });
-                FolderBuild build;
-                QString why;
-                if (!build.begin(place, &why) ||
-                    !writeBytes(PathBytes::encode(build.built()) + "/a.png", kNewFrame))
-                    return 2;
-                if (!FullDisk::fill(mount))
-                    return 3;
-                if (!build.finish(&why)) {
-                    std::fprintf(stderr, "not finished: %s\n", qPrintable(why));
-                    return 4;
+        const auto remount = [&](bool readOnly) {
+            const unsigned long flags = MS_REMOUNT | (readOnly ? MS_RDONLY : 0);
+            return ::mount(nullptr, m.constData(), nullptr, flags, nullptr) == 0;
+        };
+        int wrong = 0;
+        for (const auto& way : ways) {
+            for (const auto& nm : names) {
+                for (const bool readOnly : {false, true}) {
+                    const QString name = PathBytes::decode(nm.name);
+                    const QString place = mount + "/" + name;
+                    const QByteArray lock = m + "/" + lockName(name);
+                    const RawTree oldOnly =
+                        way.overFolder ? RawTree{{nm.name + "/", QByteArray()}, {nm.name + "/old", kOldFile}}
+                                       : RawTree{{nm.name, kOldFile}};
+                    const RawTree newOnly{{nm.name + "/", QByteArray()}, {nm.name + "/a.png", kNewFrame}};
+                    bool ended = false;
+                    for (int killAt = 1; !ended; ++killAt) {
+                        auto fail = [&](const std::string& why) {
+                            std::fprintf(stderr, "%s, %s%s, killed at step %d: %s\n", way.what, nm.what,
+                                         readOnly ? ", remounted read-only" : "", killAt, why.c_str());
+                            ++wrong;
+                        };
+                        if (killAt > 20) {
+                            fail("the save never ended");
+                            break;
+                        }
+                        for (const QString& item : PathBytes::list(mount))
+                            FolderWalk::removeTree(mount + "/" + item);
+                        if ((way.overFolder && ::mkdir(PathBytes::encode(place).constData(), 0755) != 0) ||
+                            !writeBytes(PathBytes::encode(way.overFolder ? place + "/old" : place), kOldFile))
+                            return 10;
+                        if ((way.why == NoNote::OthersLockFile &&
+                             (!writeBytes(lock, QByteArray()) || ::chmod(lock.constData(), 0444) != 0)) ||
+                            (way.why == NoNote::FolderLockOnly && ::mkdir(lock.constData(), 0755) != 0))
+                            return 11;
+                        const int result = inChild([&] {
+                            // Root writes any file: the save runs as another user.
+                            if (way.why == NoNote::OthersLockFile && ::geteuid() == 0 &&
+                                ::setresuid(65534, 65534, 65534) != 0)
+                                return 12;
+                            int steps = 0;
+                            bool aside = false;
+                            FolderSwap::setStepHook([&](Step s) {
+                                aside = aside || s == Step::OldAside;
+                                if (++steps == killAt)
+                                    std::raise(SIGKILL);
+                                return !way.overFolder || s != Step::Exchange;
+                            });
+                            const int saved = saveFrameOver(place, [&] {
+                                return way.why != NoNote::FullDisk || FullDisk::fill(mount) ? 0 : 4;
+                            });
+                            return saved != 0 ? saved : aside ? 0 : 5;
+                        });
+                        if (result != way.answer && result != -1) {
+                            fail("the save answered " + std::to_string(result));
+                            break;
+                        }
+                        ended = result != -1;
+                        const auto standingNow = [&] {
+                            RawTree t = snapshot(mount);
+                            t.remove(FullDisk::kFiller);
+                            return t;
+                        };
+                        const RawTree standing = standingNow();
+                        const bool oldThere =
+                            standing.value(way.overFolder ? nm.name + "/old" : nm.name) == kOldFile;
+                        const bool newThere = standing.value(nm.name + "/a.png") == kNewFrame;
+                        if (PathBytes::exists(place) && !oldThere && !newThere)
+                            fail("under the name: " + shown(standing));
+                        QString why;
+                        if (readOnly) {
+                            if (!remount(true))
+                                return 13;
+                            FolderBuild refused;
+                            if (refused.begin(place, &why))
+                                fail("begun on a read-only disk");
+                            else if (!why.endsWith(PathBytes::errorText(EROFS)) && way.answer != 2)
+                                fail("refused with: " + why.toStdString());
+                            if (standingNow() != standing)
+                                fail("changed while read-only: " + shown(standingNow()));
+                            if (!remount(false))
+                                return 14;
+                        }
+                        FolderBuild next;
+                        const bool begun = next.begin(place, &why);
+                        next.abandon();
+                        if (way.answer == 2) {
+                            if (begun || !why.contains("\"" + PathBytes::decode(lock) + "\""))
+                                fail("not refused for its lock: " + why.toStdString());
+                        } else if (!begun) {
+                            fail("not begun: " + why.toStdString());
+                            continue;
+                        }
+                        const RawTree after = standingNow();
+                        if (after != oldOnly && (after != newOnly || way.answer != 0))
+                            fail("after the next build: " + shown(after));
+                        if (!next.kept().isEmpty())
+                            fail("kept: " + next.kept().join(", ").toStdString());
+                        QStringList beside = PathBytes::list(mount);
+                        beside.removeAll(QString::fromLatin1(FullDisk::kFiller));
+                        if (way.why == NoNote::FolderLockOnly)
+                            beside.removeAll(PathBytes::decode(lockName(name)));
+                        if (beside != QStringList{name})
+                            fail("left beside: " + beside.join(", ").toStdString());
+                    }
                 }
-                // The old file went aside: the note could not be written.
-                return aside ? 0 : 5;
-            });
-            if (result != 0 && result != -1) {
-                std::fprintf(stderr, "the save at step %d answered %d\n", killAt, result);
-                return 30 + result;
             }
-            ended = result == 0;
-            RawTree standing = snapshot(mount);
-            standing.remove(FullDisk::kFiller);
-            const bool oldThere = standing.value(PathBytes::encode(name)) == kOldFile;
-            const bool newThere = standing.value(PathBytes::encode(name) + "/a.png") == kNewFrame;
-            if (PathBytes::exists(place) && !oldThere && !newThere) {
-                std::fprintf(stderr, "at step %d: %s\n", killAt, shown(standing).c_str());
-                return 6;
-            }
-            FolderBuild next;
-            QString why;
-            if (!next.begin(place, &why)) {
-                std::fprintf(stderr, "at step %d not begun: %s\n", killAt, qPrintable(why));
-                return 7;
-            }
-            next.abandon();
-            RawTree after = snapshot(mount);
-            after.remove(FullDisk::kFiller);
-            const RawTree oldOnly{{PathBytes::encode(name), kOldFile}};
-            const RawTree newOnly{{PathBytes::encode(name) + "/", QByteArray()},
-                                  {PathBytes::encode(name) + "/a.png", kNewFrame}};
-            if (after != oldOnly && after != newOnly) {
-                std::fprintf(stderr, "at step %d after the next build: %s\n", killAt, shown(after).c_str());
-                return 8;
-            }
-            if (!PathBytes::list(mount).filter(".veltrano-lock").isEmpty())
-                return 9;
         }
-        return 0;
+        return wrong;
     });
     if (code == 77)
         GTEST_SKIP() << "no mount namespace here";
-    EXPECT_EQ(code, 0) << "see the code's return in the test";
+    EXPECT_EQ(code, 0) << "what was wrong is in the error output";
 }
 
 // A second process of the program cut after the exchange, still holding the lock (stopped at the
@@ -506,12 +556,7 @@ TEST_F(FolderRecoverFaults, ASecondProcessHoldingTheLockKeepsItsOldFileUntilItIs
             }
             return true;
         });
-        FolderBuild build;
-        QString why;
-        if (!build.begin(place, &why) || !writeBytes(PathBytes::encode(build.built()) + "/a.png", kNewFrame))
-            ::_exit(4);
-        build.finish(&why);
-        ::_exit(5);
+        ::_exit(saveFrameOver(place) == 2 ? 4 : 5);
     }
     ::close(toParent[1]);
     ::close(toChild[0]);
@@ -545,65 +590,93 @@ TEST_F(FolderRecoverFaults, ASecondProcessHoldingTheLockKeepsItsOldFileUntilItIs
 // The lock file removed, replaced or emptied by someone else while a save over a file holds it,
 // the save then killed once its new folder is in place. A note written into a lock file that no
 // longer has its name is found by no recovery, so the swap takes the two renames and the next build
-// leaves the new folder alone; a note emptied after the exchange leaves the old file under its hidden
-// name, kept, since nothing names it. Byte names.
-TEST_F(FolderRecoverFaults, ALockFileTakenAwayUnderTheSaveLeavesNothingHiddenThatANoteShouldName) {
+// leaves the new folder alone (or puts the old file back, where the new one was deleted since). A
+// note emptied, removed or replaced once it was written (before the
+// exchange or after it) leaves the old file under its hidden name, which nothing shows to be the
+// old file: it stays as it is, and the next build names it for the user to be told, with the new
+// folder under the name and with nothing there (the new folder deleted since). Byte names.
+TEST_F(FolderRecoverFaults, ALockFileTakenAwayUnderTheSaveLeavesNothingHiddenWithoutAWord) {
     const QByteArray name = "Spinner \xe9\xff";
+    const auto replaced = [](const QByteArray& text) {
+        return [text](const QByteArray& lock) {
+            return writeBytes(lock + ".other", text) &&
+                   ::rename((lock + ".other").constData(), lock.constData()) == 0;
+        };
+    };
+    const auto removed = [](const QByteArray& lock) { return ::unlink(lock.constData()) == 0; };
+    const auto emptied = [](const QByteArray& lock) { return ::truncate(lock.constData(), 0) == 0; };
+    // Another save's note, of a swap over another file.
+    const QByteArray otherNote =
+        "veltrano lock note 1\nexchange " + QByteArray(".Spinner.saving-Qq11Rr").toHex() + " 1 2\nend\n";
     const struct {
         const char* what;
         Step at; // the step at which the lock file is changed
         std::function<bool(const QByteArray& lock)> change;
-        bool oldFileKept;
+        bool oldFileHidden;
     } cases[] = {
-        {"removed before the note", Step::Exchange,
-         [](const QByteArray& lock) { return ::unlink(lock.constData()) == 0; }, false},
-        {"replaced before the note", Step::Exchange,
-         [](const QByteArray& lock) {
-             return writeBytes(lock + ".other", "someone else's") &&
-                    ::rename((lock + ".other").constData(), lock.constData()) == 0;
-         },
-         false},
-        {"emptied after the note", Step::FolderFlush,
-         [](const QByteArray& lock) { return ::truncate(lock.constData(), 0) == 0; }, true},
+        {"removed before the note", Step::Exchange, removed, false},
+        {"replaced before the note", Step::Exchange, replaced("someone else's"), false},
+        {"emptied once noted", Step::Noted, emptied, true},
+        {"removed once noted", Step::Noted, removed, true},
+        {"replaced once noted", Step::Noted, replaced("someone else's"), true},
+        {"emptied after the exchange", Step::FolderFlush, emptied, true},
+        {"removed after the exchange", Step::FolderFlush, removed, true},
+        {"replaced after the exchange", Step::FolderFlush, replaced("someone else's"), true},
+        {"replaced by another save's note", Step::FolderFlush, replaced(otherNote), true},
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString parent = folder("taken \xfe" + QByteArray::number(++n));
-        const QString place = parent + "/" + PathBytes::decode(name);
-        const QByteArray lock = PathBytes::encode(parent) + "/" + lockName(PathBytes::decode(name));
-        ASSERT_TRUE(writeBytes(PathBytes::encode(place), kOldFile));
-        const int result = inChild([&] {
-            bool changed = false;
-            FolderSwap::setStepHook([&](Step s) {
-                if (s == c.at && !changed) {
-                    changed = true;
-                    if (!c.change(lock))
-                        ::_exit(6);
-                }
-                if (s == Step::NewInPlace)
-                    std::raise(SIGKILL);
-                return true;
+        for (const bool newDeleted : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (newDeleted ? ", the new folder deleted since" : ""));
+            const QString parent = folder("taken \xfe" + QByteArray::number(++n));
+            const QString place = parent + "/" + PathBytes::decode(name);
+            const QByteArray lock = PathBytes::encode(parent) + "/" + lockName(PathBytes::decode(name));
+            ASSERT_TRUE(writeBytes(PathBytes::encode(place), kOldFile));
+            const int result = inChild([&] {
+                bool changed = false;
+                FolderSwap::setStepHook([&](Step s) {
+                    if (s == c.at && !changed) {
+                        changed = true;
+                        if (!c.change(lock))
+                            ::_exit(6);
+                    }
+                    if (s == Step::NewInPlace)
+                        std::raise(SIGKILL);
+                    return true;
+                });
+                return saveFrameOver(place);
             });
-            FolderBuild build;
+            ASSERT_EQ(result, -1) << "killed once the new folder was in place";
+            if (newDeleted) {
+                ASSERT_TRUE(FolderWalk::removeTree(place));
+            }
+            const QStringList left = leftBeside(parent, PathBytes::decode(name)).filter(".saving-");
+            ASSERT_EQ(left.size(), c.oldFileHidden ? 1 : 0) << left.join(", ").toStdString();
+            FolderBuild next;
             QString why;
-            if (!build.begin(place, &why) ||
-                !writeBytes(PathBytes::encode(build.built()) + "/a.png", kNewFrame))
-                return 2;
-            return build.finish(&why) ? 0 : 3;
-        });
-        ASSERT_EQ(result, -1) << "killed once the new folder was in place";
-        const QStringList left = leftBeside(parent, PathBytes::decode(name));
-        FolderBuild next;
-        QString why;
-        ASSERT_TRUE(next.begin(place, &why)) << why.toStdString();
-        next.abandon();
-        RawTree expected{{name + "/", QByteArray()}, {name + "/a.png", kNewFrame}};
-        if (c.oldFileKept) {
-            ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
-            expected.insert(PathBytes::encode(left.first()), kOldFile);
+            ASSERT_TRUE(next.begin(place, &why)) << why.toStdString();
+            next.abandon();
+            // The two renames leave the old file aside: put back where nothing stands under the name.
+            RawTree expected{{name, kOldFile}};
+            if (!newDeleted)
+                expected = RawTree{{name + "/", QByteArray()}, {name + "/a.png", kNewFrame}};
+            else if (c.oldFileHidden)
+                expected.clear();
+            QStringList told;
+            if (c.oldFileHidden) {
+                expected.insert(PathBytes::encode(left.first()), kOldFile);
+                told << parent + "/" + left.first();
+            }
+            EXPECT_EQ(snapshot(parent), expected) << shown(snapshot(parent));
+            EXPECT_EQ(next.kept(), told);
+            for (const QString& path : told) {
+                EXPECT_TRUE(next.keptNotice().contains("\"" + path + "\""))
+                    << next.keptNotice().toStdString();
+                EXPECT_TRUE(next.keptNotice().contains("left as it is")) << next.keptNotice().toStdString();
+            }
+            // Told again by the next recovery: nothing of it changed.
+            EXPECT_EQ(FolderSwap::recover(place), told);
         }
-        EXPECT_EQ(snapshot(parent), expected) << shown(snapshot(parent));
     }
 }
 
@@ -728,12 +801,7 @@ TEST_F(FolderRecoverFaults, AKillAtEachStepOverAFileLeavesTheOldOrTheNewAlone) {
                             std::raise(SIGKILL);
                         return noted || s != Step::Noted;
                     });
-                    FolderBuild build;
-                    QString why;
-                    if (!build.begin(place, &why) ||
-                        !writeBytes(PathBytes::encode(build.built()) + "/a.png", kNewFrame))
-                        return 2;
-                    return build.finish(&why) ? 0 : 3;
+                    return saveFrameOver(place);
                 });
                 ASSERT_TRUE(result == 0 || result == -1) << result;
                 ended = result == 0;

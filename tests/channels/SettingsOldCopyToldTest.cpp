@@ -1,11 +1,13 @@
 // A swap of a settings folder cut short, and a folder the user made under the name since: the open,
 // the save and the start-up keep the old set left aside under a name the user sees, "NAME (old
-// copy)", and tell the user so, as the other saves that build beside a name tell it.
+// copy)", and tell the user so, as the other saves that build beside a name tell it. A file under
+// a new folder's name that nothing shows to be the old item is left as it is, and told.
 #include "ChannelsTestSupport.h"
 
 #include "channels/FolderSwap.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -16,9 +18,9 @@ using namespace BouquetsModule;
 class SettingsOldCopyTold : public ChannelsTest {};
 
 // Left on disk as a swap without the one-step exchange leaves it when cut between its two renames
-// (the old set aside, the new one still beside it under the same ending), and then a folder the user
-// made under the name.
-TEST_F(SettingsOldCopyTold, AnOldSetKeptBesideAFolderMadeSinceIsTold) {
+// (the old set aside, the new one still beside it under the same ending), or a file under a new
+// folder's name; and then a folder the user made under the name.
+TEST_F(SettingsOldCopyTold, WhatACutSwapLeftBesideAFolderMadeSinceIsTold) {
     const struct {
         const char* way;
         std::function<void(const QString& folder)> run;
@@ -33,26 +35,56 @@ TEST_F(SettingsOldCopyTold, AnOldSetKeptBesideAFolderMadeSinceIsTold) {
              EXPECT_TRUE(SaveUserSettings(folder));
          }},
     };
+    // What the cut left beside the set; and what the user must be told, once it ran.
+    const struct {
+        const char* what;
+        std::function<void()> leave;
+        std::function<void()> check;
+    } leftovers[] = {
+        {"an old set aside",
+         [this] {
+             QDir(path("set (old copy)")).removeRecursively();
+             copySet(fixtures() + "/e2-3360", path(".set.old-Ab12Cd"));
+             ASSERT_TRUE(QDir().mkpath(path(".set.saving-Ab12Cd")));
+         },
+         [this] {
+             // What recover() does with it: kept, where the user sees it.
+             ASSERT_TRUE(QFileInfo(path("set (old copy)")).isDir());
+             EXPECT_FALSE(QFileInfo::exists(path(".set.old-Ab12Cd")));
+             const QString told = (host.sheets + host.infos + host.messages).join(" | ");
+             EXPECT_TRUE(told.contains("set (old copy)")) << told.toStdString();
+         }},
+        // The old item of a one-step swap whose note was lost since, or the user's own file.
+        {"a file under a new folder's name that no note names",
+         [this] {
+             QDir(path(".set.saving-Fi1e00")).removeRecursively();
+             QFile file(path(".set.saving-Fi1e00"));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             ASSERT_EQ(file.write("the old file"), 12);
+         },
+         [this] {
+             EXPECT_TRUE(QFileInfo(path(".set.saving-Fi1e00")).isFile()) << "left as it is";
+             const QString told = (host.sheets + host.infos + host.messages).join(" | ");
+             EXPECT_TRUE(told.contains("\"" + path(".set.saving-Fi1e00") + "\"") &&
+                         told.contains("left as it is"))
+                 << told.toStdString();
+         }},
+    };
     copySet(fixtures() + "/e2-3360", path("source"));
-    for (const auto& w : ways) {
-        SCOPED_TRACE(w.way);
-        freshModel();
-        host.infos.clear();
-        const QString folder = path("set");
-        QDir(folder).removeRecursively();
-        QDir(path("set (old copy)")).removeRecursively();
-        copySet(fixtures() + "/e2-3360", path(".set.old-Ab12Cd"));
-        ASSERT_TRUE(QDir().mkpath(path(".set.saving-Ab12Cd")));
-        copySet(fixtures() + "/e2-3360", folder);
+    for (const auto& l : leftovers) {
+        for (const auto& w : ways) {
+            SCOPED_TRACE(std::string(l.what) + ", " + w.way);
+            freshModel();
+            host.infos.clear();
+            const QString folder = path("set");
+            QDir(folder).removeRecursively();
+            l.leave();
+            copySet(fixtures() + "/e2-3360", folder);
 
-        w.run(folder);
+            w.run(folder);
 
-        // What recover() does with it: kept, where the user sees it.
-        ASSERT_TRUE(QFileInfo(path("set (old copy)")).isDir());
-        EXPECT_FALSE(QFileInfo::exists(path(".set.old-Ab12Cd")));
-        // What the user is told of it.
-        const QString told = (host.sheets + host.infos + host.messages).join(" | ");
-        EXPECT_TRUE(told.contains("set (old copy)")) << told.toStdString();
+            l.check();
+        }
     }
 }
 
