@@ -552,18 +552,9 @@ int readFault(ReadCall call, const QByteArray& name) {
     return injected(call, name);
 }
 
-QString besideStem(const QString& name) {
-    // The longest that goes round the name: "." before it and ".veltrano-lock" (as long as
-    // ".saving-XXXXXX") after it.
-    constexpr qsizetype kAround = 15;
-    const QByteArray bytes = PathBytes::encode(name);
-    if (bytes.size() + kAround <= NAME_MAX)
-        return name;
-    const QString hash =
-        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(8));
-    const qsizetype room = NAME_MAX - kAround - 1 - hash.size();
-    // Whole characters only (a surrogate pair is one; a byte kept from a name that is no UTF-8 is
-    // one), as many as fit.
+// The start of name that takes no more than room bytes on disk: whole characters only (a
+// surrogate pair is one; a byte kept from a name that is no UTF-8 is one), as many as fit.
+static QString headWithin(const QString& name, qsizetype room) {
     qsizetype end = 0, used = 0;
     while (end < name.size()) {
         const bool pair =
@@ -575,7 +566,31 @@ QString besideStem(const QString& name) {
         used += size;
         end += step;
     }
-    return name.left(end) + QLatin1Char('~') + hash;
+    return name.left(end);
+}
+
+// The longest that goes round the name beside it: "." before it and ".veltrano-lock" (as long as
+// ".saving-XXXXXX") after it.
+constexpr qsizetype kAround = 15;
+
+QString besideStem(const QString& name) {
+    const QByteArray bytes = PathBytes::encode(name);
+    if (bytes.size() + kAround <= NAME_MAX)
+        return name;
+    const QString hash =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(8));
+    return headWithin(name, NAME_MAX - kAround - 1 - hash.size()) + QLatin1Char('~') + hash;
+}
+
+// Whether name has the form besideStem() gives a name too long to go whole beside its folder ("~"
+// and eight hex digits after as much of it as fits): the whole name is not known from it.
+static bool isCutStem(const QString& name) {
+    constexpr qsizetype kLongest = NAME_MAX - kAround;
+    const QByteArray bytes = PathBytes::encode(name);
+    if (bytes.size() < kLongest - 3 || bytes.size() > kLongest || bytes.at(bytes.size() - 9) != '~')
+        return false;
+    return std::all_of(bytes.end() - 8, bytes.end(),
+                       [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'); });
 }
 
 QString resolve(const QString& path) {
@@ -613,7 +628,9 @@ QString restore(const QString& folder, QStringList* kept) {
     const qsizetype tail = 1 + kOld.size() + kSuffix;
     if (name.size() > tail + 1 && name.startsWith(QLatin1Char('.')) && PathBytes::isDir(path)) {
         const QString target = QDir(parentOf(path)).filePath(name.mid(1, name.size() - 1 - tail));
-        if (leftoverKind(name, nameOf(target)) == kOld &&
+        // The aside of a name too long to go whole beside it is opened as it is: it goes back
+        // under its name only where it is opened by that name.
+        if (leftoverKind(name, nameOf(target)) == kOld && !isCutStem(nameOf(target)) &&
             PathBytes::presence(target) == PathBytes::Presence::Absent) {
             const QStringList k = recover(target);
             if (kept)
@@ -1217,9 +1234,11 @@ QStringList recover(const QString& target, Failure* unfinished) {
             QString moved;
             for (; nextCopy < 1000 && moved.isEmpty(); ++nextCopy) {
                 const int n = nextCopy;
-                const QString keep = name + QStringLiteral(" (old copy") +
+                const QString tail = QStringLiteral(" (old copy") +
                                      (n > 1 ? QLatin1Char(' ') + QString::number(n) : QString()) +
                                      QLatin1Char(')');
+                // A name too long to take the words is cut where a character ends.
+                const QString keep = headWithin(name, NAME_MAX - tail.size()) + tail;
                 const QByteArray keepBytes = PathBytes::encode(keep);
                 int ignored = 0;
                 if (presenceAt(keepBytes, &ignored) != PathBytes::Presence::Absent)

@@ -15,12 +15,12 @@
 #include <string>
 
 namespace {
-namespace caller_checks8_channels {
+namespace long_name_asides {
 
 using ByteNames::readFile;
 using ByteNames::writeFile;
 
-TEST(CallerChecks8Recover, DISABLED_AnOldCopyKeptBesideAFolderMadeSinceIsShownWhateverTheNameLength) {
+TEST(LongNameAsides, AnOldCopyKeptBesideAFolderMadeSinceIsShownWhateverTheNameLength) {
     const struct {
         const char* what;
         QByteArray name;
@@ -60,7 +60,7 @@ TEST(CallerChecks8Recover, DISABLED_AnOldCopyKeptBesideAFolderMadeSinceIsShownWh
     }
 }
 
-TEST(CallerChecks8Recover, DISABLED_AnAsideFolderOpenedByItsPathTakesNoNameButItsOwn) {
+TEST(LongNameAsides, AnAsideFolderOpenedByItsPathTakesNoNameButItsOwn) {
     const struct {
         const char* what;
         QByteArray name;
@@ -105,5 +105,5 @@ TEST(CallerChecks8Recover, DISABLED_AnAsideFolderOpenedByItsPathTakesNoNameButIt
     }
 }
 
-} // namespace caller_checks8_channels
+} // namespace long_name_asides
 } // namespace
