@@ -62,7 +62,7 @@ void compose(QWidget* w, const QString& preedit, const QString& commit) {
     QApplication::sendEvent(w, &committed);
 }
 
-TEST(ReadOnlyInputMethod, DISABLED_ACommitLeavesAReadOnlyControlAsItWas) {
+TEST(ReadOnlyInputMethod, ACommitLeavesAReadOnlyControlAsItWas) {
     const QString log = QStringLiteral("Tagesschau\nNachrichten");
     for (const Control& c : kControls) {
         SCOPED_TRACE(c.name);

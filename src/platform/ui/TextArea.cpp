@@ -796,6 +796,11 @@ void TextArea::endComposition(bool askInputMethod) {
 }
 
 void TextArea::inputMethodEvent(QInputMethodEvent* e) {
+    // Qt's read-only controls take what an input method commits; ours show, they are not typed in.
+    if (isReadOnly()) {
+        e->ignore();
+        return;
+    }
     UserInput input(this, UserEdit::Typed);
     const bool inInputMethod = std::exchange(m_inInputMethod, true);
     const auto done = qScopeGuard([&] {

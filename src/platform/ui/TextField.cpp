@@ -266,6 +266,11 @@ void TextField::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TextField::inputMethodEvent(QInputMethodEvent* e) {
+    // Qt's read-only controls take what an input method commits; ours show, they are not typed in.
+    if (isReadOnly()) {
+        e->ignore();
+        return;
+    }
     const QString line = userLine(e->commitString());
     if (line == e->commitString()) {
         QLineEdit::inputMethodEvent(e);
