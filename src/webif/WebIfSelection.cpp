@@ -141,7 +141,8 @@ std::shared_ptr<Bouquet> UserTvOrRadioBouquet(qint32 index) {
 }
 
 bool boxName(qint32 n, QString* name) {
-    if (n < 0 || n >= state().myBoxes.size())
+    // The page's names, of rows the list still has.
+    if (n < 0 || n >= state().myBoxes.size() || n >= BoxesTable::instance().ListCount())
         return false;
     *name = state().myBoxes.at(n);
     return true;
@@ -183,8 +184,10 @@ void getHtmlBoxes(const std::function<void(const QString& boxes, const QString& 
         // The web interface's earlier choice, where the desktop switched since. While the switch
         // back would drop the desktop's unsaved bouquet changes, or change the receiver under a
         // question there, the page follows the desktop: this request chose nothing, so it is told
-        // nothing.
-        if (!table.webChoiceRefusal().isEmpty())
+        // nothing. So it does where that choice names no row any more (the desktop removed it):
+        // selecting it would leave the program with no receiver.
+        const bool rowLeft = s.LastSelectedBoxNumber >= 0 && s.LastSelectedBoxNumber < table.ListCount();
+        if (!rowLeft || !table.webChoiceRefusal().isEmpty())
             s.LastSelectedBoxNumber = table.ListIndex();
         else
             table.setListIndex(s.LastSelectedBoxNumber);
@@ -240,8 +243,9 @@ QString getHtmlSubChannels() {
 }
 
 void chooseBox(qint32 row) {
-    // A refused choice changes nothing: the pages keep their bouquet and channel.
-    if (refuseBoxChoice(row))
+    // A refused choice changes nothing: the pages keep their bouquet and channel; nor does one of
+    // a row the list no longer has.
+    if (row < 0 || row >= BoxesTable::instance().ListCount() || refuseBoxChoice(row))
         return;
     State& s = state();
     s.LastSelectedBoxNumber = row;

@@ -116,6 +116,8 @@ wMovieTags::wMovieTags(QWidget* parent) : ResizeableSheetWindow(parent) {
     // Find opens its bar on this window (the main window is blocked while it is a sheet).
     lbTags->onFindParentWindow = [this] { return static_cast<QWidget*>(this); };
 
+    // Made once the list has been read from the receiver in use.
+    m_readFrom = std::make_shared<Dreambox::State>(Dreambox::state());
     myFTPSocket = new FTPSocket(this);
     m_ftp = new FtpJobRunner(myFTPSocket, this);
     connect(m_ftp, &FtpJobRunner::QueueCompleted, this, &wMovieTags::queueCompleted);
@@ -252,6 +254,8 @@ void wMovieTags::UploadMovieTags() {
     myFtpQueue->UploadsViaPartFile = true;
     myFtpQueue->UploadFile(local, Globals::MovieTagsPath(), true, false);
     ccOkCancel1->pbOk()->setEnabled(false);
+    // The job takes its login from the receiver it is started on.
+    const Dreambox::SnapshotScope readFrom(*m_readFrom);
     m_ftp->start(myFtpQueue);
 }
 

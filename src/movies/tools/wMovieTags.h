@@ -1,6 +1,7 @@
 #pragma once
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/ftp/FTPQueue.h"
@@ -10,6 +11,9 @@ class BevelButton;
 class DropOnRowListbox;
 class FTPSocket;
 class FtpJobRunner;
+namespace Dreambox {
+struct State;
+}
 class ccOkCancel;
 
 // The receiver's movie tags: add, remove, rename and sort them, and (when opened for a timer
@@ -71,4 +75,6 @@ private:
     FTPSocket* myFTPSocket = nullptr;
     FtpJobRunner* m_ftp = nullptr;
     FTPQueuePtr myFtpQueue;
+    // The receiver the list was read from: OK writes it there, whichever is in use by then.
+    std::shared_ptr<Dreambox::State> m_readFrom;
 };
