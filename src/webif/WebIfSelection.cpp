@@ -13,6 +13,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -65,7 +66,8 @@ void usableBoxes(const std::function<void(const QList<bool>&)>& done) {
     const int count = int(state().myBoxes.size());
     auto usable = std::make_shared<QList<bool>>(count, false);
     auto left = std::make_shared<int>(0);
-    QStringList toPing(count);
+    // The rows to ping by their address; an address cell may be empty, or null in a short row.
+    QList<std::optional<QString>> toPing(count);
     for (int row = 0; row < count; ++row) {
         if (table.Cell(row, BoxesPrefs::Internet) == QLatin1String("1"))
             continue;
@@ -83,9 +85,9 @@ void usableBoxes(const std::function<void(const QList<bool>&)>& done) {
     const auto ping = hooks().ping;
     QObject* ctx = context();
     for (int row = 0; row < count; ++row) {
-        if (toPing.at(row).isNull())
+        if (!toPing.at(row))
             continue;
-        const QString address = toPing.at(row);
+        const QString address = *toPing.at(row);
         QThread* t = QThread::create([ctx, ping, address, row, usable, left, done] {
             const bool answers = ping ? ping(address, 5) : Globals::CheckPing(address, 5);
             QMetaObject::invokeMethod(
@@ -175,10 +177,11 @@ QString htmlBoxes(const QList<bool>& usable) {
 void getHtmlBoxes(const std::function<void(const QString& boxes, const QString& notice)>& done) {
     State& s = state();
     BoxesTable& table = BoxesTable::instance();
-    if (s.myBoxes.isEmpty()) {
+    if (s.myBoxes.isEmpty())
         s.LastSelectedBoxNumber = table.ListIndex();
-        s.myBoxes = table.names();
-    }
+    // The names as the list has them now: the desktop may have added, removed, renamed or moved
+    // receivers since the last page, and an option names the row its number chooses.
+    s.myBoxes = table.names();
     const QString notice = std::exchange(refusedChoiceNotice(), QString());
     if (table.ListIndex() != s.LastSelectedBoxNumber) {
         // The web interface's earlier choice, where the desktop switched since. While the switch

@@ -1,8 +1,9 @@
 // The box-control page's receiver choice (BoxControl.html?SelectedBox=N) against the emulator:
-// a number that names no receiver of the list chooses nothing, and what the log says is what
-// happened.
+// a number that names no receiver of the list chooses nothing, the list offered is the desktop's as
+// it is now, and what the log says is what happened.
 #include "WebIfTestSupport.h"
 
+#include "receiver/BoxesPrefs.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
@@ -109,4 +110,16 @@ TEST_F(BoxControlChoice, TheLogTellsARefusedChoiceAsRefused) {
     EXPECT_EQ(t.ListIndex(), 1);
     EXPECT_EQ(Dreambox::state().BoxName, "Kitchen");
     EXPECT_EQ(logLines.filter("box Control: changed box=1").size(), 1) << qPrintable(logLines.join('\n'));
+}
+
+// The list the pages offer is the desktop's as it is now: a receiver added there without an
+// address yet (a row of names alone) and a renamed one are offered, and the page is answered.
+TEST_F(BoxControlChoice, ThePagesOfferTheListAsTheDesktopHasItNow) {
+    BoxesTable& t = BoxesTable::instance();
+    t.setCell(1, BoxesPrefs::Name, "Garden");
+    t.AddRow({"Bare"});
+    const QString shown = page("BoxControl.html");
+    EXPECT_TRUE(shown.contains("<option value=\"1\">Garden</option>")) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(">Bare</option>")) << qPrintable(shown);
+    EXPECT_EQ(t.ListIndex(), 0);
 }
