@@ -1,6 +1,6 @@
 // The tag list's editing window stands beside the main window without blocking it, so the receiver
 // in use may change while it is open (the Box menu, the phone's receiver choice). Its OK writes the
-// list it shows to the receiver it was read from.
+// list it shows only to the receiver it was read from.
 #include "MoviesTestUtil.h"
 
 #include "movies/tools/wMovieTags.h"
@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "platform/ui/PushButton.h"
 #include "support/OkClick.h"
 
 namespace {
@@ -60,7 +61,7 @@ protected:
 
 } // namespace
 
-TEST_F(MovieTagsReceiverSwitch, OkWritesTheListToTheReceiverItWasReadFrom) {
+TEST_F(MovieTagsReceiverSwitch, OkWritesTheListOnlyToTheReceiverItWasReadFrom) {
     const QByteArray kitchensList = "Garten\nKochen";
     ASSERT_TRUE(writeFile(kitchen.rootPath("/etc/enigma2/movietags"), kitchensList));
     choose(0);
@@ -80,14 +81,23 @@ TEST_F(MovieTagsReceiverSwitch, OkWritesTheListToTheReceiverItWasReadFrom) {
     choose(1);
     ASSERT_EQ(Dreambox::state().BoxName, "Kitchen");
 
-    QPointer<wMovieTags> window(w);
     clickOk(w->ccOkCancel1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull() || !tagMessages.isEmpty(); }, 600000));
-    EXPECT_TRUE(tagMessages.isEmpty()) << tagMessages.join('\n').toStdString();
-    EXPECT_EQ(readAll(attic.rootPath("/etc/enigma2/movietags")),
-              QByteArray("Film\nKinder\nNachrichten\nSerie\nSport\nDoku"));
+    ASSERT_EQ(tagMessages.size(), 1);
+    EXPECT_EQ(tagMessages[0], "The movie tags were read from \"Attic\"; the receiver in use is now \"Kitchen\".|"
+                              "Choose \"Attic\" again to save them there.");
     EXPECT_EQ(readAll(kitchen.rootPath("/etc/enigma2/movietags")), kitchensList)
         << "the other receiver's own list is not replaced";
     EXPECT_EQ(kitchen.ftpArguments("STOR").size(), 0);
-    EXPECT_EQ(Dreambox::state().BoxName, "Kitchen") << "the receiver in use stays the one chosen";
+    ASSERT_EQ(wMovieTags::current(), w) << "the window stays with its edits";
+    EXPECT_TRUE(w->ccOkCancel1->pbOk()->isEnabled());
+
+    // Back on the receiver it was read from, the same OK saves it there.
+    choose(0);
+    QPointer<wMovieTags> window(w);
+    clickOk(w->ccOkCancel1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull() || tagMessages.size() > 1; }, 600000));
+    EXPECT_EQ(tagMessages.size(), 1) << tagMessages.join('\n').toStdString();
+    EXPECT_EQ(readAll(attic.rootPath("/etc/enigma2/movietags")),
+              QByteArray("Film\nKinder\nNachrichten\nSerie\nSport\nDoku"));
+    EXPECT_EQ(readAll(kitchen.rootPath("/etc/enigma2/movietags")), kitchensList);
 }

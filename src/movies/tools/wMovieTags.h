@@ -1,7 +1,6 @@
 #pragma once
 #include <QStringList>
 #include <functional>
-#include <memory>
 #include <optional>
 
 #include "platform/ftp/FTPQueue.h"
@@ -11,9 +10,6 @@ class BevelButton;
 class DropOnRowListbox;
 class FTPSocket;
 class FtpJobRunner;
-namespace Dreambox {
-struct State;
-}
 class ccOkCancel;
 
 // The receiver's movie tags: add, remove, rename and sort them, and (when opened for a timer
@@ -75,6 +71,6 @@ private:
     FTPSocket* myFTPSocket = nullptr;
     FtpJobRunner* m_ftp = nullptr;
     FTPQueuePtr myFtpQueue;
-    // The receiver the list was read from: OK writes it there, whichever is in use by then.
-    std::shared_ptr<Dreambox::State> m_readFrom;
+    // The receiver the list was read from (name, address, ports): OK writes the list there only.
+    QStringList m_readFrom;
 };
