@@ -21,7 +21,9 @@ protected:
     void SetUp() override {
         MoviesTest::SetUp();
         BoxesTable::reset();
-        wMovieTags::showMessage() = [this](const QString& m, const QString& e) { tagMessages << m + "|" + e; };
+        wMovieTags::showMessage() = [this](const QString& m, const QString& e) {
+            tagMessages << m + "|" + e;
+        };
         ASSERT_TRUE(attic.started()) << attic.errorString().toStdString();
         ASSERT_TRUE(kitchen.started()) << kitchen.errorString().toStdString();
         addRow("Attic", attic);
@@ -74,7 +76,8 @@ TEST_F(MovieTagsReceiverSwitch, OkWritesTheListOnlyToTheReceiverItWasReadFrom) {
     ASSERT_TRUE(edit);
     QTest::keyClicks(edit, "Doku");
     QTest::keyClick(edit, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->lbTags->Cell(w->lbTags->ListCount() - 1, 0) == "Doku"; }, 600000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w->lbTags->Cell(w->lbTags->ListCount() - 1, 0) == "Doku"; }, 600000));
 
     // Nothing asks while the window is open: another receiver may be chosen meanwhile.
     ASSERT_TRUE(BoxesTable::instance().webChoiceRefusal().isEmpty());
@@ -83,8 +86,9 @@ TEST_F(MovieTagsReceiverSwitch, OkWritesTheListOnlyToTheReceiverItWasReadFrom) {
 
     clickOk(w->ccOkCancel1);
     ASSERT_EQ(tagMessages.size(), 1);
-    EXPECT_EQ(tagMessages[0], "The movie tags were read from \"Attic\"; the receiver in use is now \"Kitchen\".|"
-                              "Choose \"Attic\" again to save them there.");
+    EXPECT_EQ(tagMessages[0],
+              "The movie tags were read from \"Attic\"; the receiver in use is now \"Kitchen\".|"
+              "Choose \"Attic\" again to save them there.");
     EXPECT_EQ(readAll(kitchen.rootPath("/etc/enigma2/movietags")), kitchensList)
         << "the other receiver's own list is not replaced";
     EXPECT_EQ(kitchen.ftpArguments("STOR").size(), 0);
