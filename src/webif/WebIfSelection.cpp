@@ -179,9 +179,16 @@ void getHtmlBoxes(const std::function<void(const QString& boxes, const QString& 
     BoxesTable& table = BoxesTable::instance();
     if (s.myBoxes.isEmpty())
         s.LastSelectedBoxNumber = table.ListIndex();
-    // The names as the list has them now: the desktop may have added, removed, renamed or moved
-    // receivers since the last page, and an option names the row its number chooses.
+    // The web interface's choice as its last page named it. The names are taken as the list has
+    // them now: the desktop may have added, removed, renamed or moved receivers since, and an
+    // option names the row its number chooses. A choice whose row moved is found by its name;
+    // one that is gone leaves the desktop's receiver in use.
+    const QString chosen = s.myBoxes.value(s.LastSelectedBoxNumber);
     s.myBoxes = table.names();
+    if (!chosen.isNull() && s.myBoxes.value(s.LastSelectedBoxNumber) != chosen) {
+        const qsizetype at = s.myBoxes.indexOf(chosen);
+        s.LastSelectedBoxNumber = at >= 0 ? qint32(at) : table.ListIndex();
+    }
     const QString notice = std::exchange(refusedChoiceNotice(), QString());
     if (table.ListIndex() != s.LastSelectedBoxNumber) {
         // The web interface's earlier choice, where the desktop switched since. While the switch

@@ -123,3 +123,20 @@ TEST_F(BoxControlChoice, ThePagesOfferTheListAsTheDesktopHasItNow) {
     EXPECT_TRUE(shown.contains(">Bare</option>")) << qPrintable(shown);
     EXPECT_EQ(t.ListIndex(), 0);
 }
+
+// The desktop moves the receiver the web interface chose to another place in the list: the next
+// page keeps that receiver, it does not switch to the row that took its number.
+TEST_F(BoxControlChoice, AChoiceWhoseRowMovedKeepsItsReceiver) {
+    BoxesTable& t = BoxesTable::instance();
+    page("BoxControl.html?SelectedBox=1");
+    ASSERT_EQ(Dreambox::state().BoxName, "Kitchen");
+    t.MoveRow(1, 0);
+    ASSERT_EQ(t.ListIndex(), 0);
+    panesAfresh = 0;
+    const QString shown = page("BoxControl.html");
+    EXPECT_TRUE(shown.contains("<h1>Box Control: Kitchen</h1>")) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains("<option value=\"0\" selected>Kitchen</option>")) << qPrintable(shown);
+    EXPECT_EQ(t.ListIndex(), 0);
+    EXPECT_EQ(Dreambox::state().BoxName, "Kitchen");
+    EXPECT_EQ(panesAfresh, 0);
+}
