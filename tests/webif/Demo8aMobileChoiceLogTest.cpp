@@ -36,7 +36,8 @@ TEST_F(Demo8aMobileChoiceLog, DISABLED_ARefusedChoiceIsLoggedAsRefused) {
 
     logLines.clear();
     const QString kept = page("SelectBox.html", "box=Attic");
-    ASSERT_TRUE(kept.contains("The computer waits for an answer in one of its windows")) << kept.toStdString();
+    ASSERT_TRUE(kept.contains("The computer waits for an answer in one of its windows"))
+        << kept.toStdString();
     ASSERT_EQ(Dreambox::state().BoxName, "Living room");
     EXPECT_TRUE(logged("refused box change to: Attic")) << qPrintable(logLines.join('\n'));
 
