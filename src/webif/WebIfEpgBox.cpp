@@ -4,6 +4,8 @@
 #include "core/GlobalsParse.h"
 #include "core/LanguageConstants.h"
 #include "receiver/Bouquet.h"
+#include "receiver/BoxesPrefs.h"
+#include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxControl.h"
 #include "receiver/DreamboxEpg.h"
@@ -153,8 +155,17 @@ void doBoxControl(const QString& query, bool posted, const QString& client, cons
     const QString key = fields.isEmpty() ? QString() : fields.first().key;
     const QString value = fields.isEmpty() ? QString() : fields.first().value;
     if (key.compare(QLatin1String("SelectedBox"), Qt::CaseInsensitive) == 0) {
-        WebIfModule::logLine(client, QStringLiteral("box Control: changed box=") + value);
-        chooseBox(WebQuery::number(value));
+        const qint32 row = WebQuery::number(value);
+        const BoxesTable& table = BoxesTable::instance();
+        // A stale or hand-made number that names no receiver of the list chooses nothing.
+        if (row >= 0 && row < table.ListCount()) {
+            if (boxChoiceRefused(row))
+                WebIfModule::logLine(client, QStringLiteral("box Control: refused box change to: ") +
+                                                 table.Cell(row, BoxesPrefs::Name));
+            else
+                WebIfModule::logLine(client, QStringLiteral("box Control: changed box=") + value);
+            chooseBox(row);
+        }
         BoxControlPage(reply);
         return;
     }

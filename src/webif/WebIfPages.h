@@ -34,7 +34,7 @@ bool refuseBoxChoice(qint32 row);
 // The same question without the notice: whether that choice would be refused.
 bool boxChoiceRefused(qint32 row);
 // A receiver choice of a request: the receiver of that row with its first bouquet and channel
-// and no sub-channels, unless refuseBoxChoice refuses it.
+// and no sub-channels, unless refuseBoxChoice refuses it or the row names no receiver of the list.
 void chooseBox(qint32 row);
 // Builds the receiver list: switches the program's receiver when the web interface chose
 // another one, fetches the mode's bouquets when empty, pings; then done(list, notice). While the

@@ -13,6 +13,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -65,7 +66,8 @@ void usableBoxes(const std::function<void(const QList<bool>&)>& done) {
     const int count = int(state().myBoxes.size());
     auto usable = std::make_shared<QList<bool>>(count, false);
     auto left = std::make_shared<int>(0);
-    QStringList toPing(count);
+    // The rows to ping by their address; an address cell may be empty, or null in a short row.
+    QList<std::optional<QString>> toPing(count);
     for (int row = 0; row < count; ++row) {
         if (table.Cell(row, BoxesPrefs::Internet) == QLatin1String("1"))
             continue;
@@ -83,9 +85,9 @@ void usableBoxes(const std::function<void(const QList<bool>&)>& done) {
     const auto ping = hooks().ping;
     QObject* ctx = context();
     for (int row = 0; row < count; ++row) {
-        if (toPing.at(row).isNull())
+        if (!toPing.at(row))
             continue;
-        const QString address = toPing.at(row);
+        const QString address = *toPing.at(row);
         QThread* t = QThread::create([ctx, ping, address, row, usable, left, done] {
             const bool answers = ping ? ping(address, 5) : Globals::CheckPing(address, 5);
             QMetaObject::invokeMethod(
@@ -141,7 +143,8 @@ std::shared_ptr<Bouquet> UserTvOrRadioBouquet(qint32 index) {
 }
 
 bool boxName(qint32 n, QString* name) {
-    if (n < 0 || n >= state().myBoxes.size())
+    // The page's names, of rows the list still has.
+    if (n < 0 || n >= state().myBoxes.size() || n >= BoxesTable::instance().ListCount())
         return false;
     *name = state().myBoxes.at(n);
     return true;
@@ -174,17 +177,27 @@ QString htmlBoxes(const QList<bool>& usable) {
 void getHtmlBoxes(const std::function<void(const QString& boxes, const QString& notice)>& done) {
     State& s = state();
     BoxesTable& table = BoxesTable::instance();
-    if (s.myBoxes.isEmpty()) {
+    if (s.myBoxes.isEmpty())
         s.LastSelectedBoxNumber = table.ListIndex();
-        s.myBoxes = table.names();
+    // The web interface's choice as its last page named it. The names are taken as the list has
+    // them now: the desktop may have added, removed, renamed or moved receivers since, and an
+    // option names the row its number chooses. A choice whose row moved is found by its name;
+    // one that is gone leaves the desktop's receiver in use.
+    const QString chosen = s.myBoxes.value(s.LastSelectedBoxNumber);
+    s.myBoxes = table.names();
+    if (!chosen.isNull() && s.myBoxes.value(s.LastSelectedBoxNumber) != chosen) {
+        const qsizetype at = s.myBoxes.indexOf(chosen);
+        s.LastSelectedBoxNumber = at >= 0 ? qint32(at) : table.ListIndex();
     }
     const QString notice = std::exchange(refusedChoiceNotice(), QString());
     if (table.ListIndex() != s.LastSelectedBoxNumber) {
         // The web interface's earlier choice, where the desktop switched since. While the switch
         // back would drop the desktop's unsaved bouquet changes, or change the receiver under a
         // question there, the page follows the desktop: this request chose nothing, so it is told
-        // nothing.
-        if (!table.webChoiceRefusal().isEmpty())
+        // nothing. So it does where that choice names no row any more (the desktop removed it):
+        // selecting it would leave the program with no receiver.
+        const bool rowLeft = s.LastSelectedBoxNumber >= 0 && s.LastSelectedBoxNumber < table.ListCount();
+        if (!rowLeft || !table.webChoiceRefusal().isEmpty())
             s.LastSelectedBoxNumber = table.ListIndex();
         else
             table.setListIndex(s.LastSelectedBoxNumber);
@@ -240,8 +253,9 @@ QString getHtmlSubChannels() {
 }
 
 void chooseBox(qint32 row) {
-    // A refused choice changes nothing: the pages keep their bouquet and channel.
-    if (refuseBoxChoice(row))
+    // A refused choice changes nothing: the pages keep their bouquet and channel; nor does one of
+    // a row the list no longer has.
+    if (row < 0 || row >= BoxesTable::instance().ListCount() || refuseBoxChoice(row))
         return;
     State& s = state();
     s.LastSelectedBoxNumber = row;

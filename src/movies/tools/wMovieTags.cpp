@@ -28,6 +28,11 @@
 
 namespace {
 
+// A receiver as the tag list knows it: its name and where it is reached, whatever its login.
+QStringList receiverNamed(const Dreambox::State& s) {
+    return {s.BoxName, s.BoxIP.toLower(), s.BoxPort, s.BoxServerFtpPort};
+}
+
 QPointer<wMovieTags> g_movieTags;
 
 QString tagsHeading() {
@@ -116,6 +121,8 @@ wMovieTags::wMovieTags(QWidget* parent) : ResizeableSheetWindow(parent) {
     // Find opens its bar on this window (the main window is blocked while it is a sheet).
     lbTags->onFindParentWindow = [this] { return static_cast<QWidget*>(this); };
 
+    // Made once the list has been read from the receiver in use.
+    m_readFrom = receiverNamed(Dreambox::state());
     myFTPSocket = new FTPSocket(this);
     m_ftp = new FtpJobRunner(myFTPSocket, this);
     connect(m_ftp, &FtpJobRunner::QueueCompleted, this, &wMovieTags::queueCompleted);
@@ -235,6 +242,14 @@ void wMovieTags::ccOkCancel1_OkAction() {
 }
 
 void wMovieTags::UploadMovieTags() {
+    // The window does not block the main window, so another receiver may be in use by now: the
+    // list it shows is not written over that receiver's own.
+    if (receiverNamed(Dreambox::state()) != m_readFrom) {
+        message(QStringLiteral("The movie tags were read from \"%1\"; the receiver in use is now \"%2\".")
+                    .arg(m_readFrom.value(0), Dreambox::state().BoxName),
+                QStringLiteral("Choose \"%1\" again to save them there.").arg(m_readFrom.value(0)));
+        return;
+    }
     Globals::ShowInfo(LanguageConstants::kUpload() + ": " + Globals::QuotedString(tagsHeading(), false), false,
                       this, 0);
     const QString local = QDir(Globals::TempFolder()).filePath(QStringLiteral("movietags"));

@@ -71,4 +71,6 @@ private:
     FTPSocket* myFTPSocket = nullptr;
     FtpJobRunner* m_ftp = nullptr;
     FTPQueuePtr myFtpQueue;
+    // The receiver the list was read from (name, address, ports): OK writes the list there only.
+    QStringList m_readFrom;
 };

@@ -1,0 +1,142 @@
+// The box-control page's receiver choice (BoxControl.html?SelectedBox=N) against the emulator:
+// a number that names no receiver of the list chooses nothing, the list offered is the desktop's as
+// it is now, and what the log says is what happened.
+#include "WebIfTestSupport.h"
+
+#include "receiver/BoxesPrefs.h"
+#include "receiver/BoxesTable.h"
+#include "receiver/Dreambox.h"
+#include "receiver/ReceiverQueue.h"
+#include "support/FakeBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+class BoxControlChoice : public WebIfFixture {
+protected:
+    void SetUp() override {
+        WebIfFixture::SetUp();
+        BoxesTable::reset();
+        Dreambox::reset();
+        box = std::make_unique<FakeBox>();
+        ASSERT_TRUE(box->started()) << qPrintable(box->errorString());
+        BoxesTable& t = BoxesTable::instance();
+        t.AddRow({"Wohnzimmer", "127.0.0.1", QString::number(box->httpPort()), "", "", "", "enigma2", "0"});
+        t.AddRow({"Kitchen", "127.0.0.1", QString::number(box->httpPort()), "", "", "", "enigma2", "0"});
+        t.hooks.initGUI = [this] { ++panesAfresh; };
+        // Every receiver answers: the list's rows are all offered.
+        WebIfModule::hooks().ping = [](const QString&, qint32) { return true; };
+        t.setListIndex(0);
+        Dreambox::state().OFFLINE = false;
+        login();
+        page("BoxControl.html");
+        panesAfresh = 0;
+    }
+    void TearDown() override {
+        ReceiverQueue::waitForIdle();
+        BoxesTable::reset();
+        Dreambox::reset();
+        WebIfFixture::TearDown();
+    }
+    QString page(const QString& path) { return QString::fromUtf8(body(get(path))); }
+
+    std::unique_ptr<FakeBox> box;
+    int panesAfresh = 0;
+};
+
+} // namespace
+
+// A hand-made or stale number (past the list, negative, too big) keeps the receiver in use, on
+// this page and on the next one the web interface builds.
+TEST_F(BoxControlChoice, ANumberThatNamesNoReceiverChoosesNothing) {
+    BoxesTable& t = BoxesTable::instance();
+    for (const char* value : {"2", "7", "-1", "99999999999"}) {
+        SCOPED_TRACE(value);
+        logLines.clear();
+        const QString shown = page(QString("BoxControl.html?SelectedBox=") + value);
+        EXPECT_TRUE(shown.contains("<h1>Box Control: Wohnzimmer</h1>")) << qPrintable(shown);
+        EXPECT_TRUE(shown.contains("<option value=\"0\" selected>Wohnzimmer</option>")) << qPrintable(shown);
+        EXPECT_EQ(t.ListIndex(), 0);
+        EXPECT_EQ(Dreambox::state().BoxName, "Wohnzimmer");
+        EXPECT_EQ(panesAfresh, 0);
+        EXPECT_TRUE(logLines.filter("changed box").isEmpty()) << qPrintable(logLines.join('\n'));
+        const QString next = page("WebTv.html");
+        EXPECT_TRUE(next.contains("<option value=\"0\" selected>Wohnzimmer</option>")) << qPrintable(next);
+        EXPECT_EQ(t.ListIndex(), 0);
+    }
+}
+
+// The web interface's earlier choice names a row the desktop has removed since: the pages follow
+// the desktop's receiver, none is left unselected.
+TEST_F(BoxControlChoice, AnEarlierChoiceOfARemovedRowFollowsTheDesktop) {
+    BoxesTable& t = BoxesTable::instance();
+    page("BoxControl.html?SelectedBox=1");
+    ASSERT_EQ(t.ListIndex(), 1);
+    ASSERT_EQ(WebIfModule::state().LastSelectedBoxNumber, 1);
+    // The desktop removes Kitchen, the receiver in use, and switches to the one left.
+    t.RemoveRow(1);
+    t.setListIndex(0);
+    panesAfresh = 0;
+    const QString shown = page("BoxControl.html");
+    EXPECT_TRUE(shown.contains("<h1>Box Control: Wohnzimmer</h1>")) << qPrintable(shown);
+    EXPECT_EQ(t.ListIndex(), 0);
+    EXPECT_EQ(Dreambox::state().BoxName, "Wohnzimmer");
+    EXPECT_EQ(panesAfresh, 0);
+}
+
+// Refused while the computer waits for an answer: the log tells the refusal, not a change; taken
+// once the question is answered, and then the log tells the change.
+TEST_F(BoxControlChoice, TheLogTellsARefusedChoiceAsRefused) {
+    BoxesTable& t = BoxesTable::instance();
+    QMessageBox question(QMessageBox::Question, "Veltrano", "Really delete movie?",
+                         QMessageBox::Yes | QMessageBox::No);
+    question.setWindowModality(Qt::ApplicationModal);
+    question.open();
+    ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+    logLines.clear();
+    const QString kept = page("BoxControl.html?SelectedBox=1");
+    EXPECT_TRUE(kept.contains("The computer waits for an answer in one of its windows")) << qPrintable(kept);
+    EXPECT_EQ(t.ListIndex(), 0);
+    EXPECT_TRUE(logLines.filter("changed box").isEmpty()) << qPrintable(logLines.join('\n'));
+    EXPECT_EQ(logLines.filter("box Control: refused box change to: Kitchen").size(), 1)
+        << qPrintable(logLines.join('\n'));
+
+    question.done(QMessageBox::No);
+    ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+    logLines.clear();
+    page("BoxControl.html?SelectedBox=1");
+    EXPECT_EQ(t.ListIndex(), 1);
+    EXPECT_EQ(Dreambox::state().BoxName, "Kitchen");
+    EXPECT_EQ(logLines.filter("box Control: changed box=1").size(), 1) << qPrintable(logLines.join('\n'));
+}
+
+// The list the pages offer is the desktop's as it is now: a receiver added there without an
+// address yet (a row of names alone) and a renamed one are offered, and the page is answered.
+TEST_F(BoxControlChoice, ThePagesOfferTheListAsTheDesktopHasItNow) {
+    BoxesTable& t = BoxesTable::instance();
+    t.setCell(1, BoxesPrefs::Name, "Garden");
+    t.AddRow({"Bare"});
+    const QString shown = page("BoxControl.html");
+    EXPECT_TRUE(shown.contains("<option value=\"1\">Garden</option>")) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(">Bare</option>")) << qPrintable(shown);
+    EXPECT_EQ(t.ListIndex(), 0);
+}
+
+// The desktop moves the receiver the web interface chose to another place in the list: the next
+// page keeps that receiver, it does not switch to the row that took its number.
+TEST_F(BoxControlChoice, AChoiceWhoseRowMovedKeepsItsReceiver) {
+    BoxesTable& t = BoxesTable::instance();
+    page("BoxControl.html?SelectedBox=1");
+    ASSERT_EQ(Dreambox::state().BoxName, "Kitchen");
+    t.MoveRow(1, 0);
+    ASSERT_EQ(t.ListIndex(), 0);
+    panesAfresh = 0;
+    const QString shown = page("BoxControl.html");
+    EXPECT_TRUE(shown.contains("<h1>Box Control: Kitchen</h1>")) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains("<option value=\"0\" selected>Kitchen</option>")) << qPrintable(shown);
+    EXPECT_EQ(t.ListIndex(), 0);
+    EXPECT_EQ(Dreambox::state().BoxName, "Kitchen");
+    EXPECT_EQ(panesAfresh, 0);
+}
