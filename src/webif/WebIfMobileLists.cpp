@@ -246,7 +246,10 @@ void selectBox(const CallPtr& call, bool setBoxFirst) {
                 s.loadTvBouquets = s.loadRadioBouquets = false;
             break;
         }
-        log(call, QStringLiteral("selected box: ") + boxName());
+        // A refused choice is told as refused: "selected box:" would name the receiver kept as
+        // if the phone had chosen it.
+        log(call, kept ? QStringLiteral("refused box change to: ") + name
+                       : QStringLiteral("selected box: ") + boxName());
         log(call, QStringLiteral("entered box selection"));
         if (kept) {
             call->answer(MobilePages::notice(boxName(), refusal, QStringLiteral("SelectBox.html")));

@@ -59,7 +59,7 @@ TEST_F(MobileReceiverChoice, WithUnsavedBouquetChangesThePageSaysSoAndNothingSwi
     EXPECT_EQ(panesAfresh, 0);
     EXPECT_TRUE(WebIfMobileModule::state().isRadio) << "the phone's own state stays too";
     EXPECT_TRUE(WebIfMobileModule::state().loadRadioBouquets);
-    EXPECT_TRUE(logged("selected box: Living room"));
+    EXPECT_TRUE(logged("refused box change to: Attic")) << qPrintable(logLines.join('\n'));
     EXPECT_TRUE(desktopQuestions.isEmpty());
     EXPECT_FALSE(messageBoxShown());
 

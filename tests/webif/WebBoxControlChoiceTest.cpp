@@ -86,25 +86,44 @@ TEST_F(BoxControlChoice, AnEarlierChoiceOfARemovedRowFollowsTheDesktop) {
     EXPECT_EQ(panesAfresh, 0);
 }
 
-// Refused while the computer waits for an answer: the log tells the refusal, not a change; taken
-// once the question is answered, and then the log tells the change.
+// Refused while the desktop holds unsaved bouquet changes or waits for an answer: the log tells the
+// refusal, not a change; taken once the reason is gone, and then the log tells the change.
 TEST_F(BoxControlChoice, TheLogTellsARefusedChoiceAsRefused) {
     BoxesTable& t = BoxesTable::instance();
-    QMessageBox question(QMessageBox::Question, "Veltrano", "Really delete movie?",
-                         QMessageBox::Yes | QMessageBox::No);
-    question.setWindowModality(Qt::ApplicationModal);
-    question.open();
-    ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
-    logLines.clear();
-    const QString kept = page("BoxControl.html?SelectedBox=1");
-    EXPECT_TRUE(kept.contains("The computer waits for an answer in one of its windows")) << qPrintable(kept);
-    EXPECT_EQ(t.ListIndex(), 0);
-    EXPECT_TRUE(logLines.filter("changed box").isEmpty()) << qPrintable(logLines.join('\n'));
-    EXPECT_EQ(logLines.filter("box Control: refused box change to: Kitchen").size(), 1)
-        << qPrintable(logLines.join('\n'));
-
-    question.done(QMessageBox::No);
-    ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+    bool unsaved = false;
+    t.hooks.holdsUnsavedWork = [&unsaved] { return unsaved; };
+    const struct {
+        const char* what;
+        const char* said;
+    } reasons[] = {
+        {"unsaved bouquet changes", "unsaved bouquet changes"},
+        {"a question up on the desktop", "The computer waits for an answer in one of its windows"},
+    };
+    for (const auto& r : reasons) {
+        SCOPED_TRACE(r.what);
+        std::unique_ptr<QMessageBox> question;
+        if (QByteArray(r.what).startsWith("unsaved")) {
+            unsaved = true;
+        } else {
+            question = std::make_unique<QMessageBox>(QMessageBox::Question, "Veltrano", "Really delete movie?",
+                                                     QMessageBox::Yes | QMessageBox::No);
+            question->setWindowModality(Qt::ApplicationModal);
+            question->open();
+            ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+        }
+        logLines.clear();
+        const QString kept = page("BoxControl.html?SelectedBox=1");
+        EXPECT_TRUE(kept.contains(r.said)) << qPrintable(kept);
+        EXPECT_EQ(t.ListIndex(), 0);
+        EXPECT_TRUE(logLines.filter("changed box").isEmpty()) << qPrintable(logLines.join('\n'));
+        EXPECT_EQ(logLines.filter("box Control: refused box change to: Kitchen").size(), 1)
+            << qPrintable(logLines.join('\n'));
+        unsaved = false;
+        if (question) {
+            question->done(QMessageBox::No);
+            ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+        }
+    }
     logLines.clear();
     page("BoxControl.html?SelectedBox=1");
     EXPECT_EQ(t.ListIndex(), 1);

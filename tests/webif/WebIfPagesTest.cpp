@@ -278,8 +278,7 @@ TEST_F(PagesTest, WithUnsavedBouquetChangesAReceiverChoiceKeepsTheReceiverAndSay
         const QString kept = page(c.request);
         EXPECT_TRUE(kept.contains(notice)) << qPrintable(kept);
         EXPECT_TRUE(logLines.filter("changed box to:").isEmpty()) << qPrintable(logLines.join('\n'));
-        if (c.request.startsWith("SelectBox"))
-            EXPECT_EQ(logLines.filter("refused box change to: Kitchen").size(), 1) << qPrintable(logLines.join('\n'));
+        EXPECT_EQ(logLines.filter("refused box change to: Kitchen").size(), 1) << qPrintable(logLines.join('\n'));
         EXPECT_TRUE(kept.contains(c.heading));
         EXPECT_TRUE(kept.contains("<option value=\"0\" selected>Wohnzimmer</option>"));
         EXPECT_TRUE(kept.contains("<option value=\"3\">Kitchen</option>"));

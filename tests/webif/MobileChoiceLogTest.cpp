@@ -10,7 +10,7 @@ namespace {
 
 using namespace MobileTest;
 
-class Demo8aMobileChoiceLog : public Fixture {
+class MobileChoiceLog : public Fixture {
 protected:
     void SetUp() override {
         Fixture::SetUp();
@@ -27,7 +27,7 @@ protected:
 
 } // namespace
 
-TEST_F(Demo8aMobileChoiceLog, DISABLED_ARefusedChoiceIsLoggedAsRefused) {
+TEST_F(MobileChoiceLog, ARefusedChoiceIsLoggedAsRefused) {
     QMessageBox question(QMessageBox::Question, "Veltrano", "Really delete movie?",
                          QMessageBox::Yes | QMessageBox::No);
     question.setWindowModality(Qt::ApplicationModal);
