@@ -59,6 +59,10 @@ TestApplication::TestApplication(int& argc, char** argv) : HoldingApplication(ar
 TestApplication::~TestApplication() = default;
 
 bool TestApplication::notify(QObject* receiver, QEvent* event) {
+    // Only a widget's drag events go by the drag's target; a window hands them to its widgets
+    // (and keeps its own watch on them).
+    if (!receiver || !receiver->isWidgetType())
+        return HoldingApplication::notify(receiver, event);
     switch (event->type()) {
     case QEvent::DragEnter: {
         g_offered = nullptr;
