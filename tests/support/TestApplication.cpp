@@ -11,8 +11,9 @@ namespace {
 
 QString currentTest() {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return info ? QString::fromLatin1(info->test_suite_name()) + QLatin1Char('.') + QLatin1String(info->name())
-                : QStringLiteral("(between tests)");
+    return info
+               ? QString::fromLatin1(info->test_suite_name()) + QLatin1Char('.') + QLatin1String(info->name())
+               : QStringLiteral("(between tests)");
 }
 
 QString describe(const QObject* o) {

@@ -87,8 +87,9 @@ TEST(DragsLeftOver, AnEventForADeletedTargetFailsInsteadOfReachingIt) {
     ASSERT_TRUE(enter(gone.get(), data));
     gone.reset();
     DropTargetWidget other(false);
-    EXPECT_NONFATAL_FAILURE(leave(&other), "DragsLeftOver.AnEventForADeletedTargetFailsInsteadOfReachingIt sent "
-                                           "a drag into QWidget \"gone\"");
+    EXPECT_NONFATAL_FAILURE(leave(&other),
+                            "DragsLeftOver.AnEventForADeletedTargetFailsInsteadOfReachingIt sent "
+                            "a drag into QWidget \"gone\"");
     EXPECT_EQ(other.leaves, 0);
 
     DropTargetWidget next(true);
@@ -105,7 +106,8 @@ TEST(DragsLeftOver, ADragStillOverAWidgetAtTheEndFailsAndEnds) {
     DropTargetWidget w(true);
     w.setObjectName("over");
     ASSERT_TRUE(enter(&w, data));
-    EXPECT_NONFATAL_FAILURE(TestApplication::endDragLeftBy(thisTest()), "the test left a drag over QWidget \"over\"");
+    EXPECT_NONFATAL_FAILURE(TestApplication::endDragLeftBy(thisTest()),
+                            "the test left a drag over QWidget \"over\"");
     EXPECT_EQ(w.leaves, 1);
     EXPECT_TRUE(TestApplication::dragTarget().isEmpty());
 }
