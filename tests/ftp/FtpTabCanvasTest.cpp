@@ -147,6 +147,9 @@ TEST_F(FtpTabCanvasTest, DragsOfOtherTabsAndFilesLightUpOwnRowsDoNot) {
     DragItem::setFolderItems(files, {"/tmp"});
     EXPECT_TRUE(dragEnter(tabs[0], &files));
     EXPECT_TRUE(tabs[0]->DragIsComming);
+    // Ended as the window system ends every drag: until then Qt sends drag events to this tab.
+    QDragLeaveEvent filesLeave;
+    QApplication::sendEvent(tabs[0], &filesLeave);
 }
 
 } // namespace

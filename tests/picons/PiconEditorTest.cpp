@@ -221,13 +221,21 @@ protected:
         Dreambox::state().BoxPiconPath = "/usr/share/enigma2/picon/";
         return true;
     }
-    // Drags data into w at at: whether w takes it. With drop, the data is then dropped there.
-    static bool dragInto(QWidget* w, QMimeData& data, QPoint at, bool drop = false) {
+    // How a drag sent by hand ends. Until a leave or a drop, Qt sends every drag event to the
+    // widget that took the enter, whatever it is sent to: a drag left over would reach that widget
+    // in a later test, after it has gone.
+    enum class DragEnd { Leave, Drop, StaysOver };
+    // Drags data into w at at: whether w takes it. The drag then leaves, is dropped there, or
+    // stays over w for the test to end.
+    static bool dragInto(QWidget* w, QMimeData& data, QPoint at, DragEnd end = DragEnd::Leave) {
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w, &enter);
-        if (drop) {
+        if (end == DragEnd::Drop) {
             QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(w, &dropped);
+        } else if (end == DragEnd::Leave) {
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(w, &leave);
         }
         return enter.isAccepted();
     }
@@ -307,7 +315,7 @@ TEST_F(PiconEditorWindow, DestinationFramesADragOverIt) {
     const QColor plain = edge();
     for (const QString& ref : {QString(), QStringLiteral("1:0:1:1:1:1:C00000:0:0:0:")}) {
         e->Init(ref, "Any");
-        EXPECT_EQ(dragInto(e->cDestinationPicon, data, QPoint(60, 36)), !ref.isEmpty());
+        EXPECT_EQ(dragInto(e->cDestinationPicon, data, QPoint(60, 36), DragEnd::StaysOver), !ref.isEmpty());
         EXPECT_EQ(edge() == QColor(136, 136, 136), !ref.isEmpty()) << ref.toStdString();
         QDragLeaveEvent leave;
         QApplication::sendEvent(e->cDestinationPicon, &leave);
@@ -333,7 +341,7 @@ TEST_F(PiconEditorWindow, ChannelRowsFromTheBouquetEditorReachTheEditor) {
     EXPECT_TRUE(e->rbListType[0]->Value());
     EXPECT_EQ(e->listType(), 0);
 
-    EXPECT_TRUE(dragInto(e->cSourcePicon, data, QPoint(60, 36), true));
+    EXPECT_TRUE(dragInto(e->cSourcePicon, data, QPoint(60, 36), DragEnd::Drop));
     QStringList expected{PiconNames::fileName(refs[0]), PiconNames::fileName(refs[1])};
     expected.sort();
     QStringList written = folderFiles();
@@ -814,7 +822,7 @@ TEST_F(PiconEditorWindow, ChannelRowsDroppedOnTheTransferButtons) {
     const auto dropOn = [](QWidget* button, const QString& reference) {
         QMimeData data;
         setChannelRows(data, {{"Channel", reference}, {"News", "1:64:0:0:0:0:0:0:0:0::News"}});
-        EXPECT_TRUE(dragInto(button, data, QPoint(5, 5), true));
+        EXPECT_TRUE(dragInto(button, data, QPoint(5, 5), DragEnd::Drop));
     };
 
     dropOn(e->bbPutInBox, Globals::PiconFileToServiceReference(local));

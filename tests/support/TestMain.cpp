@@ -2,7 +2,6 @@
 // same text sizes on every machine.
 #include "platform/sys/DesktopEditors.h"
 #include "platform/sys/FolderWalk.h"
-#include "platform/ui/HoldingApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +15,7 @@
 
 #include "receiver/RunFailure.h"
 #include "support/MachineSkips.h"
+#include "support/TestApplication.h"
 #include "support/WindowManagerDisplay.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +85,14 @@ class NoKeyHeldAtEachStart : public ::testing::EmptyTestEventListener {
     }
 };
 
+// A drag a test entered and did not end fails that test (support/TestApplication.h).
+class NoDragLeftAtEachEnd : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        TestApplication::endDragLeftBy(QString::fromLatin1(info.test_suite_name()) + QLatin1Char('.') +
+                                       QLatin1String(info.name()));
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -118,7 +126,7 @@ int main(int argc, char** argv) {
     DesktopEditors::setFoldersForTest({}, {});
     QStandardPaths::setTestModeEnabled(true);
     // The program's own delivery of presses and keys (its exception report stays out of tests).
-    HoldingApplication app(argc, argv);
+    TestApplication app(argc, argv);
     QApplication::setApplicationName("Veltrano");
     useTheProgramsFont();
     // A failed VLC or ffmpeg run is told in a message box, which would wait for a click that
@@ -127,7 +135,11 @@ int main(int argc, char** argv) {
         fprintf(stderr, "[run failure reported] %s %s\n", qPrintable(message), qPrintable(details));
     };
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new NoKeyHeldAtEachStart);
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(new NoKeyHeldAtEachStart);
+    // Test ends go to the listeners last appended first: this one's failure comes before the
+    // printer's line for the test.
+    listeners.Append(new NoDragLeftAtEachEnd);
     MachineSkips::recordSkipsOfThisRun();
     return RUN_ALL_TESTS();
 }

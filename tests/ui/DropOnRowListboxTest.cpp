@@ -66,6 +66,10 @@ struct DropFixture : ::testing::Test {
         QCoreApplication::processEvents();
     }
     void TearDown() override {
+        // A drag a test left over the list ends before the list goes: until then Qt sends drag
+        // events to it, also a later test's.
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(lb.viewport(), &leave);
         delete overRow;
         delete dropped;
         DropOnRowListbox::StartListbox(nullptr);
