@@ -338,8 +338,10 @@ void wSatfinderBig::paintEvent(QPaintEvent* e) {
     p.drawRect(rect().adjusted(10, 10, -10, -10));
 }
 
-void wSatfinderBig::keyPressEvent(QKeyEvent*) {
-    close();
+void wSatfinderBig::keyPressEvent(QKeyEvent* e) {
+    // A key closes it; Shift or Control alone is no key yet.
+    if (!Keyboard::isModifierKey(e->key()))
+        close();
 }
 
 void wSatfinderBig::mousePressEvent(QMouseEvent*) {

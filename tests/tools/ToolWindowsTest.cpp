@@ -276,7 +276,15 @@ TEST_F(ToolWindowsTest, SatFinderReadsKeepsValuesWhenTheReadingFailsAndRecovers)
     EXPECT_EQ(big->stSNR->Text(), w->stSNR->Text());
     EXPECT_EQ(big->stBER->Text(), w->stBER->Text());
     EXPECT_TRUE(big->pbSNR->myText.isEmpty());
-    // Any key closes the big meter; the next reading releases the button.
+    // Any key closes the big meter, but a modifier alone is no key yet; the next reading releases
+    // the button.
+    for (const Qt::Key modifier : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_CapsLock}) {
+        QTest::keyPress(big, modifier);
+        QTest::keyRelease(big, modifier);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(big.isNull());
+    EXPECT_TRUE(big->isVisible());
     QTest::keyClick(big, Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return big.isNull(); }));
     w->init();

@@ -17,6 +17,27 @@ bool held(Qt::KeyboardModifier m) {
 }
 } // namespace
 
+bool isModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool optionKey() { return held(Qt::AltModifier); }
 bool commandKey() { return held(Qt::ControlModifier); }
 bool controlKey() { return held(Qt::MetaModifier); }

@@ -26,6 +26,10 @@ bool shiftKeyOrCapsLock();
 // Where capsLockState reads; the display server by default. Tests put their own in its place.
 std::function<std::optional<bool>()>& capsLockReader();
 
+// A key that only changes what the next one means (Shift, Control, Caps Lock, ...): pressed alone it
+// types nothing and is no key of its own.
+bool isModifierKey(int key);
+
 // While one lives, the modifier keys read as those of the key event being handled: a command
 // run from a key equivalent sees Option as the user held it with that key. The next input
 // event ends it (inputArrived), so a window the command opens reads the keys live again.

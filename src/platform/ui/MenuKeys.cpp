@@ -26,23 +26,9 @@ namespace {
 
 constexpr Qt::KeyboardModifiers kCommandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
+// A modifier alone, or a key the system could not name.
 bool isModifierKey(int key) {
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case 0:
-    case Qt::Key_unknown:
-        return true;
-    default:
-        return false;
-    }
+    return key == 0 || key == Qt::Key_unknown || Keyboard::isModifierKey(key);
 }
 
 bool inBar(const QObject* o, const QMenuBar* bar) {

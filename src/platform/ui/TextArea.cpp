@@ -83,29 +83,6 @@ bool typesText(const QKeyEvent* e) {
            (c.isHighSurrogate() && t.size() > 1 && t.at(1).isLowSurrogate());
 }
 
-// A key that only changes what the next one means: it moves and changes nothing, so a
-// composition stays.
-bool isModifierKey(int key) {
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_ScrollLock:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_Mode_switch:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 // While Qt's own handling of the user's input runs: what its changes of the document are, and
@@ -713,7 +690,8 @@ void TextArea::setScrollPosition(int line) {
 }
 
 bool TextArea::event(QEvent* e) {
-    if (e->type() == QEvent::KeyPress && !isModifierKey(static_cast<QKeyEvent*>(e)->key()))
+    // A modifier alone moves and changes nothing, so a composition stays.
+    if (e->type() == QEvent::KeyPress && !Keyboard::isModifierKey(static_cast<QKeyEvent*>(e)->key()))
         endComposition(true);
     if (m_focusKeys.offer(e, [this](const QString& key) { return Event_KeyDown(key); }))
         return true;
