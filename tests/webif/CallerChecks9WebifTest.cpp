@@ -89,3 +89,75 @@ TEST_F(CallerChecks9StaleChoice, DISABLED_AStaleNumberIsJudgedByTheReceiverItsPa
         }
     }
 }
+
+// The service editor's Confirm changes stores an edit of the receiver whose settings it read; a
+// web request that chose another receiver meanwhile would let it store that edit into the other
+// receiver's settings (and mark them changed, for the next upload there). An edit not yet stored
+// keeps the receiver, as unsaved bouquet changes do.
+#include "bouquets/wBouquets.h"
+#include "bouquets/wServiceEdit.h"
+#include "channels/ServiceModul.h"
+#include "MainWindowWebServer.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PushButton.h"
+#include "support/OneServiceLamedb.h"
+
+#include <QPointer>
+
+namespace {
+
+class CallerChecks9ServiceEdit : public MainWindowWebServerTest {
+protected:
+    void SetUp() override {
+        MainWindowWebServerTest::SetUp();
+        ServiceModul::reset();
+        BoxesTable::reset();
+        wMain::setToolWindow(QStringLiteral("wServiceEdit"), wServiceEdit::tool);
+        resetMainWindow();
+        ASSERT_NO_FATAL_FAILURE(openMainWindow());
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        WebIfModule::hooks().ping = [](const QString&, qint32) { return true; };
+    }
+    void TearDown() override {
+        stopServer();
+        if (wServiceEdit::isOpen())
+            wServiceEdit::tool(QStringLiteral("close"), QVariant());
+        wBouquets::hooks() = wBouquets::Hooks();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ReceiverQueue::waitForIdle();
+        closeMainWindow();
+        BoxesTable::reset();
+        ServiceModul::reset();
+        MainWindowWebServerTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(CallerChecks9ServiceEdit, DISABLED_AnUnconfirmedServiceEditKeepsTheReceiver) {
+    BoxesTable& t = BoxesTable::instance();
+    t.AddRow({"Wohnzimmer", "127.0.0.1", "9", "", "", "", "enigma2", "0"});
+    t.AddRow({"Kitchen", "127.0.0.1", "9", "", "", "", "enigma2", "0"});
+    t.setListIndex(0);
+    Dreambox::state().BoxOS = "enigma2";
+    ASSERT_TRUE(ServiceModul::GetAllServicesFromText(QString::fromLatin1(kOneServiceLamedb), false));
+    const auto alpha = ServiceModul::state().myServices.first();
+    wBouquets::hooks().askText = [](const QString&, const QString&, const QString&, int) {
+        return std::optional<QString>(QStringLiteral("Das Erste"));
+    };
+    main->ToolsPanel->setValue(wMain::Bouquets);
+    QPointer<wServiceEdit> editor = wServiceEdit::instance();
+    editor->init(alpha->ServiceRef());
+    ASSERT_TRUE(waitUntil([] { return Globals::state().ServiceEditWindowIsOpen; }));
+    editor->stProvider->onMouseDown(1, 1);
+    ASSERT_TRUE(editor->pbSave->isEnabled());
+
+    logIn();
+    page("BoxControl.html");
+    const QByteArray chosen = page("BoxControl.html?SelectedBox=1");
+    ReceiverQueue::waitForIdle();
+    EXPECT_EQ(t.ListIndex(), 0) << body(chosen).constData();
+    EXPECT_EQ(Dreambox::state().BoxName, "Wohnzimmer");
+    ASSERT_TRUE(editor && editor->isVisible());
+    EXPECT_TRUE(editor->pbSave->isEnabled());
+}
