@@ -1,13 +1,23 @@
-// A receiver choice sent from a page built before the desktop moved its receivers: the number is
-// the page's, so the choice, its refusal, the streams and the log all go by the receiver the page
-// named there, not by the row that has that number now.
+// Web receiver choices against what the desktop holds: a number sent from a page built before the
+// desktop moved its receivers is the page's, so the choice, its refusal, the streams and the log
+// all go by the receiver the page named there, not by the row that has that number now; and an
+// edit the service editor has not stored keeps the receiver.
+#include "MainWindowWebServer.h"
 #include "WebIfTestSupport.h"
 
+#include "bouquets/wBouquets.h"
+#include "bouquets/wServiceEdit.h"
+#include "channels/ServiceModul.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PushButton.h"
 #include "receiver/BoxesPrefs.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
+#include "support/OneServiceLamedb.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -94,15 +104,6 @@ TEST_F(CallerChecks9StaleChoice, DISABLED_AStaleNumberIsJudgedByTheReceiverItsPa
 // web request that chose another receiver meanwhile would let it store that edit into the other
 // receiver's settings (and mark them changed, for the next upload there). An edit not yet stored
 // keeps the receiver, as unsaved bouquet changes do.
-#include "bouquets/wBouquets.h"
-#include "bouquets/wServiceEdit.h"
-#include "channels/ServiceModul.h"
-#include "MainWindowWebServer.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/PushButton.h"
-#include "support/OneServiceLamedb.h"
-
-#include <QPointer>
 
 namespace {
 
