@@ -8,10 +8,23 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStringDecoder>
+#include <QInputMethodEvent>
 #include <QTextBrowser>
 #include <QUrl>
 
 using namespace Placement;
+
+namespace {
+// The history only shows: what an input method commits does not go into it (Qt's read-only text
+// browser takes it in).
+class HistoryView : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    void inputMethodEvent(QInputMethodEvent* e) override { e->ignore(); }
+};
+} // namespace
 
 wUpdateInfo::wUpdateInfo(QWidget* parent) : Dialog(parent) {
     setWindowTitle(QStringLiteral("New Version"));
@@ -40,7 +53,7 @@ wUpdateInfo::wUpdateInfo(QWidget* parent) : Dialog(parent) {
     stUpdateVersion->setFont(big);
     place(stUpdateVersion, 20, 35, 626, 20, LockLeft | LockTop | LockRight);
 
-    HTMLViewer1 = new QTextBrowser(this);
+    HTMLViewer1 = new HistoryView(this);
     HTMLViewer1->setObjectName("HTMLViewer1");
     // The page only shows; links do not navigate inside it or open anything.
     HTMLViewer1->setOpenLinks(false);

@@ -1,5 +1,6 @@
 #include "mainwindow/wMain.h"
 
+#include "bouquets/wServiceEdit.h"
 #include "core/QuarnPrefs.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsHooks.h"
@@ -150,7 +151,11 @@ wMain::wMain() {
     boxes.initGUI = [] { wMain::instance()->initGUI(); };
     boxes.createDreamboxMenu = [] { wMain::instance()->CreateDreamboxMenu(); };
     boxes.checkChosenReceiver = [] { wMain::instance()->checkChosenReceiver(true); };
-    boxes.holdsUnsavedWork = [] { return g_window && g_window->runningJobs().bouquetsChanged; };
+    // An edit the service editor has not stored yet is of this receiver's settings as well: stored
+    // after a switch, it would go into the other receiver's.
+    boxes.holdsUnsavedWork = [] {
+        return g_window && (g_window->runningJobs().bouquetsChanged || wServiceEdit::holdsUnconfirmedEdit());
+    };
     boxes.unsavedWorkMark = [] { return g_window ? g_window->runningJobs().bouquetEdits : quint64(0); };
     boxes.askToDropUnsavedWork = [](const QString& question, const QString& action) {
         return g_window && g_window->askToDropBouquetEdits(question, action);

@@ -155,16 +155,19 @@ void doBoxControl(const QString& query, bool posted, const QString& client, cons
     const QString key = fields.isEmpty() ? QString() : fields.first().key;
     const QString value = fields.isEmpty() ? QString() : fields.first().value;
     if (key.compare(QLatin1String("SelectedBox"), Qt::CaseInsensitive) == 0) {
-        const qint32 row = WebQuery::number(value);
+        // A value that holds no number names no receiver (read as a number, it would be 0).
+        bool isNumber = false;
+        const qint32 number = value.trimmed().toInt(&isNumber);
+        const qint32 row = isNumber ? rowOfPageChoice(number) : -1;
         const BoxesTable& table = BoxesTable::instance();
         // A stale or hand-made number that names no receiver of the list chooses nothing.
-        if (row >= 0 && row < table.ListCount()) {
-            if (boxChoiceRefused(row))
+        if (row >= 0) {
+            if (boxChoiceRefused(number))
                 WebIfModule::logLine(client, QStringLiteral("box Control: refused box change to: ") +
                                                  table.Cell(row, BoxesPrefs::Name));
             else
                 WebIfModule::logLine(client, QStringLiteral("box Control: changed box=") + value);
-            chooseBox(row);
+            chooseBox(number);
         }
         BoxControlPage(reply);
         return;

@@ -33,6 +33,8 @@ QString getHtmlSubChannels();
 bool refuseBoxChoice(qint32 row);
 // The same question without the notice: whether that choice would be refused.
 bool boxChoiceRefused(qint32 row);
+// The row of the list now that holds the receiver the pages offered as number n (-1: none).
+qint32 rowOfPageChoice(qint32 n);
 // A receiver choice of a request: the receiver of that row with its first bouquet and channel
 // and no sub-channels, unless refuseBoxChoice refuses it or the row names no receiver of the list.
 void chooseBox(qint32 row);

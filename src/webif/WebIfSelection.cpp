@@ -112,11 +112,24 @@ QString& refusedChoiceNotice() {
 
 } // namespace
 
-bool boxChoiceRefused(qint32 row) {
+qint32 rowOfPageChoice(qint32 n) {
+    // The number is the one the page offered; the desktop may have moved, added or removed rows since.
+    // Before any page was built, the numbers are the list's own.
     const BoxesTable& table = BoxesTable::instance();
+    const QStringList offered = state().myBoxes.isEmpty() ? table.names() : state().myBoxes;
+    if (n < 0 || n >= offered.size())
+        return -1;
+    if (n < table.ListCount() && table.Cell(n, BoxesPrefs::Name) == offered.at(n))
+        return n;
+    return qint32(table.names().indexOf(offered.at(n)));
+}
+
+bool boxChoiceRefused(qint32 n) {
+    const BoxesTable& table = BoxesTable::instance();
+    const qint32 row = rowOfPageChoice(n);
     // The switch would drop the desktop's unsaved bouquet changes, or change the receiver under a
     // question there, and no web request asks there.
-    return row != table.ListIndex() && !table.webChoiceRefusal().isEmpty();
+    return row >= 0 && row != table.ListIndex() && !table.webChoiceRefusal().isEmpty();
 }
 
 bool refuseBoxChoice(qint32 row) {
@@ -144,9 +157,10 @@ std::shared_ptr<Bouquet> UserTvOrRadioBouquet(qint32 index) {
 
 bool boxName(qint32 n, QString* name) {
     // The page's names, of rows the list still has.
-    if (n < 0 || n >= state().myBoxes.size() || n >= BoxesTable::instance().ListCount())
+    const qint32 row = rowOfPageChoice(n);
+    if (row < 0)
         return false;
-    *name = state().myBoxes.at(n);
+    *name = BoxesTable::instance().Cell(row, BoxesPrefs::Name);
     return true;
 }
 
@@ -255,10 +269,13 @@ QString getHtmlSubChannels() {
 void chooseBox(qint32 row) {
     // A refused choice changes nothing: the pages keep their bouquet and channel; nor does one of
     // a row the list no longer has.
-    if (row < 0 || row >= BoxesTable::instance().ListCount() || refuseBoxChoice(row))
+    const qint32 now = rowOfPageChoice(row);
+    if (now < 0 || refuseBoxChoice(row))
         return;
     State& s = state();
-    s.LastSelectedBoxNumber = row;
+    // The list as it is now, which the number chosen is one of.
+    s.myBoxes = BoxesTable::instance().names();
+    s.LastSelectedBoxNumber = now;
     s.LastSelectedBouquet = 0;
     s.LastSelectedChannel = 0;
     s.mySubChannels = std::make_shared<Bouquet>();

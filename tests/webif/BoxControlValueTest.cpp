@@ -41,7 +41,7 @@ protected:
 
 } // namespace
 
-TEST_F(BoxControlValue, DISABLED_AValueWithNoNumberChoosesNoReceiver) {
+TEST_F(BoxControlValue, AValueWithNoNumberChoosesNoReceiver) {
     BoxesTable& t = BoxesTable::instance();
     ASSERT_EQ(t.ListIndex(), 1);
     for (const char* value : {"", "abc", "x1"}) {

@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
+#include "platform/ui/TextArea.h"
 #include "receiver/InputModule.h"
 #include "platform/ui/FileDialogs.h"
 
@@ -286,10 +287,11 @@ QString wLive3DHelp::helpText() {
 wLive3DHelp::wLive3DHelp(QWidget* parent) : Dialog(parent, Qt::Sheet) {
     using namespace Placement;
     ToolSheet::setUp(this, parent, QSize(685, 310), true);
-    auto* text = new QPlainTextEdit(this);
+    // The program's own text control: read-only, it takes nothing an input method commits.
+    auto* text = new TextArea(this);
     text->setReadOnly(true);
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    text->setPlainText(Globals::ShownLines(helpText()));
+    text->setText(Globals::ShownLines(helpText()));
     place(text, 13, 13, 659, 251, LockLeft | LockTop | LockRight | LockBottom);
     auto* close = new PushButton(this);
     close->setText(QStringLiteral("Close"));

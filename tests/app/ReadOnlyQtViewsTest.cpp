@@ -15,7 +15,7 @@
 #include <memory>
 
 // Named: a unity build compiles this folder's files together.
-namespace caller_checks9_app {
+namespace read_only_qt_views {
 
 // What an input method sends for one composed character: its preedit, then the commit.
 void compose(QWidget* w, const QString& preedit, const QString& commit) {
@@ -68,7 +68,7 @@ const View kViews[] = {
      plainText},
 };
 
-TEST(CallerChecks9ReadOnlyViews, DISABLED_ACommitLeavesAReadOnlyViewAsItWas) {
+TEST(ReadOnlyQtViews, ACommitLeavesAReadOnlyViewAsItWas) {
     for (const View& v : kViews) {
         SCOPED_TRACE(v.name);
         QWidget* view = nullptr;
@@ -90,4 +90,4 @@ TEST(CallerChecks9ReadOnlyViews, DISABLED_ACommitLeavesAReadOnlyViewAsItWas) {
     }
 }
 
-} // namespace caller_checks9_app
+} // namespace read_only_qt_views

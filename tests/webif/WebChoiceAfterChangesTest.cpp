@@ -21,7 +21,7 @@
 
 namespace {
 
-class CallerChecks9StaleChoice : public WebIfFixture {
+class PageChoiceAfterRowsMoved : public WebIfFixture {
 protected:
     void SetUp() override {
         WebIfFixture::SetUp();
@@ -66,7 +66,7 @@ protected:
 
 } // namespace
 
-TEST_F(CallerChecks9StaleChoice, DISABLED_AStaleNumberIsJudgedByTheReceiverItsPageNamed) {
+TEST_F(PageChoiceAfterRowsMoved, AStaleNumberIsJudgedByTheReceiverItsPageNamed) {
     const struct {
         const char* page;  // the page the choice is made on
         const char* query; // its choice, by the page's numbers: "%1" is the number
@@ -107,7 +107,7 @@ TEST_F(CallerChecks9StaleChoice, DISABLED_AStaleNumberIsJudgedByTheReceiverItsPa
 
 namespace {
 
-class CallerChecks9ServiceEdit : public MainWindowWebServerTest {
+class ServiceEditReceiverChoice : public MainWindowWebServerTest {
 protected:
     void SetUp() override {
         MainWindowWebServerTest::SetUp();
@@ -135,7 +135,7 @@ protected:
 
 } // namespace
 
-TEST_F(CallerChecks9ServiceEdit, DISABLED_AnUnconfirmedServiceEditKeepsTheReceiver) {
+TEST_F(ServiceEditReceiverChoice, AnUnconfirmedServiceEditKeepsTheReceiver) {
     BoxesTable& t = BoxesTable::instance();
     t.AddRow({"Wohnzimmer", "127.0.0.1", "9", "", "", "", "enigma2", "0"});
     t.AddRow({"Kitchen", "127.0.0.1", "9", "", "", "", "enigma2", "0"});
