@@ -21,6 +21,11 @@ class HistoryView : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;
 
+    // Nor does a composition start in it, to go on in the next field.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        return query == Qt::ImEnabled ? QVariant(false) : QTextBrowser::inputMethodQuery(query);
+    }
+
 protected:
     void inputMethodEvent(QInputMethodEvent* e) override { e->ignore(); }
 };

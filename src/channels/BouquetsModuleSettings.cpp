@@ -1327,6 +1327,14 @@ bool SaveUserSettings(const QString& folder) {
             true);
         return false;
     }
+    // Over nothing the lock file is the only lock there is: where something else has its name,
+    // nothing keeps another save out, and no recovery could tell what this one left.
+    if (!lock.held()) {
+        if (const QString way = FolderLock::inTheWay(path); !way.isEmpty()) {
+            cannotSave(name, QStringLiteral("\"%1\" has the name of its lock file and is no file").arg(way));
+            return false;
+        }
+    }
     const detail::OneBouquetFileList bouquetFiles;
     if (const QString twins = detail::caseTwinsRefusal(path); !twins.isEmpty()) {
         cannotSave(name, twins);

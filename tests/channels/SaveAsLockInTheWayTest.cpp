@@ -15,7 +15,7 @@ using namespace BouquetsModule;
 
 class SaveAsLockInTheWay : public ChannelsTest {};
 
-TEST_F(SaveAsLockInTheWay, DISABLED_ASaveIntoANewNameIsRefusedWhereItsLockCannotBeHad) {
+TEST_F(SaveAsLockInTheWay, ASaveIntoANewNameIsRefusedWhereItsLockCannotBeHad) {
     const struct {
         const char* what;
         bool (*make)(const QByteArray& at);

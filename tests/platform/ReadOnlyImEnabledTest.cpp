@@ -44,7 +44,7 @@ std::unique_ptr<QWidget> field(Made made) {
     return f;
 }
 
-TEST(ReadOnlyImEnabled, DISABLED_OnlyAnEditableControlTakesTheInputMethod) {
+TEST(ReadOnlyImEnabled, OnlyAnEditableControlTakesTheInputMethod) {
     const struct {
         const char* name;
         std::unique_ptr<QWidget> (*make)(Made);

@@ -577,6 +577,9 @@ void TextArea::setReadOnly(bool on) {
     // Nor marks: the user cannot correct its words.
     if (m_spelling)
         m_spelling->refresh();
+    // A focused area tells the input method at once whether it takes text now.
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
 void TextArea::setAutomaticallyCheckSpelling(bool on) {

@@ -157,6 +157,15 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
+public:
+    // Read-only: the input method is told it has nothing to compose for, so keys typed here stay
+    // plain keys and leave no composition pending for the next control.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImEnabled && isReadOnly())
+            return false;
+        return QPlainTextEdit::inputMethodQuery(query);
+    }
+protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     // An area without a menu of its own still offers the corrections of a misspelt word.
     bool viewportEvent(QEvent* e) override;

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -263,6 +264,13 @@ void TextField::mouseReleaseEvent(QMouseEvent* e) {
         return;
     }
     QLineEdit::mouseReleaseEvent(e);
+}
+
+void TextField::setReadOnly(bool on) {
+    QLineEdit::setReadOnly(on);
+    // A focused field tells the input method at once whether it takes text now.
+    if (hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImEnabled);
 }
 
 void TextField::inputMethodEvent(QInputMethodEvent* e) {

@@ -37,7 +37,7 @@ public:
     // In place of the selection, as a step of undo of its own.
     void setSelText(const QString& text);
     bool ReadOnly() const { return isReadOnly(); }
-    void setReadOnly(bool on) { QLineEdit::setReadOnly(on); }
+    void setReadOnly(bool on);
     bool Password() const { return echoMode() == QLineEdit::Password; }
     void setPassword(bool on) { setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal); }
     int LimitText() const { return maxLength(); }
@@ -113,6 +113,15 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void inputMethodEvent(QInputMethodEvent* e) override;
+public:
+    // Read-only: the input method is told it has nothing to compose for, so keys typed here stay
+    // plain keys and leave no composition pending for the next control.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImEnabled && isReadOnly())
+            return false;
+        return QLineEdit::inputMethodQuery(query);
+    }
+protected:
     void dropEvent(QDropEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
 
