@@ -7,8 +7,8 @@
 
 #include "channels/FolderBuild.h"
 #include "channels/FolderLock.h"
-#include "platform/sys/Paths.h"
 #include "platform/sys/PathBytes.h"
+#include "platform/sys/Paths.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -205,8 +205,9 @@ TEST_F(FolderSwapJournal, AnEntryWhoseRecoveryFailsStaysAndIsTold) {
         SCOPED_TRACE(c.told);
         ASSERT_EQ(cutSave(place), -1);
         ASSERT_FALSE(PathBytes::exists(place));
-        FolderSwap::setReadFaultHook(
-            [&](ReadCall call, const QByteArray& name) { return call == c.call && name == parentName ? EIO : 0; });
+        FolderSwap::setReadFaultHook([&](ReadCall call, const QByteArray& name) {
+            return call == c.call && name == parentName ? EIO : 0;
+        });
         const QStringList told = FolderSwap::recoverNotedSwaps();
         ASSERT_EQ(told.size(), 1);
         EXPECT_TRUE(told.first().startsWith(c.told)) << told.first().toStdString();
