@@ -222,6 +222,19 @@ TEST_F(FolderSwapJournal, AnEntryWhoseRecoveryFailsStaysAndIsTold) {
     }
 }
 
+// A folder made under the name since the cut: the old one is no leftover, and is kept where the user
+// sees it, in the words every recovery tells it with.
+TEST_F(FolderSwapJournal, AnOldFolderKeptBesideANewOneIsTold) {
+    ASSERT_EQ(cutSave(place), -1);
+    ASSERT_TRUE(QDir().mkpath(place));
+    const QString real = FolderSwap::resolve(place);
+    const QString copy = real + " (old copy)";
+    EXPECT_EQ(FolderSwap::recoverNotedSwaps(), QStringList{FolderBuild::keptNotice(real, {copy})});
+    EXPECT_EQ(treeOf(copy), oldSet);
+    EXPECT_EQ(treeOf(place), Tree());
+    EXPECT_EQ(entries(), QStringList());
+}
+
 // An entry of a folder on a medium that is not there waits for it without a word.
 TEST_F(FolderSwapJournal, AnEntryOfAMissingMediumWaitsForIt) {
     ASSERT_EQ(cutSave(place), -1);
