@@ -77,8 +77,13 @@ QString swapJournalFolder() {
 
 QString noteSwap(const QString& target) {
     const QString folder = swapJournalFolder();
+    const bool made = !PathBytes::isDir(folder);
     if (!PathBytes::makePath(folder))
         return {};
+    // A journal folder made now is on disk only once its parent is.
+    QString ignored;
+    if (made)
+        syncPath(parentOf(folder), true, &ignored);
     const QByteArray bytes = encodeEntry(targetPath(target));
     static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int tries = 0; tries < 100; ++tries) {
@@ -95,7 +100,6 @@ QString noteSwap(const QString& target) {
         }
         const bool written = PathBytes::writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
         ::close(fd);
-        QString ignored;
         if (!written || !syncPath(folder, true, &ignored)) {
             ::unlink(path.constData());
             return {};
