@@ -3,6 +3,7 @@
 #include "app/AppDeps.h"
 #include "app/AppMainWindow.h"
 #include "app/Application.h"
+#include "channels/FolderSwap.h"
 #include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsLog.h"
@@ -228,6 +229,10 @@ void App::Event_Open() {
                      qPrintable(QString(unusable).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
         AppDeps::ShowInfo(unusable, nullptr, QString());
     }
+    // A folder swap killed between its renames is put back before any settings folder is read: the
+    // name may be one this run would not know (chosen in a run that never quit normally).
+    if (const QStringList told = FolderSwap::recoverNotedSwaps(); !told.isEmpty())
+        AppDeps::ShowInfo(told.join(QStringLiteral("\n\n")), nullptr, QString());
     if (!m_menuBar && hooks.menuBar)
         bindMenuHandlers(hooks.menuBar());
     HideExtraMenus();

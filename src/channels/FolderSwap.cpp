@@ -1045,7 +1045,13 @@ bool swapIn(const QString& builtFolder, const QString& target, QString* error, b
         built = named;
         aside = paired;
     }
+    // The next start learns the name from the journal, whatever else it knows: a kill between the
+    // renames hides the old folder until a recovery of that very name. Where no entry can be written
+    // (no config folder, a full disk) the swap goes on as it would without: the journal is a help,
+    // never a reason to fail a save.
+    const QString noted = noteSwap(target);
     if (!renamePath(target, aside, &failed)) {
+        dropSwapNote(noted);
         renameBusy(failed.error);
         return giveUp(failed.text(), error);
     }
@@ -1055,11 +1061,16 @@ bool swapIn(const QString& builtFolder, const QString& target, QString* error, b
     else if (!renamePath(built, target, &failed))
         why = failed.text();
     if (!why.isEmpty()) {
+        // Put back, the old folder needs nothing more; else the entry stays for the next start.
         Failure ignored;
-        renamePath(aside, target, &ignored);
+        if (renamePath(aside, target, &ignored))
+            dropSwapNote(noted);
         return giveUp(why, error);
     }
-    if (!flushed() || !stepAllowed(Step::NewInPlace))
+    if (!flushed())
+        return true;
+    dropSwapNote(noted);
+    if (!stepAllowed(Step::NewInPlace))
         return true;
     FolderWalk::removeTree(aside);
     return true;

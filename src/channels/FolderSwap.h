@@ -11,7 +11,8 @@
 // (renameat2 with RENAME_EXCHANGE); the parent is flushed, and only then is the old one
 // removed. Where the file system cannot swap in one step, the target is renamed aside
 // (".NAME.old-XXXXXX") and the new folder takes its name: a crash between the two leaves
-// no folder under the name, which recover() puts back on the next open or save.
+// no folder under the name, which recover() puts back on the next open or save, or the next start
+// (recoverNotedSwaps), which knows the name from the journal swapIn() keeps.
 namespace FolderSwap {
 
 // A system call that failed: what was being done (the words its message begins with), the item it
@@ -53,6 +54,19 @@ bool syncToDisk(const QStringList& files, QString* error, bool made = false);
 // renamed at all (a mount point seen only now). True with *error set: the new folder is in
 // place, but the disk did not confirm it (its parent could not be flushed).
 bool swapIn(const QString& built, const QString& target, QString* error, bool* busy = nullptr);
+
+// The journal of swaps in two renames, in the program's config folder: swapIn() notes the target
+// before the old folder goes aside, and drops the note once the new folder is in place on disk or
+// the swap was undone. The folder of its entries.
+QString swapJournalFolder();
+// Notes target; the entry's path, or empty where none could be written (the swap goes on without).
+QString noteSwap(const QString& target);
+void dropSwapNote(const QString& entry);
+// For the start, before any settings folder is read: recovers every target noted (as recover(),
+// under its lock) and drops its entry. An entry whose recovery could not finish, or whose folder
+// another program holds, stays for the next start. Answers what the user is to be told: the old
+// copies kept (FolderBuild::keptNotice) and why a recovery could not finish.
+QStringList recoverNotedSwaps();
 
 // Finishes or rolls back an interrupted swap of target (a resolved path): an aside folder
 // whose target is missing is renamed back; one whose swap finished (its new folder took the name)
