@@ -11,6 +11,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/TabPanel.h"
+#include "receiver/DeliveryWatch.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxEpg.h"
 #include "receiver/ReceiverQueue.h"
@@ -139,9 +140,18 @@ void wEpgTimer::loadMultiEpg(qint32 mode, std::function<void()> after) {
     const QString reference = b->Service;
     const int load = nextListLoad();
     m_listPending = true;
+    // Dropped (another receiver, the pane gone), the load still ends its progress and its mark.
+    auto watch = DeliveryWatch::closesProgressOf(this, &wEpgTimer::m_listLoad, load,
+                                                 [pane = QPointer<wEpgTimer>(this)] {
+                                                     if (pane)
+                                                         pane->m_listPending = false;
+                                                     if (hooks().closeProgress)
+                                                         hooks().closeProgress();
+                                                 });
     ReceiverQueue::post(
         this, [reference, mode] { return Dreambox::getMultiEpgE2(reference, mode); },
-        [this, load, after](const EpgList& events) {
+        [this, load, after, watch](const EpgList& events) {
+            watch->delivered();
             if (!isLastListLoad(load))
                 return;
             m_listPending = false;
