@@ -140,14 +140,16 @@ void wEpgTimer::loadMultiEpg(qint32 mode, std::function<void()> after) {
     const QString reference = b->Service;
     const int load = nextListLoad();
     m_listPending = true;
-    // Dropped (another receiver, the pane gone), the load still ends its progress and its mark.
-    auto watch = DeliveryWatch::closesProgressOf(this, &wEpgTimer::m_listLoad, load,
-                                                 [pane = QPointer<wEpgTimer>(this)] {
-                                                     if (pane)
-                                                         pane->m_listPending = false;
-                                                     if (hooks().closeProgress)
-                                                         hooks().closeProgress();
-                                                 });
+    // Dropped (another receiver, the pane gone), the load still ends its progress and its mark;
+    // a newer load still on its way ends its own.
+    auto watch = DeliveryWatch::make([pane = QPointer<wEpgTimer>(this), load] {
+        if (pane && pane->m_listPending && !pane->isLastListLoad(load))
+            return;
+        if (pane)
+            pane->m_listPending = false;
+        if (hooks().closeProgress)
+            hooks().closeProgress();
+    });
     ReceiverQueue::post(
         this, [reference, mode] { return Dreambox::getMultiEpgE2(reference, mode); },
         [this, load, after, watch](const EpgList& events) {

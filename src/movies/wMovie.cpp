@@ -283,8 +283,9 @@ void wMovie::readLocations(std::function<void()> then) {
         QString current;
     };
     const int reading = ++m_reading;
-    // Dropped (another receiver, the pane gone), the read would leave its progress up.
-    auto watch = DeliveryWatch::closesProgressOf(this, &wMovie::m_reading, reading, [] { Globals::CloseInfoWindow(); });
+    // Dropped (another receiver, the pane gone), the read would leave its progress up. A switch
+    // counts the pane's reads on, so the drop closes it whatever the count.
+    auto watch = DeliveryWatch::closesInfo();
     ReceiverQueue::post(
         this,
         [] {
@@ -367,7 +368,7 @@ void wMovie::readMoviesFrom(const QStringList& locations, int index, const Movie
         QString driveInfo;
     };
     const bool e1 = m_enigma1;
-    auto watch = DeliveryWatch::closesProgressOf(this, &wMovie::m_reading, reading, [] { Globals::CloseInfoWindow(); });
+    auto watch = DeliveryWatch::closesInfo();
     ReceiverQueue::post(
         this,
         [location, e1] {
