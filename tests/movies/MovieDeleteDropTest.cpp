@@ -112,7 +112,7 @@ TEST_F(MovieDeleteDropTest, ASwitchEndsTheRunAndNamesWhatWasNotDeleted) {
     // The held answer ends with the receiver left; its result no longer counts.
     const int deletesHeld = deletesSentTo(*emulated);
     emulated->stop();
-    ASSERT_TRUE(waitFor(deleted));
+    ASSERT_TRUE(waitUntil([&] { return !deleted.isEmpty(); }));
     ASSERT_TRUE(phone.answered());
     ASSERT_TRUE(ReceiverQueue::waitForIdle());
 
