@@ -1508,8 +1508,9 @@ void UploadUserSettings(const QString& folder, std::function<void(bool ok)> done
                              host().closeInfo();
                              if (!Dreambox::sameReceiver(sentTo, Dreambox::state()))
                                  host().showInfo(
-                                     QStringLiteral("The settings were sent to \"%1\", but it was not asked to "
-                                                    "reload them: the receiver in use changed to \"%2\".")
+                                     QStringLiteral(
+                                         "The settings were sent to \"%1\", but it was not asked to "
+                                         "reload them: the receiver in use changed to \"%2\".")
                                          .arg(sentTo.BoxName, Dreambox::state().BoxName),
                                      true);
                              finish(false);

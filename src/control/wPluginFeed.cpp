@@ -300,12 +300,14 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
                     });
                 return result;
             },
-            [this, watch = DeliveryWatch::make([self, from = Dreambox::state()] {
+            [this,
+             watch = DeliveryWatch::make([self, from = Dreambox::state()] {
                  // Dropped: the reading's progress ends; after a switch the user learns why.
                  if (self && !Dreambox::sameReceiver(from, Dreambox::state()))
-                     self->feedsFailed(QStringLiteral("The receiver in use changed to \"%1\" while the feeds of \"%2\" "
-                                                      "were read.")
-                                           .arg(Dreambox::state().BoxName, from.BoxName));
+                     self->feedsFailed(
+                         QStringLiteral("The receiver in use changed to \"%1\" while the feeds of \"%2\" "
+                                        "were read.")
+                             .arg(Dreambox::state().BoxName, from.BoxName));
                  else
                      Globals::CloseInfoWindow();
              })](const FeedsRead& result) {

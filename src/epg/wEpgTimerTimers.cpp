@@ -351,9 +351,9 @@ void wEpgTimer::AddTimerEventFromEPG() {
             return result;
         },
         [this, watch = DeliveryWatch::make([] {
-             if (hooks().closeProgress)
-                 hooks().closeProgress();
-         })](const QPair<int, int>& result) {
+                   if (hooks().closeProgress)
+                       hooks().closeProgress();
+               })](const QPair<int, int>& result) {
             watch->delivered();
             closeProgress();
             message(TimerTexts::addReport(result.first, result.second));

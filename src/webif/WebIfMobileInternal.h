@@ -109,16 +109,17 @@ void later(int ms, std::function<void()> next);
 template <class Work, class Done> void offGui(const CallPtr& call, Work work, Done done);
 
 template <class Work, class Done> void onReceiver(const CallPtr& call, Work work, Done done) {
-    ReceiverQueue::post(queueContext(), std::move(work),
-                        [call, done = std::move(done), watch = switchedAway(call)](const auto& result) mutable {
-                            watch->delivered();
-                            // A page that fails answers empty; what it changed so far stays.
-                            try {
-                                done(result);
-                            } catch (const std::exception&) {
-                                call->answer(QString());
-                            }
-                        });
+    ReceiverQueue::post(
+        queueContext(), std::move(work),
+        [call, done = std::move(done), watch = switchedAway(call)](const auto& result) mutable {
+            watch->delivered();
+            // A page that fails answers empty; what it changed so far stays.
+            try {
+                done(result);
+            } catch (const std::exception&) {
+                call->answer(QString());
+            }
+        });
 }
 
 template <class Work, class Done> void offGui(const CallPtr& call, Work work, Done done) {

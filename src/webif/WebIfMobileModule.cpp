@@ -83,7 +83,8 @@ std::shared_ptr<DeliveryWatch> switchedAway(const CallPtr& call) {
         log(call, QStringLiteral("page not made: the receiver in use changed to ") + boxName());
         call->answer(MobilePages::notice(
             boxName(),
-            QStringLiteral("The receiver in use changed from \"%1\" to \"%2\" while this page was being made.")
+            QStringLiteral(
+                "The receiver in use changed from \"%1\" to \"%2\" while this page was being made.")
                 .arg(from.BoxName, boxName()),
             QStringLiteral("mobilePortal.html")));
     });

@@ -121,8 +121,11 @@ TEST_F(MovieDeleteDropTest, ASwitchEndsTheRunAndNamesWhatWasNotDeleted) {
     EXPECT_EQ(deletesSentTo(garten), 0) << "the new receiver's recordings are left alone";
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_EQ(messages[0], "Deleting stopped: the receiver in use changed from \"Emulated\" to \"Garten\".\n"
-                           "Its answer did not come, it may be deleted: \"" + first + "\"\n"
-                           "Not deleted:\n" + rest.join('\n'));
+                           "Its answer did not come, it may be deleted: \"" +
+                               first +
+                               "\"\n"
+                               "Not deleted:\n" +
+                               rest.join('\n'));
     EXPECT_EQ(deleted.count(), 1);
 }
 

@@ -85,8 +85,9 @@ TEST_F(PhonePageSwitchTest, ADroppedPageSaysTheReceiverChangedAndLeadsBack) {
 
         const QByteArray body = answer.mid(answer.indexOf("\r\n\r\n") + 4);
         EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(200).constData();
-        EXPECT_TRUE(body.contains("The receiver in use changed from &quot;Emulated&quot; to &quot;Garten&quot; "
-                                  "while this page was being made."))
+        EXPECT_TRUE(
+            body.contains("The receiver in use changed from &quot;Emulated&quot; to &quot;Garten&quot; "
+                          "while this page was being made."))
             << body.constData();
         EXPECT_TRUE(body.contains("action=\"mobilePortal.html\"")) << body.constData();
         ASSERT_TRUE(ReceiverQueue::waitForIdle());
