@@ -39,6 +39,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/Mouse.h"
 #include "platform/ui/Popup.h"
+#include "receiver/DeliveryWatch.h"
 #include "receiver/Dreambox.h"
 #include "receiver/GlobalsIptv.h"
 #include "receiver/DreamboxBouquets.h"
@@ -234,6 +235,11 @@ void wBouquets::GetFromBox() {
         QString recordUnread; // why the record could not be read, when it may be there
     };
     QPointer<wBouquets> self(this);
+    // Dropped (another receiver, the pane gone), the read would leave its progress up.
+    auto watch = DeliveryWatch::make([self] {
+        if (self)
+            self->closeInfo();
+    });
     ReceiverQueue::post(
         this,
         [] {
@@ -259,7 +265,8 @@ void wBouquets::GetFromBox() {
             }
             return a;
         },
-        [self](const Answer& a) {
+        [self, watch](const Answer& a) {
+            watch->delivered();
             if (!self)
                 return;
             wBouquets* p = self;
@@ -450,13 +457,18 @@ void wBouquets::partialReload(const QString& tag) {
     if (tag != QLatin1String("lamedb") && tag != QLatin1String("services"))
         return;
     showInfo(QStringLiteral("reading services..."));
+    auto watch = DeliveryWatch::make([self] {
+        if (self)
+            self->closeInfo();
+    });
     ReceiverQueue::post(
         this,
         [] {
             return ServicesAnswer{Dreambox::getUrlTextFromBox(servicesPath(), 60),
                                   Dreambox::getUrlTextFromBox(satellitesPath(), 60)};
         },
-        [self, done, failed](const ServicesAnswer& a) {
+        [self, done, failed, watch](const ServicesAnswer& a) {
+            watch->delivered();
             if (!self)
                 return;
             if (a.services.trimmed().isEmpty()) {

@@ -29,6 +29,7 @@
 #include "platform/sys/FolderWalk.h"
 #include "platform/sys/PathBytes.h"
 #include "platform/sys/Paths.h"
+#include "receiver/DeliveryWatch.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxHooks.h"
@@ -1509,12 +1510,26 @@ void UploadUserSettings(const QString& folder, std::function<void(bool ok)> done
                          host().showInfo(LanguageConstants::kReloadingSettings() + QStringLiteral("...\n") +
                                              LanguageConstants::kThisCanTakeAWhile(),
                                          false);
+                         // A switch to another receiver drops the reload: the settings are on the
+                         // receiver left, which keeps its old ones loaded; the edits stay marked.
+                         auto watch = DeliveryWatch::make([finish, sentTo = Dreambox::state()] {
+                             host().closeInfo();
+                             if (!Dreambox::sameReceiver(sentTo, Dreambox::state()))
+                                 host().showInfo(
+                                     QStringLiteral(
+                                         "The settings were sent to \"%1\", but it was not asked to "
+                                         "reload them: the receiver in use changed to \"%2\".")
+                                         .arg(sentTo.BoxName, Dreambox::state().BoxName),
+                                     true);
+                             finish(false);
+                         });
                          ReceiverQueue::post(
                              qApp, [] { return Dreambox::ReloadUserBouquets(); },
-                             [finish](bool reloaded) {
-                                 if (reloaded)
-                                     host().closeInfo();
-                                 else
+                             [finish, watch](bool reloaded) {
+                                 watch->delivered();
+                                 // The failure's message takes the progress's place.
+                                 host().closeInfo();
+                                 if (!reloaded)
                                      host().showInfo(QStringLiteral("Error Reload Settings!"), true);
                                  finish(reloaded);
                              });

@@ -17,6 +17,7 @@
 #include "platform/ui/Mouse.h"
 #include "platform/ui/RadioButton.h"
 #include "platform/ui/TabPanel.h"
+#include "receiver/DeliveryWatch.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "ui/EditFieldQNL.h"
@@ -79,9 +80,18 @@ void wControl::doGrabImage() {
 void wControl::GrabThreat_Run(int type, const QString& width) {
     const ScreenshotGrab::Plan plan = ScreenshotGrab::plan(type, width);
     const QString temp = Globals::TempFolder();
+    // A dropped grab (another receiver) must not leave the grab marked running: none would start again.
+    auto watch = DeliveryWatch::make([self = QPointer<wControl>(this)] {
+        if (!self)
+            return;
+        self->m_grabRunning = false;
+        self->m_grabOverlay = false;
+        self->cScreenshot->update();
+    });
     ReceiverQueue::post(
         this, [plan, temp] { return ScreenshotGrab::run(plan, temp); },
-        [this](const ScreenshotGrab::Result& result) {
+        [this, watch](const ScreenshotGrab::Result& result) {
+            watch->delivered();
             m_grabRunning = false;
             m_grabOverlay = false;
             if (result.asked)

@@ -26,6 +26,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/TextArea.h"
+#include "receiver/DeliveryWatch.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
 #include "receiver/TelnetQueue.h"
@@ -299,7 +300,18 @@ wPluginFeed::wPluginFeed(QWidget* parent, const QList<PluginPtr>& installed)
                     });
                 return result;
             },
-            [this](const FeedsRead& result) {
+            [this,
+             watch = DeliveryWatch::make([self, from = Dreambox::state()] {
+                 // Dropped: the reading's progress ends; after a switch the user learns why.
+                 if (self && !Dreambox::sameReceiver(from, Dreambox::state()))
+                     self->feedsFailed(
+                         QStringLiteral("The receiver in use changed to \"%1\" while the feeds of \"%2\" "
+                                        "were read.")
+                             .arg(Dreambox::state().BoxName, from.BoxName));
+                 else
+                     Globals::CloseInfoWindow();
+             })](const FeedsRead& result) {
+                watch->delivered();
                 myFeeds = result.feeds;
                 showFeeds(result.offered);
                 // A feed that could not be read is said so, not shown as a feed without packages.

@@ -9,6 +9,7 @@
 #include "epg/UserBouquets.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/TabPanel.h"
+#include "receiver/DeliveryWatch.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxBouquets.h"
 #include "receiver/DreamboxEpg.h"
@@ -40,6 +41,16 @@ bool wEpgTimer::loadEPG(const QString& serviceReference, const QString& channelN
         showProgress(L::kGettingEpgFrom() + channelName);
     const int load = nextListLoad();
     m_listPending = true;
+    // Dropped (another receiver, the pane gone), the load still ends its progress and its mark;
+    // a newer load still on its way ends its own.
+    auto watch = DeliveryWatch::make([pane = QPointer<wEpgTimer>(this), load] {
+        if (pane && pane->m_listPending && !pane->isLastListLoad(load))
+            return;
+        if (pane)
+            pane->m_listPending = false;
+        if (hooks().closeProgress)
+            hooks().closeProgress();
+    });
     ReceiverQueue::post(
         this,
         [serviceReference] {
@@ -47,7 +58,8 @@ bool wEpgTimer::loadEPG(const QString& serviceReference, const QString& channelN
             Dreambox::getEpgFromService(events, serviceReference);
             return events;
         },
-        [this, load, then](const EpgList& events) {
+        [this, load, then, watch](const EpgList& events) {
+            watch->delivered();
             if (!isLastListLoad(load))
                 return;
             m_listPending = false;
@@ -117,13 +129,24 @@ void wEpgTimer::GetCurrentEpg() {
     showProgress(L::kGettingCurrentChannel());
     const int load = nextListLoad();
     m_listPending = true;
+    // Dropped (another receiver, the pane gone), the load still ends its progress and its mark;
+    // a newer load still on its way ends its own.
+    auto watch = DeliveryWatch::make([pane = QPointer<wEpgTimer>(this), load] {
+        if (pane && pane->m_listPending && !pane->isLastListLoad(load))
+            return;
+        if (pane)
+            pane->m_listPending = false;
+        if (hooks().closeProgress)
+            hooks().closeProgress();
+    });
     ReceiverQueue::post(
         this,
         [] {
             Dreambox::setCurrentValues();
             return Dreambox::state();
         },
-        [this, load](const Dreambox::State& s) {
+        [this, load, watch](const Dreambox::State& s) {
+            watch->delivered();
             Dreambox::adopt(s, Dreambox::Adopt::RunningService);
             if (!isLastListLoad(load))
                 return;

@@ -11,6 +11,7 @@
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/TabPanel.h"
+#include "receiver/DeliveryWatch.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxEpg.h"
 #include "receiver/ReceiverQueue.h"
@@ -139,9 +140,20 @@ void wEpgTimer::loadMultiEpg(qint32 mode, std::function<void()> after) {
     const QString reference = b->Service;
     const int load = nextListLoad();
     m_listPending = true;
+    // Dropped (another receiver, the pane gone), the load still ends its progress and its mark;
+    // a newer load still on its way ends its own.
+    auto watch = DeliveryWatch::make([pane = QPointer<wEpgTimer>(this), load] {
+        if (pane && pane->m_listPending && !pane->isLastListLoad(load))
+            return;
+        if (pane)
+            pane->m_listPending = false;
+        if (hooks().closeProgress)
+            hooks().closeProgress();
+    });
     ReceiverQueue::post(
         this, [reference, mode] { return Dreambox::getMultiEpgE2(reference, mode); },
-        [this, load, after](const EpgList& events) {
+        [this, load, after, watch](const EpgList& events) {
+            watch->delivered();
             if (!isLastListLoad(load))
                 return;
             m_listPending = false;

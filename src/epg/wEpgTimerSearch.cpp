@@ -6,6 +6,7 @@
 #include "core/LanguageConstants.h"
 #include "epg/EpgTexts.h"
 #include "platform/ui/BevelButton.h"
+#include "receiver/DeliveryWatch.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxEpg.h"
 #include "receiver/ReceiverQueue.h"
@@ -59,6 +60,16 @@ void wEpgTimer::doGlobalSearch() {
     const QString reference = CurrentEpgService;
     const int load = nextListLoad();
     m_listPending = true;
+    // Dropped (another receiver, the pane gone), the load still ends its progress and its mark;
+    // a newer load still on its way ends its own.
+    auto watch = DeliveryWatch::make([pane = QPointer<wEpgTimer>(this), load] {
+        if (pane && pane->m_listPending && !pane->isLastListLoad(load))
+            return;
+        if (pane)
+            pane->m_listPending = false;
+        if (hooks().closeProgress)
+            hooks().closeProgress();
+    });
     ReceiverQueue::post(
         this,
         [needle, reference] {
@@ -68,7 +79,8 @@ void wEpgTimer::doGlobalSearch() {
             Dreambox::getEpgFromSearch(found, needle, reference);
             return found;
         },
-        [this, load, needle](const EpgList& found) {
+        [this, load, needle, watch](const EpgList& found) {
+            watch->delivered();
             if (!isLastListLoad(load))
                 return;
             m_listPending = false;
@@ -92,6 +104,16 @@ void wEpgTimer::doEpgSimilar() {
     const QString id = QString::number(e->ID);
     const int load = nextListLoad();
     m_listPending = true;
+    // Dropped (another receiver, the pane gone), the load still ends its progress and its mark;
+    // a newer load still on its way ends its own.
+    auto watch = DeliveryWatch::make([pane = QPointer<wEpgTimer>(this), load] {
+        if (pane && pane->m_listPending && !pane->isLastListLoad(load))
+            return;
+        if (pane)
+            pane->m_listPending = false;
+        if (hooks().closeProgress)
+            hooks().closeProgress();
+    });
     ReceiverQueue::post(
         this,
         [reference, id] {
@@ -99,7 +121,8 @@ void wEpgTimer::doEpgSimilar() {
             Dreambox::getEpgSimilar(found, reference, id);
             return found;
         },
-        [this, load](const EpgList& found) {
+        [this, load, watch](const EpgList& found) {
+            watch->delivered();
             if (!isLastListLoad(load))
                 return;
             m_listPending = false;

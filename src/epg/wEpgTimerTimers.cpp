@@ -224,6 +224,11 @@ void wEpgTimer::DeleteTimer() {
                     doomed << t;
     }
     const bool several = doomed.size() > 1;
+    // Dropped (another receiver, the pane gone), the deletes still end their progress.
+    auto watch = DeliveryWatch::make([] {
+        if (hooks().closeProgress)
+            hooks().closeProgress();
+    });
     ReceiverQueue::post(
         this,
         [doomed, several, pane = QPointer<wEpgTimer>(this)] {
@@ -233,7 +238,8 @@ void wEpgTimer::DeleteTimer() {
                 Dreambox::DeleteTimerEvent(*t);
             }
         },
-        [this] {
+        [this, watch] {
+            watch->delivered();
             showProgress(L::kGettingTimerList());
             GetTimerList();
         });
@@ -344,7 +350,11 @@ void wEpgTimer::AddTimerEventFromEPG() {
             }
             return result;
         },
-        [this](const QPair<int, int>& result) {
+        [this, watch = DeliveryWatch::make([] {
+                   if (hooks().closeProgress)
+                       hooks().closeProgress();
+               })](const QPair<int, int>& result) {
+            watch->delivered();
             closeProgress();
             message(TimerTexts::addReport(result.first, result.second));
         });

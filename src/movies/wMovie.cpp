@@ -26,6 +26,7 @@
 #include "platform/ui/ControlLifecycle.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
+#include "receiver/DeliveryWatch.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxMovies.h"
 #include "receiver/ReceiverQueue.h"
@@ -282,6 +283,9 @@ void wMovie::readLocations(std::function<void()> then) {
         QString current;
     };
     const int reading = ++m_reading;
+    // Dropped (another receiver, the pane gone), the read would leave its progress up. A switch
+    // counts the pane's reads on, so the drop closes it whatever the count.
+    auto watch = DeliveryWatch::closesInfo();
     ReceiverQueue::post(
         this,
         [] {
@@ -290,7 +294,8 @@ void wMovie::readLocations(std::function<void()> then) {
             a.current = Dreambox::GetCurrentMovieLocation();
             return a;
         },
-        [this, reading, then](const Answer& a) {
+        [this, reading, then, watch](const Answer& a) {
+            watch->delivered();
             if (reading != m_reading)
                 return;
             DontUpdateMovielist = true;
@@ -363,6 +368,7 @@ void wMovie::readMoviesFrom(const QStringList& locations, int index, const Movie
         QString driveInfo;
     };
     const bool e1 = m_enigma1;
+    auto watch = DeliveryWatch::closesInfo();
     ReceiverQueue::post(
         this,
         [location, e1] {
@@ -372,7 +378,8 @@ void wMovie::readMoviesFrom(const QStringList& locations, int index, const Movie
             Dreambox::getMovieList(a.movies, location);
             return a;
         },
-        [this, reading, e1, locations, index, read](const Answer& a) {
+        [this, reading, e1, locations, index, read, watch](const Answer& a) {
+            watch->delivered();
             if (reading != m_reading)
                 return;
             if (e1)

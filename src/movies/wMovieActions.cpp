@@ -15,6 +15,7 @@
 #include "movies/MovieShellJobs.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Beep.h"
+#include "receiver/DeliveryWatch.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxMovies.h"
 #include "receiver/ReceiverQueue.h"
@@ -65,6 +66,27 @@ void wMovie::deleteNext(const MovieList& movies, int index, const QStringList& r
         bool done = false;
         QString reason;
     };
+    // Dropped (the receiver in use changed, the pane went), the run ends here: the rest belong to
+    // the receiver left, and the progress would otherwise stay up for good.
+    auto watch = DeliveryWatch::make(
+        [self = QPointer<wMovie>(this), movies, index, refused, from = Dreambox::state()] {
+            Globals::CloseInfoWindow();
+            if (!self || Dreambox::sameReceiver(from, Dreambox::state()))
+                return;
+            const QString nl(QLatin1Char('\n'));
+            QString text = "Deleting stopped: the receiver in use changed from " + quoted(from.BoxName) +
+                           " to " + quoted(Dreambox::state().BoxName) + "." + nl +
+                           "Its answer did not come, it may be deleted: " + quoted(movies[index]->Title);
+            QStringList rest;
+            for (int i = index + 1; i < movies.size(); ++i)
+                rest << quoted(movies[i]->Title);
+            if (!rest.isEmpty())
+                text += nl + "Not deleted:" + nl + rest.join(nl);
+            if (!refused.isEmpty())
+                text += nl + "The receiver did not delete:" + nl + refused.join(nl);
+            self->showInfo(text);
+            emit self->moviesDeleted();
+        });
     ReceiverQueue::post(
         this,
         [reference] {
@@ -72,7 +94,8 @@ void wMovie::deleteNext(const MovieList& movies, int index, const QStringList& r
             a.done = Dreambox::DeleteMovie(reference, &a.reason);
             return a;
         },
-        [this, movies, index, refused](const Answer& a) {
+        [this, movies, index, refused, watch](const Answer& a) {
+            watch->delivered();
             QStringList names = refused;
             if (!a.done)
                 names << quoted(movies[index]->Title) +

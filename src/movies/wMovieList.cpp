@@ -16,6 +16,7 @@
 #include "platform/ui/FreeToolTip.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Mouse.h"
+#include "receiver/DeliveryWatch.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxControl.h"
 #include "receiver/DreamboxMovies.h"
@@ -231,7 +232,11 @@ void wMovie::lbMovies_CellAction(int row, int) {
             Dreambox::RenameMovie(reference, text);
             Dreambox::ReloadRecordings();
         },
-        [this] { GetMovieList(); });
+        // Dropped (another receiver, the pane gone), the rename still ends its progress.
+        [this, watch = DeliveryWatch::make([] { Globals::CloseInfoWindow(); })] {
+            watch->delivered();
+            GetMovieList();
+        });
 }
 
 void wMovie::lbMovies_InfoAction() {

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace ReceiverQueue {
 
@@ -86,12 +87,17 @@ public:
         thread.join();
         lock.lock();
         // Results handed over before the stop are still delivered; the others are dropped.
+        std::vector<Delivery> dropped;
         for (auto it = deliveries_.upper_bound(lastPosted_); it != deliveries_.end();) {
+            dropped.push_back(std::move(it->second));
             it = deliveries_.erase(it);
             --pending_;
         }
         stopping_ = false;
         giveUp_.store(false);
+        // What a dropped done function tidies up (DeliveryWatch) may post again: not under the lock.
+        lock.unlock();
+        dropped.clear();
     }
 
     std::atomic<int> pending_{0};

@@ -5,12 +5,14 @@
 
 #include "webif/WebIfMobileModule.h"
 
+class DeliveryWatch;
+
 // What the parts of the mobile module share among themselves.
 namespace WebIfMobileModule::detail {
 
 // One request being answered. The reply goes out once: by answer(), or, when the request's
-// work is dropped on the way (the user switched receivers, a job threw), as an empty page
-// when the last copy of the context goes.
+// work is dropped on the way (a job threw, the queue stopped), as an empty page when the last
+// copy of the context goes; a drop by a receiver switch says so (see onReceiver).
 class Call {
 public:
     Call(Request request, Reply reply);
@@ -37,8 +39,10 @@ using CallPtr = std::shared_ptr<Call>;
 void log(const CallPtr& call, const QString& line);
 
 // Receiver work for a request: work runs on the receiver work queue, done on the GUI thread
-// with its result; a dropped job ends the request with an empty page.
+// with its result. A job dropped by a switch to another receiver answers with a page that says
+// so (switchedAway); one dropped otherwise ends the request with an empty page.
 template <class Work, class Done> void onReceiver(const CallPtr& call, Work work, Done done);
+std::shared_ptr<DeliveryWatch> switchedAway(const CallPtr& call);
 
 // Every network stream and every VLC run of the current receiver.
 void killStreams();
@@ -83,6 +87,7 @@ void resourceFile(const CallPtr& call, bool hasSession);
 
 } // namespace WebIfMobileModule::detail
 
+#include "receiver/DeliveryWatch.h"
 #include "receiver/ReceiverQueue.h"
 
 #include <QPointer>
@@ -104,15 +109,17 @@ void later(int ms, std::function<void()> next);
 template <class Work, class Done> void offGui(const CallPtr& call, Work work, Done done);
 
 template <class Work, class Done> void onReceiver(const CallPtr& call, Work work, Done done) {
-    ReceiverQueue::post(queueContext(), std::move(work),
-                        [call, done = std::move(done)](const auto& result) mutable {
-                            // A page that fails answers empty; what it changed so far stays.
-                            try {
-                                done(result);
-                            } catch (const std::exception&) {
-                                call->answer(QString());
-                            }
-                        });
+    ReceiverQueue::post(
+        queueContext(), std::move(work),
+        [call, done = std::move(done), watch = switchedAway(call)](const auto& result) mutable {
+            watch->delivered();
+            // A page that fails answers empty; what it changed so far stays.
+            try {
+                done(result);
+            } catch (const std::exception&) {
+                call->answer(QString());
+            }
+        });
 }
 
 template <class Work, class Done> void offGui(const CallPtr& call, Work work, Done done) {

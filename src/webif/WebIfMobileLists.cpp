@@ -23,6 +23,11 @@ namespace WebIfMobileModule::detail {
 namespace L = LanguageConstants;
 
 namespace {
+// A dropped load would leave its progress (shown aside of the desktop's) up for good.
+std::shared_ptr<DeliveryWatch> closesAside(quint64 infoOwner) {
+    return DeliveryWatch::make([infoOwner] { Globals::CloseInfoAside(infoOwner); });
+}
+
 BouquetList& userBouquets(bool radio) {
     return radio ? Dreambox::state().UserRadioBouquet : Dreambox::state().UserTvBouquet;
 }
@@ -70,7 +75,8 @@ void mobileTv(const CallPtr& call, bool radio) {
             Dreambox::getUserBouquets(radio, infoOwner);
             return Dreambox::state();
         },
-        [call, radio, infoOwner](const Dreambox::State& snapshot) {
+        [call, radio, infoOwner, aside = closesAside(infoOwner)](const Dreambox::State& snapshot) {
+            aside->delivered();
             Globals::CloseInfoAside(infoOwner);
             if (userBouquets(radio).isEmpty())
                 Dreambox::adopt(snapshot, Dreambox::Adopt::UserBouquets);
@@ -118,7 +124,8 @@ void selectBouquet(const CallPtr& call) {
             r.page = MobilePages::channelList(app, box, r.entries, radio, picons, piconPaths);
             return r;
         },
-        [call, infoOwner](const Result& r) {
+        [call, infoOwner, aside = closesAside(infoOwner)](const Result& r) {
+            aside->delivered();
             Globals::CloseInfoAside(infoOwner);
             state().myBouquetEPG = r.entries;
             call->answer(r.page);

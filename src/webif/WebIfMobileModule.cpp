@@ -76,6 +76,20 @@ void log(const CallPtr& call, const QString& line) {
     WebIfModule::logLine(call->client(), line);
 }
 
+std::shared_ptr<DeliveryWatch> switchedAway(const CallPtr& call) {
+    return DeliveryWatch::make([call, from = Dreambox::state()] {
+        if (call->answered() || Dreambox::sameReceiver(from, Dreambox::state()))
+            return;
+        log(call, QStringLiteral("page not made: the receiver in use changed to ") + boxName());
+        call->answer(MobilePages::notice(
+            boxName(),
+            QStringLiteral(
+                "The receiver in use changed from \"%1\" to \"%2\" while this page was being made.")
+                .arg(from.BoxName, boxName()),
+            QStringLiteral("mobilePortal.html")));
+    });
+}
+
 QObject* queueContext() {
     static QPointer<QObject> context;
     if (!context) {

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 #include "core/GlobalsHooks.h"
@@ -65,6 +66,12 @@ public:
             *page = a;
             *done = true;
         });
+    }
+    // Another page of the same phone, sent without waiting; reply gets its answer.
+    void send(const QByteArray& path, std::function<void(const QByteArray&)> reply) {
+        const QByteArray request =
+            "GET " + path + " HTTP/1.1\r\nHost: x\r\n" + kHeaders + "Cookie: " + m_phone.cookie + "\r\n\r\n";
+        WebIfModule::answerRawRequest(request, kClient, false, std::move(reply));
     }
     // Waits for the box page that followed the choice.
     bool answered() const {
