@@ -1011,8 +1011,12 @@ bool swapIn(const QString& builtFolder, const QString& target, QString* error, b
     // Between the two renames below nothing stands under the name, so nothing but the lock file can
     // be locked by the recovery that puts the old item back after a crash: without one, the swap
     // is not made.
-    if (const QString way = FolderLock::tryTake(target).fileHeld() ? QString() : FolderLock::inTheWay(target);
-        !way.isEmpty())
+    // Held until the swap ends: a start's recovery of the journal, in another copy of the program,
+    // must not put the old folder back between the renames. A caller that holds it counts once more.
+    const FolderLock held = FolderLock::tryTake(target);
+    if (held.busy())
+        return giveUp(QStringLiteral("Could not replace \"%1\": another program is saving it").arg(target), error);
+    if (const QString way = held.fileHeld() ? QString() : FolderLock::inTheWay(target); !way.isEmpty())
         return giveUp(QStringLiteral("Could not replace \"%1\" in two steps: \"%2\" has the name of its lock "
                                      "file and is no file")
                           .arg(target, way),

@@ -157,7 +157,7 @@ void doBoxControl(const QString& query, bool posted, const QString& client, cons
     if (key.compare(QLatin1String("SelectedBox"), Qt::CaseInsensitive) == 0) {
         // A value that holds no number names no receiver (read as a number, it would be 0).
         bool isNumber = false;
-        const qint32 number = value.trimmed().toInt(&isNumber);
+        const qint32 number = WebQuery::number(value, &isNumber);
         const qint32 row = isNumber ? rowOfPageChoice(number) : -1;
         const BoxesTable& table = BoxesTable::instance();
         // A stale or hand-made number that names no receiver of the list chooses nothing.

@@ -203,12 +203,15 @@ void selection(const QString& query, const QString& client, bool (*name)(qint32,
                const char* logText, bool stopStreams, void (*select)(const QString&, const Reply&),
                const Reply& reply) {
     QString what;
-    if (!name(WebQuery::number(WebQuery::firstValue(query)), &what)) {
+    // A value that holds no number names nothing (read as a number, it would be the first row).
+    bool found = false;
+    const qint32 n = WebQuery::number(WebQuery::firstValue(query), &found);
+    if (!found || !name(n, &what)) {
         reply(WebAnswer::empty());
         return;
     }
     // A receiver choice that will be refused changes nothing, the streams and the log's word included.
-    const bool refused = select == SelectBox && boxChoiceRefused(WebQuery::number(WebQuery::firstValue(query)));
+    const bool refused = select == SelectBox && boxChoiceRefused(n);
     log(client, (refused ? QStringLiteral("refused box change to: ") : QString::fromLatin1(logText)) + what);
     if (stopStreams && !refused)
         KillAllStreams();

@@ -189,7 +189,9 @@ QString firstValue(const QString& query) {
     return next < 0 ? query.mid(eq + 1) : query.mid(eq + 1, next - eq - 1);
 }
 
-qint32 number(const QString& text) {
+qint32 number(const QString& text, bool* found) {
+    if (found)
+        *found = false;
     qsizetype i = 0;
     bool negative = false;
     if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
@@ -207,6 +209,8 @@ qint32 number(const QString& text) {
     }
     if (!any)
         return 0;
+    if (found)
+        *found = true;
     return qint32(negative ? -n : n);
 }
 

@@ -75,8 +75,9 @@ struct Field {
 QList<Field> fields(const QString& query);
 // The value of the first field, whatever its key.
 QString firstValue(const QString& query);
-// The number at the start of text (an optional minus and digits), 0 when there is none.
-qint32 number(const QString& text);
+// The number at the start of text (an optional minus and digits), 0 when there is none; *found
+// (may be null) tells whether there was one.
+qint32 number(const QString& text, bool* found = nullptr);
 // The value of the first field whose key matches (any case); empty when none does.
 QString value(const QList<Field>& fields, const QString& key);
 

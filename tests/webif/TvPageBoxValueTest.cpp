@@ -10,7 +10,7 @@
 
 namespace {
 
-class CallerChecks10SelectBox : public WebIfFixture {
+class TvPageBoxValue : public WebIfFixture {
 protected:
     void SetUp() override {
         WebIfFixture::SetUp();
@@ -41,7 +41,7 @@ protected:
 
 } // namespace
 
-TEST_F(CallerChecks10SelectBox, DISABLED_AValueWithNoNumberChoosesNoReceiver) {
+TEST_F(TvPageBoxValue, AValueWithNoNumberChoosesNoReceiver) {
     BoxesTable& t = BoxesTable::instance();
     for (const char* value : {"", "abc", "x1"}) {
         SCOPED_TRACE(value);

@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 namespace {
-namespace caller_checks10 {
+namespace swap_journal_beside_another_copy {
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -28,7 +28,7 @@ QByteArray readBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unread>");
 }
 
-class CallerChecks10Journal : public ::testing::Test {
+class SwapJournalBesideAnotherCopy : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -46,7 +46,7 @@ protected:
 // running copy's entry: it must leave a swap under way alone, as it does for a settings save, which
 // holds its folder's lock. Taken for a killed one, the old folder is put back and the new one removed
 // under the running copy, whose save then fails.
-TEST_F(CallerChecks10Journal, DISABLED_AStartLeavesAnUnlockedSwapUnderWayInAnotherCopyAlone) {
+TEST_F(SwapJournalBesideAnotherCopy, AStartLeavesAnUnlockedSwapUnderWayInAnotherCopyAlone) {
     const QString work = dir.filePath("run/spinner");
     const QString frames = dir.filePath("run/frames");
     ASSERT_TRUE(QDir().mkpath(work));
@@ -96,5 +96,5 @@ TEST_F(CallerChecks10Journal, DISABLED_AStartLeavesAnUnlockedSwapUnderWayInAnoth
     EXPECT_EQ(readBytes(work + "/frame.png"), "new frame");
 }
 
-} // namespace caller_checks10
+} // namespace swap_journal_beside_another_copy
 } // namespace
