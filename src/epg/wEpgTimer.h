@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+class DeliveryWatch;
+
 #include "epg/MacTimerTab.h"
 #include "ui/MainPane.h"
 #include "receiver/EpgClass.h"
@@ -253,6 +255,10 @@ private:
     // Every list load takes a number; a result whose number is no longer the last is dropped.
     int nextListLoad() { return ++m_listLoad; }
     bool isLastListLoad(int load) const { return load == m_listLoad; }
+    // A list load begun (its number in *load, the list marked pending): the watch its done function
+    // holds, which ends the progress and the mark where the load is dropped (another receiver, the
+    // pane gone), unless a newer load is still on its way and ends its own.
+    std::shared_ptr<DeliveryWatch> beginListLoad(int* load);
     // Fills lbEpg with rows and their events in one go.
     void fillEpgList(const EpgList& events, bool bouquetLayout);
     std::shared_ptr<EpgClass> selectedEvent() const;

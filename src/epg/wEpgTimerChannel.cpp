@@ -39,18 +39,8 @@ bool wEpgTimer::loadEPG(const QString& serviceReference, const QString& channelN
     CurrentEpgService = serviceReference;
     if (paneShown())
         showProgress(L::kGettingEpgFrom() + channelName);
-    const int load = nextListLoad();
-    m_listPending = true;
-    // Dropped (another receiver, the pane gone), the load still ends its progress and its mark;
-    // a newer load still on its way ends its own.
-    auto watch = DeliveryWatch::make([pane = QPointer<wEpgTimer>(this), load] {
-        if (pane && pane->m_listPending && !pane->isLastListLoad(load))
-            return;
-        if (pane)
-            pane->m_listPending = false;
-        if (hooks().closeProgress)
-            hooks().closeProgress();
-    });
+    int load = 0;
+    auto watch = beginListLoad(&load);
     ReceiverQueue::post(
         this,
         [serviceReference] {
@@ -127,18 +117,8 @@ void wEpgTimer::GetBouquets() {
 
 void wEpgTimer::GetCurrentEpg() {
     showProgress(L::kGettingCurrentChannel());
-    const int load = nextListLoad();
-    m_listPending = true;
-    // Dropped (another receiver, the pane gone), the load still ends its progress and its mark;
-    // a newer load still on its way ends its own.
-    auto watch = DeliveryWatch::make([pane = QPointer<wEpgTimer>(this), load] {
-        if (pane && pane->m_listPending && !pane->isLastListLoad(load))
-            return;
-        if (pane)
-            pane->m_listPending = false;
-        if (hooks().closeProgress)
-            hooks().closeProgress();
-    });
+    int load = 0;
+    auto watch = beginListLoad(&load);
     ReceiverQueue::post(
         this,
         [] {
@@ -215,4 +195,17 @@ void wEpgTimer::selectServiceInEpgListBox(const QString& serviceReference) {
             return;
         }
     }
+}
+
+std::shared_ptr<DeliveryWatch> wEpgTimer::beginListLoad(int* load) {
+    *load = nextListLoad();
+    m_listPending = true;
+    return DeliveryWatch::make([pane = QPointer<wEpgTimer>(this), number = *load] {
+        if (pane && pane->m_listPending && !pane->isLastListLoad(number))
+            return;
+        if (pane)
+            pane->m_listPending = false;
+        if (hooks().closeProgress)
+            hooks().closeProgress();
+    });
 }

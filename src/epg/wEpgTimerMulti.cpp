@@ -138,18 +138,8 @@ void wEpgTimer::loadMultiEpg(qint32 mode, std::function<void()> after) {
     if (!b)
         return;
     const QString reference = b->Service;
-    const int load = nextListLoad();
-    m_listPending = true;
-    // Dropped (another receiver, the pane gone), the load still ends its progress and its mark;
-    // a newer load still on its way ends its own.
-    auto watch = DeliveryWatch::make([pane = QPointer<wEpgTimer>(this), load] {
-        if (pane && pane->m_listPending && !pane->isLastListLoad(load))
-            return;
-        if (pane)
-            pane->m_listPending = false;
-        if (hooks().closeProgress)
-            hooks().closeProgress();
-    });
+    int load = 0;
+    auto watch = beginListLoad(&load);
     ReceiverQueue::post(
         this, [reference, mode] { return Dreambox::getMultiEpgE2(reference, mode); },
         [this, load, after, watch](const EpgList& events) {

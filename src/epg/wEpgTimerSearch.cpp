@@ -58,18 +58,8 @@ void wEpgTimer::doGlobalSearch() {
     showProgress(L::kSearchingFor() + ": \"" + QString(needle).replace('&', QStringLiteral("&&")) + "\" in " +
                  "all EPGs...");
     const QString reference = CurrentEpgService;
-    const int load = nextListLoad();
-    m_listPending = true;
-    // Dropped (another receiver, the pane gone), the load still ends its progress and its mark;
-    // a newer load still on its way ends its own.
-    auto watch = DeliveryWatch::make([pane = QPointer<wEpgTimer>(this), load] {
-        if (pane && pane->m_listPending && !pane->isLastListLoad(load))
-            return;
-        if (pane)
-            pane->m_listPending = false;
-        if (hooks().closeProgress)
-            hooks().closeProgress();
-    });
+    int load = 0;
+    auto watch = beginListLoad(&load);
     ReceiverQueue::post(
         this,
         [needle, reference] {
@@ -102,18 +92,8 @@ void wEpgTimer::doEpgSimilar() {
     showProgress(L::kSearchingForSimilarEvents());
     const QString reference = e->Service;
     const QString id = QString::number(e->ID);
-    const int load = nextListLoad();
-    m_listPending = true;
-    // Dropped (another receiver, the pane gone), the load still ends its progress and its mark;
-    // a newer load still on its way ends its own.
-    auto watch = DeliveryWatch::make([pane = QPointer<wEpgTimer>(this), load] {
-        if (pane && pane->m_listPending && !pane->isLastListLoad(load))
-            return;
-        if (pane)
-            pane->m_listPending = false;
-        if (hooks().closeProgress)
-            hooks().closeProgress();
-    });
+    int load = 0;
+    auto watch = beginListLoad(&load);
     ReceiverQueue::post(
         this,
         [reference, id] {

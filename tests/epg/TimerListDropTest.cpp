@@ -99,4 +99,26 @@ TEST_F(TimerListDropTest, ANewTimersBouquetLoadEndsItsProgressWhenDropped) {
     Dreambox::hooks() = saved;
 }
 
+// An EPG list load dropped the same way ends its progress, although the switch counted the pane's
+// loads on: the current channel's EPG, whose held request is the receiver's running service.
+TEST_F(TimerListDropTest, TheEpgListsProgressEndsWhenItsHeldLoadIsDropped) {
+    start(FakeBox::Generation::OpenWebif, {"--stall", "--stall-path", "/web/getcurrent"});
+    listReceivers();
+    idle();
+    int closed = 0;
+    wEpgTimer::hooks().closeProgress = [&closed] { ++closed; };
+    progress.clear();
+    pane->GetCurrentEpg();
+    EXPECT_EQ(progress, QStringList({LanguageConstants::kGettingCurrentChannel()}));
+    ASSERT_TRUE(waitUntil([&] { return !paths("/web/getcurrent").isEmpty(); }));
+    phone.choose("Garten");
+    EXPECT_EQ(Dreambox::state().BoxName, "Garten");
+    box->stop();
+    idle();
+    ASSERT_TRUE(phone.answered());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(closed, 1);
+    wEpgTimer::hooks().closeProgress = [] {};
+}
+
 } // namespace

@@ -159,3 +159,29 @@ TEST_F(BoxControlChoice, AChoiceWhoseRowMovedKeepsItsReceiver) {
     EXPECT_EQ(Dreambox::state().BoxName, "Kitchen");
     EXPECT_EQ(panesAfresh, 0);
 }
+
+// A value that holds no number at all (a hand-made link, a form sent empty) names no receiver, on
+// the box-control page and on the TV page alike (read as a number, it would be the first one):
+// nothing is chosen, and the log tells no change.
+TEST_F(BoxControlChoice, AValueWithNoNumberChoosesNoReceiver) {
+    BoxesTable& t = BoxesTable::instance();
+    for (const QString request : {"BoxControl.html?SelectedBox=", "SelectBox?SelectedBox="}) {
+        if (request.startsWith("SelectBox"))
+            page("WebTv.html");
+        for (const char* value : {"", "abc", "x1"}) {
+            SCOPED_TRACE(qPrintable(request + value));
+            page(request + "1");
+            ReceiverQueue::waitForIdle();
+            ASSERT_EQ(t.ListIndex(), 1);
+            logLines.clear();
+            const QString shown = page(request + value);
+            ReceiverQueue::waitForIdle();
+            if (request.startsWith("BoxControl")) {
+                EXPECT_TRUE(shown.contains("<option value=\"1\" selected>Kitchen</option>")) << qPrintable(shown);
+            }
+            EXPECT_EQ(t.ListIndex(), 1);
+            EXPECT_EQ(Dreambox::state().BoxName, "Kitchen");
+            EXPECT_TRUE(logLines.filter("changed box").isEmpty()) << qPrintable(logLines.join('\n'));
+        }
+    }
+}
