@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include "platform/ui/PushButton.h"
+#include "support/FakeBoxRow.h"
 #include "support/OkClick.h"
 
 namespace {
@@ -37,18 +38,7 @@ protected:
         MoviesTest::TearDown();
     }
     static void addRow(const QString& name, const FakeBox& box) {
-        QStringList cells(BoxesPrefs::kCellCount);
-        cells[BoxesPrefs::Name] = name;
-        cells[BoxesPrefs::Address] = "127.0.0.1";
-        cells[BoxesPrefs::Port] = QString::number(box.httpPort());
-        cells[BoxesPrefs::User] = box.options().user;
-        cells[BoxesPrefs::Password] = box.options().password;
-        cells[BoxesPrefs::OS] = "enigma2";
-        cells[BoxesPrefs::Internet] = "1";
-        cells[BoxesPrefs::ServerHttpPort] = QString::number(box.httpPort());
-        cells[BoxesPrefs::ServerFtpPort] = QString::number(box.ftpPort());
-        cells[BoxesPrefs::ServerTelnetPort] = QString::number(box.telnetPort());
-        BoxesTable::instance().AddRow(cells);
+        BoxesTable::instance().AddRow(fakeBoxRow(name, box));
     }
     static void choose(int row) {
         BoxesTable::instance().setListIndex(row);
