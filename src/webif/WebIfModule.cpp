@@ -203,10 +203,12 @@ void selection(const QString& query, const QString& client, bool (*name)(qint32,
                const char* logText, bool stopStreams, void (*select)(const QString&, const Reply&),
                const Reply& reply) {
     QString what;
-    // A value that holds no number names nothing (read as a number, it would be the first row).
+    // A receiver value that holds no number names none (read as a number, it would be the first
+    // row). The channel's may be empty: the sub-channel choice sends the channel list's "-SELECT
+    // CHANNEL-" row with the sub-channel beside it.
     bool found = false;
     const qint32 n = WebQuery::number(WebQuery::firstValue(query), &found);
-    if (!found || !name(n, &what)) {
+    if ((select == SelectBox && !found) || !name(n, &what)) {
         reply(WebAnswer::empty());
         return;
     }
