@@ -431,6 +431,11 @@ void wBouquets::partialReload(const QString& tag) {
     };
     if (tag == QLatin1String("UserBouquets")) {
         showInfo(L::kUserBouquets() + QStringLiteral("..."));
+        // Dropped (another receiver, the pane gone), the load still ends its progress.
+        auto watch = DeliveryWatch::make([self] {
+            if (self)
+                self->closeInfo();
+        });
         ReceiverQueue::post(
             this,
             [] {
@@ -438,7 +443,8 @@ void wBouquets::partialReload(const QString& tag) {
                 Dreambox::getUserRadioBouquets();
                 return BouquetsAnswer{Dreambox::state().UserTvBouquet, Dreambox::state().UserRadioBouquet};
             },
-            [self, done, failed](const BouquetsAnswer& a) {
+            [self, done, failed, watch](const BouquetsAnswer& a) {
+                watch->delivered();
                 if (!self)
                     return;
                 if (a.tv.isEmpty() && a.radio.isEmpty()) {
