@@ -35,6 +35,33 @@ protected:
         };
         phone.login();
     }
+    // The emulator holds the requests for `heldPath`; the receivers listed, the pane set up for the
+    // one in use, and no progress shown yet.
+    void startHolding(const char* heldPath) {
+        ASSERT_NO_FATAL_FAILURE(start(FakeBox::Generation::OpenWebif, {"--stall", "--stall-path", heldPath}));
+        listReceivers();
+        idle();
+        progress.clear();
+    }
+    // Once the load's request for `heldPath` is held, the pane is closed or the phone's box page
+    // switches to "Garten" (the load's progress holds the main window's Box menu, not the phone);
+    // then the held answer ends (the receiver goes away), and its result no longer counts.
+    void dropWhileHeld(const char* heldPath, bool closePane = false) {
+        ASSERT_TRUE(waitUntil([&] { return !paths(heldPath).isEmpty(); }));
+        if (closePane) {
+            delete pane;
+            pane = nullptr;
+        } else {
+            phone.choose("Garten");
+            EXPECT_EQ(Dreambox::state().BoxName, "Garten");
+        }
+        box->stop();
+        idle();
+        if (!closePane) {
+            ASSERT_TRUE(phone.answered());
+        }
+        QCoreApplication::processEvents();
+    }
 
     PhoneReceiverChoice phone;
 };
@@ -42,30 +69,12 @@ protected:
 TEST_F(TimerListDropTest, TheProgressEndsWhenTheHeldListIsDropped) {
     for (const bool closePane : {false, true}) {
         SCOPED_TRACE(closePane ? "pane closed" : "switched");
-        start(FakeBox::Generation::OpenWebif, {"--stall", "--stall-path", "/web/timerlist"});
-        listReceivers();
-        idle();
+        ASSERT_NO_FATAL_FAILURE(startHolding("/web/timerlist"));
         int closed = 0;
         wEpgTimer::hooks().closeProgress = [&closed] { ++closed; };
-        progress.clear();
         pane->bbGetTimer_Action();
         EXPECT_EQ(progress, QStringList({LanguageConstants::kGettingTimerList()}));
-        ASSERT_TRUE(waitUntil([&] { return !paths("/web/timerlist").isEmpty(); }));
-        if (closePane) {
-            delete pane;
-            pane = nullptr;
-        } else {
-            // The list's progress holds the main window's Box menu; the phone's box page switches.
-            phone.choose("Garten");
-            EXPECT_EQ(Dreambox::state().BoxName, "Garten");
-        }
-        // The held answer ends (the receiver goes away); its result no longer counts.
-        box->stop();
-        idle();
-        if (!closePane) {
-            ASSERT_TRUE(phone.answered());
-        }
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(dropWhileHeld("/web/timerlist", closePane));
         EXPECT_EQ(closed, 1);
         wEpgTimer::hooks().closeProgress = [] {};
         delete pane;
@@ -78,22 +87,13 @@ TEST_F(TimerListDropTest, TheProgressEndsWhenTheHeldListIsDropped) {
 // closes it.
 TEST_F(TimerListDropTest, ANewTimersBouquetLoadEndsItsProgressWhenDropped) {
     const Dreambox::Hooks saved = Dreambox::hooks();
-    start(FakeBox::Generation::OpenWebif, {"--stall", "--stall-path", "/web/getservices"});
-    listReceivers();
-    idle();
+    ASSERT_NO_FATAL_FAILURE(startHolding("/web/getservices"));
     int closed = 0;
     Dreambox::hooks().closeInfo = [&closed] { ++closed; };
     Dreambox::hooks().showInfo = [](const QString&) {};
-    progress.clear();
     pane->bbCreateNewTimerEvent_Action();
     EXPECT_EQ(progress, QStringList({"please wait..."}));
-    ASSERT_TRUE(waitUntil([&] { return !paths("/web/getservices").isEmpty(); }));
-    phone.choose("Garten");
-    EXPECT_EQ(Dreambox::state().BoxName, "Garten");
-    box->stop();
-    idle();
-    ASSERT_TRUE(phone.answered());
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(dropWhileHeld("/web/getservices"));
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(wEditTimer::current(), nullptr);
     Dreambox::hooks() = saved;
@@ -102,21 +102,12 @@ TEST_F(TimerListDropTest, ANewTimersBouquetLoadEndsItsProgressWhenDropped) {
 // An EPG list load dropped the same way ends its progress, although the switch counted the pane's
 // loads on: the current channel's EPG, whose held request is the receiver's running service.
 TEST_F(TimerListDropTest, TheEpgListsProgressEndsWhenItsHeldLoadIsDropped) {
-    start(FakeBox::Generation::OpenWebif, {"--stall", "--stall-path", "/web/getcurrent"});
-    listReceivers();
-    idle();
+    ASSERT_NO_FATAL_FAILURE(startHolding("/web/getcurrent"));
     int closed = 0;
     wEpgTimer::hooks().closeProgress = [&closed] { ++closed; };
-    progress.clear();
     pane->GetCurrentEpg();
     EXPECT_EQ(progress, QStringList({LanguageConstants::kGettingCurrentChannel()}));
-    ASSERT_TRUE(waitUntil([&] { return !paths("/web/getcurrent").isEmpty(); }));
-    phone.choose("Garten");
-    EXPECT_EQ(Dreambox::state().BoxName, "Garten");
-    box->stop();
-    idle();
-    ASSERT_TRUE(phone.answered());
-    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(dropWhileHeld("/web/getcurrent"));
     EXPECT_EQ(closed, 1);
     wEpgTimer::hooks().closeProgress = [] {};
 }
