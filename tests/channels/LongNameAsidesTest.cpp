@@ -20,6 +20,24 @@ namespace long_name_asides {
 using ByteNames::readFile;
 using ByteNames::writeFile;
 
+// A swap into `name` in a folder of its own, with the names it gives its old folder set aside and its
+// new folder built beside the target.
+struct Swap {
+    explicit Swap(const QByteArray& name)
+        : target(dir.path() + '/' + PathBytes::decode(name)),
+          aside(FolderSwap::parts::leftoverPath(target, FolderSwap::parts::kOld, "Ab12Cd")),
+          built(FolderSwap::parts::leftoverPath(target, FolderSwap::parts::kSaving, "Ab12Cd")) {}
+    // The swap's first rename done: the old set aside, holding "old".
+    bool oldSetAside() const {
+        return dir.isValid() && QDir().mkpath(aside) && writeFile(aside + "/lamedb", "old");
+    }
+
+    QTemporaryDir dir;
+    const QString target;
+    const QString aside;
+    const QString built;
+};
+
 TEST(LongNameAsides, AnOldCopyKeptBesideAFolderMadeSinceIsShownWhateverTheNameLength) {
     const struct {
         const char* what;
@@ -31,15 +49,11 @@ TEST(LongNameAsides, AnOldCopyKeptBesideAFolderMadeSinceIsShownWhateverTheNameLe
     };
     for (const auto& c : names) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString target = dir.path() + '/' + PathBytes::decode(c.name);
+        const Swap swap(c.name);
+        const QString& target = swap.target;
         // The swap cut between its renames: the old folder aside, the new one still beside it.
-        const QString aside = FolderSwap::parts::leftoverPath(target, FolderSwap::parts::kOld, "Ab12Cd");
-        const QString built = FolderSwap::parts::leftoverPath(target, FolderSwap::parts::kSaving, "Ab12Cd");
-        ASSERT_TRUE(QDir().mkpath(aside));
-        ASSERT_TRUE(writeFile(aside + "/lamedb", "old"));
-        ASSERT_TRUE(QDir().mkpath(built));
+        ASSERT_TRUE(swap.oldSetAside());
+        ASSERT_TRUE(QDir().mkpath(swap.built));
         // What the user made under the name since.
         ASSERT_TRUE(QDir().mkpath(target));
         ASSERT_TRUE(writeFile(target + "/lamedb", "made since"));
@@ -48,14 +62,14 @@ TEST(LongNameAsides, AnOldCopyKeptBesideAFolderMadeSinceIsShownWhateverTheNameLe
         const QStringList kept = FolderSwap::recover(target, &unfinished);
         EXPECT_FALSE(unfinished.failed()) << unfinished.text().toStdString();
         ASSERT_EQ(kept.size(), 1);
-        const QString shown = kept.first().mid(dir.path().size() + 1);
+        const QString shown = kept.first().mid(swap.dir.path().size() + 1);
         EXPECT_FALSE(shown.startsWith('.')) << "the old set stays hidden: " << shown.toStdString();
         EXPECT_TRUE(shown.contains("(old copy")) << shown.toStdString();
         EXPECT_EQ(readFile(kept.first() + "/lamedb"), "old");
         EXPECT_EQ(readFile(target + "/lamedb"), "made since");
         // Told once: the next recovery finds nothing of that swap.
         EXPECT_EQ(FolderSwap::recover(target, &unfinished), QStringList());
-        const QStringList left = PathBytes::list(dir.path());
+        const QStringList left = PathBytes::list(swap.dir.path());
         EXPECT_EQ(left.size(), 2) << left.join(", ").toStdString();
     }
 }
@@ -74,21 +88,17 @@ TEST(LongNameAsides, AnAsideFolderOpenedByItsPathTakesNoNameButItsOwn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const QString target = dir.path() + '/' + PathBytes::decode(c.name);
-        const QString aside = FolderSwap::parts::leftoverPath(target, FolderSwap::parts::kOld, "Ab12Cd");
-        const QString built = FolderSwap::parts::leftoverPath(target, FolderSwap::parts::kSaving, "Ab12Cd");
-        ASSERT_TRUE(QDir().mkpath(aside));
-        ASSERT_TRUE(writeFile(aside + "/lamedb", "old"));
+        const Swap swap(c.name);
+        const QString& target = swap.target;
+        ASSERT_TRUE(swap.oldSetAside());
         if (c.finished) {
             ASSERT_TRUE(QDir().mkpath(target));
             ASSERT_TRUE(writeFile(target + "/lamedb", "new"));
         } else {
-            ASSERT_TRUE(QDir().mkpath(built));
+            ASSERT_TRUE(QDir().mkpath(swap.built));
         }
 
-        const QString opened = FolderSwap::restore(aside);
+        const QString opened = FolderSwap::restore(swap.aside);
         EXPECT_EQ(readFile(opened + "/lamedb"), "old") << "what is opened is not the old set";
         if (c.backUnder) {
             EXPECT_EQ(opened, target);
@@ -97,9 +107,9 @@ TEST(LongNameAsides, AnAsideFolderOpenedByItsPathTakesNoNameButItsOwn) {
             EXPECT_EQ(readFile(target + "/lamedb"), "new");
         }
         // Only its own name, or the aside's where that name is not known.
-        for (const QString& item : PathBytes::list(dir.path())) {
-            const QString path = dir.path() + '/' + item;
-            EXPECT_TRUE(path == target || path == aside || path == built)
+        for (const QString& item : PathBytes::list(swap.dir.path())) {
+            const QString path = swap.dir.path() + '/' + item;
+            EXPECT_TRUE(path == target || path == swap.aside || path == swap.built)
                 << "the old set took another name: " << item.toStdString();
         }
     }
