@@ -1,48 +1,27 @@
 // The box-control page's receiver choice (BoxControl.html?SelectedBox=N) against the emulator:
 // a number that names no receiver of the list chooses nothing, the list offered is the desktop's as
 // it is now, and what the log says is what happened.
-#include "WebIfTestSupport.h"
-
 #include "receiver/BoxesPrefs.h"
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
-#include "support/FakeBox.h"
+#include "support/WebReceiverChoice.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 namespace {
 
-class BoxControlChoice : public WebIfFixture {
+class BoxControlChoice : public WebReceiverChoice {
 protected:
     void SetUp() override {
-        WebIfFixture::SetUp();
-        BoxesTable::reset();
-        Dreambox::reset();
-        box = std::make_unique<FakeBox>();
-        ASSERT_TRUE(box->started()) << qPrintable(box->errorString());
-        BoxesTable& t = BoxesTable::instance();
-        t.AddRow({"Wohnzimmer", "127.0.0.1", QString::number(box->httpPort()), "", "", "", "enigma2", "0"});
-        t.AddRow({"Kitchen", "127.0.0.1", QString::number(box->httpPort()), "", "", "", "enigma2", "0"});
-        t.hooks.initGUI = [this] { ++panesAfresh; };
-        // Every receiver answers: the list's rows are all offered.
-        WebIfModule::hooks().ping = [](const QString&, qint32) { return true; };
-        t.setListIndex(0);
-        Dreambox::state().OFFLINE = false;
-        login();
+        ASSERT_NO_FATAL_FAILURE(WebReceiverChoice::SetUp());
+        BoxesTable::instance().hooks.initGUI = [this] { ++panesAfresh; };
+        listReceivers();
         page("BoxControl.html");
         panesAfresh = 0;
     }
-    void TearDown() override {
-        ReceiverQueue::waitForIdle();
-        BoxesTable::reset();
-        Dreambox::reset();
-        WebIfFixture::TearDown();
-    }
-    QString page(const QString& path) { return QString::fromUtf8(body(get(path))); }
 
-    std::unique_ptr<FakeBox> box;
     int panesAfresh = 0;
 };
 
@@ -105,8 +84,9 @@ TEST_F(BoxControlChoice, TheLogTellsARefusedChoiceAsRefused) {
         if (QByteArray(r.what).startsWith("unsaved")) {
             unsaved = true;
         } else {
-            question = std::make_unique<QMessageBox>(QMessageBox::Question, "Veltrano", "Really delete movie?",
-                                                     QMessageBox::Yes | QMessageBox::No);
+            question =
+                std::make_unique<QMessageBox>(QMessageBox::Question, "Veltrano", "Really delete movie?",
+                                              QMessageBox::Yes | QMessageBox::No);
             question->setWindowModality(Qt::ApplicationModal);
             question->open();
             ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
@@ -177,7 +157,8 @@ TEST_F(BoxControlChoice, AValueWithNoNumberChoosesNoReceiver) {
             const QString shown = page(request + value);
             ReceiverQueue::waitForIdle();
             if (request.startsWith("BoxControl")) {
-                EXPECT_TRUE(shown.contains("<option value=\"1\" selected>Kitchen</option>")) << qPrintable(shown);
+                EXPECT_TRUE(shown.contains("<option value=\"1\" selected>Kitchen</option>"))
+                    << qPrintable(shown);
             }
             EXPECT_EQ(t.ListIndex(), 1);
             EXPECT_EQ(Dreambox::state().BoxName, "Kitchen");

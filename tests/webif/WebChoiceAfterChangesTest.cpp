@@ -14,33 +14,15 @@
 #include "receiver/BoxesTable.h"
 #include "receiver/Dreambox.h"
 #include "receiver/ReceiverQueue.h"
-#include "support/FakeBox.h"
 #include "support/OneServiceLamedb.h"
+#include "support/WebReceiverChoice.h"
 
 #include <QPointer>
 
 namespace {
 
-class PageChoiceAfterRowsMoved : public WebIfFixture {
+class PageChoiceAfterRowsMoved : public WebReceiverChoice {
 protected:
-    void SetUp() override {
-        WebIfFixture::SetUp();
-        BoxesTable::reset();
-        Dreambox::reset();
-        box = std::make_unique<FakeBox>();
-        ASSERT_TRUE(box->started()) << qPrintable(box->errorString());
-        WebIfModule::hooks().ping = [](const QString&, qint32) { return true; };
-        Dreambox::state().OFFLINE = false;
-        login();
-    }
-    void TearDown() override {
-        ReceiverQueue::waitForIdle();
-        BoxesTable::reset();
-        Dreambox::reset();
-        WebIfFixture::TearDown();
-    }
-    QString page(const QString& path) { return QString::fromUtf8(body(get(path))); }
-
     // The page of `shown` offers Wohnzimmer as 0 and Kitchen as 1, with Wohnzimmer in use; then the
     // desktop moves Kitchen to the top (Wohnzimmer, still in use, is row 1 now) and holds unsaved
     // bouquet changes.
@@ -48,10 +30,8 @@ protected:
         BoxesTable::reset();
         // The web interface's earlier choices are not carried from one case to the next.
         WebIfModule::state().myBoxes.clear();
+        listReceivers();
         BoxesTable& t = BoxesTable::instance();
-        t.AddRow({"Wohnzimmer", "127.0.0.1", QString::number(box->httpPort()), "", "", "", "enigma2", "0"});
-        t.AddRow({"Kitchen", "127.0.0.1", QString::number(box->httpPort()), "", "", "", "enigma2", "0"});
-        t.setListIndex(0);
         const QString before = page(shown);
         ASSERT_TRUE(before.contains("<option value=\"1\">Kitchen</option>")) << qPrintable(before);
         t.MoveRow(1, 0);
@@ -60,8 +40,6 @@ protected:
         logLines.clear();
         streamsKilled = 0;
     }
-
-    std::unique_ptr<FakeBox> box;
 };
 
 } // namespace
