@@ -4,9 +4,8 @@
 #include "app/wUpdateInfo.h"
 #include "movies/tools/wLive3DPrefs.h"
 #include "platform/ui/Label.h"
+#include "support/InputMethod.h"
 
-#include <QApplication>
-#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 
@@ -17,14 +16,7 @@
 // Named: a unity build compiles this folder's files together.
 namespace read_only_qt_views {
 
-// What an input method sends for one composed character: its preedit, then the commit.
-void compose(QWidget* w, const QString& preedit, const QString& commit) {
-    QInputMethodEvent composing(preedit, {});
-    QApplication::sendEvent(w, &composing);
-    QInputMethodEvent committed(QString(), {});
-    committed.setCommitString(commit);
-    QApplication::sendEvent(w, &committed);
-}
+using InputMethod::compose;
 
 struct View {
     const char* name;

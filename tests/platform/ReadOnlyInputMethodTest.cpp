@@ -6,9 +6,7 @@
 // over its whole text when Ctrl+A had selected it, and Save As then writes that out.
 #include "platform/ui/TextArea.h"
 #include "platform/ui/TextField.h"
-
-#include <QApplication>
-#include <QInputMethodEvent>
+#include "support/InputMethod.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -52,15 +50,7 @@ const Control kControls[] = {
     {"read-only text area", readOnlyArea, areaText},
 };
 
-// What an input method sends for one composed character: the preedit as it is typed, then the
-// commit that replaces it (cangjie: "a" "b" shows its candidate, Space commits it).
-void compose(QWidget* w, const QString& preedit, const QString& commit) {
-    QInputMethodEvent composing(preedit, {});
-    QApplication::sendEvent(w, &composing);
-    QInputMethodEvent committed(QString(), {});
-    committed.setCommitString(commit);
-    QApplication::sendEvent(w, &committed);
-}
+using InputMethod::compose;
 
 TEST(ReadOnlyInputMethod, ACommitLeavesAReadOnlyControlAsItWas) {
     const QString log = QStringLiteral("Tagesschau\nNachrichten");
