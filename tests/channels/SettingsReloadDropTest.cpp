@@ -8,7 +8,7 @@
 #include "receiver/BoxesTable.h"
 #include "receiver/ReceiverQueue.h"
 #include "support/FakeBox.h"
-#include "support/FakeBoxRow.h"
+#include "support/HeldSwitch.h"
 #include "support/PhoneReceiverChoice.h"
 #include "support/ToolsTestUtil.h"
 #include "support/Wait.h"
@@ -25,18 +25,8 @@ protected:
     void SetUp() override {
         ChannelsTest::SetUp();
         Globals::reset();
-        FakeBox::Options held;
-        held.stall = true;
-        held.stallPath = "/web/servicelistreload";
-        box = std::make_unique<FakeBox>(held);
-        ASSERT_TRUE(box->started()) << box->errorString().toStdString();
-        BoxesTable::reset();
-        for (const QString name : {"Emulated", "Garten"}) {
-            BoxesTable::instance().AddRow(fakeBoxRow(name, *box));
-        }
-        BoxesTable::instance().setListIndex(0);
-        ASSERT_EQ(Dreambox::state().BoxName, "Emulated");
-        phone.login();
+        ASSERT_NO_FATAL_FAILURE(HeldSwitch::startHolding(box, "/web/servicelistreload"));
+        ASSERT_NO_FATAL_FAILURE(HeldSwitch::listForASwitch(phone, *box, *box));
         ChannelContext::overrides().urlTextFromBox = {};
         ChannelContext::overrides().useSatXml = true;
         ChannelContext::overrides().deleteBouquetsBeforeUpload = false;

@@ -5,7 +5,7 @@
 
 #include "core/GlobalsHooks.h"
 #include "receiver/BoxesTable.h"
-#include "support/FakeBoxRow.h"
+#include "support/HeldSwitch.h"
 #include "support/PhoneReceiverChoice.h"
 #include "support/RestoreOnExit.h"
 
@@ -17,22 +17,10 @@ class MovieDeleteDropTest : public MoviesTest {
 protected:
     void SetUp() override {
         MoviesTest::SetUp();
-        FakeBox::Options held;
-        held.stall = true;
-        held.stallPath = "/web/moviedelete";
-        emulated = std::make_unique<FakeBox>(held);
-        ASSERT_TRUE(emulated->started()) << emulated->errorString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(HeldSwitch::startHolding(emulated, "/web/moviedelete"));
         ASSERT_TRUE(garten.started()) << garten.errorString().toStdString();
         aimAt(*emulated);
-        BoxesTable::reset();
-        BoxesTable& boxes = BoxesTable::instance();
-        for (const auto& [name, box] : {std::pair<QString, const FakeBox*>{"Emulated", emulated.get()},
-                                        std::pair<QString, const FakeBox*>{"Garten", &garten}}) {
-            boxes.AddRow(fakeBoxRow(name, *box));
-        }
-        boxes.setListIndex(0);
-        ASSERT_EQ(Dreambox::state().BoxName, "Emulated");
-        phone.login();
+        ASSERT_NO_FATAL_FAILURE(HeldSwitch::listForASwitch(phone, *emulated, garten));
 
         Globals::hooks().showInfoWindow = [this](const Globals::InfoRequest& r) { info << r.text; };
         Globals::hooks().closeInfoWindow = [this] { info << "(closed)"; };
