@@ -1,29 +1,14 @@
 // The web log of a receiver choice the phone's mobile pages make while the computer waits for an
 // answer: a refused choice is logged as refused, as the browser's choice is, and the log never
 // reads as if the phone had chosen the receiver it was refused.
-#include "MobileFixture.h"
+#include "support/MobileTwoReceivers.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 namespace {
 
-using namespace MobileTest;
-
-class MobileChoiceLog : public Fixture {
-protected:
-    void SetUp() override {
-        Fixture::SetUp();
-        box = startBox();
-        QStringList attic = BoxesTable::instance().Row(0);
-        attic[0] = "Attic";
-        BoxesTable::instance().AddRow(attic);
-        BoxesTable::instance().hooks.holdsUnsavedWork = [] { return false; };
-        login();
-    }
-
-    std::unique_ptr<FakeBox> box;
-};
+class MobileChoiceLog : public MobileTwoReceivers {};
 
 } // namespace
 

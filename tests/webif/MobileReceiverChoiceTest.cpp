@@ -1,33 +1,25 @@
 // The phone's receiver choice while the desktop's bouquet editor holds unsaved changes, or while
 // the desktop waits for an answer: the page says so and nothing switches; no question shows on the
 // desktop.
-#include "MobileFixture.h"
-
 #include "platform/ui/Dialog.h"
+#include "support/MobileTwoReceivers.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
 namespace {
 
-using namespace MobileTest;
-
-class MobileReceiverChoice : public Fixture {
+class MobileReceiverChoice : public MobileTwoReceivers {
 protected:
     void SetUp() override {
-        Fixture::SetUp();
-        box = startBox();
-        QStringList attic = BoxesTable::instance().Row(0);
-        attic[0] = "Attic";
-        BoxesTable::instance().AddRow(attic);
+        unsaved = true;
+        MobileTwoReceivers::SetUp();
         BoxesTable::Hooks& h = BoxesTable::instance().hooks;
-        h.holdsUnsavedWork = [this] { return unsaved; };
         h.askToDropUnsavedWork = [this](const QString& question, const QString&) {
             desktopQuestions << question;
             return true;
         };
         h.initGUI = [this] { ++panesAfresh; };
-        login();
     }
     static bool messageBoxShown() {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -36,8 +28,6 @@ protected:
         return false;
     }
 
-    std::unique_ptr<FakeBox> box;
-    bool unsaved = true;
     QStringList desktopQuestions;
     int panesAfresh = 0;
 };
