@@ -225,7 +225,8 @@ bool mayReplace(const QString& target, QString* error);
 // OldRemoved: a file of the old set is about to go; RecordRemoved: the record is about to go;
 // Note: a note of a temporary to be made elsewhere (makeTempElsewhere) is about to be written.
 // Noted: the lock file notes the exchange of a file for the new folder, about to be made; answering
-// false there acts as a note that could not be written (the two renames follow).
+// false there acts as a note that could not be written (the two renames follow). Noting: an entry of
+// the journal is made and about to be written (answering false acts as a write that failed).
 enum class Step {
     Built,
     Exchange,
@@ -237,7 +238,8 @@ enum class Step {
     OldRemoved,
     RecordRemoved,
     Note,
-    Noted
+    Noted,
+    Noting
 };
 // Called before each step; answering false fails that step as a failed system call would.
 void setStepHook(std::function<bool(Step)> hook);

@@ -98,7 +98,8 @@ QString noteSwap(const QString& target) {
                 continue;
             return {};
         }
-        const bool written = PathBytes::writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
+        const bool written = stepAllowed(Step::Noting) &&
+                             PathBytes::writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
         ::close(fd);
         if (!written || !syncPath(folder, true, &ignored)) {
             ::unlink(path.constData());
