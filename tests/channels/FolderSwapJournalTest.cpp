@@ -73,6 +73,11 @@ int saveFrames(const QString& place, Cut cut, QString* error = nullptr) {
     return code;
 }
 
+// A name the old folder of a swap of place could go aside under.
+QString asideOf(const QString& place) {
+    return QFileInfo(place).absolutePath() + "/." + QFileInfo(place).fileName() + ".old-abcdef";
+}
+
 // The same in a child killed between the renames: -1 once it was killed.
 int cutSave(const QString& place) {
     return inChild([&] { return saveFrames(place, Cut::BetweenRenames); });
@@ -213,14 +218,14 @@ TEST_F(FolderSwapJournal, AnEntryOfANameThatNeedsNothingIsDroppedSilently) {
          newSet},
         {"an entry cut short",
          [](const QString& p) {
-             const QString entry = FolderSwap::noteSwap(p);
-             ASSERT_NE(entry, QString());
-             QFile f(entry);
+             const FolderSwap::SwapNote note = FolderSwap::noteSwap(p, asideOf(p));
+             ASSERT_TRUE(note.written());
+             QFile f(note.path());
              ASSERT_TRUE(f.resize(f.size() / 2));
          },
          oldSet},
         {"nothing happened to the name",
-         [](const QString& p) { ASSERT_NE(FolderSwap::noteSwap(p), QString()); }, oldSet},
+         [](const QString& p) { ASSERT_TRUE(FolderSwap::noteSwap(p, asideOf(p)).written()); }, oldSet},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

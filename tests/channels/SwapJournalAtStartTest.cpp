@@ -190,13 +190,15 @@ protected:
     }
     static QString journal() { return FolderSwap::swapJournalFolder(); }
     static QStringList entries() { return PathBytes::list(journal()); }
-    // An entry as the program writes it, for a path that no swap of it would note.
+    // An entry as the program writes it, for a path that no swap of it would note (the old folder
+    // aside as ".NAME.old-abcdef").
     static QString handMadeEntry(const QByteArray& path) {
-        QByteArray bytes("veltrano swap 1\n");
+        QByteArray bytes("veltrano swap 2\n");
         char size[4];
         qToBigEndian<quint32>(quint32(path.size()), size);
         bytes.append(size, 4);
         bytes.append(path);
+        bytes.append("abcdef");
         bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
         static int made = 0;
         QDir().mkpath(journal());
