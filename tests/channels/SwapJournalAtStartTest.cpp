@@ -192,7 +192,7 @@ protected:
     static QStringList entries() { return PathBytes::list(journal()); }
     // An entry as the program writes it, for a path that no swap of it would note (the old folder
     // aside as ".NAME.old-abcdef").
-    static QString handMadeEntry(const QByteArray& path) {
+    static QString handMadeEntry(const QByteArray& path, int number) {
         QByteArray bytes("veltrano swap 2\n");
         char size[4];
         qToBigEndian<quint32>(quint32(path.size()), size);
@@ -200,9 +200,8 @@ protected:
         bytes.append(path);
         bytes.append("abcdef");
         bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
-        static int made = 0;
         QDir().mkpath(journal());
-        const QString entry = journal() + QString("/swap-hand%1").arg(made++, 2, 10, QChar('0'));
+        const QString entry = journal() + QString("/swap-hand%1").arg(number, 2, 10, QChar('0'));
         return writeBytes(entry, bytes) ? entry : QString();
     }
 
@@ -303,8 +302,8 @@ TEST_F(SwapJournalAtStart, AnEntryOfWhatNoSwapLeftTouchesNothing) {
         canaryPath + "/",
         canaryPath,
     };
-    for (const QByteArray& path : paths)
-        ASSERT_NE(handMadeEntry(path), QString()) << path.toStdString();
+    for (int i = 0; i < paths.size(); ++i)
+        ASSERT_NE(handMadeEntry(paths.at(i), i), QString()) << paths.at(i).toStdString();
     const Tree before = treeOf(dir.filePath("user"));
     ChangeWatch user, system;
     ASSERT_TRUE(user.watch(dir.filePath("user")));
