@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +35,7 @@ const QByteArray kEntryMagic("veltrano swap 2\n");
 const QLatin1String kEntryPrefix("swap-");
 constexpr qint64 kLargestEntry = 16 + 4 + PATH_MAX + kSuffix + kHashSize;
 
-struct Entry {
+struct NotedSwap {
     QString target;
     QString aside;
 };
@@ -60,7 +60,7 @@ QByteArray encodeEntry(const QString& target, const QString& suffix) {
 
 // The swap an entry notes; none for one that is not whole or names no absolute, clean path (nothing
 // a swap of this program notes).
-std::optional<Entry> decodeEntry(const QByteArray& bytes) {
+std::optional<NotedSwap> decodeEntry(const QByteArray& bytes) {
     const qsizetype head = kEntryMagic.size() + 4;
     if (!bytes.startsWith(kEntryMagic) || bytes.size() < head + kSuffix + kHashSize)
         return std::nullopt;
@@ -74,7 +74,7 @@ std::optional<Entry> decodeEntry(const QByteArray& bytes) {
     if (!QDir::isAbsolutePath(path) || QDir::cleanPath(path) != path || nameOf(path).isEmpty() ||
         !isSuffix(suffix))
         return std::nullopt;
-    return Entry{path, leftoverPath(path, kOld, QString::fromLatin1(suffix))};
+    return NotedSwap{path, leftoverPath(path, kOld, QString::fromLatin1(suffix))};
 }
 
 bool isEntryName(const QString& item) {
@@ -100,9 +100,9 @@ bool lockEntry(int fd) {
     return PathBytes::retried([fd] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0 || errno != EWOULDBLOCK;
 }
 
-struct Closer {
+struct ClosedAtEnd {
     int fd;
-    ~Closer() { ::close(fd); }
+    ~ClosedAtEnd() { ::close(fd); }
 };
 
 } // namespace
@@ -157,7 +157,7 @@ SwapNote noteSwap(const QString& target, const QString& aside) {
         [&] { return ::open(PathBytes::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (dirfd < 0)
         return {};
-    const Closer closer{dirfd};
+    const ClosedAtEnd closer{dirfd};
     const QByteArray bytes = encodeEntry(targetPath(target), suffix);
     static const char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int tries = 0; tries < 100; ++tries) {
@@ -166,8 +166,8 @@ SwapNote noteSwap(const QString& target, const QString& aside) {
             name += QLatin1Char(chars[QRandomGenerator::global()->bounded(int(sizeof(chars) - 1))]);
         const QByteArray nameBytes = name.toLatin1();
         const int fd = PathBytes::retried([&] {
-            return ::openat(dirfd, nameBytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            0600);
+            return ::openat(dirfd, nameBytes.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         });
         if (fd < 0) {
             if (errno == EEXIST)
@@ -200,7 +200,7 @@ QStringList recoverNotedSwaps() {
         [&] { return ::open(PathBytes::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (dirfd < 0)
         return told;
-    const Closer closer{dirfd};
+    const ClosedAtEnd closer{dirfd};
     bool whole = false;
     QStringList items = PathBytes::listAt(dirfd, &whole);
     items.sort();
@@ -212,7 +212,8 @@ QStringList recoverNotedSwaps() {
         // Not through a link, and never waiting on a FIFO.
         int e = readFault(ReadCall::Open, itemBytes);
         const int fd = e != 0 ? -1 : PathBytes::retried([&] {
-            return ::openat(dirfd, itemBytes.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+            return ::openat(dirfd, itemBytes.constData(),
+                            O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
         });
         if (fd < 0) {
             e = e != 0 ? e : errno;
@@ -220,11 +221,11 @@ QStringList recoverNotedSwaps() {
             if (e == ELOOP && ::fstatat(dirfd, itemBytes.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                 S_ISLNK(st.st_mode))
                 ::unlinkat(dirfd, itemBytes.constData(), 0); // a link in an entry's place, not what it names
-            else if (!PathBytes::isAbsence(e)) // else another start took it meanwhile
+            else if (!PathBytes::isAbsence(e))               // else another start took it meanwhile
                 told << systemError(QStringLiteral("Could not read"), entry, e);
             continue;
         }
-        const Closer entryCloser{fd};
+        const ClosedAtEnd entryCloser{fd};
         struct stat st;
         if (::fstat(fd, &st) != 0) {
             told << systemError(QStringLiteral("Could not read"), entry);
@@ -250,7 +251,7 @@ QStringList recoverNotedSwaps() {
                 ::unlinkat(dirfd, itemBytes.constData(), 0);
         };
         // An entry cut short as it was written is of a swap that had not begun to rename.
-        const std::optional<Entry> noted = decodeEntry(bytes);
+        const std::optional<NotedSwap> noted = decodeEntry(bytes);
         if (!noted) {
             drop();
             continue;

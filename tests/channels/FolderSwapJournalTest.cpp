@@ -155,7 +155,8 @@ TEST_F(FolderSwapJournal, AnyNameTheDiskTakesIsPutBackByTheNextStart) {
         ASSERT_TRUE(PathBytes::makePath(real));
         ASSERT_TRUE(writeBytes(real + "/frame.png", "old frame"));
         if (!c.real.isEmpty()) {
-            ASSERT_EQ(::symlink(PathBytes::encode(real).constData(), PathBytes::encode(c.path).constData()), 0);
+            ASSERT_EQ(::symlink(PathBytes::encode(real).constData(), PathBytes::encode(c.path).constData()),
+                      0);
         }
 
         ASSERT_EQ(cutSave(c.path), -1);

@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -144,8 +144,8 @@ public:
     ~ChangeWatch() { ::close(m_fd); }
     bool watch(const QString& folder) {
         return ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
-                                   IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO |
-                                       IN_DELETE_SELF | IN_MOVE_SELF) >= 0;
+                                   IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | IN_MOVED_FROM |
+                                       IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF) >= 0;
     }
     // The names of the items changed since (<itself> for a folder watched), of those that start with
     // prefix.
@@ -395,8 +395,11 @@ TEST_F(SwapJournalAtStart, AnEntryOfAStickAwayFromItsMountPointWaitsForIt) {
     EXPECT_EQ(inChild([&]() -> int {
                   endTelling([&]() -> QString {
                       const QByteArray from = QFile::encodeName(stick), at = QFile::encodeName(mountPoint);
-                      auto plug = [&] { return ::mount(from.constData(), at.constData(), nullptr, MS_BIND, nullptr) == 0; };
-                      if (!QDir().mkpath(stick) || !QDir().mkpath(mountPoint) || ::unshare(CLONE_NEWNS) != 0 ||
+                      auto plug = [&] {
+                          return ::mount(from.constData(), at.constData(), nullptr, MS_BIND, nullptr) == 0;
+                      };
+                      if (!QDir().mkpath(stick) || !QDir().mkpath(mountPoint) ||
+                          ::unshare(CLONE_NEWNS) != 0 ||
                           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 || !plug())
                           return "no mount of the stick";
                       if (!QDir().mkpath(onStick) || !writeBytes(onStick + "/frame.png", "old frame"))

@@ -54,7 +54,8 @@ void fill(const QString& folder) {
 }
 
 bool remountReadOnly(const QString& where) {
-    return ::mount(nullptr, QFile::encodeName(where).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    return ::mount(nullptr, QFile::encodeName(where).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) ==
+           0;
 }
 
 // The new frame built over place without the one-step swap; killed between the two renames where
@@ -146,7 +147,7 @@ TEST_F(SwapJournalConfigFolder, ASaveGoesOnWhateverStateTheConfigFolderIsIn) {
         {"read-only, without a journal",
          [](const QString& config) {
              return mountPrivateTmpfs(config, "size=1m") && remountReadOnly(config) ? QString()
-                                                                                     : "no read-only mount";
+                                                                                    : "no read-only mount";
          }},
         {"read-only, with its journal folder",
          [](const QString& config) {
@@ -160,7 +161,7 @@ TEST_F(SwapJournalConfigFolder, ASaveGoesOnWhateverStateTheConfigFolderIsIn) {
              const QString disk = QFileInfo(config).absolutePath() + "/disk";
              qputenv("VELTRANO_CONFIG_DIR", QFile::encodeName(disk + "/Veltrano"));
              return mountPrivateTmpfs(disk, "size=1m") && remountReadOnly(disk) ? QString()
-                                                                                 : "no read-only mount";
+                                                                                : "no read-only mount";
          }},
         {"full, no block left",
          [](const QString& config) {
