@@ -90,8 +90,9 @@ protected:
 
     // In a child of its own (it mounts), the config folder made as make leaves it: a save goes on as
     // without a journal and tells nothing of it; a save killed between its renames is put back by
-    // the folder's next open, and the start in between tells nothing. What was wrong, or empty.
-    QString saveBeside(const std::function<QString(const QString& config)>& make) {
+    // the next start where the journal works, else by the folder's next open, and the start in
+    // between tells nothing. What was wrong, or empty.
+    QString saveBeside(const std::function<QString(const QString& config)>& make, bool journalWorks) {
         const QString config = dir.filePath("config");
         qputenv("VELTRANO_CONFIG_DIR", QFile::encodeName(config));
         const Tree oldSet{{"frame.png", "old frame"}}, newSet{{"frame.png", "new frame"}};
@@ -111,6 +112,9 @@ protected:
             return "the cut save left the folder under its name";
         if (const QStringList told = FolderSwap::recoverNotedSwaps(); !told.isEmpty())
             return "the start told: " + told.join(" / ");
+        if (PathBytes::exists(place) != journalWorks)
+            return journalWorks ? "the start did not put the folder back"
+                                : "the folder came back without an entry";
         QStringList kept;
         FolderSwap::restore(place, &kept);
         if (!kept.isEmpty())
@@ -136,14 +140,22 @@ TEST_F(SwapJournalConfigFolder, ASaveGoesOnWhateverStateTheConfigFolderIsIn) {
     const struct {
         const char* what;
         std::function<QString(const QString& config)> make;
+        bool journalWorks = false;
     } cases[] = {
         {"private (0700)",
          [](const QString& config) {
              return QDir().mkpath(config) && ::chmod(QFile::encodeName(config).constData(), 0700) == 0
                         ? QString()
                         : "no private config folder";
-         }},
-        {"missing, made at the save", [](const QString&) { return QString(); }},
+         },
+         true},
+        {"missing, made at the save", [](const QString&) { return QString(); }, true},
+        {"a link to a folder elsewhere",
+         [](const QString& config) {
+             const QString real = QFileInfo(config).absolutePath() + "/real-config";
+             return QDir().mkpath(real) && QFile::link(real, config) ? QString() : "no link";
+         },
+         true},
         {"read-only, without a journal",
          [](const QString& config) {
              return mountPrivateTmpfs(config, "size=1m") && remountReadOnly(config) ? QString()
@@ -180,8 +192,11 @@ TEST_F(SwapJournalConfigFolder, ASaveGoesOnWhateverStateTheConfigFolderIsIn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(inChild([&]() -> int { endTelling([&] { return saveBeside(c.make); }); }), 0);
+        EXPECT_EQ(inChild([&]() -> int { endTelling([&] { return saveBeside(c.make, c.journalWorks); }); }),
+                  0);
+        QFile::remove(dir.filePath("config"));
         QDir(dir.filePath("config")).removeRecursively();
+        QDir(dir.filePath("real-config")).removeRecursively();
     }
 }
 
