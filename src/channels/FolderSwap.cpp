@@ -1053,9 +1053,9 @@ bool swapIn(const QString& builtFolder, const QString& target, QString* error, b
     // renames hides the old folder until a recovery of that very name. Where no entry can be written
     // (no config folder, a full disk) the swap goes on as it would without: the journal is a help,
     // never a reason to fail a save.
-    const QString noted = noteSwap(target);
+    SwapNote noted = noteSwap(target, aside);
     if (!renamePath(target, aside, &failed)) {
-        dropSwapNote(noted);
+        noted.drop();
         renameBusy(failed.error);
         return giveUp(failed.text(), error);
     }
@@ -1068,12 +1068,12 @@ bool swapIn(const QString& builtFolder, const QString& target, QString* error, b
         // Put back, the old folder needs nothing more; else the entry stays for the next start.
         Failure ignored;
         if (renamePath(aside, target, &ignored))
-            dropSwapNote(noted);
+            noted.drop();
         return giveUp(why, error);
     }
     if (!flushed())
         return true;
-    dropSwapNote(noted);
+    noted.drop();
     if (!stepAllowed(Step::NewInPlace))
         return true;
     FolderWalk::removeTree(aside);

@@ -56,15 +56,39 @@ bool syncToDisk(const QStringList& files, QString* error, bool made = false);
 bool swapIn(const QString& built, const QString& target, QString* error, bool* busy = nullptr);
 
 // The journal of swaps in two renames, in the program's config folder: swapIn() notes the target
-// before the old folder goes aside, and drops the note once the new folder is in place on disk or
-// the swap was undone. The folder of its entries.
+// and the name its old folder goes aside under before it goes, and drops the note once the new
+// folder is in place on disk or the swap was undone. The folder of its entries.
 QString swapJournalFolder();
-// Notes target; the entry's path, or empty where none could be written (the swap goes on without).
-QString noteSwap(const QString& target);
-void dropSwapNote(const QString& entry);
-// For the start, before any settings folder is read: recovers every target noted (as recover(),
-// under its lock) and drops its entry. An entry whose recovery could not finish, or whose folder
-// another program holds, stays for the next start. Answers what the user is to be told: the old
+// An entry of the journal, locked from its making for as long as its swap is under way: a start in
+// another copy of the program leaves it alone, also while it is being written. Let go (this copy
+// ends, or the object goes), it stays for the next start.
+class SwapNote {
+public:
+    SwapNote() = default;
+    SwapNote(const QString& path, int fd) : m_path(path), m_fd(fd) {}
+    SwapNote(SwapNote&& other) noexcept;
+    SwapNote& operator=(SwapNote&& other) noexcept;
+    SwapNote(const SwapNote&) = delete;
+    SwapNote& operator=(const SwapNote&) = delete;
+    ~SwapNote();
+    bool written() const { return m_fd >= 0; }
+    QString path() const { return m_path; }
+    // Removes the entry: its swap needs nothing more.
+    void drop();
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+// Notes the swap of target whose old folder goes aside as aside (".NAME.old-XXXXXX" beside it); an
+// entry not written where none could be (the swap goes on without).
+SwapNote noteSwap(const QString& target, const QString& aside);
+// For the start, before any settings folder is read: where a noted swap's old folder is aside,
+// recovers its target (as recover(), under its lock) and drops the entry; an entry whose old folder
+// is not aside is dropped (its swap finished, was undone or never began), but while nothing stands
+// under the name either (a medium not there) it stays. An entry whose recovery could not finish,
+// or whose folder or entry another copy of the program holds, stays for the next start. Nothing
+// but what a swap noted is looked at beside a name. Answers what the user is to be told: the old
 // copies kept (FolderBuild::keptNotice) and why a recovery could not finish.
 QStringList recoverNotedSwaps();
 
@@ -225,7 +249,8 @@ bool mayReplace(const QString& target, QString* error);
 // OldRemoved: a file of the old set is about to go; RecordRemoved: the record is about to go;
 // Note: a note of a temporary to be made elsewhere (makeTempElsewhere) is about to be written.
 // Noted: the lock file notes the exchange of a file for the new folder, about to be made; answering
-// false there acts as a note that could not be written (the two renames follow).
+// false there acts as a note that could not be written (the two renames follow). Noting: an entry of
+// the journal is made and about to be written (answering false acts as a write that failed).
 enum class Step {
     Built,
     Exchange,
@@ -237,7 +262,8 @@ enum class Step {
     OldRemoved,
     RecordRemoved,
     Note,
-    Noted
+    Noted,
+    Noting
 };
 // Called before each step; answering false fails that step as a failed system call would.
 void setStepHook(std::function<bool(Step)> hook);

@@ -16,6 +16,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 namespace swap_journal {
@@ -24,18 +26,20 @@ using FolderSwap::ReadCall;
 using FolderSwap::Step;
 using Tree = QMap<QString, QByteArray>;
 
+// By the bytes of each name: a name that is no UTF-8 is read and written as the program spells it.
 Tree treeOf(const QString& folder) {
     Tree out;
-    for (const QString& name : PathBytes::list(folder)) {
-        QFile f(folder + "/" + name);
-        out.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unread>"));
-    }
+    for (const QString& name : PathBytes::list(folder))
+        out.insert(name, PathBytes::readIfThere(folder + "/" + name).value_or("<unread>"));
     return out;
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    const int fd = PathBytes::openPrivate(path, O_WRONLY | O_CREAT | O_TRUNC);
+    const bool written = fd >= 0 && PathBytes::writeAll(fd, bytes.constData(), bytes.size());
+    if (fd >= 0)
+        ::close(fd);
+    return written;
 }
 
 // What a cut is made at: between the two renames, or (not killed) where the parent's flush fails
@@ -69,6 +73,11 @@ int saveFrames(const QString& place, Cut cut, QString* error = nullptr) {
     return code;
 }
 
+// A name the old folder of a swap of place could go aside under.
+QString asideOf(const QString& place) {
+    return QFileInfo(place).absolutePath() + "/." + QFileInfo(place).fileName() + ".old-abcdef";
+}
+
 // The same in a child killed between the renames: -1 once it was killed.
 int cutSave(const QString& place) {
     return inChild([&] { return saveFrames(place, Cut::BetweenRenames); });
@@ -85,6 +94,8 @@ protected:
         ASSERT_TRUE(writeBytes(place + "/frame.png", "old frame"));
     }
     void TearDown() override {
+        // Qt cannot spell a name that is no UTF-8 to remove it.
+        FolderWalk::removeTree(dir.filePath("media"));
         FolderSwap::setStepHook(nullptr);
         FolderSwap::setReadFaultHook(nullptr);
         qputenv("VELTRANO_CONFIG_DIR", savedConfig);
@@ -92,10 +103,12 @@ protected:
     static void useConfig(const QString& path) { qputenv("VELTRANO_CONFIG_DIR", QFile::encodeName(path)); }
     static QStringList entries() { return PathBytes::list(FolderSwap::swapJournalFolder()); }
     // What a save left beside the name, the lock file aside.
-    QStringList leftBeside() const {
+    QStringList leftBeside() const { return leftBeside(place); }
+    static QStringList leftBeside(const QString& folder) {
+        const QString prefix = "." + FolderSwap::besideStem(QFileInfo(folder).fileName()) + ".";
         QStringList out;
-        for (const QString& item : PathBytes::list(QFileInfo(place).absolutePath())) {
-            if (item.startsWith(".Spinner.") && !item.endsWith(".veltrano-lock"))
+        for (const QString& item : PathBytes::list(QFileInfo(folder).absolutePath())) {
+            if (item.startsWith(prefix) && !item.endsWith(".veltrano-lock"))
                 out << item;
         }
         return out;
@@ -120,6 +133,45 @@ TEST_F(FolderSwapJournal, AFolderCutBetweenItsRenamesIsPutBackByTheNextStart) {
     // Saved again, it takes the new frames as any save does.
     EXPECT_EQ(saveFrames(place, Cut::None), 0);
     EXPECT_EQ(treeOf(place), newSet);
+}
+
+// The names users give folders: bytes that are no UTF-8 (an older PC tool's Latin-1), a newline, a
+// name as long as a folder's entry takes beside the leftovers' words, and a link to the folder.
+TEST_F(FolderSwapJournal, AnyNameTheDiskTakesIsPutBackByTheNextStart) {
+    const QString media = dir.filePath("media");
+    const struct {
+        const char* what;
+        QString path; // what the save is given
+        QString real; // the folder it replaces
+    } cases[] = {
+        {"no UTF-8", media + "/" + PathBytes::decode("Sp\xe9\xff cial"), {}},
+        {"a newline", media + "/Two\nlines", {}},
+        {"250 bytes", media + "/" + QString(124, QChar(0xe9)) + "ab", {}},
+        {"through a link", media + "/Link", media + "/elsewhere/Spinner"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString real = c.real.isEmpty() ? c.path : c.real;
+        ASSERT_TRUE(PathBytes::makePath(real));
+        ASSERT_TRUE(writeBytes(real + "/frame.png", "old frame"));
+        if (!c.real.isEmpty()) {
+            ASSERT_EQ(::symlink(PathBytes::encode(real).constData(), PathBytes::encode(c.path).constData()),
+                      0);
+        }
+
+        ASSERT_EQ(cutSave(c.path), -1);
+        ASSERT_FALSE(PathBytes::exists(real));
+        ASSERT_EQ(entries().size(), 1);
+        EXPECT_EQ(FolderSwap::recoverNotedSwaps(), QStringList());
+        EXPECT_EQ(treeOf(real), oldSet);
+        EXPECT_EQ(leftBeside(real), QStringList());
+        EXPECT_EQ(entries(), QStringList());
+        if (!c.real.isEmpty()) {
+            EXPECT_EQ(FolderSwap::resolve(c.path), real) << "the link still leads to the folder";
+        }
+        EXPECT_EQ(saveFrames(c.path, Cut::None), 0);
+        EXPECT_EQ(treeOf(real), newSet);
+    }
 }
 
 // Where no entry can be written, the save is made as it would be without a journal.
@@ -167,14 +219,14 @@ TEST_F(FolderSwapJournal, AnEntryOfANameThatNeedsNothingIsDroppedSilently) {
          newSet},
         {"an entry cut short",
          [](const QString& p) {
-             const QString entry = FolderSwap::noteSwap(p);
-             ASSERT_NE(entry, QString());
-             QFile f(entry);
+             const FolderSwap::SwapNote note = FolderSwap::noteSwap(p, asideOf(p));
+             ASSERT_TRUE(note.written());
+             QFile f(note.path());
              ASSERT_TRUE(f.resize(f.size() / 2));
          },
          oldSet},
         {"nothing happened to the name",
-         [](const QString& p) { ASSERT_NE(FolderSwap::noteSwap(p), QString()); }, oldSet},
+         [](const QString& p) { ASSERT_TRUE(FolderSwap::noteSwap(p, asideOf(p)).written()); }, oldSet},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
