@@ -99,10 +99,10 @@ TEST_F(WebTvSubChannelBrowser, ASubChannelPickedInTheBrowserIsZappedAndStreamed)
     }
 }
 
-// The zap box only says whether the next choice zaps: unticking it chooses nothing. (Its change
-// runs the page's channel choice, which sends the "-SELECT CHANNEL-" row, read as the bouquet's
-// first entry: the stream of the channel watched stops and that entry's starts.)
-TEST_F(WebTvSubChannelBrowser, DISABLED_UntickingTheZapBoxChoosesNothing) {
+// The zap box only says whether the next choice zaps: unticking it chooses nothing. (A channel
+// choice sent from it would carry the "-SELECT CHANNEL-" row, read as the bouquet's first entry:
+// the stream of the channel watched would stop and that entry's start.)
+TEST_F(WebTvSubChannelBrowser, UntickingTheZapBoxChoosesNothing) {
     SKIP_WITHOUT_INSTALLED_PART(MachineSkips::browserDriverMissing());
     FakeBox::Options o;
     o.subservices = 2;
