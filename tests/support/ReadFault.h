@@ -51,7 +51,8 @@ inline bool traced(pid_t pid) {
 inline QStringList otherThreads() {
     QStringList names;
     const QString self = QString::number(::gettid());
-    for (const QString& id : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& id :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (id == self)
             continue;
         QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(id));
@@ -66,8 +67,8 @@ inline QStringList otherThreads() {
 // only one: the global pool's idle threads are let go, and threads still ending (a pool's, just
 // joined) end. Answers the threads that kept running.
 inline QStringList awaitOnlyThread() {
-    QThreadPool::globalInstance()->waitForDone();
     const QDeadlineTimer deadline(kEventWaitMs);
+    QThreadPool::globalInstance()->waitForDone(kEventWaitMs);
     for (;;) {
         const QStringList others = otherThreads();
         if (others.isEmpty() || deadline.hasExpired())
