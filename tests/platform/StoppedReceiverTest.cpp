@@ -79,16 +79,33 @@ QStringList filesIn(const QString& folder) {
 struct Session {
     explicit Session(const FakeBox& box, int timeoutSeconds) {
         QObject::connect(&socket, &FTPSocket::LoggedIn, [this] { loggedIn = true; });
+        QObject::connect(&socket, &FTPSocket::LoginFailed,
+                         [this](const FTPResponse& r) { failed = "login failed: " + r.Text; });
+        QObject::connect(&socket, &FTPSocket::TCPError,
+                         [this](qint32 code) { failed = QString("connection error %1").arg(code); });
+        QObject::connect(&socket, &FTPSocket::TimedOut, [this](const FTPCommand& c, const FTPResponse& r) {
+            failed = "timed out after \"" + c.Text + "\": " + r.Text;
+        });
         QObject::connect(&socket, &FTPSocket::QueueCompleted,
                          [this](const FTPQueuePtr& q) { completed = q; });
         socket.TimeoutSeconds = timeoutSeconds;
         socket.Login("127.0.0.1", box.ftpPort(), box.options().user, box.options().password);
     }
-    bool ready() {
-        return waitUntil([&] { return loggedIn; });
+    // Logged in; a login that ended otherwise is told with the session's transcript. The login
+    // ends by itself, within the socket's own time-outs (connecting, then each reply, also those
+    // of the clearing up at login), which may add up to more than a minute: the wait is for that
+    // end, and its bound only keeps a broken socket from holding the test for ever.
+    ::testing::AssertionResult ready() {
+        if (!waitUntil([&] { return loggedIn || !failed.isEmpty(); }, 600000))
+            return ::testing::AssertionFailure() << "no end of the login in sight\n" << transcript();
+        if (!loggedIn)
+            return ::testing::AssertionFailure() << failed.toStdString() << "\n" << transcript();
+        return ::testing::AssertionSuccess();
     }
+    std::string transcript() const { return socket.Transcript().join("\n").toStdString(); }
     FTPSocket socket;
     bool loggedIn = false;
+    QString failed;
     FTPQueuePtr completed;
 };
 

@@ -1,10 +1,13 @@
 #pragma once
 // A read of one file that fails as on a worn disk: the system answers the process's reads of that
 // path with an error (strace injects it), while every other file reads as usual.
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <csignal>
 #include <cstdio>
@@ -17,11 +20,14 @@
 
 #include "platform/sys/PathBytes.h"
 #include "support/MachineSkips.h"
+#include "support/Wait.h"
 
 namespace ReadFault {
 
 // What run() answers when strace could not be had or could not trace the child.
 constexpr int kNoTracer = 79;
+// What it answers when other threads of this process kept running, so that no child was forked.
+constexpr int kThreadsRunning = 78;
 
 inline QString programMissing() {
     return QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty()
@@ -41,13 +47,49 @@ inline bool traced(pid_t pid) {
     return false;
 }
 
+// The names of this process's threads but the calling one.
+inline QStringList otherThreads() {
+    QStringList names;
+    const QString self = QString::number(::gettid());
+    for (const QString& id :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (id == self)
+            continue;
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(id));
+        names << (comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll().trimmed()) : id);
+    }
+    return names;
+}
+
+// A forked child has only the thread that forked: a lock another thread held at that moment
+// (malloc's, stdio's, a thread pool's) stays taken in the child for good, and a pool hands the
+// child's work to an idle thread that is not there. So the fork waits until this thread is the
+// only one: the global pool's idle threads are let go, and threads still ending (a pool's, just
+// joined) end. Answers the threads that kept running.
+inline QStringList awaitOnlyThread() {
+    const QDeadlineTimer deadline(kEventWaitMs);
+    QThreadPool::globalInstance()->waitForDone(kEventWaitMs);
+    for (;;) {
+        const QStringList others = otherThreads();
+        if (others.isEmpty() || deadline.hasExpired())
+            return others;
+        ::usleep(1000);
+    }
+}
+
 // Runs body in a child process whose calls of syscalls (strace's names, comma-separated) on any of
 // paths fail with the error named (strace's name: EIO, EACCES): those that when counts among them
 // (strace's "when=": "1" the first, "3..1003" the third to the 1003rd), or every one where when
 // is empty. A bare name is matched as a call relative to a folder's handle names it. Answers
-// body's exit code, -1 when the child did not end by itself, or kNoTracer.
+// body's exit code, -1 when the child did not end by itself, kNoTracer, or kThreadsRunning (with
+// their names in the error output).
 inline int runFailingWhen(const QStringList& paths, const QByteArray& syscalls, const QByteArray& error,
                           const QByteArray& when, const std::function<int()>& body) {
+    if (const QStringList others = awaitOnlyThread(); !others.isEmpty()) {
+        std::fprintf(stderr, "threads still running where the traced child was to be forked: %s\n",
+                     qPrintable(others.join(QStringLiteral(", "))));
+        return kThreadsRunning;
+    }
     int go[2];
     if (::pipe(go) != 0)
         return kNoTracer;
