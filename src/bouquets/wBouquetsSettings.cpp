@@ -236,10 +236,7 @@ void wBouquets::GetFromBox() {
     };
     QPointer<wBouquets> self(this);
     // Dropped (another receiver, the pane gone), the read would leave its progress up.
-    auto watch = DeliveryWatch::make([self] {
-        if (self)
-            self->closeInfo();
-    });
+    auto watch = DeliveryWatch::closesOwnProgress(DeliveryWatch::takeProgress(), [] { Globals::CloseInfoWindow(); });
     ReceiverQueue::post(
         this,
         [] {
@@ -432,10 +429,8 @@ void wBouquets::partialReload(const QString& tag) {
     if (tag == QLatin1String("UserBouquets")) {
         showInfo(L::kUserBouquets() + QStringLiteral("..."));
         // Dropped (another receiver, the pane gone), the load still ends its progress.
-        auto watch = DeliveryWatch::make([self] {
-            if (self)
-                self->closeInfo();
-        });
+        auto watch =
+            DeliveryWatch::closesOwnProgress(DeliveryWatch::takeProgress(), [] { Globals::CloseInfoWindow(); });
         ReceiverQueue::post(
             this,
             [] {
@@ -463,10 +458,7 @@ void wBouquets::partialReload(const QString& tag) {
     if (tag != QLatin1String("lamedb") && tag != QLatin1String("services"))
         return;
     showInfo(QStringLiteral("reading services..."));
-    auto watch = DeliveryWatch::make([self] {
-        if (self)
-            self->closeInfo();
-    });
+    auto watch = DeliveryWatch::closesOwnProgress(DeliveryWatch::takeProgress(), [] { Globals::CloseInfoWindow(); });
     ReceiverQueue::post(
         this,
         [] {
