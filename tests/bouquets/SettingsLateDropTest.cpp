@@ -8,6 +8,8 @@
 #include "support/ReceiverPair.h"
 #include "support/Wait.h"
 
+#include <QSignalSpy>
+
 #include <memory>
 
 namespace {
@@ -117,8 +119,9 @@ TEST_P(UserBouquetsReloadDropTest, TheDropEndsItsProgress) {
         ASSERT_EQ(Dreambox::state().BoxName, "Garten");
     }
     emulated->stop();
-    if (!paneCloses)
+    if (!paneCloses) {
         ASSERT_TRUE(phone.answered());
+    }
     ASSERT_TRUE(ReceiverQueue::waitForIdle());
     QCoreApplication::processEvents();
 
