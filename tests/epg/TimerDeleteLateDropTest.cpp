@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 
+#include <ostream>
+
 namespace {
 
 struct LateDelete {
@@ -16,6 +18,10 @@ struct LateDelete {
     bool newLoad;    // the new receiver's timer list is read before the drop
     int closedByDrop; // progress closes when the old delete is dropped
 };
+
+void PrintTo(const LateDelete& c, std::ostream* os) {
+    *os << (c.several ? "several" : "one") << (c.newLoad ? ", then the new list" : "");
+}
 
 class TimerDeleteLateDropTest : public EpgPaneTest, public ::testing::WithParamInterface<LateDelete> {
 protected:
