@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -22,14 +23,16 @@ protected:
         garten.reset();
         BoxesTable::reset();
     }
-    // The two receivers, both held at path, the first current; a switch reaches the pane as the
-    // main window passes it on.
-    void listHeldReceivers(FakeBox::Generation generation, const QString& path, const QString& os) {
+    // The two receivers, the first held at path (and the second at secondPath, else at path too),
+    // the first current; a switch reaches the pane as the main window passes it on.
+    void listHeldReceivers(FakeBox::Generation generation, const QString& path, const QString& os,
+                           const QString& secondPath = {}) {
         FakeBox::Options held;
         held.generation = generation;
         held.stall = true;
         held.stallPath = path;
         emulated = std::make_unique<FakeBox>(held);
+        held.stallPath = secondPath.isEmpty() ? path : secondPath;
         garten = std::make_unique<FakeBox>(held);
         ASSERT_TRUE(emulated->started()) << emulated->errorString().toStdString();
         ASSERT_TRUE(garten->started()) << garten->errorString().toStdString();
@@ -140,6 +143,63 @@ TEST_P(UserBouquetsReloadDropTest, TheDropEndsItsProgress) {
 INSTANTIATE_TEST_SUITE_P(Drop, UserBouquetsReloadDropTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) {
                              return i.param ? "PaneCloses" : "ReceiverSwitches";
+                         });
+
+// Put in Box sent the settings; the receiver's reload is held when the phone switches. The drop
+// tells the user and ends the put, and closes the reload's progress unless the new receiver's
+// user-bouquet read has put up its own meanwhile.
+class UploadReloadLateDropTest : public SettingsLateDropTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override {
+        Dreambox::hooks().uploadChoice = nullptr;
+        SettingsLateDropTest::TearDown();
+    }
+};
+
+TEST_P(UploadReloadLateDropTest, TheDropEndsOnlyItsOwnProgress) {
+    const bool newLoad = GetParam();
+    ASSERT_NO_FATAL_FAILURE(listHeldReceivers(FakeBox::Generation::OpenWebif, "/web/servicelistreload", "enigma2",
+                                              "/web/getservices"));
+    ASSERT_NO_FATAL_FAILURE(openFirstBouquet());
+    putAnswer = 1;
+    std::optional<bool> put;
+    QObject::connect(pane.get(), &wBouquets::settingsPut, [&put](bool ok) { put = ok; });
+    pane->PutInBox();
+    ASSERT_TRUE(waitUntil([&] { return asked(*emulated, "/web/servicelistreload") || put.has_value(); }));
+    ASSERT_FALSE(put.has_value()) << (infos + sheets).join('|').toStdString();
+    ASSERT_TRUE(infos.value(infos.size() - 1).startsWith(LanguageConstants::kReloadingSettings()))
+        << infos.join('|').toStdString();
+    infos.clear();
+    sheets.clear();
+
+    phone.choose("Garten");
+    ASSERT_EQ(Dreambox::state().BoxName, "Garten");
+    if (newLoad) {
+        pane->partialReload("UserBouquets");
+        ASSERT_EQ(infos, QStringList({LanguageConstants::kUserBouquets() + "..."}));
+    }
+    emulated->stop();
+    ASSERT_TRUE(phone.answered());
+    ASSERT_TRUE(waitUntil([&] { return put.has_value(); }));
+    EXPECT_FALSE(*put);
+    ASSERT_EQ(sheets.size(), 1) << sheets.join('|').toStdString();
+    EXPECT_EQ(sheets[0], "The settings were sent to \"Emulated\", but it was not asked to reload them: "
+                         "the receiver in use changed to \"Garten\".");
+    if (!newLoad) {
+        EXPECT_EQ(infos, QStringList({"<closed>"}));
+        return;
+    }
+    EXPECT_FALSE(infos.contains("<closed>")) << "the reload's drop closed the new read's progress: "
+                                             << infos.join('|').toStdString();
+    garten->stop();
+    ASSERT_TRUE(ReceiverQueue::waitForIdle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(infos.count("<closed>"), 1) << infos.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, UploadReloadLateDropTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? "NewReceiverReads" : "NothingReadsAfter";
                          });
 
 } // namespace
