@@ -4,6 +4,7 @@
 #include "BouquetsTestSupport.h"
 
 #include "core/LanguageConstants.h"
+#include "receiver/DreamboxHooks.h"
 #include "support/PhoneReceiverChoice.h"
 #include "support/ReceiverPair.h"
 #include "support/Wait.h"
