@@ -45,7 +45,9 @@ protected:
         };
         phone.login();
     }
-    static bool asked(const FakeBox& box, const QString& path) { return !box.httpPaths().filter(path).isEmpty(); }
+    static bool asked(const FakeBox& box, const QString& path) {
+        return !box.httpPaths().filter(path).isEmpty();
+    }
 
     std::unique_ptr<FakeBox> emulated;
     std::unique_ptr<FakeBox> garten;
@@ -81,8 +83,8 @@ TEST_P(GetFromBoxLateDropTest, TheDropEndsOnlyItsOwnProgress) {
         EXPECT_EQ(infos.value(infos.size() - 1), "<closed>") << infos.join('|').toStdString();
         return;
     }
-    EXPECT_FALSE(infos.contains("<closed>")) << "the old read closed the new one's progress: "
-                                             << infos.join('|').toStdString();
+    EXPECT_FALSE(infos.contains("<closed>"))
+        << "the old read closed the new one's progress: " << infos.join('|').toStdString();
     // The new receiver's read ends (its receiver goes away too): its progress closes, its failure
     // is told.
     garten->stop();
@@ -90,7 +92,8 @@ TEST_P(GetFromBoxLateDropTest, TheDropEndsOnlyItsOwnProgress) {
     EXPECT_FALSE(loaded.first().first().toBool());
     EXPECT_EQ(infos.count("<closed>"), 1) << infos.join('|').toStdString();
     ASSERT_EQ(sheets.size(), 1) << sheets.join('|').toStdString();
-    EXPECT_TRUE(sheets[0].startsWith(LanguageConstants::kReceiverAnsweredNothing())) << sheets[0].toStdString();
+    EXPECT_TRUE(sheets[0].startsWith(LanguageConstants::kReceiverAnsweredNothing()))
+        << sheets[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Switch, GetFromBoxLateDropTest, ::testing::Values(true, false),
@@ -159,8 +162,8 @@ protected:
 
 TEST_P(UploadReloadLateDropTest, TheDropEndsOnlyItsOwnProgress) {
     const bool newLoad = GetParam();
-    ASSERT_NO_FATAL_FAILURE(listHeldReceivers(FakeBox::Generation::OpenWebif, "/web/servicelistreload", "enigma2",
-                                              "/web/getservices"));
+    ASSERT_NO_FATAL_FAILURE(listHeldReceivers(FakeBox::Generation::OpenWebif, "/web/servicelistreload",
+                                              "enigma2", "/web/getservices"));
     ASSERT_NO_FATAL_FAILURE(openFirstBouquet());
     putAnswer = 1;
     std::optional<bool> put;
@@ -190,8 +193,8 @@ TEST_P(UploadReloadLateDropTest, TheDropEndsOnlyItsOwnProgress) {
         EXPECT_EQ(infos, QStringList({"<closed>"}));
         return;
     }
-    EXPECT_FALSE(infos.contains("<closed>")) << "the reload's drop closed the new read's progress: "
-                                             << infos.join('|').toStdString();
+    EXPECT_FALSE(infos.contains("<closed>"))
+        << "the reload's drop closed the new read's progress: " << infos.join('|').toStdString();
     garten->stop();
     ASSERT_TRUE(ReceiverQueue::waitForIdle());
     QCoreApplication::processEvents();

@@ -14,8 +14,8 @@
 namespace {
 
 struct LateDelete {
-    bool several;    // two timers deleted (with a progress), else one (none)
-    bool newLoad;    // the new receiver's timer list is read before the drop
+    bool several;     // two timers deleted (with a progress), else one (none)
+    bool newLoad;     // the new receiver's timer list is read before the drop
     int closedByDrop; // progress closes when the old delete is dropped
 };
 
@@ -85,7 +85,8 @@ TEST_P(TimerDeleteLateDropTest, TheDropEndsOnlyItsOwnProgress) {
     box->stop();
     ASSERT_TRUE(phone.answered());
     EXPECT_EQ(closed, c.closedByDrop);
-    EXPECT_TRUE(garten->httpPaths().filter("/web/timerdelete").isEmpty()) << "nothing is deleted on the new one";
+    EXPECT_TRUE(garten->httpPaths().filter("/web/timerdelete").isEmpty())
+        << "nothing is deleted on the new one";
     if (!c.newLoad)
         return;
     // The new receiver's list ends (its receiver goes away too) and closes its own progress.

@@ -10,7 +10,8 @@
 #include "support/FakeBox.h"
 #include "support/FakeBoxRow.h"
 
-inline void listReceivers(const QList<std::pair<QString, const FakeBox*>>& boxes, const QString& os = "enigma2") {
+inline void listReceivers(const QList<std::pair<QString, const FakeBox*>>& boxes,
+                          const QString& os = "enigma2") {
     BoxesTable::reset();
     BoxesTable& table = BoxesTable::instance();
     for (const auto& [name, box] : boxes) {
