@@ -4,7 +4,9 @@
 #include "BouquetsTestSupport.h"
 
 #include "core/LanguageConstants.h"
+#include "movies/wMovie.h"
 #include "receiver/DreamboxHooks.h"
+#include "receiver/PatientTelnet.h"
 #include "support/PhoneReceiverChoice.h"
 #include "support/ReceiverPair.h"
 #include "support/Wait.h"
@@ -148,6 +150,37 @@ INSTANTIATE_TEST_SUITE_P(Drop, UserBouquetsReloadDropTest, ::testing::Values(fal
                          [](const ::testing::TestParamInfo<bool>& i) {
                              return i.param ? "PaneCloses" : "ReceiverSwitches";
                          });
+
+// The progress window is one for every pane: a drop of this pane's read leaves alone the progress
+// of the recordings pane's read of the new receiver.
+TEST_F(SettingsLateDropTest, ADropLeavesAnotherPanesProgressUp) {
+    ASSERT_NO_FATAL_FAILURE(listHeldReceivers(FakeBox::Generation::OpenWebif, "/web/getservices", "enigma2",
+                                              "/web/getlocations"));
+    ASSERT_NO_FATAL_FAILURE(openFirstBouquet());
+    auto movies = std::make_unique<wMovie>();
+    patientTelnetLogin(movies->myTelnetSocket);
+    movies->dialogs.showInfo = [](const QString&, const QString&) {};
+    movies->initForReceiver(chosenReceiverInfo());
+    infos.clear();
+    pane->partialReload("UserBouquets");
+    ASSERT_TRUE(waitUntil([&] { return asked(*emulated, "/web/getservices"); }));
+
+    phone.choose("Garten");
+    ASSERT_EQ(Dreambox::state().BoxName, "Garten");
+    movies->initForReceiver(chosenReceiverInfo());
+    movies->reloadForReceiver();
+    emulated->stop();
+    ASSERT_TRUE(phone.answered());
+    // The old read still shows its own texts while its work ends; it closes nothing.
+    EXPECT_TRUE(infos.contains(LanguageConstants::kGettingMovieLocations())) << infos.join('|').toStdString();
+    EXPECT_FALSE(infos.contains("<closed>")) << infos.join('|').toStdString();
+
+    garten->stop();
+    ASSERT_TRUE(ReceiverQueue::waitForIdle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(infos.value(infos.size() - 1), "<closed>") << infos.join('|').toStdString();
+    EXPECT_EQ(infos.count("<closed>"), 1) << infos.join('|').toStdString();
+}
 
 // Put in Box sent the settings; the receiver's reload is held when the phone switches. The drop
 // tells the user and ends the put, and closes the reload's progress unless the new receiver's
