@@ -111,6 +111,12 @@ std::optional<ReceiverFolderDownload::Request> folderRequest(const QString& remo
     return r;
 }
 
+// The watch of a read that has just put up its progress: dropped (another receiver, the pane gone),
+// the read closes it, unless a later job has put up its own since.
+std::shared_ptr<DeliveryWatch> closesOwnInfo() {
+    return DeliveryWatch::closesOwnProgress(DeliveryWatch::takeProgress(), [] { Globals::CloseInfoWindow(); });
+}
+
 QString missingList(const QStringList& names) {
     constexpr int kShown = 8;
     QString text = names.mid(0, kShown).join(QStringLiteral(", "));
@@ -236,10 +242,7 @@ void wBouquets::GetFromBox() {
     };
     QPointer<wBouquets> self(this);
     // Dropped (another receiver, the pane gone), the read would leave its progress up.
-    auto watch = DeliveryWatch::make([self] {
-        if (self)
-            self->closeInfo();
-    });
+    auto watch = closesOwnInfo();
     ReceiverQueue::post(
         this,
         [] {
@@ -432,10 +435,7 @@ void wBouquets::partialReload(const QString& tag) {
     if (tag == QLatin1String("UserBouquets")) {
         showInfo(L::kUserBouquets() + QStringLiteral("..."));
         // Dropped (another receiver, the pane gone), the load still ends its progress.
-        auto watch = DeliveryWatch::make([self] {
-            if (self)
-                self->closeInfo();
-        });
+        auto watch = closesOwnInfo();
         ReceiverQueue::post(
             this,
             [] {
@@ -463,10 +463,7 @@ void wBouquets::partialReload(const QString& tag) {
     if (tag != QLatin1String("lamedb") && tag != QLatin1String("services"))
         return;
     showInfo(QStringLiteral("reading services..."));
-    auto watch = DeliveryWatch::make([self] {
-        if (self)
-            self->closeInfo();
-    });
+    auto watch = closesOwnInfo();
     ReceiverQueue::post(
         this,
         [] {

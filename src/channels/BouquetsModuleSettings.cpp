@@ -1512,8 +1512,11 @@ void UploadUserSettings(const QString& folder, std::function<void(bool ok)> done
                                          false);
                          // A switch to another receiver drops the reload: the settings are on the
                          // receiver left, which keeps its old ones loaded; the edits stay marked.
-                         auto watch = DeliveryWatch::make([finish, sentTo = Dreambox::state()] {
-                             host().closeInfo();
+                         // The progress ends unless a job of the new receiver has put up its own.
+                         auto watch = DeliveryWatch::make([finish, sentTo = Dreambox::state(),
+                                                           progress = DeliveryWatch::takeProgress()] {
+                             if (DeliveryWatch::ownsProgress(progress))
+                                 host().closeInfo();
                              if (!Dreambox::sameReceiver(sentTo, Dreambox::state()))
                                  host().showInfo(
                                      QStringLiteral(

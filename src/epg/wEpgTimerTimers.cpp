@@ -47,11 +47,13 @@ void wEpgTimer::GetTimerList() {
     const int load = ++m_timerLoad;
     const bool known = Dreambox::isEnigma1() || Dreambox::isEnigma2();
     m_timerProgress = load;
-    // A load dropped by a receiver switch (or with the pane gone) still ends its progress.
-    auto watch = DeliveryWatch::closesProgressOf(this, &wEpgTimer::m_timerProgress, load, [known] {
-        if (known && hooks().closeProgress)
-            hooks().closeProgress();
-    });
+    // A load dropped by a receiver switch (or with the pane gone) still ends its progress, unless
+    // a newer job (of this pane or another) has put up its own since.
+    auto watch = DeliveryWatch::closesProgressOf(
+        this, &wEpgTimer::m_timerProgress, load, [known, progress = DeliveryWatch::takeProgress()] {
+            if (known && DeliveryWatch::ownsProgress(progress) && hooks().closeProgress)
+                hooks().closeProgress();
+        });
     ReceiverQueue::post(
         this, [] { return Dreambox::getTimerList(); },
         [this, load, known, watch](const TimerList& timers) {
@@ -224,9 +226,10 @@ void wEpgTimer::DeleteTimer() {
                     doomed << t;
     }
     const bool several = doomed.size() > 1;
-    // Dropped (another receiver, the pane gone), the deletes still end their progress.
-    auto watch = DeliveryWatch::make([] {
-        if (hooks().closeProgress)
+    // Dropped (another receiver, the pane gone), the deletes still end their progress while it
+    // is theirs; a single delete shows none.
+    auto watch = DeliveryWatch::make([several, progress = several ? DeliveryWatch::takeProgress() : 0] {
+        if (several && DeliveryWatch::ownsProgress(progress) && hooks().closeProgress)
             hooks().closeProgress();
     });
     ReceiverQueue::post(
@@ -326,6 +329,7 @@ void wEpgTimer::AddTimerEventFromEPG() {
         return;
     }
     showProgress(TimerTexts::manyProgress(L::kAdding(), count));
+    const int progress = DeliveryWatch::takeProgress();
     QList<TimerClass> timers;
     for (int row = 0; row < lbEpg->ListCount(); ++row) {
         if (!lbEpg->Selected(row))
@@ -350,7 +354,7 @@ void wEpgTimer::AddTimerEventFromEPG() {
             }
             return result;
         },
-        [this, watch = DeliveryWatch::make([] {
+        [this, watch = DeliveryWatch::closesOwnProgress(progress, [] {
                    if (hooks().closeProgress)
                        hooks().closeProgress();
                })](const QPair<int, int>& result) {

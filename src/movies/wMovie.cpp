@@ -284,8 +284,9 @@ void wMovie::readLocations(std::function<void()> then) {
     };
     const int reading = ++m_reading;
     // Dropped (another receiver, the pane gone), the read would leave its progress up. A switch
-    // counts the pane's reads on, so the drop closes it whatever the count.
-    auto watch = DeliveryWatch::closesInfo();
+    // counts the pane's reads on, so the drop goes by whose progress shows, not by the count: a
+    // load the switch started has put up its own.
+    auto watch = DeliveryWatch::closesOwnProgress(DeliveryWatch::takeProgress());
     ReceiverQueue::post(
         this,
         [] {
@@ -368,7 +369,7 @@ void wMovie::readMoviesFrom(const QStringList& locations, int index, const Movie
         QString driveInfo;
     };
     const bool e1 = m_enigma1;
-    auto watch = DeliveryWatch::closesInfo();
+    auto watch = DeliveryWatch::closesOwnProgress(DeliveryWatch::takeProgress());
     ReceiverQueue::post(
         this,
         [location, e1] {

@@ -67,10 +67,13 @@ void wMovie::deleteNext(const MovieList& movies, int index, const QStringList& r
         QString reason;
     };
     // Dropped (the receiver in use changed, the pane went), the run ends here: the rest belong to
-    // the receiver left, and the progress would otherwise stay up for good.
+    // the receiver left, and the progress would otherwise stay up for good (unless a later job
+    // has put up its own since).
     auto watch = DeliveryWatch::make(
-        [self = QPointer<wMovie>(this), movies, index, refused, from = Dreambox::state()] {
-            Globals::CloseInfoWindow();
+        [self = QPointer<wMovie>(this), movies, index, refused, from = Dreambox::state(),
+         progress = DeliveryWatch::takeProgress()] {
+            if (DeliveryWatch::ownsProgress(progress))
+                Globals::CloseInfoWindow();
             if (!self || Dreambox::sameReceiver(from, Dreambox::state()))
                 return;
             const QString nl(QLatin1Char('\n'));

@@ -50,6 +50,27 @@ public:
         });
     }
 
+    // The floating progress is one window for the whole program, so a pane's own count cannot
+    // tell whether another pane's job put its text up since. A queued job that shows its
+    // progress takes the window (takeProgress, on the GUI thread, where it shows it); dropped, it
+    // closes the window only while no later job has taken it: that job ends its own progress on
+    // every road. A job that takes it must end it on every road as well.
+    static int takeProgress() { return ++s_progressTaken; }
+    static bool ownsProgress(int taken) { return taken == s_progressTaken; }
+    // A drop of a job that took the progress (taken) runs close while the progress is its own;
+    // with no close given, the floating info window's (Dreambox::hooks().closeInfo).
+    static std::shared_ptr<DeliveryWatch> closesOwnProgress(int taken, std::function<void()> close = {}) {
+        return make([taken, close = std::move(close)] {
+            if (!ownsProgress(taken))
+                return;
+            if (close)
+                close();
+            else if (Dreambox::hooks().closeInfo)
+                Dreambox::hooks().closeInfo();
+        });
+    }
+
 private:
     std::function<void()> m_onDrop;
+    static inline int s_progressTaken = 0;
 };
