@@ -110,9 +110,9 @@ TEST_F(SwapJournalBesideAnotherCopy, AStartLeavesALockedSwapUnderWayInAnotherCop
 }
 
 // The spinner's work folder is swapped in without a lock of the caller's (LogoTools::putFolderInPlace),
-// and swapIn only tries the lock, it does not keep it: a start between the two renames takes the
-// running copy's entry for a killed swap's, puts the old folder back and removes the new one under
-// it, and that copy's save fails.
+// so swapIn must hold the folder's lock itself through both renames: else a start between them
+// would take the running copy's entry for a killed swap's, put the old folder back and remove the
+// new one under it, and that copy's save would fail.
 TEST_F(SwapJournalBesideAnotherCopy, AStartLeavesAnUnlockedSwapUnderWayInAnotherCopyAlone) {
     const QString work = dir.filePath("run/spinner");
     const QString frames = dir.filePath("run/frames");
