@@ -1,0 +1,73 @@
+// The recordings list emptied ("ClearMovies": a location added from the FTP pane, an NFS mount
+// with another tab shown) while a read of the same receiver is under way: the read's answer no
+// longer counts, and its progress still ends.
+#include "MoviesTestUtil.h"
+
+#include "core/GlobalsHooks.h"
+#include "core/LanguageConstants.h"
+#include "support/RestoreOnExit.h"
+
+#include <memory>
+
+// Named, so that its helpers meet no other test file's in a unity build.
+namespace movie_read_cleared {
+namespace {
+
+// The parameter: whether the locations' read is held, else the list's read of the location chosen.
+class MovieReadClearedTest : public MoviesTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override {
+        box.reset();
+        delete pane;
+        MoviesTest::TearDown();
+    }
+
+    RestoreOnExit<Globals::Hooks> globals{Globals::hooks()};
+    std::unique_ptr<FakeBox> box;
+    wMovie* pane = nullptr;
+    QStringList info;
+};
+
+TEST_P(MovieReadClearedTest, DISABLED_TheReadsProgressEnds) {
+    const bool locations = GetParam();
+    const QString path = locations ? "/web/getlocations" : "/web/movielist";
+    const QString progress =
+        locations ? LanguageConstants::kGettingMovieLocations() : LanguageConstants::kGettingMovieList();
+    FakeBox::Options held;
+    held.stall = true;
+    held.stallPath = path;
+    box = std::make_unique<FakeBox>(held);
+    ASSERT_TRUE(box->started()) << box->errorString().toStdString();
+    aimAt(*box);
+    Globals::hooks().showInfoWindow = [this](const Globals::InfoRequest& r) { info << r.text; };
+    Globals::hooks().closeInfoWindow = [this] { info << "(closed)"; };
+    pane = new wMovie;
+    patientTelnetLogin(pane->myTelnetSocket);
+    pane->resize(648, 480);
+    pane->dialogs.showInfo = [](const QString&, const QString&) {};
+    pane->show();
+    ReceiverInfo receiver;
+    receiver.enigma2 = true;
+    pane->initForReceiver(receiver);
+
+    pane->reloadForReceiver();
+    ASSERT_TRUE(waitUntil([&] { return !box->httpPaths().filter(path).isEmpty(); }));
+    ASSERT_TRUE(info.value(info.size() - 1).startsWith(progress)) << info.join('|').toStdString();
+
+    pane->command("ClearMovies");
+    // The held answer ends (the receiver goes away): it comes for the same receiver.
+    box->stop();
+    ASSERT_TRUE(ReceiverQueue::waitForIdle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pane->lbMovies->ListCount(), 0);
+    EXPECT_EQ(info.value(info.size() - 1), "(closed)")
+        << "the progress stays up: " << info.join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cleared, MovieReadClearedTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                             return i.param ? "LocationsRead" : "ListRead";
+                         });
+
+} // namespace
+} // namespace movie_read_cleared
