@@ -322,6 +322,8 @@ void wBouquets::GetFromBoxWithFTP() {
         return;
     }
     showInfo(L::kDownloadSettings());
+    // Its end closes it on every road: no older job's drop may.
+    DeliveryWatch::takeProgress();
     // The receiver keeps satellites.xml beside its settings; fetched with them, reading the
     // folder needs no request of its own.
     if (ChannelContext::useSatXml())
@@ -393,6 +395,7 @@ void wBouquets::GetAlternatives() {
     if (!r)
         return;
     showInfo(L::kGettingAlternatives());
+    DeliveryWatch::takeProgress();
     r->take = [](const FTPListItemOriginal& entry) {
         return entry.IsFile() && entry.Name().left(13).compare(QLatin1String("alternatives."), Qt::CaseInsensitive) == 0;
     };

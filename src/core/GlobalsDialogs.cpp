@@ -137,6 +137,8 @@ QPointer<FallbackInfoWindow>& fallbackInfo() {
 void showInfoWindow(const InfoRequest& r, quint64 owner = 0) {
     // Set first: the window may close again at once, and then tells so.
     infoHolder() = {true, owner};
+    if (r.withButton || r.cancelled)
+        TakeInfoWindow();
     if (hooks().showInfoWindow) {
         hooks().showInfoWindow(r);
         return;
@@ -377,6 +379,21 @@ void CloseInfoWindow() {
     }
     if (fallbackInfo())
         fallbackInfo()->closeQuietly();
+}
+
+namespace {
+int& infoWindowTaken() {
+    static int taken = 0;
+    return taken;
+}
+} // namespace
+
+int TakeInfoWindow() {
+    return ++infoWindowTaken();
+}
+
+bool InfoWindowHeldBy(int taken) {
+    return taken == infoWindowTaken();
 }
 
 quint64 NewInfoOwner() {

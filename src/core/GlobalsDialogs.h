@@ -49,6 +49,12 @@ void ShowInfo(const QString& message, bool withButton, QWidget* window, qint32 w
 void ShowInfoWithCancel(const QString& message, std::function<void()> onCancel);
 // Closes the floating info window (wInfo.Close).
 void CloseInfoWindow();
+// The floating info window is one for the whole program. A job that shows its progress there and
+// ends it on every road takes the window (TakeInfoWindow, on the GUI thread, once shown); a job
+// that is dropped closes it only while it still holds it (InfoWindowHeldBy). A message that waits
+// for its button, or work shown with Cancel, takes the window on its own: no drop closes those.
+int TakeInfoWindow();
+bool InfoWindowHeldBy(int taken);
 
 // Work the desktop user did not start (a web request) shares the floating info window with the
 // desktop's own: its texts show there only while the window shows nothing of the desktop's, so

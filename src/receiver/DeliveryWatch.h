@@ -1,4 +1,5 @@
 #pragma once
+#include "core/GlobalsDialogs.h"
 #include "receiver/DreamboxHooks.h"
 
 #include <QCoreApplication>
@@ -54,9 +55,10 @@ public:
     // tell whether another pane's job put its text up since. A queued job that shows its
     // progress takes the window (takeProgress, on the GUI thread, where it shows it); dropped, it
     // closes the window only while no later job has taken it: that job ends its own progress on
-    // every road. A job that takes it must end it on every road as well.
-    static int takeProgress() { return ++s_progressTaken; }
-    static bool ownsProgress(int taken) { return taken == s_progressTaken; }
+    // every road. A job that takes it must end it on every road as well. A message waiting for
+    // its button takes the window on its own (Globals::TakeInfoWindow).
+    static int takeProgress() { return Globals::TakeInfoWindow(); }
+    static bool ownsProgress(int taken) { return Globals::InfoWindowHeldBy(taken); }
     // A drop of a job that took the progress (taken) runs close while the progress is its own;
     // with no close given, the floating info window's (Dreambox::hooks().closeInfo).
     static std::shared_ptr<DeliveryWatch> closesOwnProgress(int taken, std::function<void()> close = {}) {
@@ -72,5 +74,4 @@ public:
 
 private:
     std::function<void()> m_onDrop;
-    static inline int s_progressTaken = 0;
 };

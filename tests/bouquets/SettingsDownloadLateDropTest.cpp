@@ -82,7 +82,7 @@ protected:
     std::optional<bool> put;
 };
 
-TEST_F(SettingsDownloadLateDropTest, DISABLED_TheReloadsDropLeavesTheNewReceiversDownloadProgressUp) {
+TEST_F(SettingsDownloadLateDropTest, TheReloadsDropLeavesTheNewReceiversDownloadProgressUp) {
     ASSERT_NO_FATAL_FAILURE(putHeldThenSwitch());
     // The Bouquets tab's start action for the new receiver, its download held.
     QSignalSpy loaded(pane.get(), &wBouquets::settingsLoaded);
@@ -104,7 +104,7 @@ TEST_F(SettingsDownloadLateDropTest, DISABLED_TheReloadsDropLeavesTheNewReceiver
 
 // The new receiver does not answer: its download's failure is told in the floating window (with
 // its Ok button) before the held reload is dropped; the drop leaves that message for the user.
-TEST_F(SettingsDownloadLateDropTest, DISABLED_TheReloadsDropLeavesTheNewReceiversFailureUp) {
+TEST_F(SettingsDownloadLateDropTest, TheReloadsDropLeavesTheNewReceiversFailureUp) {
     ASSERT_NO_FATAL_FAILURE(putHeldThenSwitch());
     garten->stop();
     QSignalSpy loaded(pane.get(), &wBouquets::settingsLoaded);
