@@ -2,9 +2,9 @@
 // channel group's buttons.
 #include "epg/wEpgTimer.h"
 
-#include "core/QuarnPrefs.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
 #include "epg/EpgTexts.h"
 #include "epg/UserBouquets.h"
 #include "platform/ui/BevelButton.h"
@@ -26,7 +26,8 @@ void wEpgTimer::getEPG(const QString& serviceReference, const QString& channelNa
     loadEPG(serviceReference, channelName, {});
 }
 
-bool wEpgTimer::loadEPG(const QString& serviceReference, const QString& channelName, std::function<void()> then) {
+bool wEpgTimer::loadEPG(const QString& serviceReference, const QString& channelName,
+                        std::function<void()> then) {
     lbEpg->setSortedColumn(-1);
     if (serviceReference.isEmpty() && paneShown()) {
         showProgress(L::kNoCurrentChannelFound());
@@ -159,8 +160,8 @@ bool wEpgTimer::isMarker(const QString& serviceReference) {
 }
 
 void wEpgTimer::lbEpg_Open() {
-    lbEpg->setColumnWidths(QuarnPrefs::GetPref(QStringLiteral("EpgListBoxNewColumnWidth"),
-                                               QStringLiteral("130, 31, 103, 1*")));
+    lbEpg->setColumnWidths(
+        QuarnPrefs::GetPref(QStringLiteral("EpgListBoxNewColumnWidth"), QStringLiteral("130, 31, 103, 1*")));
     lbEpg->setColumnAlignment(EpgTexts::DayColumn, Listbox::AlignCenter);
     lbEpg->setHeading(-1, QStringList{L::kChannel(), L::kDay(), L::kDateTime(), L::kShow()}.join('\t'));
     lbEpg->setToolTip(QString());
@@ -200,12 +201,14 @@ void wEpgTimer::selectServiceInEpgListBox(const QString& serviceReference) {
 std::shared_ptr<DeliveryWatch> wEpgTimer::beginListLoad(int* load) {
     *load = nextListLoad();
     m_listPending = true;
-    return DeliveryWatch::make([pane = QPointer<wEpgTimer>(this), number = *load] {
-        if (pane && pane->m_listPending && !pane->isLastListLoad(number))
-            return;
-        if (pane)
-            pane->m_listPending = false;
-        if (hooks().closeProgress)
-            hooks().closeProgress();
-    });
+    // The caller has just shown the load's progress; a later job of any pane may put up its own.
+    return DeliveryWatch::make(
+        [pane = QPointer<wEpgTimer>(this), number = *load, progress = DeliveryWatch::takeProgress()] {
+            if (pane && pane->m_listPending && !pane->isLastListLoad(number))
+                return;
+            if (pane)
+                pane->m_listPending = false;
+            if (DeliveryWatch::ownsProgress(progress) && hooks().closeProgress)
+                hooks().closeProgress();
+        });
 }

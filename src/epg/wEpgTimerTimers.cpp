@@ -1,9 +1,9 @@
 // The "Box Timer" tab: the receiver's timers, their commands, and timers added from the EPG.
 #include "epg/wEpgTimer.h"
 
-#include "core/QuarnPrefs.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
 #include "epg/EpgTexts.h"
 #include "epg/TimerTexts.h"
 #include "epg/UserBouquets.h"
@@ -49,17 +49,22 @@ void wEpgTimer::GetTimerList() {
     m_timerProgress = load;
     // A load dropped by a receiver switch (or with the pane gone) still ends its progress, unless
     // a newer job (of this pane or another) has put up its own since.
-    auto watch = DeliveryWatch::closesProgressOf(
-        this, &wEpgTimer::m_timerProgress, load, [known, progress = DeliveryWatch::takeProgress()] {
-            if (known && DeliveryWatch::ownsProgress(progress) && hooks().closeProgress)
-                hooks().closeProgress();
-        });
+    const int progress = DeliveryWatch::takeProgress();
+    auto watch = DeliveryWatch::closesProgressOf(this, &wEpgTimer::m_timerProgress, load, [known, progress] {
+        if (known && DeliveryWatch::ownsProgress(progress) && hooks().closeProgress)
+            hooks().closeProgress();
+    });
     ReceiverQueue::post(
         this, [] { return Dreambox::getTimerList(); },
-        [this, load, known, watch](const TimerList& timers) {
+        [this, load, known, progress, watch](const TimerList& timers) {
             watch->delivered();
-            if (load != m_timerLoad)
+            if (load != m_timerLoad) {
+                // Passed by (the pane set up again for the same receiver): not shown, and its
+                // progress ends unless a newer job has put up its own.
+                if (known && DeliveryWatch::ownsProgress(progress))
+                    closeProgress();
                 return;
+            }
             fillTimerList(timers);
             if (known)
                 closeProgress();
@@ -92,9 +97,10 @@ std::shared_ptr<TimerClass> wEpgTimer::selectedTimer() const {
 }
 
 void wEpgTimer::lbTimers_Open() {
-    lbTimers->setColumnWidths(
-        QuarnPrefs::GetPref(QStringLiteral("TimerListBoxColumnWidths1"), QStringLiteral("90, 60, 60, 120, , 0%")));
-    lbTimers->setHeading(-1, QStringList{L::kDate(), L::kStart(), L::kEnd(), L::kChannel(), L::kShow()}.join('\t'));
+    lbTimers->setColumnWidths(QuarnPrefs::GetPref(QStringLiteral("TimerListBoxColumnWidths1"),
+                                                  QStringLiteral("90, 60, 60, 120, , 0%")));
+    lbTimers->setHeading(
+        -1, QStringList{L::kDate(), L::kStart(), L::kEnd(), L::kChannel(), L::kShow()}.join('\t'));
     lbTimers->setToolTip(QString());
 }
 
@@ -124,7 +130,8 @@ bool wEpgTimer::lbTimers_KeyDown(const QString& key) {
         bbGetTimer_Action();
     } else if (is("n")) {
         CreateNewTimerEvent();
-    } else if (row && (key == KeyText::chr(KeyText::Backspace) || key == KeyText::chr(KeyText::ForwardDelete))) {
+    } else if (row &&
+               (key == KeyText::chr(KeyText::Backspace) || key == KeyText::chr(KeyText::ForwardDelete))) {
         DeleteTimer();
     } else if (row && (is("e") || key == KeyText::chr(KeyText::Return))) {
         EditTimer();
@@ -154,10 +161,11 @@ bool wEpgTimer::lbTimers_SortColumn(int column) {
     if (column != TimerTexts::DateColumn)
         return false;
     // The Date cells hold week days or dates; the hidden key orders by the start instant.
-    const int direction = lbTimers->SortedColumn() == TimerTexts::SortKeyColumn &&
-                                  lbTimers->ColumnSortDirection(TimerTexts::SortKeyColumn) == Listbox::SortAscending
-                              ? Listbox::SortDescending
-                              : Listbox::SortAscending;
+    const int direction =
+        lbTimers->SortedColumn() == TimerTexts::SortKeyColumn &&
+                lbTimers->ColumnSortDirection(TimerTexts::SortKeyColumn) == Listbox::SortAscending
+            ? Listbox::SortDescending
+            : Listbox::SortAscending;
     lbTimers->setColumnSortDirection(TimerTexts::DateColumn, direction);
     lbTimers->setColumnSortDirection(TimerTexts::SortKeyColumn, direction);
     lbTimers->setSortedColumn(TimerTexts::SortKeyColumn);
@@ -187,7 +195,8 @@ void wEpgTimer::bbGetTimer_Action() {
 }
 
 void wEpgTimer::bbCleanUpTimerlist_Action() {
-    ReceiverQueue::post(this, [] { Dreambox::CleanupTimerlist(); }, [this] { GetTimerList(); });
+    ReceiverQueue::post(
+        this, [] { Dreambox::CleanupTimerlist(); }, [this] { GetTimerList(); });
 }
 
 void wEpgTimer::bbDeleteTimerEvent_Action() {
@@ -383,7 +392,8 @@ QList<wEpgTimer::MenuEntry> wEpgTimer::timerContextMenu() const {
 }
 
 void wEpgTimer::doTimerContextMenu(bool atKeyboardPlace) {
-    const QString tag = hooks().popupMenu ? hooks().popupMenu(timerContextMenu(), atKeyboardPlace) : QString();
+    const QString tag =
+        hooks().popupMenu ? hooks().popupMenu(timerContextMenu(), atKeyboardPlace) : QString();
     if (tag == QLatin1String("Timer Info"))
         lbTimers_InfoAction();
     else if (tag == QLatin1String("Edit Timer"))

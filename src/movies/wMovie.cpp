@@ -2,21 +2,19 @@
 // queue.
 #include "movies/wMovie.h"
 
-#include "core/GlobalsFiles.h"
-#include "core/QuarnPrefs.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/BundleResourcesSounds.h"
 #include "core/BundleResourcesTexts.h"
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsDialogs.h"
+#include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsLog.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
-#include "ui/MenuInputs.h"
-#include "ui/QuitChecks.h"
+#include "core/QuarnPrefs.h"
 #include "movies/MovieDownloadQueue.h"
 #include "movies/MovieShellJobs.h"
 #include "movies/wEditMovieLocation.h"
@@ -24,6 +22,7 @@
 #include "platform/sys/Shell.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/ControlLifecycle.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "receiver/DeliveryWatch.h"
@@ -33,10 +32,11 @@
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/EditFieldQNL.h"
+#include "ui/MenuInputs.h"
 #include "ui/PictureButtons.h"
+#include "ui/QuitChecks.h"
 #include "ui/SlideRectControl.h"
 #include "ui/ccLiveSearch.h"
-#include "platform/ui/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QPainter>
@@ -184,8 +184,8 @@ bool wMovie::command(const QString& name) {
         return true;
     }
     for (const bool replace : {false, true}) {
-        const QString prefix = replace ? QStringLiteral("ReplaceConversionPresets:")
-                                       : QStringLiteral("AddConversionPresets:");
+        const QString prefix =
+            replace ? QStringLiteral("ReplaceConversionPresets:") : QStringLiteral("AddConversionPresets:");
         if (name.startsWith(prefix))
             return takeConversionPresets(name.mid(prefix.size()), replace);
     }
@@ -274,6 +274,15 @@ void wMovie::getMovieLocations() {
     readLocations(nullptr);
 }
 
+namespace {
+// A read that the pane's count passed by (the list was emptied, the pane set up again for the
+// same receiver) is not shown; its progress ends unless a newer job has put up its own.
+void endSupersededRead(int progress) {
+    if (DeliveryWatch::ownsProgress(progress))
+        Globals::CloseInfoWindow();
+}
+} // namespace
+
 void wMovie::readLocations(std::function<void()> then) {
     if (!m_enigma2)
         return;
@@ -286,7 +295,8 @@ void wMovie::readLocations(std::function<void()> then) {
     // Dropped (another receiver, the pane gone), the read would leave its progress up. A switch
     // counts the pane's reads on, so the drop goes by whose progress shows, not by the count: a
     // load the switch started has put up its own.
-    auto watch = DeliveryWatch::closesOwnProgress(DeliveryWatch::takeProgress());
+    const int progress = DeliveryWatch::takeProgress();
+    auto watch = DeliveryWatch::closesOwnProgress(progress);
     ReceiverQueue::post(
         this,
         [] {
@@ -295,10 +305,12 @@ void wMovie::readLocations(std::function<void()> then) {
             a.current = Dreambox::GetCurrentMovieLocation();
             return a;
         },
-        [this, reading, then, watch](const Answer& a) {
+        [this, reading, progress, then, watch](const Answer& a) {
             watch->delivered();
-            if (reading != m_reading)
+            if (reading != m_reading) {
+                endSupersededRead(progress);
                 return;
+            }
             DontUpdateMovielist = true;
             lbMovieLocations->DeleteAllRows();
             myMovieLocations.clear();
@@ -369,7 +381,8 @@ void wMovie::readMoviesFrom(const QStringList& locations, int index, const Movie
         QString driveInfo;
     };
     const bool e1 = m_enigma1;
-    auto watch = DeliveryWatch::closesOwnProgress(DeliveryWatch::takeProgress());
+    const int progress = DeliveryWatch::takeProgress();
+    auto watch = DeliveryWatch::closesOwnProgress(progress);
     ReceiverQueue::post(
         this,
         [location, e1] {
@@ -379,10 +392,12 @@ void wMovie::readMoviesFrom(const QStringList& locations, int index, const Movie
             Dreambox::getMovieList(a.movies, location);
             return a;
         },
-        [this, reading, e1, locations, index, read, watch](const Answer& a) {
+        [this, reading, progress, e1, locations, index, read, watch](const Answer& a) {
             watch->delivered();
-            if (reading != m_reading)
+            if (reading != m_reading) {
+                endSupersededRead(progress);
                 return;
+            }
             if (e1)
                 stHardDrive->setText(a.driveInfo);
             const MovieList all = read + a.movies;

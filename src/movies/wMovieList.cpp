@@ -2,7 +2,6 @@
 // and the "Stream to:" buttons under it.
 #include "movies/wMovie.h"
 
-#include "core/QuarnPrefs.h"
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsParse.h"
@@ -10,6 +9,7 @@
 #include "core/GlobalsTime.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/DragItem.h"
@@ -225,6 +225,7 @@ void wMovie::lbMovies_CellAction(int row, int) {
     if (!movie || !m_enigma1 || text.compare(LastMovieName, Qt::CaseInsensitive) == 0)
         return;
     Globals::ShowInfo(LanguageConstants::kRenamingMovie() + "...", false);
+    const int progress = DeliveryWatch::takeProgress();
     const QString reference = movie->ServiceRef;
     ReceiverQueue::post(
         this,
@@ -232,8 +233,9 @@ void wMovie::lbMovies_CellAction(int row, int) {
             Dreambox::RenameMovie(reference, text);
             Dreambox::ReloadRecordings();
         },
-        // Dropped (another receiver, the pane gone), the rename still ends its progress.
-        [this, watch = DeliveryWatch::make([] { Globals::CloseInfoWindow(); })] {
+        // Dropped (another receiver, the pane gone), the rename still ends its progress, unless
+        // a later job has put up its own. Delivered, the list read shows and ends its own.
+        [this, watch = DeliveryWatch::closesOwnProgress(progress, [] { Globals::CloseInfoWindow(); })] {
             watch->delivered();
             GetMovieList();
         });
