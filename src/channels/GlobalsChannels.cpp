@@ -1,5 +1,6 @@
 #include "channels/GlobalsChannels.h"
 
+#include "receiver/Bouquet.h"
 #include "channels/BouquetsModule.h"
 #include "channels/ServiceModul.h"
 #include "core/BundleResourcesPictures.h"
@@ -9,7 +10,6 @@
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "platform/sys/Keyboard.h"
-#include "receiver/Bouquet.h"
 #include "receiver/DeliveryWatch.h"
 #include "receiver/Dreambox.h"
 #include "receiver/DreamboxBouquets.h"

@@ -2,9 +2,9 @@
 // channel group's buttons.
 #include "epg/wEpgTimer.h"
 
+#include "core/QuarnPrefs.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
-#include "core/QuarnPrefs.h"
 #include "epg/EpgTexts.h"
 #include "epg/UserBouquets.h"
 #include "platform/ui/BevelButton.h"
@@ -26,8 +26,7 @@ void wEpgTimer::getEPG(const QString& serviceReference, const QString& channelNa
     loadEPG(serviceReference, channelName, {});
 }
 
-bool wEpgTimer::loadEPG(const QString& serviceReference, const QString& channelName,
-                        std::function<void()> then) {
+bool wEpgTimer::loadEPG(const QString& serviceReference, const QString& channelName, std::function<void()> then) {
     lbEpg->setSortedColumn(-1);
     if (serviceReference.isEmpty() && paneShown()) {
         showProgress(L::kNoCurrentChannelFound());
@@ -160,8 +159,8 @@ bool wEpgTimer::isMarker(const QString& serviceReference) {
 }
 
 void wEpgTimer::lbEpg_Open() {
-    lbEpg->setColumnWidths(
-        QuarnPrefs::GetPref(QStringLiteral("EpgListBoxNewColumnWidth"), QStringLiteral("130, 31, 103, 1*")));
+    lbEpg->setColumnWidths(QuarnPrefs::GetPref(QStringLiteral("EpgListBoxNewColumnWidth"),
+                                               QStringLiteral("130, 31, 103, 1*")));
     lbEpg->setColumnAlignment(EpgTexts::DayColumn, Listbox::AlignCenter);
     lbEpg->setHeading(-1, QStringList{L::kChannel(), L::kDay(), L::kDateTime(), L::kShow()}.join('\t'));
     lbEpg->setToolTip(QString());

@@ -2,19 +2,21 @@
 // queue.
 #include "movies/wMovie.h"
 
+#include "core/GlobalsFiles.h"
+#include "core/QuarnPrefs.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/BundleResourcesSounds.h"
 #include "core/BundleResourcesTexts.h"
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsDialogs.h"
-#include "core/GlobalsFiles.h"
 #include "core/GlobalsHooks.h"
 #include "core/GlobalsLog.h"
 #include "core/GlobalsState.h"
 #include "core/GlobalsStrings.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
-#include "core/QuarnPrefs.h"
+#include "ui/MenuInputs.h"
+#include "ui/QuitChecks.h"
 #include "movies/MovieDownloadQueue.h"
 #include "movies/MovieShellJobs.h"
 #include "movies/wEditMovieLocation.h"
@@ -22,7 +24,6 @@
 #include "platform/sys/Shell.h"
 #include "platform/ui/BevelButton.h"
 #include "platform/ui/ControlLifecycle.h"
-#include "platform/ui/FileDialogs.h"
 #include "platform/ui/GroupBox.h"
 #include "platform/ui/Label.h"
 #include "receiver/DeliveryWatch.h"
@@ -32,11 +33,10 @@
 #include "ui/BevelButtons.h"
 #include "ui/DropOnRowListbox.h"
 #include "ui/EditFieldQNL.h"
-#include "ui/MenuInputs.h"
 #include "ui/PictureButtons.h"
-#include "ui/QuitChecks.h"
 #include "ui/SlideRectControl.h"
 #include "ui/ccLiveSearch.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QFileDialog>
 #include <QPainter>
@@ -184,8 +184,8 @@ bool wMovie::command(const QString& name) {
         return true;
     }
     for (const bool replace : {false, true}) {
-        const QString prefix =
-            replace ? QStringLiteral("ReplaceConversionPresets:") : QStringLiteral("AddConversionPresets:");
+        const QString prefix = replace ? QStringLiteral("ReplaceConversionPresets:")
+                                       : QStringLiteral("AddConversionPresets:");
         if (name.startsWith(prefix))
             return takeConversionPresets(name.mid(prefix.size()), replace);
     }

@@ -2,6 +2,7 @@
 // and the "Stream to:" buttons under it.
 #include "movies/wMovie.h"
 
+#include "core/QuarnPrefs.h"
 #include "core/GlobalsDeps.h"
 #include "core/GlobalsDialogs.h"
 #include "core/GlobalsParse.h"
@@ -9,7 +10,6 @@
 #include "core/GlobalsTime.h"
 #include "core/GlobalsWindows.h"
 #include "core/LanguageConstants.h"
-#include "core/QuarnPrefs.h"
 #include "platform/sys/Keyboard.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/DragItem.h"

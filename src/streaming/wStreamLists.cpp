@@ -68,8 +68,7 @@ void wStream::fillBouquetRows() {
 // third of the pane at most); a list folded away or placed by the user stays as it is.
 void wStream::fitBouquetList() {
     SlideRectControl* divider = SlideRectControlStream2;
-    if (!divider || QuarnPrefs::GetPref(kBouquetDividerPlaced, false) || lbBouquets->width() < 3 ||
-        width() < 3)
+    if (!divider || QuarnPrefs::GetPref(kBouquetDividerPlaced, false) || lbBouquets->width() < 3 || width() < 3)
         return;
     QFont bold = lbBouquets->font();
     bold.setBold(true);
@@ -77,8 +76,7 @@ void wStream::fitBouquetList() {
     int widest = 0;
     for (int row = 0; row < lbBouquets->ListCount(); ++row)
         widest = qMax(widest, metrics.horizontalAdvance(lbBouquets->Cell(row, 0)));
-    const int room =
-        2 * lbBouquets->frameWidth() + lbBouquets->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
+    const int room = 2 * lbBouquets->frameWidth() + lbBouquets->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
     int wanted = qMin(widest + room, width() / 3);
     if (divider->MaxSize > 0)
         wanted = qMin(wanted, divider->MaxSize);
@@ -177,11 +175,11 @@ void wStream::loadChannels(const QString& bouquetReference, bool withPlayable,
     const quint64 load = ++m_channelLoad;
     progress(LanguageConstants::kGettingEpgInformations());
     m_channelProgress = load;
-    const int progress = DeliveryWatch::takeProgress();
+    const int taken = DeliveryWatch::takeProgress();
     // A load dropped by a receiver switch (or with the pane gone) still ends its progress; a
     // newer load (of this pane or another) closes its own.
-    auto watch = DeliveryWatch::closesProgressOf(this, &wStream::m_channelProgress, load, [progress] {
-        if (DeliveryWatch::ownsProgress(progress) && hooks().closeProgress)
+    auto watch = DeliveryWatch::closesProgressOf(this, &wStream::m_channelProgress, load, [taken] {
+        if (DeliveryWatch::ownsProgress(taken) && hooks().closeProgress)
             hooks().closeProgress();
     });
     ReceiverQueue::post(
@@ -193,12 +191,12 @@ void wStream::loadChannels(const QString& bouquetReference, bool withPlayable,
                 r.second = Dreambox::GetPlayableServices(bouquetReference);
             return r;
         },
-        [this, load, progress, watch, after = std::move(after)](const std::pair<EpgList, EpgList>& r) {
+        [this, load, taken, watch, after = std::move(after)](const std::pair<EpgList, EpgList>& r) {
             watch->delivered();
             if (load != m_channelLoad) {
                 // Another bouquet was chosen meanwhile, or the lists were emptied: with no newer
                 // job's progress up, this one's ends here.
-                if (DeliveryWatch::ownsProgress(progress))
+                if (DeliveryWatch::ownsProgress(taken))
                     closeProgress();
                 return;
             }
@@ -369,16 +367,14 @@ void wStream::ZapBox(const QString& reference) {
     }
     if (bbVlcOnZap->Value() || Dreambox::isEnigma1())
         KillVlcStream(QString());
-    ReceiverQueue::post(
-        this, [reference] { Dreambox::zap(reference); },
-        [this, reference] {
-            if (!runInitThread())
-                m_passAgain = true;
-            // The receiver needs a moment before its stream is the new channel.
-            m_zapWait->disconnect();
-            connect(m_zapWait, &QTimer::timeout, this, [this, reference] { zapContinue(reference); });
-            m_zapWait->start();
-        });
+    ReceiverQueue::post(this, [reference] { Dreambox::zap(reference); }, [this, reference] {
+        if (!runInitThread())
+            m_passAgain = true;
+        // The receiver needs a moment before its stream is the new channel.
+        m_zapWait->disconnect();
+        connect(m_zapWait, &QTimer::timeout, this, [this, reference] { zapContinue(reference); });
+        m_zapWait->start();
+    });
 }
 
 void wStream::zapContinue(const QString&) {
@@ -415,8 +411,8 @@ void wStream::StreamNextPreviewsChannel(const QString& direction) {
 
 void wStream::ShowNoChannelIsRunningMessage() {
     namespace L = LanguageConstants;
-    const QString text =
-        L::kNoChannelIsRunningOn() + QStringLiteral(" \"") + Dreambox::state().BoxName + QLatin1Char('"');
+    const QString text = L::kNoChannelIsRunningOn() + QStringLiteral(" \"") + Dreambox::state().BoxName +
+                         QLatin1Char('"');
     if (Dreambox::isEnigma2())
         message(text, L::kUseVKeyToStreamToVLC());
     else if (Dreambox::isEnigma1())
@@ -429,8 +425,7 @@ void wStream::getSubChannels(const BouquetList& subChannels, const QString& curr
     const int n = int(subChannels.size());
     SlideRectControlStream3->setEnabled(n > 0);
     const int selected = lbSubChannels->ListIndex();
-    if (selected >= 0 &&
-        StreamRuns::sameService(lbSubChannels->CellTag(selected, 0).toString(), currentReference))
+    if (selected >= 0 && StreamRuns::sameService(lbSubChannels->CellTag(selected, 0).toString(), currentReference))
         return;
     lbSubChannels->DeleteAllRows();
     for (const std::shared_ptr<Bouquet>& c : subChannels) {
