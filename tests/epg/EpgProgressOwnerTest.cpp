@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+#include <ostream>
+
 namespace {
 
 class EpgProgressOwnerTest : public EpgPaneTest {
@@ -66,6 +68,10 @@ struct LateLoad {
     bool userBouquets; // the channel picker's user-bouquet load, else the timer list
     bool newLoad;
 };
+
+void PrintTo(const LateLoad& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EpgLateDropTest : public EpgProgressOwnerTest, public ::testing::WithParamInterface<LateLoad> {};
 

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+#include <ostream>
+
 namespace {
 
 class MovieProgressOwnerTest : public MoviesTest {
@@ -118,6 +120,10 @@ struct PassedBy {
     bool clearCommand; // the "ClearMovies" command, else the pane set up again for the same receiver
     bool newerRead;    // a read of the whole list starts after it
 };
+
+void PrintTo(const PassedBy& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MovieReadPassedByTest : public MovieProgressOwnerTest,
                               public ::testing::WithParamInterface<PassedBy> {};

@@ -13,6 +13,8 @@
 #include "support/ReceiverPair.h"
 #include "support/RestoreOnExit.h"
 
+#include <ostream>
+
 namespace {
 
 using namespace StreamPaneTest;
@@ -24,6 +26,10 @@ struct HeldJob {
     bool streamBouquets; // the stream pane's user-bouquet load, else the recordings pane's read
     bool newLoad;
 };
+
+void PrintTo(const HeldJob& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StreamLateDropTest : public Fixture, public ::testing::WithParamInterface<HeldJob> {
 protected:
