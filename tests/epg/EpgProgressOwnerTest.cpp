@@ -13,7 +13,6 @@
 #include "support/RestoreOnExit.h"
 
 #include <algorithm>
-
 #include <ostream>
 
 namespace {
