@@ -116,8 +116,10 @@ void withLoadedUserBouquets(QObject* context, std::function<void()> then) {
             return Dreambox::state();
         },
         // The load shows its progress in the info window; then closes it. A load dropped by a
-        // receiver switch (or with its pane gone) never calls then, so the drop closes it instead.
-        [then, watch = DeliveryWatch::closesInfo()](const Dreambox::State& s) {
+        // receiver switch (or with its pane gone) never calls then, so the drop closes it instead,
+        // unless a later job has put up its own.
+        [then,
+         watch = DeliveryWatch::closesOwnProgress(DeliveryWatch::takeProgress())](const Dreambox::State& s) {
             watch->delivered();
             // Only what was missing: lists loaded meanwhile stay.
             Dreambox::State& d = Dreambox::state();

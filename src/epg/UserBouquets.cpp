@@ -16,8 +16,9 @@ void userBouquetsThen(QObject* context, std::function<void()> next, bool tvTwice
         return;
     }
     // Dropped (receiver switched, context gone), the load never comes to next, which closes the
-    // progress: the drop closes it.
-    auto watch = DeliveryWatch::closesInfo();
+    // progress: the drop closes it, unless a later job has put up its own.
+    const int progress = DeliveryWatch::takeProgress();
+    auto watch = DeliveryWatch::closesOwnProgress(progress);
     ReceiverQueue::post(
         context,
         [tvTwice] {
@@ -30,11 +31,13 @@ void userBouquetsThen(QObject* context, std::function<void()> next, bool tvTwice
                 Dreambox::getUserTvBouquets();
             return job;
         },
-        [next, watch](const Dreambox::State& loaded) {
+        [next, watch, progress](const Dreambox::State& loaded) {
             watch->delivered();
             Dreambox::adopt(loaded, Dreambox::Adopt::UserBouquets);
             if (next)
                 next();
+            else if (DeliveryWatch::ownsProgress(progress) && Dreambox::hooks().closeInfo)
+                Dreambox::hooks().closeInfo(); // nothing goes on to close the load's texts
         });
 }
 

@@ -200,12 +200,14 @@ void wEpgTimer::selectServiceInEpgListBox(const QString& serviceReference) {
 std::shared_ptr<DeliveryWatch> wEpgTimer::beginListLoad(int* load) {
     *load = nextListLoad();
     m_listPending = true;
-    return DeliveryWatch::make([pane = QPointer<wEpgTimer>(this), number = *load] {
-        if (pane && pane->m_listPending && !pane->isLastListLoad(number))
-            return;
-        if (pane)
-            pane->m_listPending = false;
-        if (hooks().closeProgress)
-            hooks().closeProgress();
-    });
+    // The caller has just shown the load's progress; a later job of any pane may put up its own.
+    return DeliveryWatch::make(
+        [pane = QPointer<wEpgTimer>(this), number = *load, progress = DeliveryWatch::takeProgress()] {
+            if (pane && pane->m_listPending && !pane->isLastListLoad(number))
+                return;
+            if (pane)
+                pane->m_listPending = false;
+            if (DeliveryWatch::ownsProgress(progress) && hooks().closeProgress)
+                hooks().closeProgress();
+        });
 }

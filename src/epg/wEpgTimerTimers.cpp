@@ -49,17 +49,22 @@ void wEpgTimer::GetTimerList() {
     m_timerProgress = load;
     // A load dropped by a receiver switch (or with the pane gone) still ends its progress, unless
     // a newer job (of this pane or another) has put up its own since.
-    auto watch = DeliveryWatch::closesProgressOf(
-        this, &wEpgTimer::m_timerProgress, load, [known, progress = DeliveryWatch::takeProgress()] {
-            if (known && DeliveryWatch::ownsProgress(progress) && hooks().closeProgress)
-                hooks().closeProgress();
-        });
+    const int progress = DeliveryWatch::takeProgress();
+    auto watch = DeliveryWatch::closesProgressOf(this, &wEpgTimer::m_timerProgress, load, [known, progress] {
+        if (known && DeliveryWatch::ownsProgress(progress) && hooks().closeProgress)
+            hooks().closeProgress();
+    });
     ReceiverQueue::post(
         this, [] { return Dreambox::getTimerList(); },
-        [this, load, known, watch](const TimerList& timers) {
+        [this, load, known, progress, watch](const TimerList& timers) {
             watch->delivered();
-            if (load != m_timerLoad)
+            if (load != m_timerLoad) {
+                // Passed by (the pane set up again for the same receiver): not shown, and its
+                // progress ends unless a newer job has put up its own.
+                if (known && DeliveryWatch::ownsProgress(progress))
+                    closeProgress();
                 return;
+            }
             fillTimerList(timers);
             if (known)
                 closeProgress();

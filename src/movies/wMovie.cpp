@@ -274,6 +274,15 @@ void wMovie::getMovieLocations() {
     readLocations(nullptr);
 }
 
+namespace {
+// A read that the pane's count passed by (the list was emptied, the pane set up again for the
+// same receiver) is not shown; its progress ends unless a newer job has put up its own.
+void endSupersededRead(int progress) {
+    if (DeliveryWatch::ownsProgress(progress))
+        Globals::CloseInfoWindow();
+}
+} // namespace
+
 void wMovie::readLocations(std::function<void()> then) {
     if (!m_enigma2)
         return;
@@ -286,7 +295,8 @@ void wMovie::readLocations(std::function<void()> then) {
     // Dropped (another receiver, the pane gone), the read would leave its progress up. A switch
     // counts the pane's reads on, so the drop goes by whose progress shows, not by the count: a
     // load the switch started has put up its own.
-    auto watch = DeliveryWatch::closesOwnProgress(DeliveryWatch::takeProgress());
+    const int progress = DeliveryWatch::takeProgress();
+    auto watch = DeliveryWatch::closesOwnProgress(progress);
     ReceiverQueue::post(
         this,
         [] {
@@ -295,10 +305,12 @@ void wMovie::readLocations(std::function<void()> then) {
             a.current = Dreambox::GetCurrentMovieLocation();
             return a;
         },
-        [this, reading, then, watch](const Answer& a) {
+        [this, reading, progress, then, watch](const Answer& a) {
             watch->delivered();
-            if (reading != m_reading)
+            if (reading != m_reading) {
+                endSupersededRead(progress);
                 return;
+            }
             DontUpdateMovielist = true;
             lbMovieLocations->DeleteAllRows();
             myMovieLocations.clear();
@@ -369,7 +381,8 @@ void wMovie::readMoviesFrom(const QStringList& locations, int index, const Movie
         QString driveInfo;
     };
     const bool e1 = m_enigma1;
-    auto watch = DeliveryWatch::closesOwnProgress(DeliveryWatch::takeProgress());
+    const int progress = DeliveryWatch::takeProgress();
+    auto watch = DeliveryWatch::closesOwnProgress(progress);
     ReceiverQueue::post(
         this,
         [location, e1] {
@@ -379,10 +392,12 @@ void wMovie::readMoviesFrom(const QStringList& locations, int index, const Movie
             Dreambox::getMovieList(a.movies, location);
             return a;
         },
-        [this, reading, e1, locations, index, read, watch](const Answer& a) {
+        [this, reading, progress, e1, locations, index, read, watch](const Answer& a) {
             watch->delivered();
-            if (reading != m_reading)
+            if (reading != m_reading) {
+                endSupersededRead(progress);
                 return;
+            }
             if (e1)
                 stHardDrive->setText(a.driveInfo);
             const MovieList all = read + a.movies;

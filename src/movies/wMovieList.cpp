@@ -225,6 +225,7 @@ void wMovie::lbMovies_CellAction(int row, int) {
     if (!movie || !m_enigma1 || text.compare(LastMovieName, Qt::CaseInsensitive) == 0)
         return;
     Globals::ShowInfo(LanguageConstants::kRenamingMovie() + "...", false);
+    const int progress = DeliveryWatch::takeProgress();
     const QString reference = movie->ServiceRef;
     ReceiverQueue::post(
         this,
@@ -232,8 +233,9 @@ void wMovie::lbMovies_CellAction(int row, int) {
             Dreambox::RenameMovie(reference, text);
             Dreambox::ReloadRecordings();
         },
-        // Dropped (another receiver, the pane gone), the rename still ends its progress.
-        [this, watch = DeliveryWatch::make([] { Globals::CloseInfoWindow(); })] {
+        // Dropped (another receiver, the pane gone), the rename still ends its progress, unless
+        // a later job has put up its own. Delivered, the list read shows and ends its own.
+        [this, watch = DeliveryWatch::closesOwnProgress(progress, [] { Globals::CloseInfoWindow(); })] {
             watch->delivered();
             GetMovieList();
         });

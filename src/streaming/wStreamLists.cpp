@@ -175,10 +175,11 @@ void wStream::loadChannels(const QString& bouquetReference, bool withPlayable,
     const quint64 load = ++m_channelLoad;
     progress(LanguageConstants::kGettingEpgInformations());
     m_channelProgress = load;
+    const int taken = DeliveryWatch::takeProgress();
     // A load dropped by a receiver switch (or with the pane gone) still ends its progress; a
-    // newer load closes its own.
-    auto watch = DeliveryWatch::closesProgressOf(this, &wStream::m_channelProgress, load, [] {
-        if (hooks().closeProgress)
+    // newer load (of this pane or another) closes its own.
+    auto watch = DeliveryWatch::closesProgressOf(this, &wStream::m_channelProgress, load, [taken] {
+        if (DeliveryWatch::ownsProgress(taken) && hooks().closeProgress)
             hooks().closeProgress();
     });
     ReceiverQueue::post(
@@ -190,10 +191,15 @@ void wStream::loadChannels(const QString& bouquetReference, bool withPlayable,
                 r.second = Dreambox::GetPlayableServices(bouquetReference);
             return r;
         },
-        [this, load, watch, after = std::move(after)](const std::pair<EpgList, EpgList>& r) {
+        [this, load, taken, watch, after = std::move(after)](const std::pair<EpgList, EpgList>& r) {
             watch->delivered();
-            if (load != m_channelLoad)
-                return; // another bouquet was chosen meanwhile
+            if (load != m_channelLoad) {
+                // Another bouquet was chosen meanwhile, or the lists were emptied: with no newer
+                // job's progress up, this one's ends here.
+                if (DeliveryWatch::ownsProgress(taken))
+                    closeProgress();
+                return;
+            }
             fillChannelRows(r.first);
             lbStreamEpgDescription->setSortedColumn(-1);
             after(r.second);
