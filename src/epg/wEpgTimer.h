@@ -180,7 +180,8 @@ public:
     QString getEpgInfo(const std::shared_ptr<EpgClass>& event) const;
 
     // ---- receiver timers ----
-    void GetTimerList();
+    // withProgress: the caller has just put up the timer list's progress, which the load ends.
+    void GetTimerList(bool withProgress = false);
     void EditTimer();
     void DeleteTimer();
     void AddTimerEventFromEPG();

@@ -40,33 +40,35 @@ void progressFromJob(QPointer<wEpgTimer> pane, const QString& text) {
 
 // ---- the list ----------------------------------------------------------------------------------
 
-void wEpgTimer::GetTimerList() {
+void wEpgTimer::GetTimerList(bool withProgress) {
     update();
     lbTimers->setSortedColumn(-1);
     lbTimers->DeleteAllRows();
     const int load = ++m_timerLoad;
-    const bool known = Dreambox::isEnigma1() || Dreambox::isEnigma2();
+    // A load that put up no progress (a tab shown, a switch) has none to end: it closes nothing,
+    // so another job's progress stays that job's to end.
+    const bool ends = withProgress && (Dreambox::isEnigma1() || Dreambox::isEnigma2());
     m_timerProgress = load;
     // A load dropped by a receiver switch (or with the pane gone) still ends its progress, unless
     // a newer job (of this pane or another) has put up its own since.
-    const int progress = DeliveryWatch::takeProgress();
-    auto watch = DeliveryWatch::closesProgressOf(this, &wEpgTimer::m_timerProgress, load, [known, progress] {
-        if (known && DeliveryWatch::ownsProgress(progress) && hooks().closeProgress)
+    const int progress = ends ? DeliveryWatch::takeProgress() : 0;
+    auto watch = DeliveryWatch::closesProgressOf(this, &wEpgTimer::m_timerProgress, load, [ends, progress] {
+        if (ends && DeliveryWatch::ownsProgress(progress) && hooks().closeProgress)
             hooks().closeProgress();
     });
     ReceiverQueue::post(
         this, [] { return Dreambox::getTimerList(); },
-        [this, load, known, progress, watch](const TimerList& timers) {
+        [this, load, ends, progress, watch](const TimerList& timers) {
             watch->delivered();
             if (load != m_timerLoad) {
                 // Passed by (the pane set up again for the same receiver): not shown, and its
                 // progress ends unless a newer job has put up its own.
-                if (known && DeliveryWatch::ownsProgress(progress))
+                if (ends && DeliveryWatch::ownsProgress(progress))
                     closeProgress();
                 return;
             }
             fillTimerList(timers);
-            if (known)
+            if (ends)
                 closeProgress();
         });
 }
@@ -188,7 +190,7 @@ void wEpgTimer::lbTimers_MouseMove(int x, int y) {
 
 void wEpgTimer::bbGetTimer_Action() {
     showProgress(L::kGettingTimerList());
-    GetTimerList();
+    GetTimerList(true);
 }
 
 void wEpgTimer::bbCleanUpTimerlist_Action() {
@@ -249,7 +251,7 @@ void wEpgTimer::DeleteTimer() {
         [this, watch] {
             watch->delivered();
             showProgress(L::kGettingTimerList());
-            GetTimerList();
+            GetTimerList(true);
         });
 }
 
@@ -261,7 +263,7 @@ void wEpgTimer::EditTimer() {
         if (!ok)
             return;
         showProgress(L::kGettingTimerList());
-        GetTimerList();
+        GetTimerList(true);
     });
 }
 
@@ -305,7 +307,7 @@ void wEpgTimer::CreateNewTimerEvent() {
                 if (!ok)
                     return;
                 showProgress(L::kGettingTimerList());
-                GetTimerList();
+                GetTimerList(true);
             });
         },
         true);

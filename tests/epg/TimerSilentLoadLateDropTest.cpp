@@ -28,7 +28,7 @@ protected:
     PhoneReceiverChoice phone;
 };
 
-TEST_F(TimerSilentLoadLateDropTest, DISABLED_TheDeletesDropEndsTheirProgressBeforeTheNewListComes) {
+TEST_F(TimerSilentLoadLateDropTest, TheDeletesDropEndsTheirProgressBeforeTheNewListComes) {
     start(FakeBox::Generation::OpenWebif, {"--stall", "--stall-path", "/web/timerdelete"});
     FakeBox::Options held;
     held.stall = true;

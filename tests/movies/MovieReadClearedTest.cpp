@@ -28,7 +28,7 @@ protected:
     QStringList info;
 };
 
-TEST_P(MovieReadClearedTest, DISABLED_TheReadsProgressEnds) {
+TEST_P(MovieReadClearedTest, TheReadsProgressEnds) {
     const bool locations = GetParam();
     const QString path = locations ? "/web/getlocations" : "/web/movielist";
     const QString progress =
