@@ -6,6 +6,7 @@
 #include "bouquets/wBouquets.h"
 #include "channels/GlobalsChannels.h"
 #include "core/BundleResourcesPictures.h"
+#include "core/GlobalsDialogs.h"
 #include "core/LanguageConstants.h"
 #include "core/QuarnPrefs.h"
 #include "platform/ui/BevelButton.h"
@@ -109,10 +110,21 @@ std::optional<ChannelClass> wChannelSelection::choose(const QString& reference, 
 
 void wChannelSelection::init(const QString& reference) {
     QPointer<wChannelSelection> self(this);
+    const bool loads =
+        Dreambox::state().UserTvBouquet.isEmpty() || Dreambox::state().UserRadioBouquet.isEmpty();
+    m_loadProgress = 0;
     Globals::withLoadedUserBouquets(this, [self, reference] {
-        if (self)
-            self->fill(reference);
+        if (!self)
+            return;
+        // The load's texts are this window's to end, unless a later job has put up its own.
+        if (self->m_loadProgress && Globals::InfoWindowHeldBy(self->m_loadProgress))
+            Globals::CloseInfoWindow();
+        self->m_loadProgress = 0;
+        self->fill(reference);
     });
+    // A load was posted (the lists were missing) and took the window as it did.
+    if (loads)
+        m_loadProgress = Globals::InfoWindowTaker();
 }
 
 void wChannelSelection::fill(const QString& reference) {

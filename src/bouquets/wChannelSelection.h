@@ -42,6 +42,8 @@ protected:
     void done(int result) override;
 
 private:
+    // The floating progress that the bouquet load put up for this window, 0 where none loaded.
+    int m_loadProgress = 0;
     void fill(const QString& reference);
     void lbBouquetsSelection_Change();
     void lbChannelsSelection_Change();

@@ -15,8 +15,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -302,7 +302,8 @@ void showInfoNow(const PendingInfo& p) {
         infoQueue().showingText.clear();
         if (then)
             then();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { showNextInfo(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { showNextInfo(); }, Qt::QueuedConnection);
     });
     box->show();
 }
@@ -331,9 +332,10 @@ void ShowInfoThen(const QString& message, QWidget* window, const QString& explan
         return;
     }
     const QString key = infoKey(message, explanation);
-    const bool known = q.showingText == key || std::any_of(q.waiting.cbegin(), q.waiting.cend(), [&](const PendingInfo& w) {
-                           return infoKey(w.message, w.explanation) == key;
-                       });
+    const bool known =
+        q.showingText == key || std::any_of(q.waiting.cbegin(), q.waiting.cend(), [&](const PendingInfo& w) {
+            return infoKey(w.message, w.explanation) == key;
+        });
     if (known && !p.then)
         return;
     q.waiting.append(std::move(p));
@@ -396,6 +398,10 @@ bool InfoWindowHeldBy(int taken) {
     return taken == infoWindowTaken();
 }
 
+int InfoWindowTaker() {
+    return infoWindowTaken();
+}
+
 quint64 NewInfoOwner() {
     static std::atomic<quint64> last{0};
     return ++last;
@@ -456,7 +462,6 @@ void ShowWaitWindow(const QString& text, qint32 seconds, QWidget* window) {
     timer.start();
     d.exec();
 }
-
 
 QString FatalErrorReport(const QString& className, const QStringList& callStack) {
     static const char* const glue[] = {

@@ -55,6 +55,8 @@ void CloseInfoWindow();
 // for its button, or work shown with Cancel, takes the window on its own: no drop closes those.
 int TakeInfoWindow();
 bool InfoWindowHeldBy(int taken);
+// The number of the last job that took the window.
+int InfoWindowTaker();
 
 // Work the desktop user did not start (a web request) shares the floating info window with the
 // desktop's own: its texts show there only while the window shows nothing of the desktop's, so

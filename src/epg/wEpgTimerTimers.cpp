@@ -1,9 +1,9 @@
 // The "Box Timer" tab: the receiver's timers, their commands, and timers added from the EPG.
 #include "epg/wEpgTimer.h"
 
-#include "core/QuarnPrefs.h"
 #include "core/BundleResourcesPictures.h"
 #include "core/LanguageConstants.h"
+#include "core/QuarnPrefs.h"
 #include "epg/EpgTexts.h"
 #include "epg/TimerTexts.h"
 #include "epg/UserBouquets.h"
@@ -99,9 +99,10 @@ std::shared_ptr<TimerClass> wEpgTimer::selectedTimer() const {
 }
 
 void wEpgTimer::lbTimers_Open() {
-    lbTimers->setColumnWidths(
-        QuarnPrefs::GetPref(QStringLiteral("TimerListBoxColumnWidths1"), QStringLiteral("90, 60, 60, 120, , 0%")));
-    lbTimers->setHeading(-1, QStringList{L::kDate(), L::kStart(), L::kEnd(), L::kChannel(), L::kShow()}.join('\t'));
+    lbTimers->setColumnWidths(QuarnPrefs::GetPref(QStringLiteral("TimerListBoxColumnWidths1"),
+                                                  QStringLiteral("90, 60, 60, 120, , 0%")));
+    lbTimers->setHeading(
+        -1, QStringList{L::kDate(), L::kStart(), L::kEnd(), L::kChannel(), L::kShow()}.join('\t'));
     lbTimers->setToolTip(QString());
 }
 
@@ -131,7 +132,8 @@ bool wEpgTimer::lbTimers_KeyDown(const QString& key) {
         bbGetTimer_Action();
     } else if (is("n")) {
         CreateNewTimerEvent();
-    } else if (row && (key == KeyText::chr(KeyText::Backspace) || key == KeyText::chr(KeyText::ForwardDelete))) {
+    } else if (row &&
+               (key == KeyText::chr(KeyText::Backspace) || key == KeyText::chr(KeyText::ForwardDelete))) {
         DeleteTimer();
     } else if (row && (is("e") || key == KeyText::chr(KeyText::Return))) {
         EditTimer();
@@ -161,10 +163,11 @@ bool wEpgTimer::lbTimers_SortColumn(int column) {
     if (column != TimerTexts::DateColumn)
         return false;
     // The Date cells hold week days or dates; the hidden key orders by the start instant.
-    const int direction = lbTimers->SortedColumn() == TimerTexts::SortKeyColumn &&
-                                  lbTimers->ColumnSortDirection(TimerTexts::SortKeyColumn) == Listbox::SortAscending
-                              ? Listbox::SortDescending
-                              : Listbox::SortAscending;
+    const int direction =
+        lbTimers->SortedColumn() == TimerTexts::SortKeyColumn &&
+                lbTimers->ColumnSortDirection(TimerTexts::SortKeyColumn) == Listbox::SortAscending
+            ? Listbox::SortDescending
+            : Listbox::SortAscending;
     lbTimers->setColumnSortDirection(TimerTexts::DateColumn, direction);
     lbTimers->setColumnSortDirection(TimerTexts::SortKeyColumn, direction);
     lbTimers->setSortedColumn(TimerTexts::SortKeyColumn);
@@ -194,7 +197,8 @@ void wEpgTimer::bbGetTimer_Action() {
 }
 
 void wEpgTimer::bbCleanUpTimerlist_Action() {
-    ReceiverQueue::post(this, [] { Dreambox::CleanupTimerlist(); }, [this] { GetTimerList(); });
+    ReceiverQueue::post(
+        this, [] { Dreambox::CleanupTimerlist(); }, [this] { GetTimerList(); });
 }
 
 void wEpgTimer::bbDeleteTimerEvent_Action() {
@@ -390,7 +394,8 @@ QList<wEpgTimer::MenuEntry> wEpgTimer::timerContextMenu() const {
 }
 
 void wEpgTimer::doTimerContextMenu(bool atKeyboardPlace) {
-    const QString tag = hooks().popupMenu ? hooks().popupMenu(timerContextMenu(), atKeyboardPlace) : QString();
+    const QString tag =
+        hooks().popupMenu ? hooks().popupMenu(timerContextMenu(), atKeyboardPlace) : QString();
     if (tag == QLatin1String("Timer Info"))
         lbTimers_InfoAction();
     else if (tag == QLatin1String("Edit Timer"))
