@@ -134,11 +134,38 @@ QPointer<FallbackInfoWindow>& fallbackInfo() {
     return w;
 }
 
+// Which job holds the floating window (TakeInfoWindow): the last number given and its holder. A
+// message waiting for its button, or work shown with Cancel, holds it while it shows; once it goes
+// (closed, or another text put in its place) the job that held the window before holds it again, so
+// that job's texts that come after still end with it.
+struct InfoTake {
+    int last = 0;
+    int holder = 0;
+    int shownTook = 0;  // the number the text shown took, 0 where it took none
+    int heldBefore = 0; // who held the window before it
+};
+
+InfoTake& infoTake() {
+    static InfoTake t;
+    return t;
+}
+
+void shownTextGoes() {
+    InfoTake& t = infoTake();
+    if (t.shownTook != 0 && t.holder == t.shownTook)
+        t.holder = t.heldBefore;
+    t.shownTook = 0;
+}
+
 void showInfoWindow(const InfoRequest& r, quint64 owner = 0) {
     // Set first: the window may close again at once, and then tells so.
     infoHolder() = {true, owner};
-    if (r.withButton || r.cancelled)
-        TakeInfoWindow();
+    shownTextGoes();
+    if (r.withButton || r.cancelled) {
+        const int before = infoTake().holder;
+        infoTake().shownTook = TakeInfoWindow();
+        infoTake().heldBefore = before;
+    }
     if (hooks().showInfoWindow) {
         hooks().showInfoWindow(r);
         return;
@@ -375,6 +402,7 @@ void ShowInfoWithCancel(const QString& message, std::function<void()> onCancel) 
 
 void CloseInfoWindow() {
     infoHolder() = {};
+    shownTextGoes();
     if (hooks().closeInfoWindow) {
         hooks().closeInfoWindow();
         return;
@@ -383,23 +411,18 @@ void CloseInfoWindow() {
         fallbackInfo()->closeQuietly();
 }
 
-namespace {
-int& infoWindowTaken() {
-    static int taken = 0;
-    return taken;
-}
-} // namespace
-
 int TakeInfoWindow() {
-    return ++infoWindowTaken();
+    InfoTake& t = infoTake();
+    t.holder = ++t.last;
+    return t.holder;
 }
 
 bool InfoWindowHeldBy(int taken) {
-    return taken == infoWindowTaken();
+    return taken == infoTake().holder;
 }
 
 int InfoWindowTaker() {
-    return infoWindowTaken();
+    return infoTake().holder;
 }
 
 quint64 NewInfoOwner() {
@@ -426,10 +449,12 @@ void CloseInfoAside(quint64 owner) {
 
 void InfoWindowShowsDesktopText() {
     infoHolder() = {true, 0};
+    shownTextGoes();
 }
 
 void InfoWindowClosed() {
     infoHolder() = {};
+    shownTextGoes();
 }
 
 void ShowWaitWindow(const QString& text, qint32 seconds, QWidget* window) {
