@@ -102,8 +102,7 @@ protected:
         ConfigFolderTest::TearDown();
     }
     static void makeFolder(const QString& folder, const QByteArray& frame) {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(writeBytes(folder + "/frame.png", frame));
+        ASSERT_TRUE(folderWith(folder, "frame.png", frame));
     }
     static QString journal() { return FolderSwap::swapJournalFolder(); }
     static QStringList entries() { return PathBytes::list(journal()); }

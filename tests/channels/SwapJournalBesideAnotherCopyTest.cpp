@@ -34,8 +34,7 @@ class SwapJournalBesideAnotherCopy : public ConfigFolderTest {};
 // swap and its entry alone.
 TEST_F(SwapJournalBesideAnotherCopy, AStartLeavesALockedSwapUnderWayInAnotherCopyAlone) {
     const QString place = dir.filePath("media/Settings");
-    ASSERT_TRUE(QDir().mkpath(place));
-    ASSERT_TRUE(writeBytes(place + "/lamedb", "old set"));
+    ASSERT_TRUE(folderWith(place, "lamedb", "old set"));
     int code = 0;
     const QStringList told = startDuringSwap(
         [&] {
@@ -58,10 +57,8 @@ TEST_F(SwapJournalBesideAnotherCopy, AStartLeavesALockedSwapUnderWayInAnotherCop
 TEST_F(SwapJournalBesideAnotherCopy, AStartLeavesAnUnlockedSwapUnderWayInAnotherCopyAlone) {
     const QString work = dir.filePath("run/spinner");
     const QString frames = dir.filePath("run/frames");
-    ASSERT_TRUE(QDir().mkpath(work));
-    ASSERT_TRUE(QDir().mkpath(frames));
-    ASSERT_TRUE(writeBytes(work + "/frame.png", "old frame"));
-    ASSERT_TRUE(writeBytes(frames + "/frame.png", "new frame"));
+    ASSERT_TRUE(folderWith(work, "frame.png", "old frame"));
+    ASSERT_TRUE(folderWith(frames, "frame.png", "new frame"));
     int code = 0;
     const QStringList told =
         startDuringSwap([&] { return LogoTools::putFolderInPlace(frames, work); }, &code);

@@ -52,8 +52,7 @@ TEST_F(SwapJournalCopiedConfig, AStartWithACopyLeavesTheRunningSwapAloneAndDrops
         const QString media = dir.filePath(QStringLiteral("media-%1").arg(&caller - callers));
         const QString place = media + "/Spinner";
         const QString copy = dir.filePath(QStringLiteral("config-copy-%1").arg(&caller - callers));
-        ASSERT_TRUE(QDir().mkpath(place));
-        ASSERT_TRUE(writeBytes(place + "/wait1.png", "old frame"));
+        ASSERT_TRUE(folderWith(place, "wait1.png", "old frame"));
         useConfig(dir.filePath("config"));
         const QString journal = FolderSwap::swapJournalFolder();
 

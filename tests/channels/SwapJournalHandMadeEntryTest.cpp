@@ -29,10 +29,8 @@ TEST(SwapJournalHandMadeEntry, AStartLeavesFoldersItsSwapDidNotMakeAlone) {
         const QString place = dir.filePath("notes/victim");
         const QString old = dir.filePath("notes/.victim.old-abc123");
         const QString saving = dir.filePath("notes/.victim.saving-abc123");
-        ASSERT_TRUE(QDir().mkpath(old));
-        ASSERT_TRUE(QDir().mkpath(saving));
-        ASSERT_TRUE(writeBytes(old + "/notes.txt", "user's own"));
-        ASSERT_TRUE(writeBytes(saving + "/notes.txt", "user's other"));
+        ASSERT_TRUE(folderWith(old, "notes.txt", "user's own"));
+        ASSERT_TRUE(folderWith(saving, "notes.txt", "user's other"));
         ASSERT_TRUE(QDir().mkpath(FolderSwap::swapJournalFolder()));
         // Written as a hand would write it: no swap of this program took place. The earlier form
         // names the folder only; the present one also names the old folder's place aside, here one

@@ -32,6 +32,11 @@ inline bool writeBytes(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// The folder made (with its parents) holding file with bytes.
+inline bool folderWith(const QString& folder, const QString& file, const QByteArray& bytes) {
+    return QDir().mkpath(folder) && writeBytes(folder + "/" + file, bytes);
+}
+
 inline QByteArray readBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unread>");
