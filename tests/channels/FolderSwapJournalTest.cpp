@@ -1,16 +1,11 @@
 // A folder swapped in two renames (a disk without the one-step swap) and killed between them leaves
 // nothing under its name; the journal in the config folder lets the next start put the old folder
 // back whatever else that start knows, and never stands in the way of a save.
-#include "channels/FolderBuild.h"
-#include "channels/FolderSwap.h"
 #include "platform/sys/FolderWalk.h"
-#include "platform/sys/PathBytes.h"
-#include "support/ChildProcess.h"
+#include "support/SwapJournalCases.h"
 
 #include <QDir>
 #include <QFile>
-#include <QMap>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,15 +19,10 @@ namespace swap_journal {
 
 using FolderSwap::ReadCall;
 using FolderSwap::Step;
-using Tree = QMap<QString, QByteArray>;
-
-// By the bytes of each name: a name that is no UTF-8 is read and written as the program spells it.
-Tree treeOf(const QString& folder) {
-    Tree out;
-    for (const QString& name : PathBytes::list(folder))
-        out.insert(name, PathBytes::readIfThere(folder + "/" + name).value_or("<unread>"));
-    return out;
-}
+using SwapJournalCases::ConfigFolderTest;
+using SwapJournalCases::saveNewFrame;
+using SwapJournalCases::Tree;
+using SwapJournalCases::treeOf;
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
     const int fd = PathBytes::openPrivate(path, O_WRONLY | O_CREAT | O_TRUNC);
@@ -50,27 +40,17 @@ enum class Cut { None, BetweenRenames, ParentFlushFails };
 // 0 once in place, 2 not begun, 3 not finished.
 int saveFrames(const QString& place, Cut cut, QString* error = nullptr) {
     bool aside = false;
-    FolderSwap::setStepHook([cut, &aside](Step s) {
-        if (s == Step::OldAside) {
-            aside = true;
-            if (cut == Cut::BetweenRenames)
-                std::raise(SIGKILL);
-        }
-        if (s == Step::FolderFlush && aside && cut == Cut::ParentFlushFails)
-            return false;
-        return s != Step::Exchange;
-    });
-    FolderBuild build;
-    QString why;
-    int code = 0;
-    if (!build.begin(place, &why) || !writeBytes(build.built() + "/frame.png", "new frame"))
-        code = 2;
-    else if (!build.finish(&why))
-        code = 3;
-    FolderSwap::setStepHook(nullptr);
-    if (error)
-        *error = why;
-    return code;
+    return saveNewFrame(
+        place,
+        [cut, &aside](Step s) {
+            if (s == Step::OldAside) {
+                aside = true;
+                if (cut == Cut::BetweenRenames)
+                    std::raise(SIGKILL);
+            }
+            return !(s == Step::FolderFlush && aside && cut == Cut::ParentFlushFails);
+        },
+        error);
 }
 
 // A name the old folder of a swap of place could go aside under.
@@ -83,12 +63,10 @@ int cutSave(const QString& place) {
     return inChild([&] { return saveFrames(place, Cut::BetweenRenames); });
 }
 
-class FolderSwapJournal : public ::testing::Test {
+class FolderSwapJournal : public ConfigFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        savedConfig = qgetenv("VELTRANO_CONFIG_DIR");
-        useConfig(dir.filePath("config"));
+        ConfigFolderTest::SetUp();
         place = dir.filePath("media/Spinner");
         ASSERT_TRUE(QDir().mkpath(place));
         ASSERT_TRUE(writeBytes(place + "/frame.png", "old frame"));
@@ -98,9 +76,8 @@ protected:
         FolderWalk::removeTree(dir.filePath("media"));
         FolderSwap::setStepHook(nullptr);
         FolderSwap::setReadFaultHook(nullptr);
-        qputenv("VELTRANO_CONFIG_DIR", savedConfig);
+        ConfigFolderTest::TearDown();
     }
-    static void useConfig(const QString& path) { qputenv("VELTRANO_CONFIG_DIR", QFile::encodeName(path)); }
     static QStringList entries() { return PathBytes::list(FolderSwap::swapJournalFolder()); }
     // What a save left beside the name, the lock file aside.
     QStringList leftBeside() const { return leftBeside(place); }
@@ -114,8 +91,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
-    QByteArray savedConfig;
     QString place;
     const Tree oldSet{{"frame.png", "old frame"}};
     const Tree newSet{{"frame.png", "new frame"}};

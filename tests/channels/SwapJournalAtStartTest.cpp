@@ -1,17 +1,10 @@
 // What a start meets in the journal of two-rename folder swaps: entries that change as it reads them,
 // entries that name what no swap of this program noted, and the swaps of other copies of the
 // program that run meanwhile. It puts back what a killed swap left aside, and touches nothing else.
-#include "channels/FolderBuild.h"
-#include "channels/FolderSwap.h"
-#include "platform/sys/PathBytes.h"
-#include "support/ChildProcess.h"
+#include "support/SwapJournalCases.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QMap>
-#include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -28,50 +21,16 @@ namespace swap_journal_at_start {
 
 using FolderSwap::ReadCall;
 using FolderSwap::Step;
-using Tree = QMap<QString, QByteArray>;
+using namespace SwapJournalCases;
 
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// Every item under folder, folders as "/", links by their text, files by their bytes.
-Tree treeOf(const QString& folder, const QString& under = QString()) {
-    Tree out;
-    for (const QString& name : PathBytes::list(folder)) {
-        const QString path = folder + "/" + name;
-        const QString key = under + name;
-        struct stat st;
-        if (!PathBytes::linkStat(path, &st))
-            out.insert(key, "<gone>");
-        else if (S_ISLNK(st.st_mode))
-            out.insert(key, "-> " + QFile::symLinkTarget(path).toUtf8());
-        else if (S_ISDIR(st.st_mode)) {
-            out.insert(key + "/", "");
-            out.insert(treeOf(path, key + "/"));
-        } else
-            out.insert(key, PathBytes::readIfThere(path).value_or("<unread>"));
-    }
-    return out;
-}
-
-// The frame saved over place without the one-step swap, with step called at each step of the swap
-// (false fails it). 0 once in place, 2 not begun, 3 not finished.
+// The frame saved over place without the one-step swap, with step called at each step of the swap.
+// 0 once in place, 2 not begun, 3 not finished.
 int saveFrames(const QString& place, const std::function<void(Step)>& step = {}) {
-    FolderSwap::setStepHook([&](Step s) {
+    return saveNewFrame(place, [&](Step s) {
         if (step)
             step(s);
-        return s != Step::Exchange;
+        return true;
     });
-    FolderBuild build;
-    QString why;
-    int code = 0;
-    if (!build.begin(place, &why) || !writeBytes(build.built() + "/frame.png", "new frame"))
-        code = 2;
-    else if (!build.finish(&why))
-        code = 3;
-    FolderSwap::setStepHook(nullptr);
-    return code;
 }
 
 // The same in a child killed between the renames: -1 once it was killed.
@@ -86,56 +45,16 @@ int cutSave(const QString& place) {
 
 // A child (another copy of the program) that saves place and stops at step at until end() lets it
 // on; killed at killAt where that step comes.
-class SaveInChild {
-public:
-    SaveInChild(const QString& place, Step at, std::optional<Step> killAt = std::nullopt) {
-        if (::pipe(m_reached) != 0 || ::pipe(m_goOn) != 0)
-            return;
-        std::fflush(nullptr);
-        QThreadPool::globalInstance()->waitForDone();
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(m_reached[0]);
-            ::close(m_goOn[1]);
-            const int code = saveFrames(place, [&](Step s) {
-                if (s == at) {
-                    char c = 1;
-                    if (::write(m_reached[1], &c, 1) != 1 || ::read(m_goOn[0], &c, 1) != 1)
-                        ::_exit(4);
-                }
-                if (s == killAt)
-                    std::raise(SIGKILL);
-            });
-            std::fflush(nullptr);
-            ::_exit(code);
-        }
-        ::close(m_reached[1]);
-        ::close(m_goOn[0]);
-        char c = 0;
-        m_stopped = m_pid > 0 && ::read(m_reached[0], &c, 1) == 1;
-    }
-    ~SaveInChild() { end(); }
-    // Whether the child stands at its step.
-    bool stopped() const { return m_stopped; }
-    // Lets the child on; its exit code (-1: killed).
-    int end() {
-        if (m_pid <= 0)
-            return -1;
-        char c = 1;
-        [[maybe_unused]] const ssize_t sent = ::write(m_goOn[1], &c, 1);
-        ::close(m_goOn[1]);
-        ::close(m_reached[0]);
-        const int code = exitCodeOf(m_pid);
-        m_pid = 0;
-        return code;
-    }
-
-private:
-    int m_reached[2] = {-1, -1};
-    int m_goOn[2] = {-1, -1};
-    pid_t m_pid = 0;
-    bool m_stopped = false;
-};
+HeldChild saveInChild(const QString& place, Step at, std::optional<Step> killAt = std::nullopt) {
+    return HeldChild([=](const std::function<void()>& hold) {
+        return saveFrames(place, [&](Step s) {
+            if (s == at)
+                hold();
+            if (s == killAt)
+                std::raise(SIGKILL);
+        });
+    });
+}
 
 // The inotify events that change a folder watched (made, removed, written, renamed, its modes).
 class ChangeWatch {
@@ -170,43 +89,31 @@ private:
     int m_fd;
 };
 
-class SwapJournalAtStart : public ::testing::Test {
+class SwapJournalAtStart : public ConfigFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        savedConfig = qgetenv("VELTRANO_CONFIG_DIR");
-        qputenv("VELTRANO_CONFIG_DIR", QFile::encodeName(dir.filePath("config")));
+        ConfigFolderTest::SetUp();
         media = dir.filePath("media");
         place = media + "/Spinner";
         makeFolder(place, "old frame");
     }
     void TearDown() override {
         FolderSwap::setReadFaultHook(nullptr);
-        qputenv("VELTRANO_CONFIG_DIR", savedConfig);
+        ConfigFolderTest::TearDown();
     }
     static void makeFolder(const QString& folder, const QByteArray& frame) {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        ASSERT_TRUE(writeBytes(folder + "/frame.png", frame));
+        ASSERT_TRUE(folderWith(folder, "frame.png", frame));
     }
     static QString journal() { return FolderSwap::swapJournalFolder(); }
     static QStringList entries() { return PathBytes::list(journal()); }
     // An entry as the program writes it, for a path that no swap of it would note (the old folder
     // aside as ".NAME.old-abcdef").
     static QString handMadeEntry(const QByteArray& path, int number) {
-        QByteArray bytes("veltrano swap 2\n");
-        char size[4];
-        qToBigEndian<quint32>(quint32(path.size()), size);
-        bytes.append(size, 4);
-        bytes.append(path);
-        bytes.append("abcdef");
-        bytes.append(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
         QDir().mkpath(journal());
         const QString entry = journal() + QString("/swap-hand%1").arg(number, 2, 10, QChar('0'));
-        return writeBytes(entry, bytes) ? entry : QString();
+        return writeBytes(entry, SwapJournalCases::handMadeEntry(path, 2, "abcdef")) ? entry : QString();
     }
 
-    QTemporaryDir dir;
-    QByteArray savedConfig;
     QString media;
     QString place;
     const Tree oldSet{{"frame.png", "old frame"}};
@@ -337,7 +244,7 @@ TEST_F(SwapJournalAtStart, AKilledSwapIsPutBackBesideOneUnderWayInAnotherCopy) {
         const QStringList killed = entries();
         ASSERT_EQ(killed.size(), 1);
 
-        SaveInChild running(other, Step::OldAside);
+        HeldChild running = saveInChild(other, Step::OldAside);
         ASSERT_TRUE(running.stopped());
         QStringList itsEntry = entries();
         itsEntry.removeAll(killed.first());
@@ -373,7 +280,7 @@ TEST_F(SwapJournalAtStart, AKilledSwapIsPutBackBesideOneUnderWayInAnotherCopy) {
 // not renamed anything yet, and stays; killed between its renames later, that swap is put back by the
 // next start.
 TEST_F(SwapJournalAtStart, AnEntryBeingWrittenStays) {
-    SaveInChild writing(place, Step::Noting, Step::OldAside);
+    HeldChild writing = saveInChild(place, Step::Noting, Step::OldAside);
     ASSERT_TRUE(writing.stopped());
     ASSERT_EQ(entries().size(), 1);
     EXPECT_EQ(FolderSwap::recoverNotedSwaps(), QStringList());

@@ -2,15 +2,10 @@
 // state: read-only, full, missing, a file in its place. A save goes on as it would without the
 // journal, the start tells nothing that did not happen, and a folder cut short is still put back by
 // its next open.
-#include "channels/FolderBuild.h"
-#include "channels/FolderSwap.h"
-#include "platform/sys/PathBytes.h"
-#include "support/ChildProcess.h"
+#include "support/SwapJournalCases.h"
 
 #include <QDir>
 #include <QFile>
-#include <QMap>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -24,19 +19,7 @@ namespace {
 namespace swap_journal_config_folder {
 
 using FolderSwap::Step;
-using Tree = QMap<QString, QByteArray>;
-
-Tree treeOf(const QString& folder) {
-    Tree out;
-    for (const QString& name : PathBytes::list(folder))
-        out.insert(name, PathBytes::readIfThere(folder + "/" + name).value_or("<unread>"));
-    return out;
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using namespace SwapJournalCases;
 
 // Writes files of one page each into folder until the disk is full (no block, or no inode left).
 void fill(const QString& folder) {
@@ -61,32 +44,22 @@ bool remountReadOnly(const QString& where) {
 // The new frame built over place without the one-step swap; killed between the two renames where
 // cut. 0 once in place (*error: what the save told), 2 not begun, 3 not finished.
 int saveFrames(const QString& place, bool cut, QString* error = nullptr) {
-    FolderSwap::setStepHook([cut](Step s) {
-        if (s == Step::OldAside && cut)
-            std::raise(SIGKILL);
-        return s != Step::Exchange;
-    });
-    FolderBuild build;
-    QString why;
-    int code = 0;
-    if (!build.begin(place, &why) || !writeBytes(build.built() + "/frame.png", "new frame"))
-        code = 2;
-    else if (!build.finish(&why))
-        code = 3;
-    FolderSwap::setStepHook(nullptr);
-    if (error)
-        *error = why;
-    return code;
+    return saveNewFrame(
+        place,
+        [cut](Step s) {
+            if (s == Step::OldAside && cut)
+                std::raise(SIGKILL);
+            return true;
+        },
+        error);
 }
 
-class SwapJournalConfigFolder : public ::testing::Test {
+class SwapJournalConfigFolder : public ConfigFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        savedConfig = qgetenv("VELTRANO_CONFIG_DIR");
+        ConfigFolderTest::SetUp();
         place = dir.filePath("media/Spinner");
     }
-    void TearDown() override { qputenv("VELTRANO_CONFIG_DIR", savedConfig); }
 
     // In a child of its own (it mounts), the config folder made as make leaves it: a save goes on as
     // without a journal and tells nothing of it; a save killed between its renames is put back by
@@ -131,8 +104,6 @@ protected:
         writeBytes(place + "/frame.png", "old frame");
     }
 
-    QTemporaryDir dir;
-    QByteArray savedConfig;
     QString place;
 };
 

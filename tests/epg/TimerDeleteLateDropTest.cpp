@@ -1,13 +1,8 @@
 // Deleting timers while the phone's box page switches receivers: the held delete is dropped. Its
 // drop ends the progress of several deletes, unless the new receiver's timer list load has put up
 // its own meanwhile; a single delete, which shows none, ends none.
-#include "EpgPaneFixture.h"
-
 #include "core/LanguageConstants.h"
-#include "support/PhoneReceiverChoice.h"
-#include "support/ReceiverPair.h"
-
-#include <QDateTime>
+#include "support/TimerDeleteSwitch.h"
 
 #include <ostream>
 
@@ -23,43 +18,20 @@ void PrintTo(const LateDelete& c, std::ostream* os) {
     *os << (c.several ? "several" : "one") << (c.newLoad ? ", then the new list" : "");
 }
 
-class TimerDeleteLateDropTest : public EpgPaneTest, public ::testing::WithParamInterface<LateDelete> {
+class TimerDeleteLateDropTest : public TimerDeleteSwitchTest,
+                                public ::testing::WithParamInterface<LateDelete> {
 protected:
     void TearDown() override {
-        EpgPaneTest::TearDown();
+        TimerDeleteSwitchTest::TearDown();
         garten.reset();
         BoxesTable::reset();
     }
-    void addOnReceiver(const QString& name, int hours) {
-        TimerClass t;
-        t.ServiceRef = kArd;
-        t.Start = qint32(QDateTime::currentSecsSinceEpoch() / 60 * 60 + hours * 3600);
-        t.Duration = 1800;
-        t.NameOfTvShow = name;
-        t.EventAction = 1;
-        t.AfterEventAction = 3;
-        ASSERT_TRUE(Dreambox::SendTimerEvent(t, false).accepted) << name.toStdString();
-    }
-
-    std::unique_ptr<FakeBox> garten;
-    PhoneReceiverChoice phone;
     int closed = 0;
 };
 
 TEST_P(TimerDeleteLateDropTest, TheDropEndsOnlyItsOwnProgress) {
     const LateDelete c = GetParam();
-    start(FakeBox::Generation::OpenWebif, {"--stall", "--stall-path", "/web/timerdelete"});
-    FakeBox::Options held;
-    held.stall = true;
-    held.stallPath = "/web/timerlist";
-    garten = std::make_unique<FakeBox>(held);
-    ASSERT_TRUE(garten->started()) << garten->errorString().toStdString();
-    listReceivers({{"Emulated", box.get()}, {"Garten", garten.get()}});
-    Dreambox::state().BoxWebinterface = "OWIF 1.5.2";
-    BoxesTable::instance().hooks.initGUI = [this] { pane->initForReceiver(chosenReceiverInfo()); };
-    phone.login();
-    addOnReceiver("A", 2);
-    addOnReceiver("B", 3);
+    ASSERT_NO_FATAL_FAILURE(startWithTwoTimers());
     pane->GetTimerList();
     idle();
     ASSERT_EQ(pane->lbTimers->ListCount(), 2);

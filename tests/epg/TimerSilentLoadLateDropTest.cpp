@@ -1,54 +1,27 @@
 // Several timers deleted on the Box Timer tab while the phone's box page switches receivers: the
 // switch reloads the tab's list of the new receiver, a load that shows no progress of its own. The
 // held deletes, dropped, end their own progress then, not when the new receiver's list comes.
-#include "EpgPaneFixture.h"
-
 #include "core/LanguageConstants.h"
-#include "support/PhoneReceiverChoice.h"
-#include "support/ReceiverPair.h"
-
-#include <QDateTime>
+#include "support/TimerDeleteSwitch.h"
 
 // Named, so that its helpers meet no other test file's in a unity build.
 namespace timer_silent_load_late_drop {
 namespace {
 
-class TimerSilentLoadLateDropTest : public EpgPaneTest {
+class TimerSilentLoadLateDropTest : public TimerDeleteSwitchTest {
 protected:
     void TearDown() override {
         // Whatever a failed case left held ends before the pane waits for its work.
         garten.reset();
         if (box)
             box->stop();
-        EpgPaneTest::TearDown();
+        TimerDeleteSwitchTest::TearDown();
         BoxesTable::reset();
     }
-
-    std::unique_ptr<FakeBox> garten;
-    PhoneReceiverChoice phone;
 };
 
 TEST_F(TimerSilentLoadLateDropTest, TheDeletesDropEndsTheirProgressBeforeTheNewListComes) {
-    start(FakeBox::Generation::OpenWebif, {"--stall", "--stall-path", "/web/timerdelete"});
-    FakeBox::Options held;
-    held.stall = true;
-    held.stallPath = "/web/timerlist";
-    garten = std::make_unique<FakeBox>(held);
-    ASSERT_TRUE(garten->started()) << garten->errorString().toStdString();
-    listReceivers({{"Emulated", box.get()}, {"Garten", garten.get()}});
-    Dreambox::state().BoxWebinterface = "OWIF 1.5.2";
-    BoxesTable::instance().hooks.initGUI = [this] { pane->initForReceiver(chosenReceiverInfo()); };
-    phone.login();
-    for (const auto& [name, hours] : {std::pair{"A", 2}, std::pair{"B", 3}}) {
-        TimerClass t;
-        t.ServiceRef = kArd;
-        t.Start = qint32(QDateTime::currentSecsSinceEpoch() / 60 * 60 + hours * 3600);
-        t.Duration = 1800;
-        t.NameOfTvShow = name;
-        t.EventAction = 1;
-        t.AfterEventAction = 3;
-        ASSERT_TRUE(Dreambox::SendTimerEvent(t, false).accepted) << name;
-    }
+    ASSERT_NO_FATAL_FAILURE(startWithTwoTimers());
     pane->EpgPanel->setValue(1);
     pane->GetTimerList();
     idle();

@@ -7,6 +7,7 @@
 
 #include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
+#include "support/MovieInfoWindow.h"
 #include "support/PhoneReceiverChoice.h"
 #include "support/ReceiverPair.h"
 #include "support/RestoreOnExit.h"
@@ -23,8 +24,7 @@ class MovieProgressOwnerTest : public MoviesTest {
 protected:
     void SetUp() override {
         MoviesTest::SetUp();
-        Globals::hooks().showInfoWindow = [this](const Globals::InfoRequest& r) { info << r.text; };
-        Globals::hooks().closeInfoWindow = [this] { info << "(closed)"; };
+        MovieInfoWindow::record(info);
     }
     void TearDown() override {
         delete pane;
@@ -42,12 +42,7 @@ protected:
         return box;
     }
     void makePane() {
-        pane = new wMovie;
-        patientTelnetLogin(pane->myTelnetSocket);
-        pane->resize(648, 480);
-        pane->dialogs.showInfo = [](const QString&, const QString&) {};
-        pane->dialogs.askYesNo = [](const QString&) { return true; };
-        pane->show();
+        pane = MovieInfoWindow::shownPane(true);
         pane->initForReceiver(chosenReceiverInfo());
         // The switch reaches the pane as the main window passes it on.
         BoxesTable::instance().hooks.initGUI = [this] { pane->initForReceiver(chosenReceiverInfo()); };

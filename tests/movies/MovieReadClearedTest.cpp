@@ -5,6 +5,8 @@
 
 #include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
+#include "support/HeldSwitch.h"
+#include "support/MovieInfoWindow.h"
 #include "support/RestoreOnExit.h"
 
 #include <memory>
@@ -33,19 +35,10 @@ TEST_P(MovieReadClearedTest, TheReadsProgressEnds) {
     const QString path = locations ? "/web/getlocations" : "/web/movielist";
     const QString progress =
         locations ? LanguageConstants::kGettingMovieLocations() : LanguageConstants::kGettingMovieList();
-    FakeBox::Options held;
-    held.stall = true;
-    held.stallPath = path;
-    box = std::make_unique<FakeBox>(held);
-    ASSERT_TRUE(box->started()) << box->errorString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(HeldSwitch::startHolding(box, path));
     aimAt(*box);
-    Globals::hooks().showInfoWindow = [this](const Globals::InfoRequest& r) { info << r.text; };
-    Globals::hooks().closeInfoWindow = [this] { info << "(closed)"; };
-    pane = new wMovie;
-    patientTelnetLogin(pane->myTelnetSocket);
-    pane->resize(648, 480);
-    pane->dialogs.showInfo = [](const QString&, const QString&) {};
-    pane->show();
+    MovieInfoWindow::record(info);
+    pane = MovieInfoWindow::shownPane(false);
     ReceiverInfo receiver;
     receiver.enigma2 = true;
     pane->initForReceiver(receiver);

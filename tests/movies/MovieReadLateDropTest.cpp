@@ -5,6 +5,8 @@
 
 #include "core/GlobalsHooks.h"
 #include "core/LanguageConstants.h"
+#include "support/HeldSwitch.h"
+#include "support/MovieInfoWindow.h"
 #include "support/PhoneReceiverChoice.h"
 #include "support/ReceiverPair.h"
 #include "support/RestoreOnExit.h"
@@ -18,23 +20,15 @@ class MovieReadLateDropTest : public MoviesTest, public ::testing::WithParamInte
 protected:
     void SetUp() override {
         MoviesTest::SetUp();
-        emulated = heldAt("/web/movielist");
-        garten = heldAt("/web/getlocations");
-        ASSERT_TRUE(emulated->started()) << emulated->errorString().toStdString();
-        ASSERT_TRUE(garten->started()) << garten->errorString().toStdString();
+        ASSERT_NO_FATAL_FAILURE(HeldSwitch::startHolding(emulated, "/web/movielist"));
+        ASSERT_NO_FATAL_FAILURE(HeldSwitch::startHolding(garten, "/web/getlocations"));
         aimAt(*emulated);
         listReceivers({{"Emulated", emulated.get()}, {"Garten", garten.get()}});
         ASSERT_EQ(Dreambox::state().BoxName, "Emulated");
         phone.login();
 
-        Globals::hooks().showInfoWindow = [this](const Globals::InfoRequest& r) { info << r.text; };
-        Globals::hooks().closeInfoWindow = [this] { info << "(closed)"; };
-        pane = new wMovie;
-        patientTelnetLogin(pane->myTelnetSocket);
-        pane->resize(648, 480);
-        pane->dialogs.showInfo = [](const QString&, const QString&) {};
-        pane->dialogs.askYesNo = [](const QString&) { return true; };
-        pane->show();
+        MovieInfoWindow::record(info);
+        pane = MovieInfoWindow::shownPane(true);
         pane->initForReceiver(chosenReceiverInfo());
         // The switch reaches the pane as the main window passes it on.
         BoxesTable::instance().hooks.initGUI = [this] { pane->initForReceiver(chosenReceiverInfo()); };
@@ -44,12 +38,6 @@ protected:
         ReceiverQueue::waitForIdle();
         BoxesTable::reset();
         MoviesTest::TearDown();
-    }
-    static std::unique_ptr<FakeBox> heldAt(const QString& path) {
-        FakeBox::Options held;
-        held.stall = true;
-        held.stallPath = path;
-        return std::make_unique<FakeBox>(held);
     }
 
     RestoreOnExit<Globals::Hooks> globals{Globals::hooks()};
