@@ -48,7 +48,9 @@ void wEpgTimer::GetTimerList(bool withProgress) {
     // A load that put up no progress (a tab shown, a switch) has none to end: it closes nothing,
     // so another job's progress stays that job's to end.
     const bool ends = withProgress && (Dreambox::isEnigma1() || Dreambox::isEnigma2());
-    m_timerProgress = load;
+    // Only a load with a progress takes the pane's: a silent one leaves an earlier load's to end.
+    if (ends)
+        m_timerProgress = load;
     // A load dropped by a receiver switch (or with the pane gone) still ends its progress, unless
     // a newer job (of this pane or another) has put up its own since.
     const int progress = ends ? DeliveryWatch::takeProgress() : 0;

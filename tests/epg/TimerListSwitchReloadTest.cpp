@@ -29,7 +29,7 @@ protected:
     QStringList shown;
 };
 
-TEST_F(TimerListSwitchReloadTest, DISABLED_TheHeldListsDropEndsItsProgressAfterTheSilentReload) {
+TEST_F(TimerListSwitchReloadTest, TheHeldListsDropEndsItsProgressAfterTheSilentReload) {
     ASSERT_NO_FATAL_FAILURE(start(FakeBox::Generation::OpenWebif, {"--stall", "--stall-path", "/web/timerlist"}));
     garten = std::make_unique<FakeBox>(boxOptions(FakeBox::Generation::OpenWebif));
     ASSERT_TRUE(garten->started()) << garten->errorString().toStdString();
