@@ -110,10 +110,8 @@ std::optional<ChannelClass> wChannelSelection::choose(const QString& reference, 
 
 void wChannelSelection::init(const QString& reference) {
     QPointer<wChannelSelection> self(this);
-    const bool loads =
-        Dreambox::state().UserTvBouquet.isEmpty() || Dreambox::state().UserRadioBouquet.isEmpty();
     m_loadProgress = 0;
-    Globals::withLoadedUserBouquets(this, [self, reference] {
+    const int progress = Globals::withLoadedUserBouquets(this, [self, reference] {
         if (!self)
             return;
         // The load's texts are this window's to end, unless a later job has put up its own.
@@ -122,9 +120,8 @@ void wChannelSelection::init(const QString& reference) {
         self->m_loadProgress = 0;
         self->fill(reference);
     });
-    // A load was posted (the lists were missing) and took the window as it did.
-    if (loads)
-        m_loadProgress = Globals::InfoWindowTaker();
+    // Where a load was posted (the lists were missing), its texts are this window's to end.
+    m_loadProgress = progress;
 }
 
 void wChannelSelection::fill(const QString& reference) {

@@ -101,11 +101,14 @@ void channelMenu(QObject* context, bool prepare, std::function<void(QMenu&)> fil
 }
 } // namespace
 
-void withLoadedUserBouquets(QObject* context, std::function<void()> then) {
+int withLoadedUserBouquets(QObject* context, std::function<void()> then) {
     const bool tv = Dreambox::state().UserTvBouquet.isEmpty();
     const bool radio = Dreambox::state().UserRadioBouquet.isEmpty();
-    if (!tv && !radio)
-        return then();
+    if (!tv && !radio) {
+        then();
+        return 0;
+    }
+    const int progress = DeliveryWatch::takeProgress();
     ReceiverQueue::post(
         context,
         [tv, radio] {
@@ -118,8 +121,7 @@ void withLoadedUserBouquets(QObject* context, std::function<void()> then) {
         // The load shows its progress in the info window; then closes it. A load dropped by a
         // receiver switch (or with its pane gone) never calls then, so the drop closes it instead,
         // unless a later job has put up its own.
-        [then,
-         watch = DeliveryWatch::closesOwnProgress(DeliveryWatch::takeProgress())](const Dreambox::State& s) {
+        [then, watch = DeliveryWatch::closesOwnProgress(progress)](const Dreambox::State& s) {
             watch->delivered();
             // Only what was missing: lists loaded meanwhile stay.
             Dreambox::State& d = Dreambox::state();
@@ -129,6 +131,7 @@ void withLoadedUserBouquets(QObject* context, std::function<void()> then) {
                 d.UserRadioBouquet = s.UserRadioBouquet;
             then();
         });
+    return progress;
 }
 
 void getChannelFromPopupMenu(QObject* context, bool prepare, ChannelChoice done) {

@@ -18,7 +18,9 @@ namespace Globals {
 // Loads the empty user bouquet lists on the receiver work queue, then runs then on the GUI
 // thread (at once when neither is empty). A load dropped by a receiver switch, or with context
 // gone, never runs then: the drop closes the load's progress in the info window instead.
-void withLoadedUserBouquets(QObject* context, std::function<void()> then);
+// Returns the floating window's number the load took for its texts, 0 where the lists were there
+// and then has already run.
+int withLoadedUserBouquets(QObject* context, std::function<void()> then);
 
 // The user's choice of a channel menu: nothing when the menu was dismissed.
 using ChannelChoice = std::function<void(const std::optional<ChannelClass>& chosen)>;

@@ -421,10 +421,6 @@ bool InfoWindowHeldBy(int taken) {
     return taken == infoTake().holder;
 }
 
-int InfoWindowTaker() {
-    return infoTake().holder;
-}
-
 quint64 NewInfoOwner() {
     static std::atomic<quint64> last{0};
     return ++last;

@@ -52,11 +52,10 @@ void CloseInfoWindow();
 // The floating info window is one for the whole program. A job that shows its progress there and
 // ends it on every road takes the window (TakeInfoWindow, on the GUI thread, once shown); a job
 // that is dropped closes it only while it still holds it (InfoWindowHeldBy). A message that waits
-// for its button, or work shown with Cancel, takes the window on its own: no drop closes those.
+// for its button, or work shown with Cancel, holds the window while it shows, so no drop closes
+// it; once it goes, the job that held the window before holds it again.
 int TakeInfoWindow();
 bool InfoWindowHeldBy(int taken);
-// The number of the last job that took the window.
-int InfoWindowTaker();
 
 // Work the desktop user did not start (a web request) shares the floating info window with the
 // desktop's own: its texts show there only while the window shows nothing of the desktop's, so
