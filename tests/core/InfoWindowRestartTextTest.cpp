@@ -49,5 +49,19 @@ TEST_F(InfoWindowRestartTextTest, DISABLED_AJobThatTookTheWindowEarlierDoesNotOw
     }
 }
 
+// Fails: a web job's text (ShowInfoAside) takes no number either. After a message with Ok was
+// answered, the job that held the window before it holds it again, and its end closes the web
+// job's text while that job still runs.
+TEST_F(InfoWindowRestartTextTest, DISABLED_AJobThatTookTheWindowEarlierDoesNotOwnAWebJobsText) {
+    const int job = DeliveryWatch::takeProgress();
+    Globals::ShowInfo(QStringLiteral("Loading timers..."), false);
+    Globals::ShowInfo(QStringLiteral("Download Settings FTP-Error"), true, nullptr, 0);
+    Globals::InfoWindowClosed(); // the user answered Ok
+    const quint64 web = Globals::NewInfoOwner();
+    Globals::ShowInfoAside(QStringLiteral("Zapping..."), web);
+    EXPECT_FALSE(DeliveryWatch::ownsProgress(job));
+    Globals::CloseInfoAside(web);
+}
+
 } // namespace
 } // namespace info_window_restart_text
