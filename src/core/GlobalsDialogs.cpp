@@ -157,15 +157,20 @@ void shownTextGoes() {
     t.shownTook = 0;
 }
 
+// A text that its own work ends (a message, a Cancel, a web job's text, the restart's) holds the
+// window while it shows: no job before it may close it.
+void shownTextHolds() {
+    const int before = infoTake().holder;
+    infoTake().shownTook = TakeInfoWindow();
+    infoTake().heldBefore = before;
+}
+
 void showInfoWindow(const InfoRequest& r, quint64 owner = 0) {
     // Set first: the window may close again at once, and then tells so.
     infoHolder() = {true, owner};
     shownTextGoes();
-    if (r.withButton || r.cancelled) {
-        const int before = infoTake().holder;
-        infoTake().shownTook = TakeInfoWindow();
-        infoTake().heldBefore = before;
-    }
+    if (r.withButton || r.cancelled || owner != 0)
+        shownTextHolds();
     if (hooks().showInfoWindow) {
         hooks().showInfoWindow(r);
         return;
@@ -446,6 +451,7 @@ void CloseInfoAside(quint64 owner) {
 void InfoWindowShowsDesktopText() {
     infoHolder() = {true, 0};
     shownTextGoes();
+    shownTextHolds();
 }
 
 void InfoWindowClosed() {

@@ -52,8 +52,9 @@ void CloseInfoWindow();
 // The floating info window is one for the whole program. A job that shows its progress there and
 // ends it on every road takes the window (TakeInfoWindow, on the GUI thread, once shown); a job
 // that is dropped closes it only while it still holds it (InfoWindowHeldBy). A message that waits
-// for its button, or work shown with Cancel, holds the window while it shows, so no drop closes
-// it; once it goes, the job that held the window before holds it again.
+// for its button, work shown with Cancel, a web job's text and the restart's hold the window while
+// they show, so no drop closes them; once such a text goes, the job that held the window before
+// holds it again.
 int TakeInfoWindow();
 bool InfoWindowHeldBy(int taken);
 

@@ -27,7 +27,7 @@ protected:
 
 // Fails: the restart text takes no number, so the job that held the window before a message (or
 // the job that holds it now) still owns it and its end closes the restart text.
-TEST_F(InfoWindowRestartTextTest, DISABLED_AJobThatTookTheWindowEarlierDoesNotOwnTheRestartText) {
+TEST_F(InfoWindowRestartTextTest, AJobThatTookTheWindowEarlierDoesNotOwnTheRestartText) {
     const struct {
         const char* name;
         std::function<void()> between;
@@ -52,7 +52,7 @@ TEST_F(InfoWindowRestartTextTest, DISABLED_AJobThatTookTheWindowEarlierDoesNotOw
 // Fails: a web job's text (ShowInfoAside) takes no number either. After a message with Ok was
 // answered, the job that held the window before it holds it again, and its end closes the web
 // job's text while that job still runs.
-TEST_F(InfoWindowRestartTextTest, DISABLED_AJobThatTookTheWindowEarlierDoesNotOwnAWebJobsText) {
+TEST_F(InfoWindowRestartTextTest, AJobThatTookTheWindowEarlierDoesNotOwnAWebJobsText) {
     const int job = DeliveryWatch::takeProgress();
     Globals::ShowInfo(QStringLiteral("Loading timers..."), false);
     Globals::ShowInfo(QStringLiteral("Download Settings FTP-Error"), true, nullptr, 0);
